@@ -1,0 +1,57 @@
+#include "TestDatabase.h"
+
+#include <soci/postgresql/soci-postgresql.h>
+#include <soci/soci.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace tessaro::test {
+
+namespace {
+
+std::string env(const char* name, const char* fallback = "") {
+    const char* value = std::getenv(name);
+    return value && *value ? value : fallback;
+}
+
+std::string uniqueName(const std::string& prefix) {
+    static std::atomic<int> counter{0};
+    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+    return prefix + "_" + std::to_string(::getpid()) + "_" + std::to_string(ticks % 1000000) + "_" +
+           std::to_string(counter++);
+}
+
+} // namespace
+
+bool TestDatabase::available() { return !env("TESSARO_PG_PORT").empty(); }
+
+std::string TestDatabase::connectionStringFor(const std::string& database) {
+    if (!available())
+        throw std::runtime_error("no test cluster: TESSARO_PG_PORT is not set (run scripts/test.sh)");
+    return "host=" + env("TESSARO_PG_HOST", "127.0.0.1") + " port=" + env("TESSARO_PG_PORT") +
+           " user=" + env("TESSARO_PG_USER", "postgres") + " dbname=" + database;
+}
+
+TestDatabase::TestDatabase(const std::string& prefix) : m_name(uniqueName(prefix)) {
+    soci::session admin(soci::postgresql, connectionStringFor("postgres"));
+    admin << "create database " + m_name + " encoding 'UTF8' template template0";
+    soci::session db(soci::postgresql, connectionString());
+    db << "create extension if not exists citext";
+}
+
+TestDatabase::~TestDatabase() {
+    try {
+        soci::session admin(soci::postgresql, connectionStringFor("postgres"));
+        admin << "drop database if exists " + m_name + " with (force)";
+    } catch (const std::exception&) {
+        // The cluster is thrown away after the run; a database left behind costs nothing.
+    }
+}
+
+std::string TestDatabase::connectionString() const { return connectionStringFor(m_name); }
+
+} // namespace tessaro::test
