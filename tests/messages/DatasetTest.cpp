@@ -1,0 +1,340 @@
+#include "Dataset.h"
+
+#include "ConvertError.h"
+
+#include <gtest/gtest.h>
+
+using namespace tessaro;
+
+namespace {
+
+std::unique_ptr<Dataset> books() {
+    auto ds = std::make_unique<Dataset>(std::vector<FieldDef>{
+        {"ID", FieldType::Integer}, {"Name", FieldType::String, 50}, {"Price", FieldType::Float}});
+    ds->LoadRecord({3, "beta", 12.5});
+    ds->LoadRecord({1, "Alpha", 8.0});
+    ds->LoadRecord({2, "alpha", 30.25});
+    ds->LoadRecord({4, "Gamma", 1.0});
+    return ds;
+}
+
+QStringList column(Dataset& ds, const QString& name) {
+    QStringList out;
+    for (ds.First(); !ds.Eof(); ds.Next())
+        out << ds.FieldByName(name).AsString();
+    return out;
+}
+
+} // namespace
+
+TEST(DatasetLayout, FieldsAreFoundWithoutRegardToCase) {
+    auto ds = books();
+    EXPECT_EQ(ds->FieldByName("name").Index(), 1);
+    EXPECT_EQ(ds->FieldByName(" PRICE ").FieldName(), "Price");
+    EXPECT_EQ(ds->FindField("missing"), nullptr);
+    EXPECT_THROW(ds->FieldByName("missing"), EDatasetError);
+    EXPECT_THROW(ds->AddField("id", FieldType::Integer), EDatasetError);
+}
+
+TEST(DatasetLayout, EmptyLayoutAndAddedColumns) {
+    Dataset ds({{"A", FieldType::String}, {"B", FieldType::Date}});
+    EXPECT_TRUE(ds.IsEmpty());
+    EXPECT_TRUE(ds.Eof());
+    EXPECT_EQ(ds.RecNo(), 0);
+    EXPECT_TRUE(ds.FieldByName("A").IsNull());
+    ds.LoadRecord({"x", "2024-02-29"});
+    ds.AddField("IsSelect", FieldType::Boolean);
+    EXPECT_TRUE(ds.FieldByName("IsSelect").IsNull());
+    auto copy = ds.CloneLayout();
+    EXPECT_EQ(copy->FieldNames(), (QStringList{"A", "B", "IsSelect"}));
+    EXPECT_EQ(copy->RecordCount(), 0);
+}
+
+struct ConversionCase {
+    FieldType type;
+    QVariant stored;
+    QString asString;
+    int asInteger;
+    double asFloat;
+    bool asBoolean;
+};
+
+TEST(DatasetField, TypedReadsOfStoredValues) {
+    const ConversionCase cases[] = {
+        {FieldType::Integer, "42", "42", 42, 42.0, true},
+        {FieldType::Integer, " 7 ", "7", 7, 7.0, true},
+        {FieldType::SmallInt, 0, "0", 0, 0.0, false},
+        {FieldType::LargeInt, "9000000000", "9000000000", 0, 9e9, true},
+        {FieldType::Float, 2.5, "2.5", 3, 2.5, true},
+        {FieldType::Float, 3.0, "3", 3, 3.0, true},
+        {FieldType::Currency, "-2.5", "-2.5", -3, -2.5, true},
+        {FieldType::Boolean, "true", "True", 1, 1.0, true},
+        {FieldType::Boolean, 0, "False", 0, 0.0, false},
+        {FieldType::String, "12", "12", 12, 12.0, true},
+        {FieldType::String, "", "", 0, 0.0, false},
+        {FieldType::Date, "2024-02-29 13:14:15", "2024-02-29", 0, 0, false},
+        {FieldType::DateTime, "2024-02-29 13:14:15", "2024-02-29 13:14:15", 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        Dataset ds({{"F", c.type}});
+        ds.LoadRecord({c.stored});
+        const Field& f = ds.FieldByName("F");
+        SCOPED_TRACE(c.asString.toStdString());
+        EXPECT_EQ(f.AsString(), c.asString);
+        if (IsNumericType(c.type) || c.type == FieldType::Boolean || c.type == FieldType::String) {
+            if (c.type != FieldType::LargeInt) {
+                EXPECT_EQ(f.AsInteger(), c.asInteger);
+            }
+            EXPECT_DOUBLE_EQ(f.AsFloat(), c.asFloat);
+            EXPECT_EQ(f.AsBoolean(), c.asBoolean);
+        }
+    }
+}
+
+TEST(DatasetField, DatesNullsAndFailures) {
+    Dataset ds({{"D", FieldType::DateTime}, {"N", FieldType::Integer}, {"S", FieldType::String}});
+    ds.LoadRecord({QVariant(), QVariant(), "abc"});
+    EXPECT_TRUE(ds.FieldByName("D").IsNull());
+    EXPECT_TRUE(ds.FieldByName("D").AsDateTime().isZero());
+    EXPECT_EQ(ds.FieldByName("N").AsInteger(), 0);
+    EXPECT_EQ(ds.FieldByName("N").AsString(), "");
+    EXPECT_THROW(ds.FieldByName("S").AsInteger(), EConvertError);
+    EXPECT_THROW(ds.FieldByName("S").AsDateTime(), EConvertError);
+
+    ds.Edit();
+    ds.FieldByName("D").SetAsDateTime(TDateTime(QDate(2023, 5, 6), QTime(7, 8, 9)));
+    ds.FieldByName("N").SetAsString("");
+    EXPECT_THROW(ds.FieldByName("N").SetAsString("x1"), EConvertError);
+    EXPECT_THROW(ds.FieldByName("N").SetValue(5000000000LL), EConvertError);
+    ds.Post();
+    EXPECT_EQ(ds.FieldByName("D").AsDateTime(), TDateTime(QDate(2023, 5, 6), QTime(7, 8, 9)));
+    EXPECT_TRUE(ds.FieldByName("N").IsNull());
+    ds.Edit();
+    ds.FieldByName("D").SetAsDateTime(TDateTime());
+    ds.Post();
+    EXPECT_TRUE(ds.FieldByName("D").IsNull());
+}
+
+TEST(DatasetEditing, WritingNeedsEditOrInsert) {
+    auto ds = books();
+    EXPECT_THROW(ds->FieldByName("Name").SetAsString("x"), EDatasetError);
+}
+
+TEST(DatasetEditing, OldValuesKeepTheValueAsRead) {
+    auto ds = books();
+    ds->First();
+    ds->Edit();
+    ds->FieldByName("Name").SetAsString("changed");
+    EXPECT_EQ(ds->FieldByName("Name").AsString(), "changed");
+    EXPECT_EQ(ds->FieldByName("Name").OldValue().toString(), "beta");
+    ds->Post();
+    ds->Edit();
+    ds->FieldByName("Name").SetAsString("again");
+    ds->Post();
+    EXPECT_EQ(ds->FieldByName("Name").AsString(), "again");
+    EXPECT_EQ(ds->FieldByName("Name").OldValue().toString(), "beta");
+
+    ds->Append();
+    ds->FieldByName("ID").SetAsInteger(9);
+    ds->Post();
+    EXPECT_EQ(ds->RecNo(), 5);
+    EXPECT_FALSE(ds->FieldByName("ID").OldValue().isValid());
+}
+
+TEST(DatasetEditing, CancelDropsPendingChanges) {
+    auto ds = books();
+    ds->First();
+    ds->Edit();
+    ds->FieldByName("Name").SetAsString("changed");
+    ds->Cancel();
+    EXPECT_EQ(ds->FieldByName("Name").AsString(), "beta");
+    ds->Append();
+    ds->FieldByName("ID").SetAsInteger(9);
+    ds->Cancel();
+    EXPECT_EQ(ds->RecordCount(), 4);
+    EXPECT_EQ(ds->FieldByName("ID").AsInteger(), 3);
+}
+
+TEST(DatasetEditing, MovingPostsAPendingEdit) {
+    auto ds = books();
+    ds->First();
+    ds->Edit();
+    ds->FieldByName("Price").SetAsFloat(99);
+    ds->Next();
+    EXPECT_EQ(ds->State(), DatasetState::Browse);
+    ds->First();
+    EXPECT_DOUBLE_EQ(ds->FieldByName("Price").AsFloat(), 99);
+}
+
+TEST(DatasetEditing, EditOnEmptyDatasetAppends) {
+    Dataset ds({{"A", FieldType::String}});
+    ds.Edit();
+    EXPECT_EQ(ds.State(), DatasetState::Insert);
+    ds.FieldByName("A").SetAsString("x");
+    ds.Post();
+    EXPECT_EQ(ds.RecordCount(), 1);
+}
+
+TEST(DatasetEditing, AutoIncrementContinuesAfterLoadedValues) {
+    Dataset ds({{"N", FieldType::AutoInc}, {"A", FieldType::String}});
+    ds.LoadRecord({7, "a"});
+    ds.AppendRecord({QVariant(), "b"});
+    ds.AppendRecord({QVariant(), "c"});
+    EXPECT_EQ(column(ds, "N"), (QStringList{"7", "8", "9"}));
+}
+
+TEST(DatasetCursor, WalkFlags) {
+    auto ds = books();
+    ds->First();
+    EXPECT_TRUE(ds->Bof());
+    EXPECT_EQ(ds->RecNo(), 1);
+    ds->Last();
+    EXPECT_EQ(ds->RecNo(), 4);
+    ds->Next();
+    EXPECT_TRUE(ds->Eof());
+    EXPECT_EQ(ds->FieldByName("ID").AsInteger(), 4); // stays on the last row
+    EXPECT_EQ(ds->MoveBy(-10), -3);
+    EXPECT_TRUE(ds->Bof());
+    ds->SetRecNo(3);
+    EXPECT_EQ(ds->FieldByName("ID").AsInteger(), 2);
+    EXPECT_THROW(ds->SetRecNo(5), EDatasetError);
+}
+
+TEST(DatasetDelete, NextRowBecomesCurrent) {
+    auto ds = books();
+    ds->SetRecNo(2);
+    ds->Delete();
+    EXPECT_EQ(ds->RecordCount(), 3);
+    EXPECT_EQ(ds->RecNo(), 2);
+    EXPECT_EQ(ds->FieldByName("ID").AsInteger(), 2);
+    EXPECT_FALSE(ds->Eof());
+}
+
+TEST(DatasetDelete, LastRowLeavesEofSet) {
+    auto ds = books();
+    ds->Last();
+    ds->Delete();
+    EXPECT_TRUE(ds->Eof());
+    EXPECT_EQ(ds->FieldByName("ID").AsInteger(), 2);
+    ds->First();
+    while (!ds->Eof())
+        ds->Delete();
+    EXPECT_TRUE(ds->IsEmpty());
+    EXPECT_THROW(ds->Delete(), EDatasetError);
+}
+
+TEST(DatasetDelete, DeleteInLoopByRule) {
+    auto ds = books();
+    ds->First();
+    while (!ds->Eof()) {
+        if (ds->FieldByName("Name").AsString().compare("alpha", Qt::CaseInsensitive) == 0)
+            ds->Delete();
+        else
+            ds->Next();
+    }
+    EXPECT_EQ(column(*ds, "Name"), (QStringList{"beta", "Gamma"}));
+    EXPECT_EQ(ds->DeleteWhere([](const Dataset& d) { return d.FieldByName("ID").AsInteger() > 3; }), 1);
+    EXPECT_EQ(column(*ds, "Name"), (QStringList{"beta"}));
+}
+
+TEST(DatasetSort, TextIgnoresCaseAndNumbersCompareNumerically) {
+    Dataset ds({{"Name", FieldType::String}, {"Qty", FieldType::Integer}});
+    const QVariantList rows[] = {{"b", 10}, {"B", 9}, {"a", 100}, {QVariant(), 5}, {"A", 20}};
+    for (const auto& r : rows)
+        ds.LoadRecord(r);
+    ds.Sort("name;QTY");
+    EXPECT_EQ(ds.RecNo(), 1);
+    EXPECT_EQ(column(ds, "Name"), (QStringList{"", "A", "a", "B", "b"}));
+    EXPECT_EQ(column(ds, "Qty"), (QStringList{"5", "20", "100", "9", "10"}));
+    ds.Sort("Qty DESC");
+    EXPECT_EQ(column(ds, "Qty"), (QStringList{"100", "20", "10", "9", "5"}));
+    EXPECT_THROW(ds.Sort("Nope"), EDatasetError);
+}
+
+TEST(DatasetSort, SortIsStableAndKeepsOldValues) {
+    auto ds = books();
+    ds->First();
+    ds->Edit();
+    ds->FieldByName("Price").SetAsFloat(1.0);
+    ds->Post();
+    ds->Sort("Price");
+    EXPECT_EQ(column(*ds, "ID"), (QStringList{"3", "4", "1", "2"}));
+    ds->First();
+    EXPECT_DOUBLE_EQ(ds->FieldByName("Price").OldValue().toDouble(), 12.5);
+}
+
+TEST(DatasetLocate, ByOneOrMoreFields) {
+    auto ds = books();
+    struct Case {
+        QString fields;
+        QVariantList values;
+        LocateOptions options;
+        int foundId; // 0: not found
+    };
+    const Case cases[] = {
+        {"Name", {"ALPHA"}, {}, 1}, {"Name", {"ALPHA"}, {false, false}, 0}, {"name;id", {"alpha", 2}, {}, 2},
+        {"ID", {"4"}, {}, 4},       {"Name", {"gam"}, {true, true}, 4},     {"Name", {"gam"}, {}, 0},
+        {"Price", {30.25}, {}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fields.toStdString());
+        ds->SetRecNo(1);
+        EXPECT_EQ(ds->Locate(c.fields, c.values, c.options), c.foundId != 0);
+        EXPECT_EQ(ds->FieldByName("ID").AsInteger(), c.foundId != 0 ? c.foundId : 3);
+    }
+    EXPECT_THROW(ds->Locate("Name;ID", {"a"}), EDatasetError);
+}
+
+TEST(DatasetFilter, WalksOnlyMatchingRowsAndCanBeSwitchedOff) {
+    auto ds = books();
+    ds->SetFilter([](const Dataset& d) { return d.FieldByName("Price").AsFloat() > 5; });
+    EXPECT_EQ(ds->RecordCount(), 4); // not yet on
+    ds->SetFiltered(true);
+    EXPECT_EQ(column(*ds, "ID"), (QStringList{"3", "1", "2"}));
+    EXPECT_EQ(ds->RecordCount(), 3);
+    EXPECT_TRUE(ds->Locate("ID", {1}));
+    EXPECT_FALSE(ds->Locate("ID", {4}));
+
+    // An edited row that stops matching leaves the view; the next row becomes current.
+    ds->SetRecNo(1);
+    ds->Edit();
+    ds->FieldByName("Price").SetAsFloat(0);
+    ds->Post();
+    EXPECT_EQ(ds->RecordCount(), 2);
+    EXPECT_EQ(ds->FieldByName("ID").AsInteger(), 1);
+
+    ds->AppendRecord({5, "new", 100.0});
+    EXPECT_EQ(ds->FieldByName("ID").AsInteger(), 5);
+    ds->AppendRecord({6, "cheap", 1.0});
+    EXPECT_EQ(ds->RecordCount(), 3);
+
+    ds->SetFiltered(false);
+    EXPECT_EQ(column(*ds, "ID"), (QStringList{"3", "1", "2", "4", "5", "6"}));
+}
+
+TEST(DatasetViews, NotificationsAndDisabledControls) {
+    auto ds = books();
+    std::vector<DatasetEvent> events;
+    const int id = ds->AddListener([&](DatasetEvent e, int) { events.push_back(e); });
+    ds->SetRecNo(2);
+    ds->Edit();
+    ds->FieldByName("Name").SetAsString("x");
+    ds->Post();
+    EXPECT_EQ(events, (std::vector<DatasetEvent>{DatasetEvent::Scrolled, DatasetEvent::RecordChanged}));
+
+    events.clear();
+    ds->DisableControls();
+    ds->DisableControls();
+    EXPECT_TRUE(ds->ControlsDisabled());
+    ds->Sort("Name");
+    ds->Delete();
+    ds->EnableControls();
+    EXPECT_TRUE(events.empty());
+    ds->EnableControls();
+    EXPECT_EQ(events, std::vector<DatasetEvent>{DatasetEvent::DataChanged});
+
+    events.clear();
+    ds->RemoveListener(id);
+    ds->Last();
+    EXPECT_TRUE(events.empty());
+}
