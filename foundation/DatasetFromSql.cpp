@@ -1,11 +1,10 @@
 #include "DatasetFromSql.h"
 
 #include <QDate>
-#include <QSet>
 #include <QDateTime>
+#include <QSet>
 #include <QTime>
 #include <QTimeZone>
-
 #include <ctime>
 
 namespace tessaro {
@@ -14,14 +13,19 @@ namespace {
 
 FieldType fieldTypeOf(soci::data_type type) {
     switch (type) {
-    case soci::dt_integer: return FieldType::Integer;
+    case soci::dt_integer:
+        return FieldType::Integer;
     case soci::dt_long_long:
-    case soci::dt_unsigned_long_long: return FieldType::LargeInt;
-    case soci::dt_double: return FieldType::Float;
-    case soci::dt_date: return FieldType::DateTime;
+    case soci::dt_unsigned_long_long:
+        return FieldType::LargeInt;
+    case soci::dt_double:
+        return FieldType::Float;
+    case soci::dt_date:
+        return FieldType::DateTime;
     case soci::dt_string:
     case soci::dt_blob:
-    case soci::dt_xml: break;
+    case soci::dt_xml:
+        break;
     }
     return FieldType::String;
 }
@@ -30,18 +34,24 @@ QVariant valueOf(const soci::row& row, std::size_t i) {
     if (row.get_indicator(i) == soci::i_null)
         return QVariant();
     switch (row.get_properties(i).get_data_type()) {
-    case soci::dt_integer: return QVariant(row.get<int>(i));
-    case soci::dt_long_long: return QVariant(static_cast<qint64>(row.get<long long>(i)));
-    case soci::dt_unsigned_long_long: return QVariant(static_cast<qint64>(row.get<unsigned long long>(i)));
-    case soci::dt_double: return QVariant(row.get<double>(i));
+    case soci::dt_integer:
+        return QVariant(row.get<int>(i));
+    case soci::dt_long_long:
+        return QVariant(static_cast<qint64>(row.get<long long>(i)));
+    case soci::dt_unsigned_long_long:
+        return QVariant(static_cast<qint64>(row.get<unsigned long long>(i)));
+    case soci::dt_double:
+        return QVariant(row.get<double>(i));
     case soci::dt_date: {
         const std::tm t = row.get<std::tm>(i);
         return QVariant(QDateTime(QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday),
                                   QTime(t.tm_hour, t.tm_min, t.tm_sec), QTimeZone::utc()));
     }
     case soci::dt_string:
-    case soci::dt_xml: return QVariant(QString::fromStdString(row.get<std::string>(i)));
-    case soci::dt_blob: break;
+    case soci::dt_xml:
+        return QVariant(QString::fromStdString(row.get<std::string>(i)));
+    case soci::dt_blob:
+        break;
     }
     return QVariant();
 }

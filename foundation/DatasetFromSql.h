@@ -2,9 +2,8 @@
 
 #include "Dataset.h"
 
-#include <soci/soci.h>
-
 #include <memory>
+#include <soci/soci.h>
 #include <string>
 
 namespace tessaro {

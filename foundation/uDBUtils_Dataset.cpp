@@ -6,7 +6,6 @@
 #include "uFunctionUitls_Text.h"
 
 #include <QSet>
-
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -61,30 +60,40 @@ QStringList commaText(const QString& text) {
     return names;
 }
 
-template <typename T> int threeWay(const T& a, const T& b) { return a < b ? -1 : (b < a ? 1 : 0); }
+template <typename T> int threeWay(const T& a, const T& b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
 
 /// Orders the master's key value against the detail's, by the master field's kind.
 int compareKey(const Field& master, const Field& detail) {
     switch (master.DataType()) {
-    case FieldType::Date: return threeWay(master.AsDateTime().date(), detail.AsDateTime().date());
-    case FieldType::DateTime: return threeWay(master.AsDateTime(), detail.AsDateTime());
+    case FieldType::Date:
+        return threeWay(master.AsDateTime().date(), detail.AsDateTime().date());
+    case FieldType::DateTime:
+        return threeWay(master.AsDateTime(), detail.AsDateTime());
     case FieldType::Integer:
-    case FieldType::AutoInc: return threeWay(master.AsInteger(), detail.AsInteger());
+    case FieldType::AutoInc:
+        return threeWay(master.AsInteger(), detail.AsInteger());
     case FieldType::SmallInt:
     case FieldType::Word:
     case FieldType::Float:
     case FieldType::Currency:
     case FieldType::Bcd:
         return threeWay(std::llround(master.AsFloat()), std::llround(detail.AsFloat()));
-    case FieldType::LargeInt: return threeWay(master.AsLargeInt(), detail.AsLargeInt());
-    case FieldType::String: return CompareTextLocale(master.AsString().trimmed(), detail.AsString().trimmed());
+    case FieldType::LargeInt:
+        return threeWay(master.AsLargeInt(), detail.AsLargeInt());
+    case FieldType::String:
+        return CompareTextLocale(master.AsString().trimmed(), detail.AsString().trimmed());
     case FieldType::Boolean:
-    case FieldType::Memo: break;
+    case FieldType::Memo:
+        break;
     }
     return CompareTextLocale(master.AsString(), detail.AsString());
 }
 
-bool sameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameText(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 qsizetype indexOfName(const QStringList& names, const QString& name) {
     for (qsizetype i = 0; i < names.size(); ++i)
@@ -130,7 +139,9 @@ bool holds(const Dataset& source, const Condition& condition) {
     case FieldType::Date:
         order = threeWay(field.AsDateTime().date(), QVStrToDateTime(condition.value).date());
         break;
-    case FieldType::DateTime: order = threeWay(field.AsDateTime(), QVStrToDateTime(condition.value)); break;
+    case FieldType::DateTime:
+        order = threeWay(field.AsDateTime(), QVStrToDateTime(condition.value));
+        break;
     case FieldType::SmallInt:
     case FieldType::Integer:
     case FieldType::Word:
@@ -143,15 +154,23 @@ bool holds(const Dataset& source, const Condition& condition) {
         order = threeWay(field.AsLargeInt(), wanted.isValid() ? wanted.toLongLong() : 0);
         break;
     }
-    default: order = CompareTextLocale(field.AsString().trimmed(), condition.value); break;
+    default:
+        order = CompareTextLocale(field.AsString().trimmed(), condition.value);
+        break;
     }
     switch (condition.op) {
-    case Op::Equal: return order == 0;
-    case Op::NotEqual: return order != 0;
-    case Op::Greater: return order > 0;
-    case Op::Less: return order < 0;
-    case Op::GreaterEqual: return order >= 0;
-    case Op::LessEqual: return order <= 0;
+    case Op::Equal:
+        return order == 0;
+    case Op::NotEqual:
+        return order != 0;
+    case Op::Greater:
+        return order > 0;
+    case Op::Less:
+        return order < 0;
+    case Op::GreaterEqual:
+        return order >= 0;
+    case Op::LessEqual:
+        return order <= 0;
     }
     return false;
 }
@@ -218,8 +237,9 @@ void DeleteADODataSet(Dataset& dataset, const QString& fieldName, const QStringL
     for (const QString& v : values)
         wanted.insert(v.toCaseFolded());
     ControlsOff off(&dataset);
-    dataset.DeleteWhere(
-        [&](const Dataset& d) { return wanted.contains(d.Fields(column).AsString().trimmed().toCaseFolded()); });
+    dataset.DeleteWhere([&](const Dataset& d) {
+        return wanted.contains(d.Fields(column).AsString().trimmed().toCaseFolded());
+    });
 }
 
 void DeleteADODataSet(Dataset& dataset, const QString& fieldName, const QString& value) {
@@ -227,7 +247,8 @@ void DeleteADODataSet(Dataset& dataset, const QString& fieldName, const QString&
         return;
     const int column = dataset.FieldByName(fieldName).Index();
     ControlsOff off(&dataset);
-    dataset.DeleteWhere([&](const Dataset& d) { return sameText(d.Fields(column).AsString().trimmed(), value); });
+    dataset.DeleteWhere(
+        [&](const Dataset& d) { return sameText(d.Fields(column).AsString().trimmed(), value); });
 }
 
 void DeleteADODataSet(Dataset& master, Dataset& detail, const QString& keyFields) {
@@ -248,7 +269,8 @@ void DeleteADODataSet(Dataset& master, Dataset& detail, const QString& keyFields
 
 // ---- Walking master and detail
 
-bool MoveDetail(const Dataset& master, Dataset& detail, const QString& masterKeys, const QString& detailKeys) {
+bool MoveDetail(const Dataset& master, Dataset& detail, const QString& masterKeys,
+                const QString& detailKeys) {
     const QStringList mKeys = nameList(masterKeys);
     const QStringList dKeys = detailKeys.trimmed().isEmpty() ? mKeys : nameList(detailKeys);
     const qsizetype pairs = std::min(mKeys.size(), dKeys.size());
@@ -363,8 +385,8 @@ bool CheckMapping(Dataset& dataset, const QString& keyFields, const QString& key
     const TStringArray names = SplitString(keyFields, QStringLiteral(";"));
     const TStringArray values = SplitString(keyValues, QStringLiteral(";"));
     if (names.size() != 2 || values.size() != 2)
-        throw EDatasetError(QStringLiteral("Two keys and two values are needed, not '%1' = '%2'")
-                                .arg(keyFields, keyValues));
+        throw EDatasetError(
+            QStringLiteral("Two keys and two values are needed, not '%1' = '%2'").arg(keyFields, keyValues));
     const Field& f1 = dataset.FieldByName(names[0].trimmed());
     const Field& f2 = dataset.FieldByName(names[1].trimmed());
     const QString v1 = values[0].trimmed();
@@ -464,7 +486,8 @@ QString GetPoint(double value) {
         return u'-' + GetPoint(-value);
     const double whole = std::trunc(value);
     const auto cents = static_cast<int>((value - whole) * 100);
-    return QString::number(static_cast<qint64>(whole)) + u'.' + QString::number(cents).rightJustified(2, u'0');
+    return QString::number(static_cast<qint64>(whole)) + u'.' +
+           QString::number(cents).rightJustified(2, u'0');
 }
 
 } // namespace tessaro

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-
 #include <algorithm>
 #include <stdexcept>
 
@@ -23,7 +22,9 @@ QFileInfoList entriesOf(const QString& folder) {
 }
 
 // A symbolic link counts as a file: deleting it removes the link, never what it points to.
-bool isRealFolder(const QFileInfo& info) { return info.isDir() && !info.isSymLink(); }
+bool isRealFolder(const QFileInfo& info) {
+    return info.isDir() && !info.isSymLink();
+}
 
 bool removeEntry(const QFileInfo& info) {
     if (isRealFolder(info)) {
@@ -104,7 +105,8 @@ void DealDeleteDir(const QString& folder, const QString& keepName, bool removeFo
         QDir().rmdir(path);
 }
 
-void DeleteFileByCondition(const QString& folder, const QString& limitText, const ProgressCallback& progress) {
+void DeleteFileByCondition(const QString& folder, const QString& limitText,
+                           const ProgressCallback& progress) {
     checkDeletableFolder(folder);
     if (progress)
         progress(0);
@@ -154,8 +156,12 @@ void JPGToBMPStream(QIODevice& jpeg, QIODevice& bmp) {
     bmp.seek(0);
 }
 
-QString MemoryToBase64(const QByteArray& data) { return QString::fromLatin1(data.toBase64()); }
+QString MemoryToBase64(const QByteArray& data) {
+    return QString::fromLatin1(data.toBase64());
+}
 
-QString MemoryToHEX(const QByteArray& data) { return QString::fromLatin1(data.toHex().toUpper()); }
+QString MemoryToHEX(const QByteArray& data) {
+    return QString::fromLatin1(data.toHex().toUpper());
+}
 
 } // namespace tessaro

@@ -4,7 +4,6 @@
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 
 namespace tessaro {
@@ -29,7 +28,8 @@ void DealDeleteDir(const QString& folder, const QString& keepName, bool removeFo
 void DeleteFileByCondition(const QString& folder, const QString& limitText, const ProgressCallback& progress);
 /// Copies the source tree into the target, over existing files, except entries named "SetUp" or
 /// "SetUp.exe" and files whose name contains `exclusion` (without regard to case). With `deleteSource`
-/// each copied source file is deleted. Raises std::runtime_error "创建文件夹失败" when a folder cannot be made.
+/// each copied source file is deleted. Raises std::runtime_error "创建文件夹失败" when a folder cannot be
+/// made.
 void CopyAllFile(const QString& sourceFolder, const QString& targetFolder, const StatusCallback& status,
                  bool deleteSource, const ProgressCallback& progress, const QString& exclusion);
 

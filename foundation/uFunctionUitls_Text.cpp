@@ -2,7 +2,6 @@
 
 #include <QRandomGenerator>
 #include <QUuid>
-
 #include <mutex>
 
 namespace tessaro {
@@ -44,7 +43,9 @@ qint64 GetRandomCount(qint64 bound) {
     return QRandomGenerator::global()->bounded(bound);
 }
 
-QString GetStrGuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
+QString GetStrGuid() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
 
 QString GetSubStr(const QString& text, int count) {
     const QString trimmed = text.trimmed();
