@@ -811,29 +811,50 @@ void Dataset::Sort(const QString& fieldNames) {
     }
     m_sortFields = fieldNames;
     if (!keys.empty() && m_rows.size() > 1) {
-        // Text keys are compared through collation keys: one collation per value instead of per comparison.
-        std::vector<std::vector<QCollatorSortKey>> textKeys(keys.size());
+        // Keys are prepared once per row (collation keys for text, plain numbers otherwise), so that the
+        // comparisons do not convert values again and again.
+        struct Prepared {
+            std::vector<QCollatorSortKey> text;
+            std::vector<qint64> whole;
+            std::vector<double> real;
+            std::vector<char> null;
+        };
+        std::vector<Prepared> prepared(keys.size());
         for (size_t k = 0; k < keys.size(); ++k) {
-            if (!IsTextType(m_defs[keys[k].column].type))
-                continue;
-            textKeys[k].reserve(m_rows.size());
-            for (const Row& row : m_rows)
-                textKeys[k].push_back(
-                    collator().sortKey(row.values[keys[k].column].toString().toCaseFolded()));
+            const int column = keys[k].column;
+            const FieldType type = m_defs[column].type;
+            Prepared& p = prepared[k];
+            p.null.reserve(m_rows.size());
+            for (const Row& row : m_rows) {
+                const QVariant& v = row.values[column];
+                p.null.push_back(!v.isValid());
+                if (IsTextType(type))
+                    p.text.push_back(collator().sortKey(v.toString().toCaseFolded()));
+                else if (type == FieldType::Float || type == FieldType::Currency || type == FieldType::Bcd)
+                    p.real.push_back(v.toDouble());
+                else if (type == FieldType::Date)
+                    p.whole.push_back(v.toDate().toJulianDay());
+                else if (type == FieldType::DateTime)
+                    p.whole.push_back(v.toDateTime().toMSecsSinceEpoch());
+                else
+                    p.whole.push_back(v.toLongLong()); // integers and Boolean
+            }
         }
         std::vector<int> order(m_rows.size());
         for (size_t i = 0; i < order.size(); ++i)
             order[i] = static_cast<int>(i);
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
             for (size_t k = 0; k < keys.size(); ++k) {
-                const int column = keys[k].column;
-                const QVariant& va = m_rows[a].values[column];
-                const QVariant& vb = m_rows[b].values[column];
+                const Prepared& p = prepared[k];
                 int c;
-                if (!textKeys[k].empty() && va.isValid() && vb.isValid())
-                    c = textKeys[k][a].compare(textKeys[k][b]);
+                if (p.null[a] || p.null[b])
+                    c = int(!p.null[a]) - int(!p.null[b]); // null first
+                else if (!p.text.empty())
+                    c = p.text[a].compare(p.text[b]);
+                else if (!p.real.empty())
+                    c = p.real[a] < p.real[b] ? -1 : (p.real[b] < p.real[a] ? 1 : 0);
                 else
-                    c = compareStored(va, vb, m_defs[column].type);
+                    c = p.whole[a] < p.whole[b] ? -1 : (p.whole[b] < p.whole[a] ? 1 : 0);
                 if (c != 0)
                     return keys[k].descending ? c > 0 : c < 0;
             }
