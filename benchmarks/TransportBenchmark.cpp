@@ -14,7 +14,7 @@ namespace {
 // A request document of about 5 MB: book rows with Chinese titles, as an upload carries them.
 QByteArray largeDocument() {
     QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"gbk\"?><message><body><books>");
-    for (int i = 0; xml.size() < 2'600'000; ++i)
+    for (int i = 0; xml.size() < 4'640'000; ++i)
         xml += QStringLiteral("<book isbn=\"97875%1\" title=\"图书名称第%1册\" price=\"%2\" amount=\"%3\"/>")
                    .arg(i, 8, 10, QLatin1Char('0'))
                    .arg(1000 + i % 9000)
