@@ -19,6 +19,11 @@ struct Target {
     QString database, prefix;
 };
 
+void PrintTo(const Target& target, std::ostream* os) {
+    *os << (target.mode == Mode::OwnSchema ? "own schema " : "prefix mode in ")
+        << target.database.toStdString();
+}
+
 class LocalSchemaOnPostgreSql : public ::testing::TestWithParam<Target> {
 protected:
     void SetUp() override {
