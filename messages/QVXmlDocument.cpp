@@ -141,8 +141,9 @@ void QVXmlDocument::readFromString(const QString& xml) {
     if (result)
         return;
     m_doc.reset();
-    // Markup without an element is an empty document; plain text is not XML at all.
-    if (result.status == pugi::status_no_document_element && xml.trimmed().startsWith(u'<'))
+    // Blanks or markup without an element make an empty document; plain text is not XML at all.
+    const QString trimmed = xml.trimmed();
+    if (result.status == pugi::status_no_document_element && (trimmed.isEmpty() || trimmed.startsWith(u'<')))
         return;
     throw EXmlParseError(std::string("not well-formed XML at offset ") + std::to_string(result.offset) +
                          ": " + result.description());
