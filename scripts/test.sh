@@ -27,4 +27,5 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 status=0
 (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 600) || status=$?
+"$root/scripts/fuzz.sh" 60 || status=$?
 exit $status

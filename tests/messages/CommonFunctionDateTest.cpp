@@ -63,8 +63,9 @@ TEST(PlatformDateForms, ReadEightDigitDates) {
         TDateTime expected;
     };
     const Case cases[] = {
-        {"20120305", at(2012, 3, 5)}, {"", TDateTime()},          {"   ", TDateTime()},
-        {"2012-13-01", at(1900, 1, 1)}, {"20121301", at(1900, 1, 1)}, {"2012ab01", at(1900, 1, 1)},
+        {"20120305", at(2012, 3, 5)}, {"", TDateTime()},
+        {"   ", TDateTime()},         {"2012-13-01", at(1900, 1, 1)},
+        {"20121301", at(1900, 1, 1)}, {"2012ab01", at(1900, 1, 1)},
         {"20120230", at(1900, 1, 1)},
     };
     for (const Case& c : cases)

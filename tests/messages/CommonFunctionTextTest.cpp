@@ -7,7 +7,9 @@
 namespace tessaro {
 namespace {
 
-QString u(const char* text) { return QString::fromUtf8(text); }
+QString u(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 TEST(Isbn, ThirteenToTen) {
     struct Case {
@@ -18,8 +20,8 @@ TEST(Isbn, ThirteenToTen) {
         {"9787111213826", "7111213823"},
         {" 9787111213826 ", "7111213823"},
         {"9787040195835", "7040195836"},
-        {"9787532734030", "753273403X"},  // remainder 1
-        {"9787302000051", "7302000050"},  // remainder 0
+        {"9787532734030", "753273403X"}, // remainder 1
+        {"9787302000051", "7302000050"}, // remainder 0
         {"978711121382X", "978711121382X"},
         {"9791234567896", "9791234567896"}, // no ISBN-10 exists for 979
         {"7111213823", "7111213823"},

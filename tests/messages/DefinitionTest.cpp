@@ -1,5 +1,6 @@
-#include "CommonFunction.h"
 #include "Definition.h"
+
+#include "CommonFunction.h"
 #include "WorkFuncFieldUtils.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,9 @@ TEST(SharedDefinitions, StartEmptyBeforeAnyLogin) {
 
 TEST(SharedDefinitions, LogInInfoHoldsItsSevenMembersInOrder) {
     // Aggregate initialisation follows declaration order, so this pins the member order.
-    const TLogInInfo info{QStringLiteral("C1"), QStringLiteral("S1"), QStringLiteral("3"), QStringLiteral("N"),
-                          QStringLiteral("U"),  QStringLiteral("1"),  QStringLiteral("0")};
+    const TLogInInfo info{QStringLiteral("C1"), QStringLiteral("S1"), QStringLiteral("3"),
+                          QStringLiteral("N"),  QStringLiteral("U"),  QStringLiteral("1"),
+                          QStringLiteral("0")};
     EXPECT_EQ(info.companyId, QStringLiteral("C1"));
     EXPECT_EQ(info.sessionId, QStringLiteral("S1"));
     EXPECT_EQ(info.companyType, QStringLiteral("3"));

@@ -10,18 +10,20 @@ namespace {
 TEST(TestDatabase, GivesAFreshDatabaseThatKeepsWhatIsWritten) {
     ASSERT_TRUE(TestDatabase::available()) << "the test command must start the cluster";
     TestDatabase db;
+    db.createLocalSchema();
     soci::session sql(soci::postgresql, db.connectionString());
-    sql << "create table probe (id integer primary key, name citext not null)";
-    sql << "insert into probe (id, name) values (1, 'Book'), (2, '书店')";
+    sql << "insert into zcd34.KX_StationInfo (UserName, StationCode, StationName) values ('Book', '01', "
+           "'A'), "
+           "('书店', '02', 'B')";
 
     std::string name;
-    sql << "select name from probe where name = 'BOOK'", soci::into(name);
+    sql << "select UserName from zcd34.KX_StationInfo where UserName = 'BOOK'", soci::into(name);
     EXPECT_EQ(name, "Book") << "citext compares without regard to case";
 
     int count = 0;
-    sql << "select count(*) from probe", soci::into(count);
+    sql << "select count(*) from zcd34.KX_StationInfo", soci::into(count);
     EXPECT_EQ(count, 2);
-    sql << "select name from probe where id = 2", soci::into(name);
+    sql << "select UserName from zcd34.KX_StationInfo where StationCode = '02'", soci::into(name);
     EXPECT_EQ(name, "书店");
 }
 

@@ -1,11 +1,16 @@
 #include "TestDatabase.h"
 
-#include <soci/postgresql/soci-postgresql.h>
-#include <soci/soci.h>
+#include "LocalSchemaProvider.h"
+#include "PgSqlDialect.h"
+#include "SqlRunner.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <soci/postgresql/soci-postgresql.h>
+#include <soci/soci.h>
+#include <sstream>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -27,7 +32,9 @@ std::string uniqueName(const std::string& prefix) {
 
 } // namespace
 
-bool TestDatabase::available() { return !env("TESSARO_PG_PORT").empty(); }
+bool TestDatabase::available() {
+    return !env("TESSARO_PG_PORT").empty();
+}
 
 std::string TestDatabase::connectionStringFor(const std::string& database) {
     if (!available())
@@ -52,6 +59,53 @@ TestDatabase::~TestDatabase() {
     }
 }
 
-std::string TestDatabase::connectionString() const { return connectionStringFor(m_name); }
+std::string TestDatabase::connectionString() const {
+    return connectionStringFor(m_name);
+}
+
+void TestDatabase::createLocalSchema(LocalMode mode, const std::string& company) {
+    soci::session db(soci::postgresql, connectionString());
+    db << "set client_min_messages = warning"; // "already exists, skipping" on every re-run
+    const PgSqlDialect dialect;
+    const QString name = QString::fromStdString(company);
+    const LocalSchemaProvider provider = mode == LocalMode::OwnSchema
+                                             ? LocalSchemaProvider(dialect, name)
+                                             : LocalSchemaProvider(dialect, kErpSchema, name + "_");
+    provider.apply(makeSociRunner(db));
+}
+
+std::string TestDatabase::erpSqlDir() {
+    return TESSARO_ERP_SQL_DIR;
+}
+
+void TestDatabase::loadErpSchema() {
+    runSqlFile(erpSqlDir() + "/ErpSchema.sql");
+}
+
+void TestDatabase::loadErpSampleData() {
+    runSqlFile(erpSqlDir() + "/ErpSampleData.sql");
+}
+
+void TestDatabase::runSqlFile(const std::string& path) {
+    std::ifstream file(path);
+    if (!file)
+        throw std::runtime_error("cannot read " + path);
+    soci::session db(soci::postgresql, connectionString());
+    soci::transaction tx(db);
+    std::string line, statement;
+    while (std::getline(file, line)) {
+        if (line.rfind("--", 0) == 0)
+            continue;
+        statement += line + "\n";
+        const auto end = line.find_last_not_of(" \t\r");
+        if (end != std::string::npos && line[end] == ';') {
+            db << statement;
+            statement.clear();
+        }
+    }
+    if (statement.find_first_not_of(" \t\r\n") != std::string::npos)
+        throw std::runtime_error(path + " ends inside a statement");
+    tx.commit();
+}
 
 } // namespace tessaro::test

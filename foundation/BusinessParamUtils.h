@@ -1,0 +1,116 @@
+#pragma once
+
+#include "Definition.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
+namespace tessaro {
+
+/// Parameters of a router call: a ";"-joined "name=value" text that the code writes itself, or
+/// (name, value) pairs, which keep every value whole. Build calls that carry outside input (typed text,
+/// ERP or platform data) from pairs, so that no value can add or change a parameter.
+class TRouterParams {
+public:
+    using TItem = std::pair<QString, QString>;
+
+    TRouterParams() = default;
+    TRouterParams(const QString& AParamValueStr) : m_text(AParamValueStr) {}
+    TRouterParams(const char* AParamValueStr) : m_text(QString::fromUtf8(AParamValueStr)) {}
+    TRouterParams(std::initializer_list<TItem> AItems) : m_items(AItems), m_isList(true) {}
+
+    /// Appends one pair and turns the parameters into the pair form (any text given before is dropped).
+    TRouterParams& Add(const QString& AName, const QString& AValue);
+    bool IsList() const { return m_isList; }
+    const QString& Text() const { return m_text; }
+    const QList<TItem>& Items() const { return m_items; }
+
+private:
+    QString m_text;
+    QList<TItem> m_items;
+    bool m_isList = false;
+};
+
+/// One field of a multipart form built by a caller.
+struct TFormDataField {
+    QString Name;
+    QByteArray Data;
+    QString FileName;    // empty: a plain field
+    QString ContentType; // empty: the client's default
+};
+/// A multipart form-data body, sent field by field as given.
+using TMultiPartFormDataStream = QList<TFormDataField>;
+
+using TGetStrRemoteEvent = std::function<void(const QString& AUrl, QString& AResultXML, bool& AIsSucess)>;
+using TGetMemoryRemoteEvent = std::function<void(const QString& AUrl, QByteArray& AMemory, bool& AIsSucess)>;
+using TPostMultiRemoteEvent =
+    std::function<void(const QString& AUrl, const TMultiPartFormDataStream& ADataStrimParam,
+                       QString& AResultXML, bool& AIsSucess)>;
+using TPostStrRemoteEvent = std::function<void(const QString& AUrl, const QString& AXmlStr,
+                                               QString& AResultXML, bool& AIsSucess, bool AUpError)>;
+using TGetStrRemoteEventEx = std::function<void(const QString& AMethod, const TRouterParams& AParamValueStr,
+                                                QString& AResultXML, bool& AIsSucess)>;
+using TGetMemoryRemoteEventEx = std::function<void(
+    const QString& AMethod, const TRouterParams& AParamValueStr, QByteArray& AMemory, bool& AIsSucess)>;
+using TPostStrRemoteEventEx = std::function<void(const QString& AMethod, const TRouterParams& AParamValueStr,
+                                                 QString& AResultXML, bool& AIsSucess, bool AUpError)>;
+using TPostStrRemoteLargeEventEx = std::function<void(
+    const QString& AMethod, QStringList& AParamNameList, QStringList& AParamValueList, QString& AResultXML,
+    bool& AIsSucess, bool AUpError, const THttpWorkResponseEvent& AResponseProgress)>;
+
+/// Writes one error-log entry; AUpError asks for it to be reported to the platform later.
+using TWriteErrorLogEvent =
+    std::function<void(const QString& AFuncName, const QString& ALogType, const QString& ALogTitle,
+                       const QString& ALogMessage, bool AUpError, bool& AResult)>;
+/// Writes one message-log entry.
+using TWriteMessageLogEvent =
+    std::function<void(const QString& AFuncName, const QString& ALogType, const QString& ALogTitle,
+                       const QString& ALogMessage, bool& AResult)>;
+
+/// Bookstore ERP products.
+enum class TClientERPType {
+    None,
+    YR,
+    GANTRY,
+    QUENBY,
+    JASPERTON,
+    YELDHAM,
+    RUSHWICK,
+    ELMSTEAD,
+    BRAXTED,
+    HOLBECK,
+    LANGTREE,
+    LINDWORTH,
+    TUNSTALL,
+    GANTRY70
+};
+
+// The remote-call slots through which all platform traffic passes; bound once by the composition root
+// before any worker starts. Callers set the reply to empty and the flag to false before each call: while
+// offline a slot returns at once and leaves both as they were.
+extern TGetStrRemoteEvent OnGetStrRemoteEvent;
+extern TGetMemoryRemoteEvent OnGetMemoryRemoteEvent;
+extern TPostStrRemoteEvent OnPostStrRemoteEvent;
+extern TPostMultiRemoteEvent OnPostMultiRemoteEvent;
+extern TGetStrRemoteEventEx OnGetStrRemoteEventEx;
+extern TGetMemoryRemoteEventEx OnGetMemoryRemoteEventEx;
+extern TPostStrRemoteEventEx OnPostStrRemoteEventEx;
+extern TPostStrRemoteLargeEventEx OnPostStrRemoteByLoargeEventEx;
+
+/// Online flag; written only by the internet-state probe. True at load.
+extern std::atomic<bool> FInternetState;
+/// Error-log hook; nothing fills it, callers skip the entry when it is empty.
+extern TWriteErrorLogEvent OnWriteErrorLogEvt;
+/// Message-log hook; nothing fills or reads it.
+extern TWriteMessageLogEvent OnWriteMessageLogEvt;
+/// Cached database id of the local database, sent as "dbid".
+extern QString DBIDValue;
+extern TClientERPType ClientERPType;
+
+} // namespace tessaro

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "LocalSchema.h"
+#include "SqlDialect.h"
+#include "SqlRunner.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tessaro {
+
+/// Creates and upgrades the local tables from the description, in one dialect. The tables live in
+/// `database` (the company's own database, or the ERP database in prefix mode) under `prefix` + name.
+/// Everything it does is idempotent: running it again changes nothing.
+class LocalSchemaProvider {
+public:
+    /// prefix is empty (own database) or letters, digits and "_" (prefix mode, e.g. "ZCD34_").
+    LocalSchemaProvider(const SqlDialect& dialect, QString database, QString prefix = {});
+
+    const QString& database() const { return m_database; }
+    const QString& prefix() const { return m_prefix; }
+    /// Prefix and table name.
+    QString bareName(const QString& table) const;
+    /// The name statements use for the table.
+    QString qualifiedName(const QString& table) const;
+
+    /// Every statement that sets up an empty database: tables, keys, indexes, then the seeded rows.
+    QStringList createStatements() const;
+    /// What brings an existing database up to the description: missing tables (with their keys and
+    /// indexes), missing columns, missing keys and indexes. Reads the catalogue through the runner.
+    QStringList tableStatements(const SqlRunner& runner) const;
+    /// The seeded rows, each inserted only when missing.
+    QStringList dataStatements() const;
+
+    /// True when the database exists and holds the set-up marker table.
+    bool isSetUp(const SqlRunner& runner) const;
+    /// Creates the own database when missing, then runs the table and data statements one by one.
+    void apply(const SqlRunner& runner) const;
+
+private:
+    QStringList indexStatements(const TableDef& table) const;
+
+    const SqlDialect& m_dialect;
+    QString m_database;
+    QString m_prefix;
+};
+
+} // namespace tessaro

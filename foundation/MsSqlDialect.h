@@ -1,0 +1,31 @@
+#pragma once
+
+#include "SqlDialect.h"
+
+namespace tessaro {
+
+/// T-SQL for the trader's SQL Server: bracket-quoted names, N'' literals, "database..table" names.
+class MsSqlDialect : public SqlDialect {
+public:
+    QString name() const override { return QStringLiteral("mssql"); }
+
+    QString quoteIdentifier(const QString& name) const override;
+    QString quoteLiteral(const QString& text) const override;
+    QString qualifiedTable(const QString& database, const QString& table) const override;
+
+    QString columnType(const ColumnDef& column) const override;
+    QString columnDefinition(const ColumnDef& column) const override;
+    QString serverTimeText() const override;
+
+    QString databaseExistsQuery(const QString& database) const override;
+    QString createDatabase(const QString& database) const override;
+    QString tableExistsQuery(const QString& database, const QString& table) const override;
+    QString columnListQuery(const QString& database, const QString& table) const override;
+
+    QString createTable(const QString& database, const QString& table,
+                        const QList<ColumnDef>& columns) const override;
+    QString addColumn(const QString& database, const QString& table, const ColumnDef& column) const override;
+    QString createIndex(const QString& database, const QString& table, const IndexDef& index) const override;
+};
+
+} // namespace tessaro

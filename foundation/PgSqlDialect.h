@@ -1,0 +1,42 @@
+#pragma once
+
+#include "SqlDialect.h"
+
+namespace tessaro {
+
+/// PostgreSQL for tests and the demo. A local "database" is a schema of the same name; names are
+/// folded to lower case as unquoted names are, so the system's unquoted SQL finds them. Text columns
+/// are citext, which compares without regard to case as SQL Server's usual collation does.
+class PgSqlDialect : public SqlDialect {
+public:
+    /// PostgreSQL cuts longer names silently, so longer ones are refused.
+    static constexpr int kMaxNameLength = 63;
+
+    QString name() const override { return QStringLiteral("postgresql"); }
+
+    QString quoteIdentifier(const QString& name) const override;
+    QString quoteLiteral(const QString& text) const override;
+    QString qualifiedTable(const QString& database, const QString& table) const override;
+
+    QString columnType(const ColumnDef& column) const override;
+    QString columnDefinition(const ColumnDef& column) const override;
+    QString serverTimeText() const override;
+
+    QString databaseExistsQuery(const QString& database) const override;
+    QString createDatabase(const QString& database) const override;
+    QString tableExistsQuery(const QString& database, const QString& table) const override;
+    QString columnListQuery(const QString& database, const QString& table) const override;
+
+    QString createTable(const QString& database, const QString& table,
+                        const QList<ColumnDef>& columns) const override;
+    QString addColumn(const QString& database, const QString& table, const ColumnDef& column) const override;
+    QString createIndex(const QString& database, const QString& table, const IndexDef& index) const override;
+
+    /// The name as PostgreSQL stores an unquoted name: ASCII letters in lower case.
+    static QString folded(const QString& name);
+
+private:
+    static void checkLength(const QString& name);
+};
+
+} // namespace tessaro

@@ -1,0 +1,68 @@
+#include "SqlDialect.h"
+
+#include "MsSqlDialect.h"
+#include "PgSqlDialect.h"
+
+namespace tessaro {
+
+EInvalidSqlName::EInvalidSqlName(const QString& name)
+    : std::invalid_argument(("not a valid SQL name: \"" + name + "\"").toStdString()) {}
+
+void SqlDialect::checkName(const QString& name) {
+    if (name.isEmpty())
+        throw EInvalidSqlName(name);
+    for (const QChar c : name) {
+        const bool plain =
+            (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+        if (!plain)
+            throw EInvalidSqlName(name);
+    }
+}
+
+QString SqlDialect::indexName(const QString& table, const IndexDef& index) {
+    return (index.unique ? QStringLiteral("UQ_") : QStringLiteral("IX_")) + table + "_" +
+           index.columns.join("_");
+}
+
+QString SqlDialect::seedValue(const SeedValue& value) const {
+    switch (value.kind) {
+    case SeedValue::Kind::Text:
+        return quoteLiteral(value.text);
+    case SeedValue::Kind::Integer:
+        return QString::number(value.text.toInt());
+    case SeedValue::Kind::Null:
+        return QStringLiteral("NULL");
+    case SeedValue::Kind::ServerTimeText:
+        return serverTimeText();
+    }
+    return QStringLiteral("NULL");
+}
+
+QString SqlDialect::insertIfMissing(const QString& database, const QString& table, const SeedRow& row) const {
+    if (row.columns.size() != row.values.size() || row.keyColumns < 1 || row.keyColumns > row.columns.size())
+        throw std::invalid_argument(("malformed seeded row for " + table).toStdString());
+    const QString target = qualifiedTable(database, table);
+    QStringList columns, values, condition;
+    for (qsizetype i = 0; i < row.columns.size(); ++i) {
+        columns << quoteIdentifier(row.columns[i]);
+        values << seedValue(row.values[i]);
+        if (i < row.keyColumns) {
+            const auto& v = row.values[i];
+            condition << (v.kind == SeedValue::Kind::Null
+                              ? quoteIdentifier(row.columns[i]) + " IS NULL"
+                              : quoteIdentifier(row.columns[i]) + " = " + seedValue(v));
+        }
+    }
+    return "INSERT INTO " + target + " (" + columns.join(", ") + ") SELECT " + values.join(", ") +
+           " WHERE NOT EXISTS (SELECT 1 FROM " + target + " WHERE " + condition.join(" AND ") + ")";
+}
+
+std::unique_ptr<SqlDialect> makeSqlDialect(const QString& name) {
+    if (name.compare("mssql", Qt::CaseInsensitive) == 0)
+        return std::make_unique<MsSqlDialect>();
+    if (name.compare("postgresql", Qt::CaseInsensitive) == 0)
+        return std::make_unique<PgSqlDialect>();
+    throw std::invalid_argument(("unknown SQL dialect: " + name).toStdString());
+}
+
+} // namespace tessaro

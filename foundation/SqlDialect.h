@@ -1,0 +1,74 @@
+#pragma once
+
+#include "TableSchema.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <stdexcept>
+
+namespace tessaro {
+
+/// Raised when a name that is to become part of SQL holds anything but letters, digits and "_".
+class EInvalidSqlName : public std::invalid_argument {
+public:
+    explicit EInvalidSqlName(const QString& name);
+};
+
+/// Every SQL construct that differs between the engines. All other SQL is written once.
+/// Databases, tables and columns are named as the system writes them; a "database" is the
+/// client database on SQL Server and the schema of that name on PostgreSQL.
+class SqlDialect {
+public:
+    virtual ~SqlDialect() = default;
+
+    /// "mssql" or "postgresql".
+    virtual QString name() const = 0;
+
+    /// Throws EInvalidSqlName unless name is non-empty and only letters, digits and "_".
+    static void checkName(const QString& name);
+
+    /// An identifier quoted so that no character of it can end the quoting.
+    virtual QString quoteIdentifier(const QString& name) const = 0;
+    /// A Unicode string literal with single quotes doubled.
+    virtual QString quoteLiteral(const QString& text) const = 0;
+    /// The name under which statements reach a table of another database (or schema).
+    virtual QString qualifiedTable(const QString& database, const QString& table) const = 0;
+
+    /// The column's type, as written in a column definition.
+    virtual QString columnType(const ColumnDef& column) const = 0;
+    /// Name, type, nullability and default of a column.
+    virtual QString columnDefinition(const ColumnDef& column) const = 0;
+    /// Expression giving the server's current time as "yyyy-mm-dd HH:mm:ss" text.
+    virtual QString serverTimeText() const = 0;
+
+    /// Query with one row when the database exists.
+    virtual QString databaseExistsQuery(const QString& database) const = 0;
+    virtual QString createDatabase(const QString& database) const = 0;
+    /// Query with one row when the table exists in the database.
+    virtual QString tableExistsQuery(const QString& database, const QString& table) const = 0;
+    /// Query whose first column lists the column names of the table.
+    virtual QString columnListQuery(const QString& database, const QString& table) const = 0;
+
+    /// Creates the table with all its columns unless it exists.
+    virtual QString createTable(const QString& database, const QString& table,
+                                const QList<ColumnDef>& columns) const = 0;
+    virtual QString addColumn(const QString& database, const QString& table,
+                              const ColumnDef& column) const = 0;
+    /// Creates the index unless it exists.
+    virtual QString createIndex(const QString& database, const QString& table,
+                                const IndexDef& index) const = 0;
+    /// Inserts the row unless a row with the same key values exists.
+    QString insertIfMissing(const QString& database, const QString& table, const SeedRow& row) const;
+
+    /// Name of an index: UQ_ or IX_, the table and its columns.
+    static QString indexName(const QString& table, const IndexDef& index);
+
+protected:
+    QString seedValue(const SeedValue& value) const;
+};
+
+/// The dialect named "mssql" or "postgresql"; throws std::invalid_argument for any other name.
+std::unique_ptr<SqlDialect> makeSqlDialect(const QString& name);
+
+} // namespace tessaro

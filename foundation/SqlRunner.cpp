@@ -1,0 +1,43 @@
+#include "SqlRunner.h"
+
+#include <soci/soci.h>
+
+namespace tessaro {
+
+namespace {
+
+QString cellText(const soci::row& row, std::size_t i) {
+    if (row.get_indicator(i) == soci::i_null)
+        return {};
+    switch (row.get_properties(i).get_data_type()) {
+    case soci::dt_string:
+        return QString::fromStdString(row.get<std::string>(i));
+    case soci::dt_integer:
+        return QString::number(row.get<int>(i));
+    case soci::dt_long_long:
+        return QString::number(row.get<long long>(i));
+    case soci::dt_unsigned_long_long:
+        return QString::number(row.get<unsigned long long>(i));
+    case soci::dt_double:
+        return QString::number(row.get<double>(i));
+    default:
+        throw std::runtime_error("unsupported column type in a catalogue query");
+    }
+}
+
+} // namespace
+
+SqlRunner makeSociRunner(soci::session& session) {
+    SqlRunner runner;
+    runner.execute = [&session](const QString& sql) { session << sql.toStdString(); };
+    runner.firstColumn = [&session](const QString& sql) {
+        QStringList values;
+        soci::rowset<soci::row> rows = session.prepare << sql.toStdString();
+        for (const auto& row : rows)
+            values << cellText(row, 0);
+        return values;
+    };
+    return runner;
+}
+
+} // namespace tessaro

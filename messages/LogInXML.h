@@ -1,0 +1,17 @@
+#pragma once
+
+#include "QVXMLBaseUtils.h"
+
+namespace tessaro {
+
+/// Reply of "user.logon".
+class TLogInXML : public TQVXMLBase {
+public:
+    using TQVXMLBase::TQVXMLBase;
+
+    /// Fills LogInInfo from the root's attributes (empty where one is missing); false, and LogInInfo
+    /// unchanged, when the document has no root.
+    bool LogInRet();
+};
+
+} // namespace tessaro

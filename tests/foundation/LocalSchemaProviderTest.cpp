@@ -1,0 +1,238 @@
+#include "LocalSchemaProvider.h"
+
+#include "PgSqlDialect.h"
+#include "SqlRunner.h"
+#include "TestDatabase.h"
+
+#include <gtest/gtest.h>
+#include <soci/postgresql/soci-postgresql.h>
+#include <soci/soci.h>
+
+namespace tessaro {
+namespace {
+
+using test::TestDatabase;
+using Mode = TestDatabase::LocalMode;
+
+struct Target {
+    Mode mode;
+    QString database, prefix;
+};
+
+void PrintTo(const Target& target, std::ostream* os) {
+    *os << (target.mode == Mode::OwnSchema ? "own schema " : "prefix mode in ")
+        << target.database.toStdString();
+}
+
+class LocalSchemaOnPostgreSql : public ::testing::TestWithParam<Target> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(TestDatabase::available()) << "the test command must start the cluster";
+        db = std::make_unique<TestDatabase>("tessaro_schema");
+        db->createLocalSchema(GetParam().mode);
+        session = std::make_unique<soci::session>(soci::postgresql, db->connectionString());
+        *session << "set client_min_messages = warning";
+        runner = makeSociRunner(*session);
+    }
+
+    LocalSchemaProvider provider() const { return {dialect, GetParam().database, GetParam().prefix}; }
+    std::string table(const QString& name) const { return provider().qualifiedName(name).toStdString(); }
+    int count(const std::string& sql) {
+        int n = -1;
+        *session << sql, soci::into(n);
+        return n;
+    }
+    // Every column of every local table, with its type, as the catalogue reports it.
+    QStringList catalogue() {
+        return runner.firstColumn("SELECT table_name || '.' || column_name || ' ' || data_type || ' ' || "
+                                  "coalesce(column_default, '') "
+                                  "FROM information_schema.columns WHERE table_schema = '" +
+                                  PgSqlDialect::folded(GetParam().database) + "' ORDER BY 1");
+    }
+
+    const PgSqlDialect dialect;
+    std::unique_ptr<TestDatabase> db;
+    std::unique_ptr<soci::session> session;
+    SqlRunner runner;
+};
+
+TEST_P(LocalSchemaOnPostgreSql, CreatesEveryTableWithEveryColumn) {
+    const auto p = provider();
+    EXPECT_TRUE(p.isSetUp(runner));
+    for (const auto& def : LocalSchema::tables()) {
+        SCOPED_TRACE(def.name.toStdString());
+        const QStringList present =
+            runner.firstColumn(dialect.columnListQuery(p.database(), p.bareName(def.name)));
+        ASSERT_EQ(present.size(), def.columns.size());
+        for (qsizetype i = 0; i < present.size(); ++i)
+            EXPECT_EQ(present[i], PgSqlDialect::folded(def.columns[i].name));
+        EXPECT_EQ(count("select count(*) from " + table(def.name)), def.seeds.size());
+    }
+}
+
+TEST_P(LocalSchemaOnPostgreSql, RunningTheSetUpAgainChangesNothing) {
+    const QStringList before = catalogue();
+    for (const auto& statement : provider().tableStatements(runner))
+        EXPECT_TRUE(statement.startsWith("CREATE INDEX IF NOT EXISTS") ||
+                    statement.startsWith("CREATE UNIQUE INDEX IF NOT EXISTS"))
+            << statement.toStdString();
+    EXPECT_NO_THROW(provider().apply(runner));
+    EXPECT_NO_THROW(db->createLocalSchema(GetParam().mode));
+    EXPECT_EQ(catalogue(), before);
+    EXPECT_EQ(count("select count(*) from " + table("KX_CONTEXT_PARAM")), 20);
+    EXPECT_EQ(count("select count(*) from " + table("KX_OtherSet")), 2);
+}
+
+TEST_P(LocalSchemaOnPostgreSql, AddsAMissingColumnAndKeepsTheRows) {
+    *session << "insert into " + table("KX_RECEIVE_ORDER") + " (ORDER_ID, ORDER_NO) values ('O1', 'N1')";
+    *session << "alter table " + table("KX_RECEIVE_ORDER") + " drop column Operator";
+    *session << "drop table " + table("KX_Temp");
+    const QStringList statements = provider().tableStatements(runner);
+    EXPECT_TRUE(
+        statements.contains(dialect.addColumn(provider().database(), provider().bareName("KX_RECEIVE_ORDER"),
+                                              *LocalSchema::find("KX_RECEIVE_ORDER")->column("Operator"))));
+
+    provider().apply(runner);
+    EXPECT_EQ(count("select count(*) from " + table("KX_RECEIVE_ORDER") +
+                    " where Operator is null and ORDER_NO = 'N1'"),
+              1);
+    EXPECT_EQ(count("select count(*) from " + table("KX_Temp")), 0);
+}
+
+TEST_P(LocalSchemaOnPostgreSql, KeepsSeededRowsThatAlreadyHoldValues) {
+    *session << "update " + table("KX_CONTEXT_PARAM") +
+                    " set Param_Value = '2014-01-15 10:20:30' "
+                    "where Param_Name = 'SEND_BOOK_HW'";
+    *session << "delete from " + table("KX_OtherSet") + " where SetName = 'UpdateVersion'";
+    provider().apply(runner);
+    std::string value;
+    *session << "select Param_Value from " + table("KX_CONTEXT_PARAM") + " where Param_Name = 'send_book_hw'",
+        soci::into(value);
+    EXPECT_EQ(value, "2014-01-15 10:20:30");
+    *session << "select SetValue from " + table("KX_OtherSet") +
+                    " where SetName = 'UpdateVersion' and Flag = 2",
+        soci::into(value);
+    EXPECT_EQ(value, "1.0.1");
+    *session << "select SetValue from " + table("KX_OtherSet") + " where SetName = 'QVSetUp' and Flag = 1",
+        soci::into(value);
+    EXPECT_EQ(value.size(), 19u) << "yyyy-mm-dd HH:mm:ss, got " << value;
+}
+
+TEST_P(LocalSchemaOnPostgreSql, UniqueKeysRejectADuplicateOfAnUpsertKey) {
+    const std::pair<std::string, std::string> duplicates[] = {
+        {"KX_RECEIVE_ORDER", "(ORDER_ID) values ('A')"},
+        {"KX_RECEIVE_ORDER_ITEM", "(ORDER_ID, ITEM_ID) values ('A', 'I1')"},
+        {"KX_BookStock", "(BookID, StationID) values ('B', 'S')"},
+        // A null part counts as equal, as on SQL Server.
+        {"KX_CONTEXT_PARAM", "(Param_Name, Flag) values ('C001', null)"},
+        {"KX_BOOK_MAPPING", "(LBOOK_ID, Company_ID) values ('B', null)"},
+    };
+    for (const auto& [name, values] : duplicates) {
+        SCOPED_TRACE(name);
+        *session << "insert into " + table(QString::fromStdString(name)) + " " + values;
+        EXPECT_THROW(*session << "insert into " + table(QString::fromStdString(name)) + " " + values,
+                     soci::soci_error);
+    }
+    // Different letter case is the same key, as under SQL Server's usual collation.
+    EXPECT_THROW(*session << "insert into " + table("KX_RECEIVE_ORDER") + " (ORDER_ID) values ('a')",
+                 soci::soci_error);
+}
+
+// The forms in which the system's statements write and compare these columns.
+TEST_P(LocalSchemaOnPostgreSql, AcceptsTheValuesTheSystemWrites) {
+    const auto T = [&](const char* name) { return table(name); };
+    const std::string statements[] = {
+        // The generic save quotes every value, writes '' for empty text and Null for an empty date.
+        "insert into " + T("KX_RECEIVE_ORDER") +
+            " (ORDER_ID, IsClient, IsBook, State, TOTAL_MY, CREATE_TIME, UpdateDateTime, is_export, "
+            "postscript) "
+            "values ('O1', '1', '0', '0', '12.5', '2014-01-15 10:20:30', Null, '', '图书下载用')",
+        "update " + T("KX_RECEIVE_ORDER") + " set IsBook = 1, State = 2 where IsClient = 1 and IsBook = '0'",
+        "update " + T("KX_RECEIVE_REJECT") + " set is_export = 1 where is_export = '0'",
+        "insert into " + T("KX_RECEIVE_ORDER_ITEM") +
+            " (ORDER_ID, ITEM_ID, confirm_discount, confirm_amount, DISCOUNT, PublishDate) "
+            "values ('O1', 'I1', '', '0', '1.00', '2014-01-15 10:20:30')",
+        "insert into " + T("KX_BOOK_MAPPING") +
+            " (LBOOK_ID, RBOOK_ID, Company_ID, Flag) values ('B1', 'R1', '', '')",
+        "update " + T("KX_CheckUpAccount") + " set State = 1 where State = '0'",
+        "insert into " + T("kx_send_reject_pkg") +
+            " (pkg_id, ship_status, reject_id, ship_datetime) "
+            "values ('P1', '0', '', Null)",
+        "update " + T("kx_send_reject_pkg") + " set ship_status = '1' where ship_status = 0",
+        "select count(*) from " + T("kx_send_reject_pkg") + " where ship_status = 1 and reject_id = ''",
+        "insert into " + T("kx_send_reject") + " (reject_id, total_status) values ('R1', '0')",
+        "select count(*) from " + T("kx_send_reject") + " where total_status in (0, 1)",
+        "insert into " + T("T_COMPANY_MAPPING") +
+            " (RCOM_ID, LCOM_ID, COM_TYPE, RCompany_Name) "
+            "values ('P1', 'F001', '1', '')",
+        "select count(*) from " + T("T_COMPANY_MAPPING") + " where COM_TYPE = 1 and IsUpSaleData is null",
+        "insert into " + T("KX_OtherSet") + " (SetName, SetValue, Flag) values ('C1', '1', '20')",
+    };
+    for (const auto& sql : statements)
+        EXPECT_NO_THROW(*session << sql) << sql;
+}
+
+TEST_P(LocalSchemaOnPostgreSql, FillsTheColumnsNoWriterSets) {
+    *session << "insert into " + table("T_Error_LOG") + " (LOG_ID, MESSAGE) values ('SaveDataSet1', 'x')";
+    *session << "insert into " + table("T_COMPANY_MAPPING") + " (RCOM_ID, COM_TYPE) values ('P1', 1)";
+    EXPECT_EQ(
+        count("select count(*) from " + table("T_Error_LOG") + " where CREATE_TIME is not null and Flag = 0"),
+        1);
+    EXPECT_EQ(
+        count("select count(*) from " + table("T_COMPANY_MAPPING") + " where UpdateDateTime is not null"), 1);
+}
+
+TEST_P(LocalSchemaOnPostgreSql, EnforcesStatedLengths) {
+    const std::string memo(201, 'x');
+    EXPECT_THROW(*session << "insert into " + table("t_px_reject_plan") +
+                                 " (lbook_id, memo) values ('B1', '" + memo + "')",
+                 soci::soci_error);
+    EXPECT_NO_THROW(*session << "insert into " + table("t_px_reject_plan") +
+                                    " (lbook_id, memo) values ('B1', '" + memo.substr(1) + "')");
+}
+
+TEST_P(LocalSchemaOnPostgreSql, NoColumnNeedsQuotingInTheSystemsSql) {
+    const QStringList reserved =
+        runner.firstColumn("select word from pg_get_keywords() where catcode in ('R', 'T')");
+    for (const auto& def : LocalSchema::tables())
+        for (const auto& column : def.columns)
+            EXPECT_FALSE(reserved.contains(column.name.toLower()))
+                << def.name.toStdString() << "." << column.name.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LocalSchemaOnPostgreSql,
+                         ::testing::Values(Target{Mode::OwnSchema, "ZCD34", ""},
+                                           Target{Mode::Prefix, TestDatabase::kErpSchema, "ZCD34_"}),
+                         [](const auto& info) {
+                             return info.param.mode == Mode::OwnSchema ? "OwnSchema" : "Prefix";
+                         });
+
+TEST(ErpTestSchema, JoinsAnErpTableWithALocalTableInOneStatement) {
+    ASSERT_TRUE(TestDatabase::available());
+    TestDatabase db("tessaro_erp");
+    db.loadErpSchema();
+    db.loadErpSampleData();
+    db.createLocalSchema(Mode::OwnSchema);
+    db.createLocalSchema(Mode::Prefix);
+    soci::session sql(soci::postgresql, db.connectionString());
+    sql << "insert into zcd34.KX_BOOK_MAPPING (LBOOK_ID, RBOOK_ID, Company_ID, Flag) values ('b0001', 'R9', "
+           "'', '6')";
+    sql << "insert into ZCD34_KX_StandBookISBN (BookID, ISBN) values ('B0002', '9787100124508')";
+
+    std::string title, rbook;
+    sql << "select p.h_name, m.RBOOK_ID from db_product p join zcd34.KX_BOOK_MAPPING m on m.LBOOK_ID = "
+           "p.h_id "
+           "left join zcd34.KX_Temp t on t.TempUniqueID = p.h_id where p.h_exist = 1",
+        soci::into(title), soci::into(rbook);
+    EXPECT_EQ(title, "红楼梦");
+    EXPECT_EQ(rbook, "R9");
+
+    int stocked = 0;
+    sql << "select count(*) from db_product p join ZCD34_KX_StandBookISBN s on s.BookID = p.h_id "
+           "join db_stocks_amount a on a.h_id = p.h_id",
+        soci::into(stocked);
+    EXPECT_EQ(stocked, 1);
+}
+
+} // namespace
+} // namespace tessaro

@@ -1,0 +1,122 @@
+#include "GbkCodec.h"
+#include "QVXMLBaseUtils.h"
+#include "QVXmlDocument.h"
+
+#include <gtest/gtest.h>
+
+namespace tessaro {
+namespace {
+
+QString u(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+TEST(XmlDocument, NamesMatchWithoutRegardToCase) {
+    QVXmlDocument doc;
+    doc.readFromString(
+        u(R"(<Reply Code="7"><ITEMS><Item code="a"/><item CODE="b"/><other/></ITEMS></Reply>)"));
+    const QVXmlNode root = doc.root();
+    EXPECT_TRUE(root.nameIs(u"reply"));
+    EXPECT_EQ(root.attribute(u"code"), u("7"));
+    EXPECT_TRUE(root.hasAttribute(u"CODE"));
+    const auto items = root.child(u"items").children(u"ITEM");
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].attribute(u"Code"), u("a"));
+    EXPECT_EQ(items[1].attribute(u"code"), u("b"));
+    EXPECT_EQ(root.child(u"items").elements().size(), 3u);
+}
+
+TEST(XmlDocument, NonAsciiNamesFoldToo) {
+    QVXmlDocument doc;
+    doc.readFromString(u("<Äpfel Ö=\"1\"><书/></Äpfel>"));
+    EXPECT_TRUE(doc.root().nameIs(u"äpfel"));
+    EXPECT_EQ(doc.root().attribute(u"ö"), u("1"));
+    EXPECT_TRUE(doc.root().child(u"书"));
+    EXPECT_FALSE(doc.root().child(u"书店"));
+}
+
+TEST(XmlDocument, MissingPartsGiveNothing) {
+    QVXmlDocument doc;
+    doc.readFromString(u("<a x=\"1\"/>"));
+    const QVXmlNode missing = doc.root().child(u"b").child(u"c");
+    EXPECT_TRUE(missing.isNull());
+    EXPECT_EQ(missing.attribute(u"x"), QString());
+    EXPECT_TRUE(missing.children(u"d").empty());
+    EXPECT_EQ(missing.text(), QString());
+    EXPECT_EQ(doc.root().attribute(u"y"), QString());
+}
+
+TEST(XmlDocument, ReadsEscapesTextAndCdata) {
+    QVXmlDocument doc;
+    doc.readFromString(u("<a t=\"&lt;b&gt; &amp; &quot;c&quot;\">x &amp; y<![CDATA[<z>]]></a>"));
+    EXPECT_EQ(doc.root().attribute(u"t"), u("<b> & \"c\""));
+    EXPECT_EQ(doc.root().text(), u("x & y<z>"));
+}
+
+TEST(XmlDocument, MalformedTextRaises) {
+    const char* cases[] = {"<a><b></a>", "<a", "<a x=\"1></a>", "not xml", "<a></a", "<a>&bogus;</a>x<"};
+    for (const char* text : cases) {
+        QVXmlDocument doc;
+        EXPECT_THROW(doc.readFromString(u(text)), EXmlParseError) << text;
+        EXPECT_TRUE(doc.root().isNull()) << text;
+    }
+}
+
+TEST(XmlDocument, MarkupWithoutElementHasNoRoot) {
+    const char* cases[] = {"", "   ", "<?xml version=\"1.0\"?>", "<!-- nothing -->"};
+    for (const char* text : cases) {
+        QVXmlDocument doc;
+        EXPECT_NO_THROW(doc.readFromString(u(text))) << text;
+        EXPECT_TRUE(doc.root().isNull()) << text;
+    }
+}
+
+TEST(XmlDocument, WritesGbkDeclarationCrLfAndTwoBlankIndent) {
+    QVXmlDocument doc;
+    QVXmlNode root = doc.createRoot(u"rejectAck");
+    root.setAttribute(u"rejectId", u("9"))
+        .setAttribute(u"clientName", u("新华书店"))
+        .setAttribute(u"a", u("1"));
+    QVXmlNode items = root.appendChild(u"rejectAckItems");
+    items.appendChild(u"rejectAckItem").setAttribute(u"bookId", u("b1"));
+    items.appendChild(u"rejectAckItem").setAttribute(u"bookId", u("b2"));
+    root.setAttribute(u"REJECTID", u("10")); // replaces in place, order kept
+
+    const QString expected = u("<?xml version=\"1.0\" encoding=\"gbk\"?>\r\n"
+                               "<rejectAck rejectId=\"10\" clientName=\"新华书店\" a=\"1\">\r\n"
+                               "  <rejectAckItems>\r\n"
+                               "    <rejectAckItem bookId=\"b1\" />\r\n"
+                               "    <rejectAckItem bookId=\"b2\" />\r\n"
+                               "  </rejectAckItems>\r\n"
+                               "</rejectAck>\r\n");
+    EXPECT_EQ(doc.writeToString(), expected);
+    EXPECT_EQ(doc.writeToGbk(), Gbk::encode(expected));
+}
+
+TEST(XmlDocument, WrittenValuesReadBackUnchanged) {
+    const QString values[] = {u("a<b>&\"c'"), u("line1\nline2"), u("tab\there"), u("  blanks  "), u("书")};
+    for (const QString& value : values) {
+        QVXmlDocument doc;
+        doc.createRoot(u"r").setAttribute(u"v", value);
+        QVXmlDocument back;
+        back.readFromString(doc.writeToString());
+        EXPECT_EQ(back.root().attribute(u"v"), value) << value.toStdString();
+    }
+    QVXmlDocument doc;
+    doc.createRoot(u"r").appendChild(u"description").setText(u("<p>x & y</p>"));
+    QVXmlDocument back;
+    back.readFromGbk(doc.writeToGbk());
+    EXPECT_EQ(back.root().child(u"description").text(), u("<p>x & y</p>"));
+}
+
+TEST(XmlDocument, RequestConstructorMakesRootDocument) {
+    TQVXMLBase request(RequestDocument, u("allot"));
+    request.root().setAttribute(u"allotId", u("1"));
+    EXPECT_TRUE(
+        request.writeToString().startsWith(u("<?xml version=\"1.0\" encoding=\"gbk\"?>\r\n<allot allotId")));
+    EXPECT_EQ(request.ErrorObject(), nullptr);
+    EXPECT_FALSE(request.IsSuccess());
+}
+
+} // namespace
+} // namespace tessaro
