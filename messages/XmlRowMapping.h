@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Dataset.h"
+#include "QVXmlDocument.h"
+
+#include <QString>
+#include <span>
+#include <vector>
+
+namespace tessaro {
+
+/// How one column of a reply row gets its value.
+struct TXmlColumnRule {
+    enum class Source {
+        Attribute, // the attribute's text, through `convert` when set
+        ParentId,  // the id of the enclosing document, passed by the caller
+        Constant,  // `attribute` holds the text itself
+        City,      // "province", two blanks, "city"
+        True,      // Boolean True
+        Integer,   // the attribute as an integer; text that is no integer gives 0
+    };
+    const char16_t* column;
+    const char16_t* attribute = u"";
+    Source source = Source::Attribute;
+    QString (*convert)(const QString&) = nullptr;
+};
+
+/// Appends rows to a dataset from elements, one column rule after the other. The columns are looked up
+/// once, when the first row is filled. A row that cannot be filled (a missing column, a value that does
+/// not convert) is cancelled before the failure reaches the caller, so no half-filled row stays behind.
+class TXmlRowWriter {
+public:
+    TXmlRowWriter(Dataset& ADataset, std::span<const TXmlColumnRule> ARules);
+
+    void Append(const QVXmlNode& AElement, const QString& AParentId = QString());
+
+private:
+    void fill(const QVXmlNode& AElement, const QString& AParentId);
+
+    Dataset& FDataset;
+    std::span<const TXmlColumnRule> FRules;
+    std::vector<Field*> FFields;
+};
+
+} // namespace tessaro
