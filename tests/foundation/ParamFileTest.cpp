@@ -7,8 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <thread>
@@ -294,4 +296,17 @@ TEST_F(ParamFileTest, AFileLockedByAnotherHolderIsInUseAndNotOverwritten) {
     EXPECT_EQ(readRaw(paramFile()), before);
     ::flock(holder.handle(), LOCK_UN);
     EXPECT_NO_THROW(SaveParam("<b/>", paramFile()));
+}
+
+TEST_F(ParamFileTest, ASaveWaitsForAnotherInstanceInsteadOfDroppingTheChange) {
+    WriteParamValues(u"OtherSet", {{"CloseType", "0"}});
+    QLockFile otherInstance(paramFile() + ".lock");
+    ASSERT_TRUE(otherInstance.tryLock(0));
+
+    std::thread writer([] { WriteParamValues(u"OtherSet", {{"CloseType", "1"}}); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(storedText(u"OtherSet", u"CloseType"), "0");
+    otherInstance.unlock();
+    writer.join();
+    EXPECT_EQ(storedText(u"OtherSet", u"CloseType"), "1");
 }
