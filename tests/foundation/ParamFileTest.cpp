@@ -240,14 +240,16 @@ TEST_F(ParamFileTest, ConcurrentWritersKeepEveryChange) {
                 << section.toStdString();
 }
 
-TEST_F(ParamFileTest, FailedSavesAreReportedAndLeaveTheFileAsItWas) {
+TEST_F(ParamFileTest, FailedSavesAreReported) {
     writeRaw(home.filePath("blocker"), "a file where the folder should be");
     const QString blocked = home.filePath("blocker/ComParam.xml");
     EXPECT_THROW(SaveParam("<a/>", blocked), EParamSaveError);
     EXPECT_THROW(
         ModifyParam([](QVXmlDocument& doc) { SetParamValue(doc, u"OtherSet", u"IsNoShow", "1"); }, blocked),
         EParamSaveError);
+}
 
+TEST_F(ParamFileTest, AReadOnlyFileIsNotReplaced) {
     WriteParamValues(u"OtherSet", {{"CloseType", "0"}});
     const QByteArray before = readRaw(paramFile());
     QFile::setPermissions(paramFile(), QFileDevice::ReadOwner);
