@@ -3,6 +3,7 @@
 #include "CommonFunction.h"
 #include "CommonFunctionDataset.h"
 #include "Definition.h"
+#include "MessageRows.h"
 #include "XmlRowMapping.h"
 
 #include <exception>
@@ -11,18 +12,6 @@ namespace tessaro {
 namespace {
 
 using S = TXmlColumnRule::Source;
-
-// Keeps a dataset's views quiet while a document walks it, however the walk ends.
-class ControlsDisabled {
-public:
-    explicit ControlsDisabled(Dataset& data) : m_data(data) { m_data.DisableControls(); }
-    ~ControlsDisabled() { m_data.EnableControls(); }
-    ControlsDisabled(const ControlsDisabled&) = delete;
-    ControlsDisabled& operator=(const ControlsDisabled&) = delete;
-
-private:
-    Dataset& m_data;
-};
 
 bool namesColumn(const QString& name) {
     return !name.trimmed().isEmpty();
@@ -250,7 +239,7 @@ QString TUpRejectReturnTable::GetXMLInfo(Dataset& AMainData, Dataset& ADetailDat
     root.setAttribute(u"otherFee", FormatUpLoadMoney(AMoney.otherFee));
 
     QVXmlNode items = root.appendChild(u"rejectAckItems");
-    const ControlsDisabled quiet(ADetailData);
+    const TControlsDisabledScope quiet(ADetailData);
     int orderNo = 0;
     for (ADetailData.First(); !ADetailData.Eof(); ADetailData.Next()) {
         QVXmlNode item = items.appendChild(u"rejectAckItem");

@@ -1,19 +1,14 @@
 #include "XmlRowMapping.h"
 
+#include "MessageRows.h"
+
 namespace tessaro {
 
 TXmlRowWriter::TXmlRowWriter(Dataset& ADataset, std::span<const TXmlColumnRule> ARules)
     : FDataset(ADataset), FRules(ARules) {}
 
 void TXmlRowWriter::Append(const QVXmlNode& AElement, const QString& AParentId) {
-    FDataset.Append();
-    try {
-        fill(AElement, AParentId);
-        FDataset.Post();
-    } catch (...) {
-        FDataset.Cancel();
-        throw;
-    }
+    AppendRow(FDataset, [&] { fill(AElement, AParentId); });
 }
 
 void TXmlRowWriter::fill(const QVXmlNode& AElement, const QString& AParentId) {
