@@ -136,6 +136,10 @@ QString MsSqlDialect::upsert(const QString& table, const QString& setList, const
            " Set " + setList + " Where " + condition + " Else " + insert;
 }
 
+QString MsSqlDialect::deleteStatement(const QString& table, const QString& condition) const {
+    return "Delete " + table + " Where " + condition;
+}
+
 QString MsSqlDialect::selectTop(int rows, const QString& body) const {
     return "SELECT TOP " + QString::number(rows) + " " + body;
 }

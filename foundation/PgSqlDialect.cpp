@@ -160,6 +160,10 @@ QString PgSqlDialect::upsert(const QString& table, const QString& setList, const
     return text + " WHEN NOT MATCHED THEN INSERT (" + columnList + ") VALUES (" + valueList + ")";
 }
 
+QString PgSqlDialect::deleteStatement(const QString& table, const QString& condition) const {
+    return "DELETE FROM " + table + " WHERE " + condition;
+}
+
 QString PgSqlDialect::selectTop(int rows, const QString& body) const {
     return "SELECT " + body + " LIMIT " + QString::number(rows);
 }

@@ -71,6 +71,8 @@ public:
     /// when none matches. Without a set list it only inserts when missing. The pieces are SQL text.
     virtual QString upsert(const QString& table, const QString& setList, const QString& columnList,
                            const QString& valueList, const QString& condition) const = 0;
+    /// Deletes the rows of the table meeting the condition (SQL text).
+    virtual QString deleteStatement(const QString& table, const QString& condition) const = 0;
     /// A SELECT of at most `rows` rows; `body` is everything after the word SELECT.
     virtual QString selectTop(int rows, const QString& body) const = 0;
     /// Several statements run as one command.
@@ -80,6 +82,13 @@ public:
     virtual QString procedureCall(const QString& procedure, int inputs, const QStringList& outputs) const = 0;
     /// The most bound parameters one request may carry.
     virtual int maxBoundParameters() const = 0;
+    /// Whether one command may hold several statements with bound parameters.
+    virtual bool batchesBoundStatements() const = 0;
+
+    /// Groups statements, given their numbers of bound parameters, into commands of at most
+    /// `maxStatements` statements and `maxParameters` parameters; each group lists statement indexes.
+    static QList<QList<int>> splitBatches(const QList<int>& parameterCounts, int maxParameters,
+                                          int maxStatements);
 
     /// Inserts the row unless a row with the same key values exists.
     QString insertIfMissing(const QString& database, const QString& table, const SeedRow& row) const;

@@ -27,8 +27,12 @@ QString pgValue(const QString& value) {
     return "'" + inner + "'";
 }
 
-// ODBC attribute quoting: the value in braces, a closing brace doubled.
+// ODBC attribute quoting: a value that could end the attribute goes in braces, a closing brace doubled.
 QString odbcValue(const QString& value) {
+    const bool plain =
+        !value.contains(';') && !value.contains('{') && !value.contains('}') && value.trimmed() == value;
+    if (plain)
+        return value;
     QString inner = value;
     inner.replace("}", "}}");
     return "{" + inner + "}";
@@ -247,10 +251,9 @@ std::unique_ptr<TCustomerConn> TDBConnManager::CreateDBConn() {
 bool TDBConnManager::CheckEffConn(TCustomerConn& AConn) noexcept {
     try {
         soci::session* session = AConn.ADOConnection();
-        if (!session)
+        // A session that lost its server is dropped, not reopened: a fresh connection replaces it.
+        if (!session || !session->is_connected())
             return false;
-        if (!session->is_connected())
-            session->reconnect();
         std::string now;
         *session << AConn.Dialect().serverTimeQuery().toStdString(), soci::into(now);
         return true;

@@ -264,29 +264,31 @@ void TDBAccess::ExcSqlBatch(const QList<TSqlBatchItem>& AItems, bool AInTrans, i
         return;
     TPooledConn conn;
     const SqlDialect& dialect = conn.Dialect();
-    const qsizetype limit = dialect.maxBoundParameters();
+    QList<int> counts;
+    bool bound = false;
+    for (const TSqlBatchItem& item : AItems) {
+        counts << static_cast<int>(item.Params.size());
+        bound = bound || !item.Params.isEmpty();
+    }
+    const int maxStatements = bound && !dialect.batchesBoundStatements() ? 1 : std::max(1, AMaxStatements);
+    QList<QList<int>> groups;
+    try {
+        groups = SqlDialect::splitBatches(counts, dialect.maxBoundParameters(), maxStatements);
+    } catch (const std::exception& e) {
+        throw EDBError("执行语法错误:" + ServerMessage(e));
+    }
     std::optional<soci::transaction> transaction;
     if (AInTrans)
-        transaction.emplace(conn.Session());
-    QStringList statements;
-    TSqlParams params;
-    auto flush = [&] {
-        if (statements.isEmpty())
-            return;
+        transaction.emplace(conn.Session()); // rolled back by its destructor unless committed
+    for (const QList<int>& group : groups) {
+        QStringList statements;
+        TSqlParams params;
+        for (const int i : group) {
+            statements << AItems[i].Sql;
+            params << AItems[i].Params;
+        }
         DoExcSql(conn.Session(), dialect.batch(statements), false, params);
-        statements.clear();
-        params.clear();
-    };
-    for (const TSqlBatchItem& item : AItems) {
-        if (item.Params.size() > limit)
-            throw EDBError("执行语法错误:too many bound values in one statement (" +
-                           QString::number(item.Params.size()) + ")");
-        if (params.size() + item.Params.size() > limit || statements.size() >= AMaxStatements)
-            flush();
-        statements << item.Sql;
-        params << item.Params;
     }
-    flush();
     if (transaction)
         transaction->commit();
 }
@@ -503,8 +505,8 @@ bool TDBAccess::SaveDataSetByTalbe(TADOConnection*, Dataset& AMaster, Dataset& A
 bool TDBAccess::DeleteDataSet(const QString& ATableName, const QString& ACondition) const {
     if (ATableName.trimmed().isEmpty() || ACondition.trimmed().isEmpty())
         return false;
-    const QString statement = "Delete " + ATableName.trimmed() + " Where " + ACondition;
     TPooledConn conn;
+    const QString statement = conn.Dialect().deleteStatement(ATableName.trimmed(), ACondition);
     try {
         CheckTableName(ATableName.trimmed());
         DoExcSql(conn.Session(), statement, false);
