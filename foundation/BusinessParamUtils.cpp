@@ -1,5 +1,7 @@
 #include "BusinessParamUtils.h"
 
+#include <mutex>
+
 namespace tessaro {
 
 TRouterParams& TRouterParams::Add(const QString& AName, const QString& AValue) {
@@ -19,6 +21,28 @@ TGetStrRemoteEventEx OnGetStrRemoteEventEx;
 TGetMemoryRemoteEventEx OnGetMemoryRemoteEventEx;
 TPostStrRemoteEventEx OnPostStrRemoteEventEx;
 TPostStrRemoteLargeEventEx OnPostStrRemoteByLoargeEventEx;
+
+TSetSessionIDEvent OnSetSessionIDEvent;
+TShowMessageEvent OnShowMessageEvent;
+
+namespace {
+std::mutex& sessionMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+} // namespace
+
+void ChangeSessionID(const QString& AId) {
+    std::lock_guard lock(sessionMutex());
+    LogInInfo.sessionId = AId;
+    if (OnSetSessionIDEvent)
+        OnSetSessionIDEvent(AId);
+}
+
+QString CurrentSessionID() {
+    std::lock_guard lock(sessionMutex());
+    return LogInInfo.sessionId;
+}
 
 std::atomic<bool> FInternetState{true};
 TWriteErrorLogEvent OnWriteErrorLogEvt;

@@ -103,6 +103,22 @@ extern TGetMemoryRemoteEventEx OnGetMemoryRemoteEventEx;
 extern TPostStrRemoteEventEx OnPostStrRemoteEventEx;
 extern TPostStrRemoteLargeEventEx OnPostStrRemoteByLoargeEventEx;
 
+/// Takes over a session id that the platform handed out.
+using TSetSessionIDEvent = std::function<void(const QString& AId)>;
+/// Shows a text in a modal message box titled with the application's title and returns when it is
+/// closed; for the user-interface thread only.
+using TShowMessageEvent = std::function<void(const QString& AText)>;
+
+/// The session setter of the composition root (router manager and SessionIDParam); bound with the slots.
+extern TSetSessionIDEvent OnSetSessionIDEvent;
+/// The message box of the main program; nothing is shown while it is unbound.
+extern TShowMessageEvent OnShowMessageEvent;
+
+/// Replaces the session id of LogInInfo and hands it to OnSetSessionIDEvent, as one step from any thread.
+void ChangeSessionID(const QString& AId);
+/// The session id of LogInInfo, read under the same lock.
+QString CurrentSessionID();
+
 /// Online flag; written only by the internet-state probe. True at load.
 extern std::atomic<bool> FInternetState;
 /// Error-log hook; nothing fills it, callers skip the entry when it is empty.

@@ -313,9 +313,6 @@ public:
     /// Replaces the client database name; an empty name makes the next use resolve anew.
     void SetDataBaseName(const QString& AName);
 
-    /// Reads the company id from the parameter file; bound by the parameter-file unit.
-    static std::function<QString()> OnReadParamCompanyID;
-
 protected:
     /// Client database and prefix, resolved together.
     std::pair<QString, QString> Resolved();

@@ -1,14 +1,13 @@
 #include "Definition.h"
 #include "uClientComUtils.h"
 #include "uDBUtils.h"
+#include "uFunctionUitls_Param.h"
 
 namespace tessaro {
 
-std::function<QString()> TDataBase::OnReadParamCompanyID;
-
 QString TDataBase::GetQVDBName() const {
-    if (LogInInfo.companyId.isEmpty() && OnReadParamCompanyID)
-        LogInInfo.companyId = OnReadParamCompanyID().trimmed();
+    if (LogInInfo.companyId.isEmpty())
+        LogInInfo.companyId = ReadParamValue(u"LogIn", u"CompanyID").trimmed();
     return "Z" + LogInInfo.companyId.right(4);
 }
 

@@ -3,14 +3,21 @@
 //
 // To cover a new reply class, add one entry to `parsers` below.
 
+#include "B2CBookCatalogXMLInfo.h"
+#include "ComBookXMLInfo.h"
 #include "CommonXMLInfo.h"
 #include "CompanyServiceXMLInfo.h"
 #include "ConvertError.h"
+#include "Dataset.h"
 #include "Definition.h"
+#include "FellowXMLInfo.h"
 #include "LogInXML.h"
 #include "MainFormXMLInfo.h"
 #include "QVXMLBaseUtils.h"
+#include "UpBookRetXML.h"
+#include "UserInfoXML.h"
 #include "WindowMessageDispatcher.h"
+#include "ZDXMLInfo.h"
 
 #include <QString>
 #include <cstddef>
@@ -43,6 +50,94 @@ const TXMLErrorClass errorClasses[] = {
     ErrorClass<TCommResponseInfoErr>,
     ErrorClass<TQueryReceiveOrderInfoError>,
 };
+
+// Every column a reply class writes, as text, so the readers never stop at a missing column.
+std::unique_ptr<Dataset> wideDataset() {
+    static const char* const columns[] = {"BOOK_ID",
+                                          "QML_ID",
+                                          "CODE_PUBLISH_COM",
+                                          "ISBN",
+                                          "BOOK_NAME",
+                                          "PRICE",
+                                          "AUTHOR",
+                                          "TRANSLATOR",
+                                          "PUBLISH_COMPANY",
+                                          "PUBLISH_DATE",
+                                          "IMAGE_URL",
+                                          "CODE_FORMAT",
+                                          "CODE_BINDING",
+                                          "CODE_EDITION",
+                                          "ATTACH",
+                                          "PAGE_NUM",
+                                          "PACKAGESIZE",
+                                          "COMMEND_TYPES",
+                                          "CODE_CATALOG",
+                                          "COM_CODE_CATALOG_STR",
+                                          "STOCK",
+                                          "CREATE_TIME",
+                                          "CHAPTER",
+                                          "DESCRIPTION",
+                                          "COMMEND",
+                                          "UPDATE_KEY",
+                                          "userid",
+                                          "UserName",
+                                          "RealName",
+                                          "isOnline",
+                                          "lastLogonTime",
+                                          "isAdmin",
+                                          "userStatus",
+                                          "qq",
+                                          "mobile",
+                                          "email",
+                                          "roleIds",
+                                          "IsGrantedAll",
+                                          "company_id",
+                                          "company_Name",
+                                          "province",
+                                          "city",
+                                          "provinceStr",
+                                          "citystr",
+                                          "LINKMAN",
+                                          "TEL_CODE",
+                                          "company_addr",
+                                          "log_id",
+                                          "user_name",
+                                          "real_name",
+                                          "logon_ip",
+                                          "mac_addr",
+                                          "logon_time",
+                                          "logout_time",
+                                          "os_name",
+                                          "os_version",
+                                          "erp_name",
+                                          "erp_version",
+                                          "plugin_name",
+                                          "plugin_version",
+                                          "aforder_id",
+                                          "aforder_no",
+                                          "aforder_title",
+                                          "company_name",
+                                          "postscript",
+                                          "client_type",
+                                          "total_status",
+                                          "create_time",
+                                          "item_id",
+                                          "book_id",
+                                          "book_name",
+                                          "temp_book",
+                                          "qml_book_id",
+                                          "local_book_code",
+                                          "publish_name",
+                                          "publish_date",
+                                          "order_no",
+                                          "Code",
+                                          "logistics_no"};
+    auto ds = std::make_unique<Dataset>();
+    for (const char* c : columns)
+        if (!ds->FindField(QString::fromLatin1(c)))
+            ds->AddField(QString::fromLatin1(c), FieldType::String);
+    return ds;
+}
 
 // One entry per reply class: parse the text and call every reader.
 const std::vector<std::function<void(const QString&)>> parsers = {
@@ -97,6 +192,90 @@ const std::vector<std::function<void(const QString&)>> parsers = {
         menu.clear();
         urls.clear();
         m.GetMenuInfo(menu, urls, functions);
+    },
+    [](const QString& xml) {
+        TQueryComBookInfo m(xml, ErrorClass<TQueryComBookInfoErr>);
+        auto ds = wideDataset();
+        m.GetTotalResult();
+        m.GetComBookInfo(*ds);
+    },
+    [](const QString& xml) {
+        auto ds = wideDataset();
+        TGetComBookInfo(xml, ErrorClass<TQueryComBookInfoErr>).GetComBookInfo(*ds);
+    },
+    [](const QString& xml) {
+        QStringList a, b;
+        TGetComBookCatalogInfo(xml, ErrorClass<TGetComBookCatalogInfoErr>).GetComBookCatalogLst(a, b);
+        TGetCommendTypeInfo(xml, ErrorClass<TGetCommendTypeInfoErr>).GetCommendTypeLst(a, b);
+        TGetCommentType(xml, ErrorClass<TXMLErrorMessage>).GetCommendType(a, b);
+        TGetComBookFormatInfo(xml, ErrorClass<TGetComBookFormatInfoErr>).GetComBookFormatLst(a, b);
+        TGetComBookBindingInfo(xml, ErrorClass<TGetComBookBindingInfoErr>).GetComBookBindingLst(a, b);
+    },
+    [](const QString& xml) {
+        TQueryStandardBookInfo m(xml, ErrorClass<TQueryStandardBookInfoErr>);
+        auto ds = wideDataset();
+        m.GetTotalCount();
+        m.GetStandardBookInfo(*ds);
+    },
+    [](const QString& xml) {
+        TUpbookRetXML m(xml, ErrorClass<TXMLErrorMessage>);
+        for (int i = -1; i <= m.ConflictCount; ++i) {
+            try {
+                m.GetConflictBookInfo(i);
+            } catch (const EConvertError&) {
+            }
+        }
+    },
+    [](const QString& xml) {
+        TB2CUpBookRetXML m(xml, ErrorClass<TXMLErrorMessage>);
+        m.GetBookID();
+        m.GetResultCode();
+    },
+    [](const QString& xml) {
+        TB2CComBookCatelogList list;
+        TGetB2CComBookCatalogInfo(xml, ErrorClass<TGetB2CComBookCatalogInfoErr>).GetB2CComBookCatalog(list);
+        TB2CBookCatelogByIdList byId;
+        TB2CBookCatelogByIsbnList byIsbn;
+        TGetB2CBookCatalogByIDInfo(xml, ErrorClass<TGetB2CBookCatalogByIDInfoErr>)
+            .GetB2CBookCatalogByID(byId, byIsbn);
+    },
+    [](const QString& xml) {
+        auto ds = wideDataset();
+        TQueryUserInfoXML(xml, ErrorClass<TXMLErrorMessage>).GetUserInfo(*ds);
+        TGetUserInfoXML(xml, ErrorClass<TGetUserErrorXML>).GetUserInfo(*ds);
+        TAddUserRspXML(xml, ErrorClass<TAddUserErrorXML>).IsSuccess();
+        TGetDistributionClient(xml, ErrorClass<TXMLErrorMessage>).GetDistriClient(*ds);
+        TGetDistriUserByClient(xml, ErrorClass<TXMLErrorMessage>).GetDistriUserByClient(*ds);
+        TUserLogOnLog log(xml, ErrorClass<TXMLErrorMessage>);
+        log.GetTotalResult();
+        log.GetData(*ds);
+    },
+    [](const QString& xml) {
+        QStringList a, b, c;
+        TCreateClientInvite(xml, ErrorClass<TXMLErrorMessage>).GetVnviteCode(a, b);
+        TGetClientInvite(xml, ErrorClass<TXMLErrorMessage>).GetInviteCode(a, b, c);
+        TGetClientByNet fellows(xml, ErrorClass<TQueryFellowInfoErr>);
+        fellows.GetClinetInfo(a, b);
+        fellows.GetTotalCount();
+        auto ds = wideDataset();
+        fellows.GetClinetInfo(*ds);
+        QString text;
+        TGetRectentCompanyInfo(xml, ErrorClass<TGetRectentCompanyInfoErr>).CheckRecentCompanyInfo(text);
+    },
+    [](const QString& xml) {
+        auto ds = wideDataset();
+        TZDXMLInfo sent(xml, ErrorClass<TXMLErrorMessage>);
+        sent.GetTotalCount();
+        sent.GetData(*ds);
+        TReceiveZDXMLInfo received(xml, ErrorClass<TXMLErrorMessage>);
+        received.GetTotalCount();
+        received.GetData(*ds);
+        TZDItemXMLInfo items(xml, ErrorClass<TXMLErrorMessage>);
+        QString type, ids, names, no;
+        items.GetClientInfo(type, ids, names);
+        items.GetData(*ds);
+        TGetTableNo(xml, ErrorClass<TXMLErrorMessage>).GetTableNo(no);
+        TSendZD(xml, ErrorClass<TXMLErrorMessage>).IsSuccess();
     },
     // The value formats over every attribute of the root, as the reply classes apply them.
     [](const QString& xml) {

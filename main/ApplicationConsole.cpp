@@ -83,6 +83,8 @@ void TApplicationConsole::BindSlots() {
                                             bool& ok, bool up, const THttpWorkResponseEvent& progress) {
         PostStrRemoteByLargeEx(m, n, v, r, ok, up, progress);
     };
+    // Sessions renewed by a reply check reach the router manager the same way as a login's.
+    OnSetSessionIDEvent = [this](const QString& id) { SetSessionID(id); };
 }
 
 void TApplicationConsole::UnbindSlots() {
@@ -94,6 +96,7 @@ void TApplicationConsole::UnbindSlots() {
     OnGetMemoryRemoteEventEx = nullptr;
     OnPostStrRemoteEventEx = nullptr;
     OnPostStrRemoteByLoargeEventEx = nullptr;
+    OnSetSessionIDEvent = nullptr;
 }
 
 void TApplicationConsole::SetLogEvents(const TWriteErrorLogEvent& AErrorLog,

@@ -1,6 +1,8 @@
 #include "DBTestEnvironment.h"
 #include "LocalSchema.h"
+#include "uFunctionUitls_Param.h"
 
+#include <QTemporaryDir>
 #include <thread>
 #include <unistd.h>
 
@@ -18,10 +20,16 @@ TEST(LocalTableNamesTest, CompanyDatabaseNameIsZAndTheLastFourCharacters) {
         EXPECT_EQ(names.GetQVDBName(), c.name);
     }
     LogInInfo.companyId.clear();
-    TDataBase::OnReadParamCompanyID = [] { return QStringLiteral(" XY9876 "); };
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("TESSARO_HOME");
+    qputenv("TESSARO_HOME", home.path().toLocal8Bit());
+    WriteParamValues(u"LogIn", {{"CompanyID", " XY9876 "}});
     EXPECT_EQ(names.GetQVDBName(), "Z9876");
     EXPECT_EQ(LogInInfo.companyId, "XY9876") << "the id read from the parameter file is kept";
-    TDataBase::OnReadParamCompanyID = nullptr;
+    if (oldHome.isEmpty())
+        qunsetenv("TESSARO_HOME");
+    else
+        qputenv("TESSARO_HOME", oldHome);
     LogInInfo.companyId.clear();
 }
 

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "QVXmlDocument.h"
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+#include <functional>
+#include <stdexcept>
+#include <utility>
+
+namespace tessaro {
+
+/// The parameter file could not be written; the caller's changes are not stored.
+class EParamSaveError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// The application key used when the service settings name none.
+inline const QString DefaultAppKey = QStringLiteral("738291");
+
+/// Full path of "Param\ComParam.xml" in the folder for written files, built afresh on every call.
+QString ParamFileName();
+
+/// Loads the parameter file into AXml, which is cleared first. When only the older plain "Param.xml" lies
+/// in the same folder, its content is loaded, stored scrambled as AFileName and the plain file removed.
+/// Never raises: a missing, unreadable or damaged file leaves the document empty.
+void GetParam(QVXmlDocument& AXml, const QString& AFileName);
+/// Scrambles AText and replaces the whole file with it in one step, so a reader sees the old or the new
+/// file and never a mix. Plain values of the protected elements are protected on the way. Raises
+/// EParamSaveError when the file is in use or cannot be written. Use ModifyParam for a read-change-write.
+void SaveParam(const QString& AText, const QString& AFileName);
+/// Reads the file, lets AChange edit the document and saves it, as one step against every other change
+/// made through ModifyParam in this process or in another instance. Nothing is written when AChange
+/// raises. Raises EParamSaveError when the save fails.
+void ModifyParam(const std::function<void(QVXmlDocument&)>& AChange,
+                 const QString& AFileName = ParamFileName());
+/// True when the file exists and cannot be opened for reading and writing, or another holder has it
+/// locked; false when it does not exist.
+bool CheckFileInUse(const QString& AFileName);
+
+// Element access inside a loaded document. ASection names a child of "Param" ("LogIn", "Service",
+// "SqlServer", "LoadOrUp", "OtherSet", "FileName", "Buffer"); names match without regard to case.
+// The two password elements and the service secret are stored protected; these accessors protect and
+// unprotect them, and a stored plain value reads as itself.
+
+/// "Param"/ASection; null when either is missing.
+QVXmlNode ParamSection(const QVXmlDocument& AXml, QStringView ASection);
+/// "Param"/ASection, creating the root, "Param" and the section when missing.
+QVXmlNode EnsureParamSection(QVXmlDocument& AXml, QStringView ASection);
+/// The child element of that name, appended when missing. Raises std::invalid_argument for a name that
+/// is no XML element name.
+QVXmlNode EnsureChildElement(QVXmlNode AParent, QStringView AName);
+/// The element's text; ADefault when the section or the element is missing.
+QString GetParamValue(const QVXmlDocument& AXml, QStringView ASection, QStringView AName,
+                      const QString& ADefault = {});
+/// Sets the element's text, creating what is missing; an empty value of a protected element stays empty.
+void SetParamValue(QVXmlDocument& AXml, QStringView ASection, QStringView AName, const QString& AValue);
+/// True for the elements whose value is stored protected.
+bool IsProtectedParam(QStringView ASection, QStringView AName);
+
+// Whole-file shortcuts over ParamFileName().
+
+/// One value, read as GetParamValue does.
+QString ReadParamValue(QStringView ASection, QStringView AName, const QString& ADefault = {});
+using TParamValues = QList<std::pair<QString, QString>>;
+/// Sets the values of one section in one ModifyParam step.
+void WriteParamValues(QStringView ASection, const TParamValues& AValues);
+
+/// The trimmed text of "FileName"/key + "_Help"; empty when it is missing.
+QString GetHelpParamValue(const QString& AFormKey);
+/// Sets "FileName"/key + "_Help"; a key of blanks changes nothing.
+void SetHelpParamValue(const QString& AFormKey, const QString& AValue);
+
+/// The application key ("Service"/"AppKey", DefaultAppKey when blank) and the signing secret
+/// ("Service"/"Secret", empty when missing) for the router manager.
+void GetServiceKeys(QString& AAppKey, QString& ASecret);
+
+/// The engine of the ERP database, "SqlServer"/"Engine".
+enum class TDBEngine { MsSql, PostgreSql };
+/// "mssql" or "postgresql".
+QString DBEngineName(TDBEngine AEngine);
+/// MsSql for an empty text; raises std::invalid_argument for a name of no known engine.
+TDBEngine DBEngineFromName(const QString& AName);
+TDBEngine GetDBEngine();
+void SetDBEngine(TDBEngine AEngine);
+
+} // namespace tessaro

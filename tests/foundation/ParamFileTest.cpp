@@ -1,0 +1,314 @@
+#include "CommonFunction.h"
+#include "DataProtection.h"
+#include "GbkCodec.h"
+#include "uAppPaths.h"
+#include "uFunctionUitls_Param.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <thread>
+
+using namespace tessaro;
+
+namespace {
+
+// Every test gets its own application folder and key folder.
+class ParamFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid() && keys.isValid());
+        qputenv("TESSARO_HOME", QFile::encodeName(home.path()));
+        qputenv("TESSARO_KEY_DIR", QFile::encodeName(keys.path()));
+        QDir().mkpath(home.filePath("Param"));
+    }
+    void TearDown() override {
+        qunsetenv("TESSARO_HOME");
+        qunsetenv("TESSARO_KEY_DIR");
+    }
+
+    QString paramFile() const { return home.filePath("Param/ComParam.xml"); }
+    QString plainFile() const { return home.filePath("Param/Param.xml"); }
+
+    static void writeRaw(const QString& path, const QByteArray& content) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    static QByteArray readRaw(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // The stored form of a document text, as an older installation or another writer left it.
+    void writeScrambled(const QString& xml) const { writeRaw(paramFile(), Enc(xml).toLatin1()); }
+    // The text of an element exactly as stored, before any unprotecting.
+    QString storedText(QStringView section, QStringView name) const {
+        QVXmlDocument doc;
+        doc.readFromString(Dec(QString::fromLatin1(readRaw(paramFile())).trimmed()));
+        return ParamSection(doc, section).child(name).text();
+    }
+
+    QTemporaryDir home;
+    QTemporaryDir keys;
+};
+
+const QString kSample = QStringLiteral("<?xml version=\"1.0\" encoding=\"gbk\"?>\r\n<Config><Param>"
+                                       "<LogIn><UserName>书店甲</UserName><AutoLogIn>1</AutoLogIn></LogIn>"
+                                       "<Service><www>http://b2b.example</www></Service>"
+                                       "</Param></Config>");
+
+} // namespace
+
+TEST_F(ParamFileTest, ThePathLiesInTheApplicationFolder) {
+    EXPECT_EQ(ParamFileName(), QDir::cleanPath(paramFile()));
+    EXPECT_EQ(AppResourcePath("Skin\\Main\\a.png"), QDir::cleanPath(home.filePath("Skin/Main/a.png")));
+}
+
+TEST_F(ParamFileTest, OnlyThePlainFileIsMigratedOnFirstRead) {
+    writeRaw(plainFile(), Gbk::encode(kSample));
+
+    QVXmlDocument first;
+    GetParam(first, paramFile());
+    EXPECT_EQ(GetParamValue(first, u"LogIn", u"UserName"), QStringLiteral("书店甲"));
+    EXPECT_FALSE(QFileInfo::exists(plainFile()));
+    const QByteArray stored = readRaw(paramFile());
+    EXPECT_TRUE(QRegularExpression("^[0-9A-F]+\\r\\n$").match(QString::fromLatin1(stored)).hasMatch());
+
+    QVXmlDocument second;
+    GetParam(second, paramFile());
+    EXPECT_EQ(GetParamValue(second, u"LogIn", u"UserName"), QStringLiteral("书店甲"));
+    EXPECT_EQ(GetParamValue(second, u"Service", u"www"), "http://b2b.example");
+    EXPECT_EQ(second.writeToString(), first.writeToString());
+}
+
+TEST_F(ParamFileTest, MissingOrDamagedFilesReadAsEmptyDocuments) {
+    QVXmlDocument doc;
+    doc.createRoot(u"left-over");
+    EXPECT_NO_THROW(GetParam(doc, paramFile()));
+    EXPECT_TRUE(doc.root().isNull());
+
+    for (const QByteArray& damaged :
+         {QByteArray("not hexadecimal"), Enc("<a><b>").toLatin1(), QByteArray()}) {
+        writeRaw(paramFile(), damaged);
+        EXPECT_NO_THROW(GetParam(doc, paramFile()));
+        EXPECT_TRUE(doc.root().isNull()) << damaged.constData();
+        EXPECT_EQ(ReadParamValue(u"LogIn", u"UserName", "none"), "none");
+    }
+}
+
+TEST_F(ParamFileTest, SurroundingBlanksAndAnOddDigitDoNotChangeTheContent) {
+    const QByteArray scrambled = Enc(kSample).toLatin1();
+    for (const QByteArray& stored : {scrambled + "\r\n", "  " + scrambled + " \t\n", scrambled + "7"}) {
+        writeRaw(paramFile(), stored);
+        QVXmlDocument doc;
+        GetParam(doc, paramFile());
+        EXPECT_EQ(GetParamValue(doc, u"LogIn", u"UserName"), QStringLiteral("书店甲"))
+            << stored.right(4).constData();
+    }
+}
+
+TEST_F(ParamFileTest, StoredFormIsTwoUpperCaseDigitsPerByteAndRoundTrips) {
+    // Lengths around the key's 8 bytes, Chinese in GBK's two bytes per character.
+    const QStringList texts = {"",
+                               "a",
+                               "1234567",
+                               "12345678",
+                               "123456789",
+                               QStringLiteral("中"),
+                               QStringLiteral("<a>商家未通过审核</a>"),
+                               QStringLiteral("混合 text 与 数字 0123456789 ！")};
+    for (const QString& text : texts) {
+        SaveParam(text, paramFile());
+        const QByteArray stored = readRaw(paramFile());
+        EXPECT_EQ(stored.size(), 2 * Gbk::encode(text).size()) << text.toStdString();
+        EXPECT_TRUE(QRegularExpression("^[0-9A-F]*$").match(QString::fromLatin1(stored)).hasMatch());
+        EXPECT_EQ(Dec(QString::fromLatin1(stored)), text);
+    }
+}
+
+TEST_F(ParamFileTest, ElementNamesMatchWithoutRegardToCase) {
+    writeScrambled("<root><param><login><username>u1</username></login></param></root>");
+    EXPECT_EQ(ReadParamValue(u"LogIn", u"UserName"), "u1");
+    QVXmlDocument doc;
+    GetParam(doc, paramFile());
+    EXPECT_EQ(ParamSection(doc, u"LOGIN"), ParamSection(doc, u"LogIn"));
+
+    WriteParamValues(u"LogIn", {{"UserName", "u2"}});
+    EXPECT_EQ(storedText(u"login", u"username"), "u2"); // the existing element, not a second one
+}
+
+TEST_F(ParamFileTest, MissingSectionsReadAsDefaultsAndWritersCreateThem) {
+    writeScrambled("<root/>");
+    EXPECT_EQ(ReadParamValue(u"OtherSet", u"CloseType"), "");
+    EXPECT_EQ(ReadParamValue(u"FileName", u"PXPage", "20"), "20");
+
+    WriteParamValues(u"LoadOrUp", {{"AutoUpBook", "1"}, {"AutoUpBookTime", "30"}});
+    EXPECT_EQ(ReadParamValue(u"LoadOrUp", u"AutoUpBook"), "1");
+    EXPECT_EQ(ReadParamValue(u"LoadOrUp", u"AutoUpBookTime"), "30");
+
+    QVXmlDocument empty;
+    SetParamValue(empty, u"Buffer", u"AutoUpStockNetTime", "2013-05-06 07:08:09");
+    EXPECT_EQ(GetParamValue(empty, u"Buffer", u"AutoUpStockNetTime"), "2013-05-06 07:08:09");
+    EXPECT_THROW(SetParamValue(empty, u"Buffer", u"two words", "x"), std::invalid_argument);
+}
+
+TEST_F(ParamFileTest, HelpFlagsUseTheKeyWithHelpSuffix) {
+    SetHelpParamValue("frmUpPX", " 1 ");
+    EXPECT_EQ(storedText(u"FileName", u"frmUpPX_Help"), " 1 ");
+    EXPECT_EQ(GetHelpParamValue("frmUpPX"), "1");
+    EXPECT_EQ(GetHelpParamValue("frmOther"), "");
+
+    const QByteArray before = readRaw(paramFile());
+    SetHelpParamValue("   ", "1");
+    EXPECT_EQ(readRaw(paramFile()), before);
+    QFile::remove(paramFile());
+    SetHelpParamValue("", "1");
+    EXPECT_FALSE(QFileInfo::exists(paramFile()));
+}
+
+TEST_F(ParamFileTest, PasswordsAndTheSecretAreStoredProtected) {
+    WriteParamValues(u"LogIn", {{"PassWord", QStringLiteral("平台pw1")}, {"UserName", "u"}});
+    WriteParamValues(u"SqlServer", {{"PassWord", "sa-pw"}, {"NAME", "sa"}});
+    WriteParamValues(u"Service", {{"AppKey", "111111"}, {"Secret", "S3CRET-0123456789#AB"}});
+
+    for (const auto& [section, name, plain] :
+         {std::tuple{u"LogIn", u"PassWord", QStringLiteral("平台pw1")},
+          std::tuple{u"SqlServer", u"PassWord", QString("sa-pw")},
+          std::tuple{u"Service", u"Secret", QString("S3CRET-0123456789#AB")}}) {
+        const QString stored = storedText(section, name);
+        EXPECT_TRUE(QRegularExpression("^[0-9A-F]+$").match(stored).hasMatch()) << stored.toStdString();
+        EXPECT_FALSE(stored.contains(plain));
+        EXPECT_EQ(ReadParamValue(section, name), plain);
+    }
+    EXPECT_EQ(storedText(u"SqlServer", u"NAME"), "sa");
+
+    QString appKey, secret;
+    GetServiceKeys(appKey, secret);
+    EXPECT_EQ(appKey, "111111");
+    EXPECT_EQ(secret, "S3CRET-0123456789#AB");
+
+    // An empty password stays empty (remember-password off).
+    WriteParamValues(u"LogIn", {{"PassWord", ""}});
+    EXPECT_EQ(storedText(u"LogIn", u"PassWord"), "");
+
+    const QFileInfo key(keys.filePath("param.key"));
+    ASSERT_TRUE(key.exists());
+    EXPECT_EQ(key.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+TEST_F(ParamFileTest, PlainStoredPasswordsAreReadAndProtectedAtTheNextSave) {
+    writeScrambled("<Config><Param><LogIn><PassWord>old-plain</PassWord></LogIn>"
+                   "<SqlServer><PassWord>ABCDEF</PassWord></SqlServer></Param></Config>");
+    EXPECT_EQ(ReadParamValue(u"LogIn", u"PassWord"), "old-plain");
+    EXPECT_EQ(ReadParamValue(u"SqlServer", u"PassWord"), "ABCDEF"); // hexadecimal, but no protected value
+
+    WriteParamValues(u"OtherSet", {{"MsgSound", "1"}});
+    EXPECT_NE(storedText(u"LogIn", u"PassWord"), "old-plain");
+    EXPECT_NE(storedText(u"SqlServer", u"PassWord"), "ABCDEF");
+    EXPECT_EQ(ReadParamValue(u"LogIn", u"PassWord"), "old-plain");
+    EXPECT_EQ(ReadParamValue(u"SqlServer", u"PassWord"), "ABCDEF");
+}
+
+TEST_F(ParamFileTest, MigrationProtectsThePlainPasswords) {
+    writeRaw(plainFile(), "<Config><Param><LogIn><PassWord>pw</PassWord></LogIn></Param></Config>");
+    EXPECT_EQ(ReadParamValue(u"LogIn", u"PassWord"), "pw");
+    EXPECT_NE(storedText(u"LogIn", u"PassWord"), "pw");
+}
+
+TEST_F(ParamFileTest, ConcurrentWritersKeepEveryChange) {
+    constexpr int kRounds = 40;
+    auto writer = [](const QString& section) {
+        for (int i = 0; i < kRounds; ++i)
+            WriteParamValues(section, {{QStringLiteral("E%1").arg(i), QString::number(i)}});
+    };
+    std::thread a(writer, QStringLiteral("LoadOrUp"));
+    std::thread b(writer, QStringLiteral("OtherSet"));
+    a.join();
+    b.join();
+    QVXmlDocument doc;
+    GetParam(doc, paramFile());
+    for (const QString section : {"LoadOrUp", "OtherSet"})
+        for (int i = 0; i < kRounds; ++i)
+            EXPECT_EQ(GetParamValue(doc, section, QStringLiteral("E%1").arg(i)), QString::number(i))
+                << section.toStdString();
+}
+
+TEST_F(ParamFileTest, FailedSavesAreReported) {
+    writeRaw(home.filePath("blocker"), "a file where the folder should be");
+    const QString blocked = home.filePath("blocker/ComParam.xml");
+    EXPECT_THROW(SaveParam("<a/>", blocked), EParamSaveError);
+    EXPECT_THROW(
+        ModifyParam([](QVXmlDocument& doc) { SetParamValue(doc, u"OtherSet", u"IsNoShow", "1"); }, blocked),
+        EParamSaveError);
+}
+
+TEST_F(ParamFileTest, AReadOnlyFileIsNotReplaced) {
+    WriteParamValues(u"OtherSet", {{"CloseType", "0"}});
+    const QByteArray before = readRaw(paramFile());
+    QFile::setPermissions(paramFile(), QFileDevice::ReadOwner);
+    if (QFileInfo(paramFile()).isWritable())
+        GTEST_SKIP() << "running with rights that ignore file modes";
+    EXPECT_THROW(WriteParamValues(u"OtherSet", {{"CloseType", "1"}}), EParamSaveError);
+    EXPECT_EQ(readRaw(paramFile()), before);
+}
+
+TEST_F(ParamFileTest, AChangeThatFailsWritesNothing) {
+    WriteParamValues(u"OtherSet", {{"CloseType", "0"}});
+    const QByteArray before = readRaw(paramFile());
+    EXPECT_THROW(ModifyParam([](QVXmlDocument& doc) {
+                     SetParamValue(doc, u"OtherSet", u"CloseType", "1");
+                     throw std::runtime_error("change failed");
+                 }),
+                 std::runtime_error);
+    EXPECT_EQ(readRaw(paramFile()), before);
+}
+
+TEST_F(ParamFileTest, ServiceKeysAndEngineHaveDefaults) {
+    QString appKey = "x", secret = "y";
+    GetServiceKeys(appKey, secret);
+    EXPECT_EQ(appKey, "738291");
+    EXPECT_EQ(secret, "");
+
+    EXPECT_EQ(GetDBEngine(), TDBEngine::MsSql);
+    SetDBEngine(TDBEngine::PostgreSql);
+    EXPECT_EQ(storedText(u"SqlServer", u"Engine"), "postgresql");
+    EXPECT_EQ(GetDBEngine(), TDBEngine::PostgreSql);
+    WriteParamValues(u"SqlServer", {{"Engine", "oracle"}});
+    EXPECT_THROW(GetDBEngine(), std::invalid_argument);
+}
+
+TEST_F(ParamFileTest, AFileLockedByAnotherHolderIsInUseAndNotOverwritten) {
+    EXPECT_FALSE(CheckFileInUse(paramFile()));
+    SaveParam("<a/>", paramFile());
+    EXPECT_FALSE(CheckFileInUse(paramFile()));
+    const QByteArray before = readRaw(paramFile());
+
+    QFile holder(paramFile());
+    ASSERT_TRUE(holder.open(QIODevice::ReadWrite));
+    ASSERT_EQ(::flock(holder.handle(), LOCK_EX), 0);
+    EXPECT_TRUE(CheckFileInUse(paramFile()));
+    EXPECT_THROW(SaveParam("<b/>", paramFile()), EParamSaveError);
+    EXPECT_EQ(readRaw(paramFile()), before);
+    ::flock(holder.handle(), LOCK_UN);
+    EXPECT_NO_THROW(SaveParam("<b/>", paramFile()));
+}
+
+TEST_F(ParamFileTest, ASaveWaitsForAnotherInstanceInsteadOfDroppingTheChange) {
+    WriteParamValues(u"OtherSet", {{"CloseType", "0"}});
+    QLockFile otherInstance(paramFile() + ".lock");
+    ASSERT_TRUE(otherInstance.tryLock(0));
+
+    std::thread writer([] { WriteParamValues(u"OtherSet", {{"CloseType", "1"}}); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(storedText(u"OtherSet", u"CloseType"), "0");
+    otherInstance.unlock();
+    writer.join();
+    EXPECT_EQ(storedText(u"OtherSet", u"CloseType"), "1");
+}
