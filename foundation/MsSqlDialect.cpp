@@ -63,7 +63,7 @@ QString MsSqlDialect::serverTimeText() const {
 
 QString MsSqlDialect::databaseExistsQuery(const QString& database) const {
     checkName(database);
-    return "SELECT 1 FROM master.dbo.sysdatabases WHERE name = " + quoteLiteral(database);
+    return " Select 1 From master.dbo.sysdatabases Where name='" + database + "'";
 }
 
 QString MsSqlDialect::createDatabase(const QString& database) const {
@@ -111,6 +111,66 @@ QString MsSqlDialect::createIndex(const QString& database, const QString& table,
            " AND object_id = OBJECT_ID(" + quoteLiteral(target) + "))\nCREATE " +
            (index.unique ? "UNIQUE " : "") + "INDEX " + quoteIdentifier(name) + " ON " + target + " (" +
            columns.join(", ") + ")";
+}
+
+QString MsSqlDialect::serverTimeQuery() const {
+    return QStringLiteral("Select CONVERT(VARCHAR(30),GETDATE(),121) as NowDate");
+}
+
+QString MsSqlDialect::ownTableExistsQuery(const QString& table) const {
+    checkName(table);
+    return "select 1 from  sysobjects where  id = object_id('" + table + "') and type = 'U'";
+}
+
+QString MsSqlDialect::tablePrefix(const QString& database, const QString&) const {
+    checkName(database);
+    return database + "..";
+}
+
+QString MsSqlDialect::upsert(const QString& table, const QString& setList, const QString& columnList,
+                             const QString& valueList, const QString& condition) const {
+    const QString insert = "Insert Into " + table + "(" + columnList + ")" + " Values (" + valueList + ")";
+    if (setList.trimmed().isEmpty())
+        return "if not exists (Select 1  From  " + table + " Where " + condition + ") " + insert;
+    return "if exists (Select 1  From  " + table + " Where " + condition + ") " + "Update " + table +
+           " Set " + setList + " Where " + condition + " Else " + insert;
+}
+
+QString MsSqlDialect::deleteStatement(const QString& table, const QString& condition) const {
+    return "Delete " + table + " Where " + condition;
+}
+
+QString MsSqlDialect::selectTop(int rows, const QString& body) const {
+    return "SELECT TOP " + QString::number(rows) + " " + body;
+}
+
+QString MsSqlDialect::batch(const QStringList& statements) const {
+    return statements.join("\r\n");
+}
+
+QString MsSqlDialect::procedureCall(const QString& procedure, int inputs, const QStringList& outputs) const {
+    checkName(procedure);
+    QStringList arguments, declarations, results;
+    for (int i = 1; i <= inputs; ++i)
+        arguments << ":p" + QString::number(i);
+    for (const auto& output : outputs) {
+        checkName(output);
+        // Wide enough for every output of the ERP's procedures; the server converts numbers to text.
+        declarations << "@" + output + " nvarchar(4000)";
+        arguments << "@" + output + " OUTPUT";
+        results << "@" + output + " AS " + quoteIdentifier(output);
+    }
+    QStringList lines;
+    if (!declarations.isEmpty())
+        lines << "DECLARE " + declarations.join(", ");
+    lines << "EXEC " + procedure + (arguments.isEmpty() ? QString() : " " + arguments.join(", "));
+    if (!results.isEmpty())
+        lines << "SELECT " + results.join(", ");
+    return batch(lines);
+}
+
+int MsSqlDialect::maxBoundParameters() const {
+    return 2100;
 }
 
 } // namespace tessaro

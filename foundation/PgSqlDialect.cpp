@@ -131,4 +131,63 @@ QString PgSqlDialect::createIndex(const QString& database, const QString& table,
              index.unique ? " NULLS NOT DISTINCT" : "");
 }
 
+QString PgSqlDialect::serverTimeQuery() const {
+    return QStringLiteral("SELECT to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS.MS') AS NowDate");
+}
+
+QString PgSqlDialect::ownTableExistsQuery(const QString& table) const {
+    checkName(table);
+    checkLength(table);
+    return "SELECT 1 FROM pg_tables WHERE schemaname = current_schema() AND tablename = " +
+           quoteLiteral(folded(table));
+}
+
+QString PgSqlDialect::tablePrefix(const QString& database, const QString& erpDatabase) const {
+    checkName(database);
+    checkLength(database);
+    // The ERP database is the database connected to; its own tables sit in the current schema.
+    if (database.compare(erpDatabase, Qt::CaseInsensitive) == 0)
+        return QStringLiteral("public.");
+    return database + ".";
+}
+
+QString PgSqlDialect::upsert(const QString& table, const QString& setList, const QString& columnList,
+                             const QString& valueList, const QString& condition) const {
+    // MERGE takes the untyped literals as INSERT ... VALUES does, so '5' still fills an integer column.
+    QString text = "MERGE INTO " + table + " USING (SELECT 1) AS merge_source ON (" + condition + ")";
+    if (!setList.trimmed().isEmpty())
+        text += " WHEN MATCHED THEN UPDATE SET " + setList;
+    return text + " WHEN NOT MATCHED THEN INSERT (" + columnList + ") VALUES (" + valueList + ")";
+}
+
+QString PgSqlDialect::deleteStatement(const QString& table, const QString& condition) const {
+    return "DELETE FROM " + table + " WHERE " + condition;
+}
+
+QString PgSqlDialect::selectTop(int rows, const QString& body) const {
+    return "SELECT " + body + " LIMIT " + QString::number(rows);
+}
+
+QString PgSqlDialect::batch(const QStringList& statements) const {
+    return statements.join(";\r\n");
+}
+
+QString PgSqlDialect::procedureCall(const QString& procedure, int inputs, const QStringList& outputs) const {
+    checkName(procedure);
+    QStringList arguments, results;
+    for (int i = 1; i <= inputs; ++i)
+        arguments << ":p" + QString::number(i);
+    for (const auto& output : outputs) {
+        checkName(output);
+        results << quoteIdentifier(output);
+    }
+    // The ERP's procedures are functions here whose OUT parameters form the result row.
+    return "SELECT " + (results.isEmpty() ? QStringLiteral("*") : results.join(", ")) + " FROM " + procedure +
+           "(" + arguments.join(", ") + ")";
+}
+
+int PgSqlDialect::maxBoundParameters() const {
+    return 65535;
+}
+
 } // namespace tessaro

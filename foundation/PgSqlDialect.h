@@ -32,6 +32,18 @@ public:
     QString addColumn(const QString& database, const QString& table, const ColumnDef& column) const override;
     QString createIndex(const QString& database, const QString& table, const IndexDef& index) const override;
 
+    QString serverTimeQuery() const override;
+    QString ownTableExistsQuery(const QString& table) const override;
+    QString tablePrefix(const QString& database, const QString& erpDatabase) const override;
+    QString upsert(const QString& table, const QString& setList, const QString& columnList,
+                   const QString& valueList, const QString& condition) const override;
+    QString deleteStatement(const QString& table, const QString& condition) const override;
+    QString selectTop(int rows, const QString& body) const override;
+    QString batch(const QStringList& statements) const override;
+    QString procedureCall(const QString& procedure, int inputs, const QStringList& outputs) const override;
+    int maxBoundParameters() const override;
+    bool batchesBoundStatements() const override { return false; }
+
     /// The name as PostgreSQL stores an unquoted name: ASCII letters in lower case.
     static QString folded(const QString& name);
 

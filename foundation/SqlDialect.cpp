@@ -57,6 +57,24 @@ QString SqlDialect::insertIfMissing(const QString& database, const QString& tabl
            " WHERE NOT EXISTS (SELECT 1 FROM " + target + " WHERE " + condition.join(" AND ") + ")";
 }
 
+QList<QList<int>> SqlDialect::splitBatches(const QList<int>& parameterCounts, int maxParameters,
+                                           int maxStatements) {
+    QList<QList<int>> groups;
+    int parameters = 0;
+    for (int i = 0; i < parameterCounts.size(); ++i) {
+        if (parameterCounts[i] > maxParameters)
+            throw std::invalid_argument("a statement with more bound parameters than one request may carry");
+        if (groups.isEmpty() || groups.last().size() >= maxStatements ||
+            parameters + parameterCounts[i] > maxParameters) {
+            groups.append(QList<int>());
+            parameters = 0;
+        }
+        groups.last().append(i);
+        parameters += parameterCounts[i];
+    }
+    return groups;
+}
+
 std::unique_ptr<SqlDialect> makeSqlDialect(const QString& name) {
     if (name.compare("mssql", Qt::CaseInsensitive) == 0)
         return std::make_unique<MsSqlDialect>();

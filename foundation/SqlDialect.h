@@ -58,6 +58,38 @@ public:
     /// Creates the index unless it exists.
     virtual QString createIndex(const QString& database, const QString& table,
                                 const IndexDef& index) const = 0;
+    // Access layer: statements that callers build once and every engine runs.
+
+    /// Query reading the server's current time as "yyyy-mm-dd HH:mm:ss.mmm" text in the column NowDate.
+    virtual QString serverTimeQuery() const = 0;
+    /// Query with the row "1" when the table exists in the connection's own database.
+    virtual QString ownTableExistsQuery(const QString& table) const = 0;
+    /// What stands before a bare table name to reach it in `database` from a connection to
+    /// `erpDatabase` ("ZCD34.." on SQL Server); tables of the ERP database itself use the ERP's own place.
+    virtual QString tablePrefix(const QString& database, const QString& erpDatabase) const = 0;
+    /// Updates the rows matching the condition with the set list, or inserts the columns and values
+    /// when none matches. Without a set list it only inserts when missing. The pieces are SQL text.
+    virtual QString upsert(const QString& table, const QString& setList, const QString& columnList,
+                           const QString& valueList, const QString& condition) const = 0;
+    /// Deletes the rows of the table meeting the condition (SQL text).
+    virtual QString deleteStatement(const QString& table, const QString& condition) const = 0;
+    /// A SELECT of at most `rows` rows; `body` is everything after the word SELECT.
+    virtual QString selectTop(int rows, const QString& body) const = 0;
+    /// Several statements run as one command.
+    virtual QString batch(const QStringList& statements) const = 0;
+    /// Calls a stored procedure with `inputs` bound parameters (":p1", ...); the result is one row with
+    /// one column per output name.
+    virtual QString procedureCall(const QString& procedure, int inputs, const QStringList& outputs) const = 0;
+    /// The most bound parameters one request may carry.
+    virtual int maxBoundParameters() const = 0;
+    /// Whether one command may hold several statements with bound parameters.
+    virtual bool batchesBoundStatements() const = 0;
+
+    /// Groups statements, given their numbers of bound parameters, into commands of at most
+    /// `maxStatements` statements and `maxParameters` parameters; each group lists statement indexes.
+    static QList<QList<int>> splitBatches(const QList<int>& parameterCounts, int maxParameters,
+                                          int maxStatements);
+
     /// Inserts the row unless a row with the same key values exists.
     QString insertIfMissing(const QString& database, const QString& table, const SeedRow& row) const;
 

@@ -13,6 +13,7 @@ TSharedText wwwLogInUserOrPassCompress;
 TSharedText SessionIDParam;
 bool IsChangeUser = false;
 QString UserName, Password, DataBaseName, ServerName, ServerPort;
+QString DataBaseEngine = QStringLiteral("mssql");
 QString Station, StationName;
 QString StockCode, StockName;
 QString JHType, OrderType;

@@ -61,6 +61,8 @@ extern TSharedText wwwLogInUserOrPassCompress;
 extern TSharedText SessionIDParam;
 extern bool IsChangeUser;
 extern QString UserName, Password, DataBaseName, ServerName, ServerPort;
+/// The database engine the five values above reach: "mssql" (the default) or "postgresql".
+extern QString DataBaseEngine;
 extern QString Station, StationName;
 extern QString StockCode, StockName;
 extern QString JHType, OrderType;

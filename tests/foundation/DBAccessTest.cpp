@@ -1,0 +1,303 @@
+#include "DBTestEnvironment.h"
+#include "MsSqlDialect.h"
+#include "PgSqlDialect.h"
+
+#include <QRegularExpression>
+
+namespace tessaro::test {
+namespace {
+
+const QStringList kColumns = {"BOOK_ID", "AMOUNT",  "AMOUNT_ID", "PRICE",         "NOTE",
+                              "MADE",    "CHECKED", "IsSelect",  "UpdateDateTime"};
+
+std::unique_ptr<Dataset> BookRows() {
+    return std::make_unique<Dataset>(std::vector<FieldDef>{
+        {"BOOK_ID", FieldType::String}, {"AMOUNT", FieldType::Integer}, {"IsSelect", FieldType::Boolean}});
+}
+
+TEST(SaveStatementTest, WritesTheUpsertOfTheExampleByteForByte) {
+    auto rows = BookRows();
+    rows->AppendRecord({"978", 5, true});
+    const MsSqlDialect dialect;
+    EXPECT_EQ(
+        TDBAccess::SaveStatement(dialect, *rows, "T_X", {"BOOK_ID"}, kColumns, true, false),
+        "if exists (Select 1  From  T_X Where BOOK_ID = '978') Update T_X Set  AMOUNT = '5' Where BOOK_ID = "
+        "'978' Else Insert Into T_X( BOOK_ID, AMOUNT) Values ( '978', '5')");
+    EXPECT_EQ(TDBAccess::SaveStatement(dialect, *rows, "T_X", {"BOOK_ID"}, kColumns, false, false),
+              "Update T_X Set  AMOUNT = '5' Where BOOK_ID = '978'");
+    EXPECT_EQ(TDBAccess::SaveStatement(dialect, *rows, "T_X", {"BOOK_ID"}, kColumns, false, true),
+              "Update T_X Set  AMOUNT = '5', IsSelect = '1' Where BOOK_ID = '978'")
+        << "the current-row form writes IsSelect";
+}
+
+TEST(SaveStatementTest, RendersValuesByTheirKind) {
+    Dataset rows({{"BOOK_ID", FieldType::String},
+                  {"AMOUNT", FieldType::Integer},
+                  {"PRICE", FieldType::Float},
+                  {"NOTE", FieldType::String},
+                  {"MADE", FieldType::DateTime},
+                  {"CHECKED", FieldType::Boolean},
+                  {"UpdateDateTime", FieldType::DateTime},
+                  {"NotAColumn", FieldType::String}});
+    rows.AppendRecord({"O'Neil", QVariant(), QVariant(), QVariant(), QVariant(), false,
+                       QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)), "x"});
+    const MsSqlDialect dialect;
+    EXPECT_EQ(
+        TDBAccess::SaveStatement(dialect, rows, "ZCD34..T_X", {"BOOK_ID"}, kColumns, false, false),
+        "Update ZCD34..T_X Set  AMOUNT = '0', PRICE = '0', NOTE = '', MADE = Null , CHECKED = '0' Where "
+        "BOOK_ID = 'O''Neil'");
+    rows.Edit();
+    rows.FieldByName("MADE").SetValue(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+    rows.FieldByName("PRICE").SetValue(12.5);
+    rows.Post();
+    EXPECT_EQ(
+        TDBAccess::SaveStatement(dialect, rows, "T_X", {"BOOK_ID"}, kColumns, true, false),
+        "if exists (Select 1  From  T_X Where BOOK_ID = 'O''Neil') Update T_X Set  AMOUNT = '0', PRICE = "
+        "'12.5', NOTE = '', MADE = '2024-05-06 07:08:09', CHECKED = '0' Where BOOK_ID = 'O''Neil' Else "
+        "Insert "
+        "Into T_X( BOOK_ID, AMOUNT, PRICE, NOTE, MADE, CHECKED) Values ( 'O''Neil', '0', '12.5', '', "
+        "'2024-05-06 07:08:09', '0')");
+}
+
+TEST(SaveStatementTest, OnlyExactKeyNamesAreKeysAndAllKeyRowsAreInsertedWhenMissing) {
+    Dataset rows({{"AMOUNT_ID", FieldType::String}, {"AMOUNT", FieldType::Integer}});
+    rows.AppendRecord({"A1", 3});
+    const MsSqlDialect dialect;
+    EXPECT_EQ(TDBAccess::SaveStatement(dialect, rows, "T_X", {"AMOUNT_ID"}, kColumns, false, false),
+              "Update T_X Set  AMOUNT = '3' Where AMOUNT_ID = 'A1'");
+    Dataset keysOnly({{"BOOK_ID", FieldType::String}});
+    keysOnly.AppendRecord({"978"});
+    EXPECT_EQ(TDBAccess::SaveStatement(dialect, keysOnly, "T_X", {"BOOK_ID"}, kColumns, true, false),
+              "if not exists (Select 1  From  T_X Where BOOK_ID = '978') Insert Into T_X( BOOK_ID) Values ( "
+              "'978')");
+    EXPECT_EQ(TDBAccess::SaveStatement(dialect, keysOnly, "T_X", {"BOOK_ID"}, kColumns, false, false), "");
+}
+
+TEST(SqlDialectAccessTest, SqlServerTexts) {
+    const MsSqlDialect ms;
+    EXPECT_EQ(ms.serverTimeQuery(), "Select CONVERT(VARCHAR(30),GETDATE(),121) as NowDate");
+    EXPECT_EQ(ms.databaseExistsQuery("ZCD34"), " Select 1 From master.dbo.sysdatabases Where name='ZCD34'");
+    EXPECT_EQ(ms.ownTableExistsQuery("ZCD34_KX_UpdateInfo"),
+              "select 1 from  sysobjects where  id = object_id('ZCD34_KX_UpdateInfo') and type = 'U'");
+    EXPECT_EQ(ms.createDatabase("ZCD34"), "CREATE DATABASE [ZCD34]");
+    EXPECT_EQ(ms.tablePrefix("ERPDB", "ERPDB"), "ERPDB..");
+    EXPECT_EQ(ms.selectTop(10, "BOOK_ID FROM T_BOOK ORDER BY BOOK_ID"),
+              "SELECT TOP 10 BOOK_ID FROM T_BOOK ORDER BY BOOK_ID");
+    EXPECT_EQ(ms.batch({"A", "B"}), "A\r\nB");
+    EXPECT_EQ(ms.deleteStatement("ZCD34..T_X", "A = '1' and B = '2'"),
+              "Delete ZCD34..T_X Where A = '1' and B = '2'");
+    EXPECT_EQ(
+        ms.procedureCall("up_GetBillNo", 2, {"BillNo"}),
+        "DECLARE @BillNo nvarchar(4000)\r\nEXEC up_GetBillNo :p1, :p2, @BillNo OUTPUT\r\nSELECT @BillNo AS "
+        "[BillNo]");
+    EXPECT_THROW(ms.ownTableExistsQuery("x') or 1=1 --"), EInvalidSqlName);
+    EXPECT_THROW(ms.procedureCall("p]; drop", 0, {}), EInvalidSqlName);
+}
+
+TEST(SqlDialectAccessTest, BatchesSplitByStatementsAndBoundParameters) {
+    using Groups = QList<QList<int>>;
+    EXPECT_EQ(SqlDialect::splitBatches({1000, 1000, 1000}, 2100, 100), (Groups{{0, 1}, {2}}));
+    EXPECT_EQ(SqlDialect::splitBatches({0, 0, 0, 0, 0}, 2100, 2), (Groups{{0, 1}, {2, 3}, {4}}));
+    EXPECT_EQ(SqlDialect::splitBatches({2100, 1}, 2100, 100), (Groups{{0}, {1}}));
+    EXPECT_THROW(SqlDialect::splitBatches({2101}, 2100, 100), std::invalid_argument);
+}
+
+class DBAccessTest : public DBSessionFixture {
+protected:
+    void SetUp() override {
+        DBSessionFixture::SetUp();
+        if (IsSkipped())
+            return;
+        Direct("create table t_x (book_id citext primary key, amount integer, amount_id citext, price "
+               "numeric(20,7),"
+               " note citext, made timestamp(3), checked integer, isselect integer, updatedatetime "
+               "timestamp(3))");
+        DBConnManager = std::make_unique<TDBConnManager>();
+        SetDBErrorLogWriter([this](const QString& id, const QString& routine, const QString& title,
+                                   const QString& message, bool upload) {
+            m_log.push_back({id, routine, title, message, upload ? "1" : "0"});
+        });
+    }
+    std::unique_ptr<Dataset> Table() const {
+        return DBAccess->OpenDataSet("select * from t_x order by book_id");
+    }
+
+    std::vector<QStringList> m_log;
+};
+
+TEST_F(DBAccessTest, SaveDataSetReallyInsertsAndUpdatesRows) {
+    Dataset rows({{"BOOK_ID", FieldType::String},
+                  {"AMOUNT", FieldType::Integer},
+                  {"AMOUNT_ID", FieldType::String},
+                  {"NOTE", FieldType::String},
+                  {"MADE", FieldType::DateTime},
+                  {"IsSelect", FieldType::Boolean},
+                  {"UpdateDateTime", FieldType::DateTime},
+                  {"Extra", FieldType::String}});
+    rows.AppendRecord({"978", 5, "A", "O'Neil", QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)), true,
+                       QDateTime(QDate(2020, 1, 1), QTime()), "x"});
+    rows.AppendRecord({"979", QVariant(), QVariant(), QVariant(), QVariant(), false, QVariant(), "y"});
+    EXPECT_TRUE(DBAccess->SaveDataSet(rows, "public.T_X", "BOOK_ID", true));
+    EXPECT_EQ(rows.RecNo(), 1);
+    auto saved = Table();
+    ASSERT_EQ(saved->RecordCount(), 2);
+    EXPECT_EQ(saved->FieldByName("amount").AsInteger(), 5);
+    EXPECT_EQ(saved->FieldByName("note").AsString(), "O'Neil");
+    EXPECT_EQ(saved->FieldByName("made").AsString(), "2024-01-02 03:04:05");
+    EXPECT_TRUE(saved->FieldByName("isselect").IsNull()) << "IsSelect is never written";
+    EXPECT_TRUE(saved->FieldByName("updatedatetime").IsNull());
+    saved->Next();
+    EXPECT_EQ(saved->FieldByName("amount").AsString(), "0");
+    EXPECT_EQ(saved->FieldByName("note").AsString(), "");
+    EXPECT_FALSE(saved->FieldByName("note").IsNull());
+    EXPECT_TRUE(saved->FieldByName("made").IsNull());
+
+    rows.First();
+    rows.Edit();
+    rows.FieldByName("AMOUNT").SetValue(9);
+    rows.Post();
+    EXPECT_TRUE(DBAccess->SaveDataSet(rows, "public.T_X", "BOOK_ID;AMOUNT_ID", false));
+    saved = Table();
+    EXPECT_EQ(saved->FieldByName("amount").AsInteger(), 9);
+    EXPECT_EQ(saved->RecordCount(), 2);
+}
+
+TEST_F(DBAccessTest, SaveDataSetEdgeCases) {
+    auto rows = BookRows();
+    EXPECT_FALSE(DBAccess->SaveDataSet(*rows, " ", "BOOK_ID", true));
+    EXPECT_FALSE(DBAccess->SaveDataSet(*rows, "public.t_x", "", true));
+    EXPECT_TRUE(DBAccess->SaveDataSet(*rows, "public.t_x", "BOOK_ID", true)) << "no rows, nothing to run";
+    rows->AppendRecord({"978", 1, false});
+    EXPECT_THROW(DBAccess->SaveDataSet(*rows, "public.t_x; drop table t_x", "BOOK_ID", true), std::exception);
+    EXPECT_EQ(Table()->RecordCount(), 0);
+}
+
+TEST_F(DBAccessTest, FailuresAreLoggedWithTheirRoutineKeysAndTitles) {
+    auto rows = BookRows();
+    rows->AppendRecord({"978", 1, false});
+    EXPECT_THROW(DBAccess->SaveDataSet(*rows, "public.t_x", "NO_SUCH_KEY", true), std::exception);
+    EXPECT_FALSE(DBAccess->SaveDataSetByCurrent(*rows, "public.t_x", "NO_SUCH_KEY", true));
+    EXPECT_FALSE(DBAccess->DeleteDataSet("public.t_x", "no_such_column = 1"));
+    ASSERT_EQ(m_log.size(), 3u);
+    const struct {
+        const char* routine;
+        const char* title;
+        const char* subject;
+    } expected[] = {
+        {"SaveDataSet", "保存数据", "<public.t_x>"},
+        {"SaveDataSetByCurrent", "保存当前笔数据", "<public.t_x>"},
+        {"DeleteDataSet", "删除满足条件数据", "<DELETE FROM public.t_x WHERE no_such_column = 1>"}};
+    for (std::size_t i = 0; i < m_log.size(); ++i) {
+        EXPECT_TRUE(m_log[i][0].startsWith(expected[i].routine));
+        EXPECT_TRUE(QRegularExpression("^[A-Za-z]+\\d+$").match(m_log[i][0]).hasMatch())
+            << m_log[i][0].toStdString();
+        EXPECT_EQ(m_log[i][1], expected[i].routine);
+        EXPECT_EQ(m_log[i][2], expected[i].title);
+        EXPECT_TRUE(m_log[i][3].startsWith(expected[i].subject)) << m_log[i][3].toStdString();
+        EXPECT_EQ(m_log[i][4], "1");
+    }
+}
+
+TEST_F(DBAccessTest, DeleteDataSetByKeysBuildsTheConditionFromBothLists) {
+    Direct("insert into t_x (book_id, note, amount_id) values ('a', '1', '2'), ('b', '1', '3')");
+    EXPECT_FALSE(DBAccess->DeleteDataSet("", "A;B", "1;2"));
+    EXPECT_FALSE(DBAccess->DeleteDataSet("public.t_x", " ", "1;2"));
+    EXPECT_TRUE(DBAccess->DeleteDataSet("public.t_x", "note;amount_id", " 1 ;2"));
+    const auto rest = Table();
+    ASSERT_EQ(rest->RecordCount(), 1);
+    EXPECT_EQ(rest->FieldByName("amount_id").AsString(), "3");
+    EXPECT_FALSE(DBAccess->DeleteDataSet("public.t_x", "note;amount_id", "1"));
+    EXPECT_TRUE(m_log.back()[3].startsWith("<note;amount_id>"));
+}
+
+TEST_F(DBAccessTest, ExcSqlInTransactionLeavesNoTraceOfAFailingBatch) {
+    try {
+        DBAccess->ExcSql("insert into t_x (book_id) values ('1');\r\ninsert into t_x (no_such) values ('2')",
+                         true);
+        FAIL();
+    } catch (const EDBError& e) {
+        EXPECT_TRUE(e.Message().startsWith("执行语法错误:")) << e.what();
+    }
+    EXPECT_EQ(Table()->RecordCount(), 0);
+    DBAccess->ExcSql("insert into t_x (book_id) values ('1')", true);
+    EXPECT_EQ(Table()->RecordCount(), 1);
+    EXPECT_EQ(DBConnManager->GetUseConnNum(), 0) << "the connection went back after the failure";
+}
+
+TEST_F(DBAccessTest, QueryFailuresUseTheirOwnColons) {
+    try {
+        DBAccess->OpenDataSet("select no_such from t_x");
+        FAIL();
+    } catch (const EDBError& e) {
+        EXPECT_TRUE(e.Message().startsWith("执行语法错误：")) << e.what();
+        EXPECT_TRUE(e.Message().endsWith(" select no_such from t_x"));
+    }
+    try {
+        DBAccess->OpenDataSetEx("select no_such from t_x");
+        FAIL();
+    } catch (const EDBError& e) {
+        EXPECT_TRUE(e.Message().startsWith("执行语法错误:")) << e.what();
+        EXPECT_TRUE(e.Message().endsWith(" select no_such from t_x"));
+    }
+}
+
+TEST_F(DBAccessTest, BoundValuesNeverChangeTheStatement) {
+    const QString hostile = "x'); delete from t_x; --";
+    DBAccess->ExcSql("insert into t_x (book_id, note, amount, made) values (:id, :note, :amount, :made)",
+                     {QString("1"), hostile, 4, QDateTime(QDate(2024, 2, 3), QTime(4, 5, 6))});
+    const auto rows =
+        DBAccess->OpenDataSet("select note, amount, made from t_x where note = :note", {hostile});
+    ASSERT_EQ(rows->RecordCount(), 1);
+    EXPECT_EQ(rows->FieldByName("amount").AsInteger(), 4);
+    EXPECT_EQ(rows->FieldByName("made").AsString(), "2024-02-03 04:05:06");
+}
+
+TEST_F(DBAccessTest, BatchesWithBoundValuesRunEveryStatement) {
+    QList<TSqlBatchItem> items;
+    for (int i = 0; i < 5; ++i)
+        items.append({"insert into t_x (book_id, amount) values (:id, :amount)", {QString::number(i), i}});
+    DBAccess->ExcSqlBatch(items, true, 2);
+    EXPECT_EQ(Table()->RecordCount(), 5);
+}
+
+TEST_F(DBAccessTest, ServerTimeAndProcedureCallsOfTheDialect) {
+    const auto now = DBAccess->OpenDataSet(CurrentSqlDialect().serverTimeQuery());
+    EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}$")
+                    .match(now->FieldByName("NowDate").AsString())
+                    .hasMatch())
+        << now->Fields(0).AsString().toStdString();
+    Direct("create function up_next_no(prefix citext, step integer, out billno citext) language sql as "
+           "$$ select prefix || (step + 1)::text $$");
+    const auto result = DBAccess->OpenDataSet(CurrentSqlDialect().procedureCall("up_next_no", 2, {"BillNo"}),
+                                              {QString("XS"), 41});
+    EXPECT_EQ(result->FieldByName("BillNo").AsString(), "XS42");
+    const auto top = DBAccess->OpenDataSet(
+        CurrentSqlDialect().selectTop(1, "n FROM generate_series(1, 5) n ORDER BY n DESC"));
+    ASSERT_EQ(top->RecordCount(), 1);
+    EXPECT_EQ(top->Fields(0).AsInteger(), 5);
+}
+
+TEST_F(DBAccessTest, CancleDataSetRestoresTheValuesAsRead) {
+    Direct("insert into t_x (book_id, amount, note) values ('1', 2, 'a'), ('2', 3, 'b')");
+    auto rows = DBAccess->OpenDataSetEx("select book_id, amount, note from t_x order by book_id");
+    rows->Edit();
+    rows->FieldByName("amount").SetValue(9);
+    rows->Post();
+    rows->Next();
+    rows->Edit();
+    rows->FieldByName("note").SetValue("changed");
+    rows->Post();
+    EXPECT_TRUE(DBAccess->CancleDataSetByCurrent(*rows, "t_x"));
+    EXPECT_EQ(rows->FieldByName("note").AsString(), "b");
+    rows->Edit();
+    rows->FieldByName("note").SetValue("B"); // differs only in case: not a change
+    rows->Post();
+    EXPECT_TRUE(DBAccess->CancleDataSet(*rows, "t_x"));
+    EXPECT_EQ(rows->RecNo(), 1);
+    EXPECT_EQ(rows->FieldByName("amount").AsInteger(), 2);
+    rows->Next();
+    EXPECT_EQ(rows->FieldByName("note").AsString(), "B");
+}
+
+} // namespace
+} // namespace tessaro::test
