@@ -121,16 +121,31 @@ QVXmlNode& QVXmlNode::setAttribute(QStringView name, const QString& value) {
     return *this;
 }
 
+namespace {
+
+void removeCharacterData(pugi::xml_node node) {
+    for (pugi::xml_node c = node.first_child(); c;) {
+        const pugi::xml_node next = c.next_sibling();
+        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
+            node.remove_child(c);
+        c = next;
+    }
+}
+
+} // namespace
+
 void QVXmlNode::setText(const QString& value) {
     if (!m_node)
         throw std::logic_error("setText on a null XML node");
-    for (pugi::xml_node c = m_node.first_child(); c;) {
-        const pugi::xml_node next = c.next_sibling();
-        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
-            m_node.remove_child(c);
-        c = next;
-    }
+    removeCharacterData(m_node);
     m_node.append_child(pugi::node_pcdata).set_value(value.toUtf8().constData());
+}
+
+void QVXmlNode::setCData(const QString& value) {
+    if (!m_node)
+        throw std::logic_error("setCData on a null XML node");
+    removeCharacterData(m_node);
+    m_node.append_child(pugi::node_cdata).set_value(value.toUtf8().constData());
 }
 
 void QVXmlDocument::readFromString(const QString& xml) {

@@ -47,6 +47,8 @@ public:
     QVXmlNode& setAttribute(QStringView name, const QString& value);
     /// Replaces the element's character data.
     void setText(const QString& value);
+    /// Replaces the element's character data by one CDATA section (split where the text holds "]]>").
+    void setCData(const QString& value);
 
 private:
     friend class QVXmlDocument;
