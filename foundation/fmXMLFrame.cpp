@@ -131,7 +131,8 @@ int CodeKind(const QString& field) {
     return -1;
 }
 
-constexpr std::initializer_list<Rule> kOneLevelRules = {Rule::Price, Rule::Discount, Rule::DateTime, Rule::Isbn};
+constexpr std::initializer_list<Rule> kOneLevelRules = {Rule::Price, Rule::Discount, Rule::DateTime,
+                                                        Rule::Isbn};
 constexpr std::initializer_list<Rule> kMasterRules = {Rule::Money, Rule::Price, Rule::DateTime};
 constexpr std::initializer_list<Rule> kDetailRules = {Rule::Price,  Rule::Discount, Rule::DateTime,
                                                       Rule::Amount, Rule::Money,    Rule::Isbn};
@@ -161,8 +162,9 @@ bool Unselected(const Dataset& data, const QString& selectField) {
 
 void CheckPairs(const QStringList& names, const QStringList& fields) {
     if (fields.size() < names.size())
-        throw std::runtime_error(
-            QStringLiteral("属性列表与字段列表不对应: %1 / %2").arg(names.join(u';'), fields.join(u';')).toStdString());
+        throw std::runtime_error(QStringLiteral("属性列表与字段列表不对应: %1 / %2")
+                                     .arg(names.join(u';'), fields.join(u';'))
+                                     .toStdString());
 }
 
 /// Disables a dataset's controls for one scope.
@@ -214,9 +216,11 @@ QString CreateEmptyXML() {
         std::unique_ptr<QVXmlDocument> doc;
         QVXmlNode body;
         CreateXMLHead(doc, body);
-        return Finish(*doc, ADOConn.get(), logId, QStringLiteral("CreateEmptyXML"), QStringLiteral("创建空报文"));
+        return Finish(*doc, ADOConn.get(), logId, QStringLiteral("CreateEmptyXML"),
+                      QStringLiteral("创建空报文"));
     } catch (const std::exception& e) {
-        WriteErrorLog(logId, QStringLiteral("CreateEmptyXML"), QStringLiteral("创建空报文"), ErrorText(e), true);
+        WriteErrorLog(logId, QStringLiteral("CreateEmptyXML"), QStringLiteral("创建空报文"), ErrorText(e),
+                      true);
         throw;
     }
 }
@@ -238,7 +242,8 @@ void WriteRow(QVXmlNode element, const Dataset& data, const QStringList& names, 
 /// Writes the rows onto `element` itself (each row overwriting the last) or as new children named
 /// `childName`.
 void FillFromRows(QVXmlNode element, const QString& childName, const QString& xmlNames,
-                  const QString& fieldNames, Dataset& data, const QString& selectField, ErpCodeTables& codes) {
+                  const QString& fieldNames, Dataset& data, const QString& selectField,
+                  ErpCodeTables& codes) {
     if (xmlNames.isEmpty())
         return;
     const QStringList names = SplitList(xmlNames);
@@ -284,8 +289,8 @@ QString CreateXMLByDataEx(TADOConnection* AConn, const QString& ARootName, int A
     } catch (const std::exception& e) {
         if (OnWriteErrorLogEvt) {
             bool written = false;
-            OnWriteErrorLogEvt(ALogID, kRoutine, QStringLiteral("把指定的单表数据组成报文"), ErrorText(e), true,
-                               written);
+            OnWriteErrorLogEvt(ALogID, kRoutine, QStringLiteral("把指定的单表数据组成报文"), ErrorText(e),
+                               true, written);
         }
         throw;
     }
@@ -552,8 +557,7 @@ void AppendErrorItem(QVXmlNode reports, const QString& className, const QString&
     item.setCData(message);
 }
 
-template <typename FillItems>
-QString BuildErrorReport(FillItems fill) {
+template <typename FillItems> QString BuildErrorReport(FillItems fill) {
     const QString logId = RandomLogId(QStringLiteral("ErrorLogPost"));
     const QString routine = QStringLiteral("CreateErrorLogXML");
     const QString title = QStringLiteral("上传错误信息");
@@ -575,8 +579,9 @@ QString BuildErrorReport(FillItems fill) {
 
 QString CreateErrorLogXML(const QString& AClassName, const QString& AFunctionName, const QString& AErrorTime,
                           const QString& AMessage) {
-    return BuildErrorReport(
-        [&](QVXmlNode reports) { AppendErrorItem(reports, AClassName, AFunctionName, AErrorTime, AMessage); });
+    return BuildErrorReport([&](QVXmlNode reports) {
+        AppendErrorItem(reports, AClassName, AFunctionName, AErrorTime, AMessage);
+    });
 }
 
 QString CreateErrorLogXML(Dataset& ADataSet) {
@@ -596,8 +601,8 @@ QString CreateLoginXML() {
     QVXmlNode body;
     CreateXMLHead(doc, body);
     AppendClientDescription(body, u"userContext");
-    return Finish(*doc, ADOConn.get(), RandomLogId(QStringLiteral("LogInPost")), QStringLiteral("CreateLogInXML"),
-                  QStringLiteral("登录信息"));
+    return Finish(*doc, ADOConn.get(), RandomLogId(QStringLiteral("LogInPost")),
+                  QStringLiteral("CreateLogInXML"), QStringLiteral("登录信息"));
 }
 
 // ---- Compressed calls

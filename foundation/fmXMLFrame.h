@@ -19,9 +19,9 @@ namespace tessaro {
 // builders that turn local datasets into its body. Every finished document goes to the message log.
 
 /// Message-log writer: connection (not used by the log), log id, routine name, caption, document text.
-using TXmlFrameLogWriter = std::function<void(TADOConnection* AConn, const QString& ALogID,
-                                              const QString& ARoutine, const QString& ACaption,
-                                              const QString& AMessage)>;
+using TXmlFrameLogWriter =
+    std::function<void(TADOConnection* AConn, const QString& ALogID, const QString& ARoutine,
+                       const QString& ACaption, const QString& AMessage)>;
 /// Error-log writer: connection, log id, routine name, title, message, upload flag.
 using TXmlFrameErrorLogWriter =
     std::function<void(TADOConnection* AConn, const QString& ALogID, const QString& ARoutine,

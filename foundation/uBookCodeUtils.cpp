@@ -42,9 +42,10 @@ CodeTable Zhuangzhen() {
             QStringLiteral("zz_name")};
 }
 CodeTable Reason(const QString& reasonClass) {
-    return {QStringLiteral("SELECT reason_id, reason_name, reason_class FROM dz_reason Where reason_class = '") +
-                reasonClass + QLatin1Char('\''),
-            QStringLiteral("reason_id"), QStringLiteral("reason_name")};
+    return {
+        QStringLiteral("SELECT reason_id, reason_name, reason_class FROM dz_reason Where reason_class = '") +
+            reasonClass + QLatin1Char('\''),
+        QStringLiteral("reason_id"), QStringLiteral("reason_name")};
 }
 CodeTable EditionMapping() {
     return {QStringLiteral("Select LCODE, LCODENAME From ") + DataTable->GetKX_CODE_MAPPING() +
@@ -121,15 +122,17 @@ void GetBookZKBCode(std::unique_ptr<Dataset>& ABindingTable, std::unique_ptr<Dat
 }
 
 std::unique_ptr<Dataset> OpenCodeMappingTable(const QString& ASortFields) {
-    return TextCopySorted(*DBAccess->OpenDataSet(QStringLiteral("Select LCODE, LCODENAME, Flag, RCODE From ") +
-                                                 DataTable->GetKX_CODE_MAPPING()),
-                          ASortFields);
+    return TextCopySorted(
+        *DBAccess->OpenDataSet(QStringLiteral("Select LCODE, LCODENAME, Flag, RCODE From ") +
+                               DataTable->GetKX_CODE_MAPPING()),
+        ASortFields);
 }
 
 void SetZzKbBcToQV(QString& AValue, Dataset& AMappingTable, const QString& ALocalCode, int AKind) {
     QString name;
     // A ";" would split the looked-up code into further keys; such a code is never mapped.
-    if (!ALocalCode.contains(u';') && CheckMapping(AMappingTable, QStringLiteral("FLAG;LCODE"), QString::number(AKind) + u';' + ALocalCode,
+    if (!ALocalCode.contains(u';') &&
+        CheckMapping(AMappingTable, QStringLiteral("FLAG;LCODE"), QString::number(AKind) + u';' + ALocalCode,
                      QStringLiteral("LCODENAME"), name)) {
         AValue = name;
         return;
@@ -142,7 +145,8 @@ void SetZzKbBcToQV(QString& AValue, Dataset& AMappingTable, const QString& ALoca
 
 QString SetZzKbBcToERP(Dataset& AMappingTable, const QString& ACode, int AKind) {
     QString code;
-    if (!ACode.contains(u';') && CheckMapping(AMappingTable, QStringLiteral("FLAG;RCODE"), QString::number(AKind) + u';' + ACode,
+    if (!ACode.contains(u';') &&
+        CheckMapping(AMappingTable, QStringLiteral("FLAG;RCODE"), QString::number(AKind) + u';' + ACode,
                      QStringLiteral("LCODE"), code))
         return code;
     return {};

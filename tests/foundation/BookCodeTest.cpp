@@ -12,16 +12,19 @@ namespace {
 
 TEST(CodeMappingTest, UnmappedNumbersOtherThan10000AreBlankedAndNamesStay) {
     // Sorted by flag and local code, as the builders open it.
-    auto mapping = TextRows({"LCODE", "LCODENAME", "Flag", "RCODE"},
-                            {{"35", "大开本", "0", "R35"}, {"P", "平装本", "0", "RB"}, {"1", "初版", "2", "E1"}});
+    auto mapping =
+        TextRows({"LCODE", "LCODENAME", "Flag", "RCODE"},
+                 {{"35", "大开本", "0", "R35"}, {"P", "平装本", "0", "RB"}, {"1", "初版", "2", "E1"}});
     const struct {
         const char* value;
         int kind;
         const char* expected;
     } cases[] = {
-        {"P", CodeKindBinding, "平装本"}, {"1", CodeKindEdition, "初版"}, {"35", CodeKindBinding, "大开本"},
-        {"35", CodeKindFormat, ""},      {"10000", CodeKindFormat, "10000"}, {"精装", CodeKindBinding, "精装"},
-        {" 7 ", CodeKindEdition, ""},    {"1;2", CodeKindEdition, "1;2"},    {"", CodeKindBinding, ""},
+        {"P", CodeKindBinding, "平装本"},   {"1", CodeKindEdition, "初版"},
+        {"35", CodeKindBinding, "大开本"},  {"35", CodeKindFormat, ""},
+        {"10000", CodeKindFormat, "10000"}, {"精装", CodeKindBinding, "精装"},
+        {" 7 ", CodeKindEdition, ""},       {"1;2", CodeKindEdition, "1;2"},
+        {"", CodeKindBinding, ""},
     };
     for (const auto& c : cases) {
         QString value = QString::fromUtf8(c.value);
@@ -81,14 +84,22 @@ TEST_F(ErpCodeTablesTest, TheErpKindVersionAndEditionLetterChooseTheTables) {
         const char* code;
         const char* expected;
     } cases[] = {
-        {"2", false, "U", CodeKindBinding, "Z1", "Z1"},   {"3", true, "", CodeKindBinding, "J", "J"},
-        {" 1 ", false, "U", CodeKindBinding, "Z1", "线装"}, {"1", false, "u", CodeKindFormat, "K1", "大32开"},
-        {"1", false, "X", CodeKindEdition, "1", "第一版"},  {"1", false, "U", CodeKindBinding, "P", "P"},
-        {"1", false, "U", CodeKindBinding, "J", "J"},     {"1", false, "E", CodeKindBinding, "j", "精装"},
-        {"1", false, "f", CodeKindEdition, "1", "第一版"},  {"1", false, "E", CodeKindFormat, "08", "8开"},
-        {"1", true, "U", CodeKindEdition, "1", "初版"},    {"1", true, "U", CodeKindBinding, "J", "精装"},
-        {"1", false, "Q", CodeKindEdition, "1", "初版"},   {"1", false, "Q", CodeKindFormat, "32", "32开"},
-        {"1", false, "", CodeKindBinding, "J", "J"},      {"1", false, "E", CodeKindBinding, "nope", "nope"},
+        {"2", false, "U", CodeKindBinding, "Z1", "Z1"},
+        {"3", true, "", CodeKindBinding, "J", "J"},
+        {" 1 ", false, "U", CodeKindBinding, "Z1", "线装"},
+        {"1", false, "u", CodeKindFormat, "K1", "大32开"},
+        {"1", false, "X", CodeKindEdition, "1", "第一版"},
+        {"1", false, "U", CodeKindBinding, "P", "P"},
+        {"1", false, "U", CodeKindBinding, "J", "J"},
+        {"1", false, "E", CodeKindBinding, "j", "精装"},
+        {"1", false, "f", CodeKindEdition, "1", "第一版"},
+        {"1", false, "E", CodeKindFormat, "08", "8开"},
+        {"1", true, "U", CodeKindEdition, "1", "初版"},
+        {"1", true, "U", CodeKindBinding, "J", "精装"},
+        {"1", false, "Q", CodeKindEdition, "1", "初版"},
+        {"1", false, "Q", CodeKindFormat, "32", "32开"},
+        {"1", false, "", CodeKindBinding, "J", "J"},
+        {"1", false, "E", CodeKindBinding, "nope", "nope"},
     };
     for (const auto& c : cases) {
         ErpAppType = QString::fromUtf8(c.appType);
@@ -142,10 +153,12 @@ TEST_F(ErpCodeTablesTest, BuildersTranslateCodedFieldsWithTheirOwnLookup) {
     ErpAppType = "1";
     VersionSerial = "E";
     LogRecorder log;
-    auto books = TextRows({"h_id", "zz_id", "kb_id", "h_banci"}, {{"B1", "J", "08", "1"}, {"B2", "P", "35", "9"}});
+    auto books =
+        TextRows({"h_id", "zz_id", "kb_id", "h_banci"}, {{"B1", "J", "08", "1"}, {"B2", "P", "35", "9"}});
     QVXmlDocument doc;
-    doc.readFromString(CreateXMLByDataEx(nullptr, "message", 2, {"books", "book"}, {"", "id;binding;format;edition"},
-                                         {"", "h_id;zz_id;kb_id;h_banci"}, *books, "L", "R", "C"));
+    doc.readFromString(CreateXMLByDataEx(nullptr, "message", 2, {"books", "book"},
+                                         {"", "id;binding;format;edition"}, {"", "h_id;zz_id;kb_id;h_banci"},
+                                         *books, "L", "R", "C"));
     auto rows = doc.root().child(u"body").child(u"books").children(u"book");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].attribute(u"binding"), "精装");
@@ -156,9 +169,10 @@ TEST_F(ErpCodeTablesTest, BuildersTranslateCodedFieldsWithTheirOwnLookup) {
     // The node tree maps through the local code mapping instead.
     books->First();
     TNodeInfo node;
-    SetNodeInfo(node, "book", "", "", "", "id;binding;format;edition", "h_id;binding;format;edition", books.get(),
-                nullptr, true);
-    auto named = TextRows({"h_id", "binding", "format", "edition"}, {{"B1", "P", "35", "10000"}, {"B2", "精装", "7", "1"}});
+    SetNodeInfo(node, "book", "", "", "", "id;binding;format;edition", "h_id;binding;format;edition",
+                books.get(), nullptr, true);
+    auto named = TextRows({"h_id", "binding", "format", "edition"},
+                          {{"B1", "P", "35", "10000"}, {"B2", "精装", "7", "1"}});
     node.DataSet = named.get();
     TNodeInfoList list;
     doc.readFromString(CreateXMLByDataEx(nullptr, "message", 0, node, list, "L", "R", "C"));

@@ -10,19 +10,22 @@ namespace {
 
 const QString kBookXml = "bookId;isbn;bookName;price;publishDate;codePublishCom;publishCom;author";
 const QString kBookFields = "book_id;isbn;book_name;price;publish_date;pub_code;pub_name;author";
-const QStringList kBookColumns = {"f_id", "book_id", "isbn", "book_name", "price",
+const QStringList kBookColumns = {"f_id",         "book_id",  "isbn",     "book_name", "price",
                                   "publish_date", "pub_code", "pub_name", "author"};
 
 /// The quick-order tree: books without supplier, suggested and confirmed suppliers with their books.
 class QuickOrderTree : public ::testing::Test {
 protected:
     void SetUp() override {
-        noSupplierBooks = TextRows(kBookColumns, {{"", "B7", "7020008550", "呐喊", "13", "", "P1", "人民文学", "鲁迅"}});
+        noSupplierBooks =
+            TextRows(kBookColumns, {{"", "B7", "7020008550", "呐喊", "13", "", "P1", "人民文学", "鲁迅"}});
         hintSuppliers = TextRows({"f_id", "f_name"}, {{"F1", "甲"}, {"F2", "乙"}});
         confirmedSuppliers = TextRows({"f_id", "f_name"}, {{"F3", "丙"}});
-        supplierBooks = TextRows(kBookColumns, {{"F1", "B1", "9787020002207", "红楼梦", "59.7", "1996-12-01", "P1", "人民文学", "曹雪芹"},
-                                                {"F1", "B2", "9787100124508", "词典", "109.9", "", "P2", "商务", ""},
-                                                {"F3", "B3", "9787020008551", "呐喊", "13", "", "P1", "人民文学", "鲁迅"}});
+        supplierBooks = TextRows(
+            kBookColumns,
+            {{"F1", "B1", "9787020002207", "红楼梦", "59.7", "1996-12-01", "P1", "人民文学", "曹雪芹"},
+             {"F1", "B2", "9787100124508", "词典", "109.9", "", "P2", "商务", ""},
+             {"F3", "B3", "9787020008551", "呐喊", "13", "", "P1", "人民文学", "鲁迅"}});
         SetNodeInfo(start, "orderBooks", "noSupplier;hintSupplier;confirmedSupplier", "", "", "", "", nullptr,
                     nullptr, false);
         SetNodeInfo(noSupplier, "noSupplier", "NoSupplierBook", "", "", "", "", nullptr, nullptr, false);
@@ -30,8 +33,8 @@ protected:
                     true);
         SetNodeInfo(hint, "hintSupplier", "book", "f_id", "", "supplierId;supplierName", "f_id;f_name",
                     hintSuppliers.get(), nullptr, true);
-        SetNodeInfo(confirmed, "confirmedSupplier", "book", "f_id", "", "supplierId;supplierName", "f_id;f_name",
-                    confirmedSuppliers.get(), nullptr, true);
+        SetNodeInfo(confirmed, "confirmedSupplier", "book", "f_id", "", "supplierId;supplierName",
+                    "f_id;f_name", confirmedSuppliers.get(), nullptr, true);
         SetNodeInfo(book, "book", "", "", "f_id", kBookXml, kBookFields, nullptr, supplierBooks.get(), true);
         list.AddObject("StartNodeInfo", &start);
         list.AddObject("noSupplier", &noSupplier);
@@ -42,7 +45,8 @@ protected:
     }
 
     QVXmlNode Build() {
-        const QString text = CreateXMLByDataEx(nullptr, "message", 0, start, list, "Q1", "UpQuickOrder", "快速订货");
+        const QString text =
+            CreateXMLByDataEx(nullptr, "message", 0, start, list, "Q1", "UpQuickOrder", "快速订货");
         doc.readFromString(text);
         return doc.root().child(u"body").child(u"orderBooks");
     }

@@ -34,8 +34,8 @@ protected:
     /// The one-level builder over one row with one field, as level 1 under a wrapper.
     QString OneField(const QString& field, const QString& value) {
         auto data = TextRows({field}, {{value}});
-        return CreateXMLByDataEx(nullptr, "message", 2, {"books", "book"}, {"", "v"}, {"", field}, *data, "id", "T",
-                                 "t");
+        return CreateXMLByDataEx(nullptr, "message", 2, {"books", "book"}, {"", "v"}, {"", field}, *data,
+                                 "id", "T", "t");
     }
     static QString Attribute(const QString& xml, const QStringList& path, const QString& name) {
         QVXmlDocument doc;
@@ -80,14 +80,15 @@ TEST_F(XmlFrameTest, HeadOfAClientNotLoggedInCarriesEveryAttributeInOrder) {
 }
 
 TEST_F(XmlFrameTest, SingleTableDocumentMatchesTheExpectedText) {
-    auto data = TextRows({"bookId", "amount", "price", "discount", "publishDate", "isbn", "StandISBN", "chosen"},
-                         {{"B1", "3", "12.5", "0.65", "2013-05-01 10:20:30", "7020008550", "7020008550", "1"},
-                          {"B2", "1", "", "", "", "9787100124508", "", "0"},
-                          {" B3 ", "2", "0.29", "1", "2012-01-01", "", "x", "True"}});
-    const QString text = CreateXMLByDataEx(
-        nullptr, "message", 2, {"inventory", "book"}, {"", "qmlBookId;amount;price;discount;publishDate;isbn;std"},
-        {"", "bookId;amount;price;discount;publishDate;isbn;StandISBN"}, *data, "L1", "UpStockData", "上传库存",
-        "chosen");
+    auto data =
+        TextRows({"bookId", "amount", "price", "discount", "publishDate", "isbn", "StandISBN", "chosen"},
+                 {{"B1", "3", "12.5", "0.65", "2013-05-01 10:20:30", "7020008550", "7020008550", "1"},
+                  {"B2", "1", "", "", "", "9787100124508", "", "0"},
+                  {" B3 ", "2", "0.29", "1", "2012-01-01", "", "x", "True"}});
+    const QString text = CreateXMLByDataEx(nullptr, "message", 2, {"inventory", "book"},
+                                           {"", "qmlBookId;amount;price;discount;publishDate;isbn;std"},
+                                           {"", "bookId;amount;price;discount;publishDate;isbn;StandISBN"},
+                                           *data, "L1", "UpStockData", "上传库存", "chosen");
     EXPECT_EQ(text, ExpectedDocument("single-table.xml"));
     ASSERT_EQ(log.messages.size(), 1u);
     EXPECT_EQ(log.messages[0].logId, "L1");
@@ -108,7 +109,8 @@ TEST_F(XmlFrameTest, MasterDetailDocumentMatchesTheExpectedText) {
                            {"O1", "B2", "20", "", "4", "7020008550"},
                            {"O1", "B1", "12.5", "0.65", "2.5", "9787020002207"}});
     const QString text = CreateXMLByDataEx(
-        nullptr, "message", 3, {"orders", "order", "item"}, {"", "orderId;total;createTime", "bookId;price;discount;amount;isbn;memo"},
+        nullptr, "message", 3, {"orders", "order", "item"},
+        {"", "orderId;total;createTime", "bookId;price;discount;amount;isbn;memo"},
         {"", "ORDER_ID;TotalMoney;CREATE_TIME", "BOOK_ID;Price;DISCOUNT;h_amount;ISBN;"}, *orders, *lines, 2,
         "ORDER_ID", "ORDER_ID", "L2", "UpOrderData", "上传订单", "IsSelect");
     EXPECT_EQ(text, ExpectedDocument("master-detail.xml"));
@@ -150,8 +152,8 @@ TEST_F(XmlFrameTest, EachBuilderAppliesItsRulesInItsOwnOrder) {
 
         auto master = TextRows({"K", field}, {{"1", value}});
         auto detail = TextRows({"K", field}, {{"1", value}});
-        const QString xml = CreateXMLByDataEx(nullptr, "message", 2, {"m", "d"}, {"v", "v"},
-                                              {field, field}, *master, *detail, 1, "K", "K", "id", "T", "t");
+        const QString xml = CreateXMLByDataEx(nullptr, "message", 2, {"m", "d"}, {"v", "v"}, {field, field},
+                                              *master, *detail, 1, "K", "K", "id", "T", "t");
         EXPECT_EQ(Attribute(xml, {"m"}, "v"), QString::fromUtf8(c.master));
         EXPECT_EQ(Attribute(xml, {"m", "d"}, "v"), QString::fromUtf8(c.detail));
     }
@@ -159,7 +161,8 @@ TEST_F(XmlFrameTest, EachBuilderAppliesItsRulesInItsOwnOrder) {
 
 TEST_F(XmlFrameTest, LevelZeroTakesALiteralAttributeOrTheLastRow) {
     auto data = TextRows({"a", "b"}, {{"1", "x"}, {"2", "y"}});
-    QString xml = CreateXMLByDataEx(nullptr, "message", 1, {"stock"}, {"storeId"}, {"S01"}, *data, "id", "T", "t");
+    QString xml =
+        CreateXMLByDataEx(nullptr, "message", 1, {"stock"}, {"storeId"}, {"S01"}, *data, "id", "T", "t");
     EXPECT_EQ(Attribute(xml, {"stock"}, "storeId"), "S01") << "the field list is taken as the value";
 
     xml = CreateXMLByDataEx(nullptr, "message", 1, {"stock"}, {"p;q"}, {"a;b"}, *data, "id", "T", "t");
@@ -170,12 +173,13 @@ TEST_F(XmlFrameTest, LevelZeroTakesALiteralAttributeOrTheLastRow) {
 TEST_F(XmlFrameTest, NothingIsBuiltOrLoggedWithoutRowsOrRootName) {
     auto empty = TextRows({"a"}, {});
     auto rows = TextRows({"a"}, {{"1"}});
-    EXPECT_TRUE(CreateXMLByDataEx(nullptr, "message", 2, {"w", "r"}, {"", "a"}, {"", "a"}, *empty, "i", "T", "t")
-                    .isEmpty());
+    EXPECT_TRUE(
+        CreateXMLByDataEx(nullptr, "message", 2, {"w", "r"}, {"", "a"}, {"", "a"}, *empty, "i", "T", "t")
+            .isEmpty());
     EXPECT_TRUE(
         CreateXMLByDataEx(nullptr, " ", 2, {"w", "r"}, {"", "a"}, {"", "a"}, *rows, "i", "T", "t").isEmpty());
-    EXPECT_TRUE(CreateXMLByDataEx(nullptr, "message", 2, {"m", "d"}, {"a", "a"}, {"a", "a"}, *empty, *rows, 1, "a",
-                                  "a", "i", "T", "t")
+    EXPECT_TRUE(CreateXMLByDataEx(nullptr, "message", 2, {"m", "d"}, {"a", "a"}, {"a", "a"}, *empty, *rows, 1,
+                                  "a", "a", "i", "T", "t")
                     .isEmpty());
     EXPECT_TRUE(log.messages.empty());
     EXPECT_TRUE(log.errors.empty());
@@ -189,8 +193,8 @@ TEST_F(XmlFrameTest, AMissingFieldIsReportedWithTheBuildersTitleAndPassedOn) {
         result = true;
     };
     auto rows = TextRows({"a"}, {{"1"}});
-    EXPECT_THROW(CreateXMLByDataEx(nullptr, "message", 2, {"w", "r"}, {"", "x;y"}, {"", "a;nope"}, *rows, "E1", "T",
-                                   "t"),
+    EXPECT_THROW(CreateXMLByDataEx(nullptr, "message", 2, {"w", "r"}, {"", "x;y"}, {"", "a;nope"}, *rows,
+                                   "E1", "T", "t"),
                  std::exception);
     ASSERT_EQ(oneLevelErrors.size(), 1u);
     EXPECT_EQ(std::get<0>(oneLevelErrors[0]), "E1|CreateXMLByDataEx");
@@ -199,8 +203,8 @@ TEST_F(XmlFrameTest, AMissingFieldIsReportedWithTheBuildersTitleAndPassedOn) {
     EXPECT_TRUE(std::get<3>(oneLevelErrors[0]));
 
     auto detail = TextRows({"a"}, {{"1"}});
-    EXPECT_THROW(CreateXMLByDataEx(nullptr, "message", 2, {"m", "d"}, {"x", "y"}, {"a", "nope"}, *rows, *detail, 1,
-                                   "a", "a", "E2", "T", "t"),
+    EXPECT_THROW(CreateXMLByDataEx(nullptr, "message", 2, {"m", "d"}, {"x", "y"}, {"a", "nope"}, *rows,
+                                   *detail, 1, "a", "a", "E2", "T", "t"),
                  std::exception);
     EXPECT_THROW(CreateXMLByDataEx(nullptr, "message", 1, {"w"}, {"a;b"}, {"a"}, *rows, "E3", "T", "t"),
                  std::exception)
@@ -238,8 +242,10 @@ TEST_F(XmlFrameTest, ErrorReportDescribesTheClientAndCarriesTheMessageAsCData) {
     EXPECT_EQ(item.text(), message);
     EXPECT_TRUE(text.contains("<![CDATA[执行语法错误: a < b & \"c\" ]]")) << text.toStdString();
     EXPECT_TRUE(text.contains("<errorReports osName=\"") && text.contains("\" osVersion=\"") &&
-                text.indexOf("osVersion") < text.indexOf("erpName=\"书店ERP\" erpVersion=\"8.0(U)\" pluginName="));
-    EXPECT_TRUE(text.contains("<item className=\"\" functionName=\"UpStockData\" errorTime=\"20140115103000\">"));
+                text.indexOf("osVersion") <
+                    text.indexOf("erpName=\"书店ERP\" erpVersion=\"8.0(U)\" pluginName="));
+    EXPECT_TRUE(
+        text.contains("<item className=\"\" functionName=\"UpStockData\" errorTime=\"20140115103000\">"));
     ASSERT_EQ(log.messages.size(), 1u);
     EXPECT_TRUE(log.messages[0].logId.startsWith("ErrorLogPost"));
     EXPECT_EQ(log.messages[0].routine, "CreateErrorLogXML");
@@ -281,7 +287,8 @@ TEST_F(XmlFrameTest, CompressWrappersAppendTheCallTypeAndRaiseOnlyWhenAsked) {
         reply = "r";
         ok = answer;
     };
-    OnPostMultiRemoteEvent = [&](const QString& url, const TMultiPartFormDataStream& form, QString&, bool& ok) {
+    OnPostMultiRemoteEvent = [&](const QString& url, const TMultiPartFormDataStream& form, QString&,
+                                 bool& ok) {
         urls << url + "|" + form.last().Name + "=" + QString::fromUtf8(form.last().Data);
         ok = answer;
     };

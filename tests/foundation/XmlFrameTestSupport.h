@@ -51,9 +51,13 @@ struct LogRecorder {
     LogRecorder() {
         SetXmlFrameLogWriters(
             [this](TADOConnection*, const QString& id, const QString& routine, const QString& caption,
-                   const QString& text) { messages.push_back({id, routine, caption, text, false}); },
+                   const QString& text) {
+                messages.push_back({id, routine, caption, text, false});
+            },
             [this](TADOConnection*, const QString& id, const QString& routine, const QString& title,
-                   const QString& message, bool upload) { errors.push_back({id, routine, title, message, upload}); });
+                   const QString& message, bool upload) {
+                errors.push_back({id, routine, title, message, upload});
+            });
     }
     ~LogRecorder() { SetXmlFrameLogWriters({}, {}); }
     LogRecorder(const LogRecorder&) = delete;
