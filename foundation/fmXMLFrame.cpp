@@ -54,11 +54,14 @@ QString RandomLogId(const QString& prefix) {
     return prefix + QString::number(GetRandomCount(1));
 }
 
-/// Takes the operating system and computer name into UserEnvir.
-void RefreshSystemEnvir() {
-    UserEnvir.ComputerName = QSysInfo::machineHostName();
-    UserEnvir.OSName = QSysInfo::prettyProductName();
-    UserEnvir.OSVersion = QSysInfo::productVersion();
+/// UserEnvir with the operating system and computer name read now. Error reports are built on any
+/// thread, so the global itself is left alone.
+TUserEnvir CurrentSystemEnvir() {
+    TUserEnvir envir = UserEnvir;
+    envir.ComputerName = QSysInfo::machineHostName();
+    envir.OSName = QSysInfo::prettyProductName();
+    envir.OSVersion = QSysInfo::productVersion();
+    return envir;
 }
 
 // ---- Field values
@@ -537,14 +540,14 @@ QString CreateXMLByDataEx(TADOConnection* AConn, const QString& ARootName, int A
 
 namespace {
 
-QVXmlNode AppendClientDescription(QVXmlNode body, QStringView name) {
+QVXmlNode AppendClientDescription(QVXmlNode body, QStringView name, const TUserEnvir& envir) {
     QVXmlNode element = body.appendChild(name);
-    element.setAttribute(u"osName", UserEnvir.OSName + QStringLiteral("  (") + UserEnvir.ComputerName + u')');
-    element.setAttribute(u"osVersion", UserEnvir.OSVersion);
-    element.setAttribute(u"erpName", UserEnvir.ERPName);
-    element.setAttribute(u"erpVersion", UserEnvir.ERPVersion + u'(' + UserEnvir.ERPVersionSerial + u')');
-    element.setAttribute(u"pluginName", UserEnvir.PluginName);
-    element.setAttribute(u"pluginVersion", UserEnvir.PluginVersion);
+    element.setAttribute(u"osName", envir.OSName + QStringLiteral("  (") + envir.ComputerName + u')');
+    element.setAttribute(u"osVersion", envir.OSVersion);
+    element.setAttribute(u"erpName", envir.ERPName);
+    element.setAttribute(u"erpVersion", envir.ERPVersion + u'(' + envir.ERPVersionSerial + u')');
+    element.setAttribute(u"pluginName", envir.PluginName);
+    element.setAttribute(u"pluginVersion", envir.PluginVersion);
     return element;
 }
 
@@ -562,11 +565,11 @@ template <typename FillItems> QString BuildErrorReport(FillItems fill) {
     const QString routine = QStringLiteral("CreateErrorLogXML");
     const QString title = QStringLiteral("上传错误信息");
     try {
-        RefreshSystemEnvir();
+        const TUserEnvir envir = CurrentSystemEnvir();
         std::unique_ptr<QVXmlDocument> doc;
         QVXmlNode body;
         CreateXMLHead(doc, body);
-        fill(AppendClientDescription(body, u"errorReports"));
+        fill(AppendClientDescription(body, u"errorReports", envir));
         return Finish(*doc, ADOConn.get(), logId, routine, title);
     } catch (const std::exception& e) {
         // The report is built while an error is being reported: this entry must not start another one.
@@ -600,7 +603,7 @@ QString CreateLoginXML() {
     std::unique_ptr<QVXmlDocument> doc;
     QVXmlNode body;
     CreateXMLHead(doc, body);
-    AppendClientDescription(body, u"userContext");
+    AppendClientDescription(body, u"userContext", UserEnvir);
     return Finish(*doc, ADOConn.get(), RandomLogId(QStringLiteral("LogInPost")),
                   QStringLiteral("CreateLogInXML"), QStringLiteral("登录信息"));
 }

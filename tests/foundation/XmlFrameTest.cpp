@@ -5,6 +5,7 @@
 #include "fmXMLFrame.h"
 #include "uClientComUtils.h"
 
+#include <QSysInfo>
 #include <gtest/gtest.h>
 
 namespace tessaro::test {
@@ -233,9 +234,10 @@ TEST_F(XmlFrameTest, ErrorReportDescribesTheClientAndCarriesTheMessageAsCData) {
     doc.readFromString(text);
     const QVXmlNode reports = doc.root().child(u"body").child(u"errorReports");
     ASSERT_FALSE(reports.isNull());
-    EXPECT_EQ(reports.attribute(u"osName"), UserEnvir.OSName + "  (" + UserEnvir.ComputerName + ")");
-    EXPECT_FALSE(UserEnvir.ComputerName.isEmpty()) << "refreshed from the system";
-    EXPECT_EQ(reports.attribute(u"osVersion"), UserEnvir.OSVersion);
+    EXPECT_EQ(reports.attribute(u"osName"),
+              QSysInfo::prettyProductName() + "  (" + QSysInfo::machineHostName() + ")")
+        << "read from the system when the report is built";
+    EXPECT_EQ(reports.attribute(u"osVersion"), QSysInfo::productVersion());
     EXPECT_EQ(reports.attribute(u"erpVersion"), "8.0(U)");
     EXPECT_EQ(reports.attribute(u"pluginName"), "Tessaro");
     const QVXmlNode item = reports.child(u"item");
