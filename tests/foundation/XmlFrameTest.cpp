@@ -242,7 +242,10 @@ TEST_F(XmlFrameTest, ErrorReportDescribesTheClientAndCarriesTheMessageAsCData) {
     EXPECT_EQ(reports.attribute(u"pluginName"), "Tessaro");
     const QVXmlNode item = reports.child(u"item");
     EXPECT_EQ(item.text(), message);
-    EXPECT_TRUE(text.contains("<![CDATA[执行语法错误: a < b & \"c\" ]]")) << text.toStdString();
+    EXPECT_TRUE(
+        text.contains("errorTime=\"20140115103000\"><![CDATA[执行语法错误: a < b & \"c\" ]]]]><![CDATA[> "
+                      "end]]></item>\r\n"))
+        << "the message is the whole content of the item: " << text.toStdString();
     EXPECT_TRUE(text.contains("<errorReports osName=\"") && text.contains("\" osVersion=\"") &&
                 text.indexOf("osVersion") <
                     text.indexOf("erpName=\"书店ERP\" erpVersion=\"8.0(U)\" pluginName="));
