@@ -6,10 +6,10 @@
 #include "uBookCodeUtils.h"
 #include "uClientComUtils.h"
 #include "uDBUtils_Dataset.h"
+#include "uFunctionUitls_Desktop.h"
 #include "uFunctionUitls_Text.h"
 
 #include <QSet>
-#include <QSysInfo>
 #include <mutex>
 #include <stdexcept>
 
@@ -58,9 +58,8 @@ QString RandomLogId(const QString& prefix) {
 /// thread, so the global itself is left alone.
 TUserEnvir CurrentSystemEnvir() {
     TUserEnvir envir = UserEnvir;
-    envir.ComputerName = QSysInfo::machineHostName();
-    envir.OSName = QSysInfo::prettyProductName();
-    envir.OSVersion = QSysInfo::productVersion();
+    envir.ComputerName = GetUserComputerName();
+    GetSystemInfo(envir.OSName, envir.OSVersion);
     return envir;
 }
 

@@ -4,8 +4,8 @@
 #include "XmlFrameTestSupport.h"
 #include "fmXMLFrame.h"
 #include "uClientComUtils.h"
+#include "uFunctionUitls_Desktop.h"
 
-#include <QSysInfo>
 #include <gtest/gtest.h>
 
 namespace tessaro::test {
@@ -234,10 +234,11 @@ TEST_F(XmlFrameTest, ErrorReportDescribesTheClientAndCarriesTheMessageAsCData) {
     doc.readFromString(text);
     const QVXmlNode reports = doc.root().child(u"body").child(u"errorReports");
     ASSERT_FALSE(reports.isNull());
-    EXPECT_EQ(reports.attribute(u"osName"),
-              QSysInfo::prettyProductName() + "  (" + QSysInfo::machineHostName() + ")")
+    QString osName, osVersion;
+    GetSystemInfo(osName, osVersion);
+    EXPECT_EQ(reports.attribute(u"osName"), osName + "  (" + GetUserComputerName() + ")")
         << "read from the system when the report is built";
-    EXPECT_EQ(reports.attribute(u"osVersion"), QSysInfo::productVersion());
+    EXPECT_EQ(reports.attribute(u"osVersion"), osVersion);
     EXPECT_EQ(reports.attribute(u"erpVersion"), "8.0(U)");
     EXPECT_EQ(reports.attribute(u"pluginName"), "Tessaro");
     const QVXmlNode item = reports.child(u"item");

@@ -1,0 +1,16 @@
+#pragma once
+
+class QGroupBox;
+class QWidget;
+
+namespace tessaro {
+
+/// Enables or disables the panel's direct children that are plain push buttons (not subclasses);
+/// other children stay as they are.
+void SetPlanSubEnable(QWidget* APanel, bool AEnabled);
+/// Gives the group box the height (opened).
+void DoSetExpand(QGroupBox* AGroupBox, int AHeight);
+/// Gives the group box the height (closed).
+void DoSetNoExpand(QGroupBox* AGroupBox, int AHeight);
+
+} // namespace tessaro

@@ -1,0 +1,137 @@
+#include "DBTestEnvironment.h"
+#include "OtherSetTable.h"
+#include "uFunctionUitls_Purview.h"
+
+#include <QDateTime>
+
+namespace tessaro::test {
+namespace {
+
+class PurviewConditionTest : public DBSessionFixture {
+protected:
+    void SetUp() override {
+        DBSessionFixture::SetUp();
+        if (IsSkipped())
+            return;
+        m_db->createLocalSchema(TestDatabase::LocalMode::OwnSchema, "ZCD34");
+        DBConnManager = std::make_unique<TDBConnManager>();
+    }
+    void TearDown() override {
+        LogInInfo.userId.clear();
+        GrantAll.clear();
+        PruViewStr.clear();
+        DBSessionFixture::TearDown();
+    }
+    void AddRight(const QString& user, const QString& grant, const QString& company) {
+        DBAccess->ExcSql("INSERT INTO " + DataTable->GetKX_PurViewInfo() +
+                             " (UserID, COMPANY_ID, GrantAll) VALUES (:u, :c, :g)",
+                         {user, company, grant});
+    }
+};
+
+TEST_F(PurviewConditionTest, RightsOfTheUserBecomeTheCondition) {
+    const struct {
+        const char* user;
+        QList<std::pair<const char*, const char*>> rows; // grant, company
+        const char* grantAll;
+        const char* condition;
+    } cases[] = {
+        {"listed", {{"0", "A"}, {"0", "B"}, {"0", "  "}}, "0", "X in ('A','B')"},
+        {"trimmed", {{" 0 ", " A "}}, "0", "X in ('A')"},
+        {"quoted", {{"0", "O'Brien"}}, "0", "X in ('O''Brien')"},
+        {"all", {{"1", "A"}}, "1", " 1=1 "},
+        {"none", {}, "3", " 1=0 "},
+        {"emptyList", {{"0", ""}}, "3", " 1=0 "},
+        {"unknown", {{"7", "A"}}, "7", " 1=0 "},
+        {"firstRowDecides", {{"1", "A"}, {"0", "B"}}, "1", " 1=1 "},
+    };
+    for (const auto& c : cases)
+        for (const auto& [grant, company] : c.rows)
+            AddRight(c.user, grant, company);
+    AddRight("someoneElse", "0", "Z");
+    for (const auto& c : cases) {
+        LogInInfo.userId = c.user;
+        EXPECT_TRUE(GetPruview());
+        EXPECT_EQ(GrantAll, c.grantAll) << c.user;
+        EXPECT_EQ(GetPruviewCondition("X"), c.condition) << c.user;
+    }
+}
+
+TEST_F(PurviewConditionTest, ANewLoginWorksFromItsOwnRows) {
+    AddRight("first", "1", "A");
+    AddRight("second", "0", "B");
+    LogInInfo.userId = "first";
+    GetPruview();
+    ASSERT_EQ(PruViewStr, " 1=1 ");
+    LogInInfo.userId = "second";
+    GetPruview();
+    EXPECT_EQ(PruViewStr, "('B')");
+    EXPECT_EQ(GetPruviewCondition("c.COMPANY_ID"), "c.COMPANY_ID in ('B')");
+}
+
+TEST_F(PurviewConditionTest, TheConditionLimitsARealQuery) {
+    AddRight("limited", "0", "A");
+    AddRight("limited", "0", "C");
+    LogInInfo.userId = "limited";
+    GetPruview();
+    const auto rows =
+        DBAccess->OpenDataSet("SELECT x FROM (VALUES ('A'), ('B'), ('C')) AS t(x) WHERE 1=1 and " +
+                              GetPruviewCondition("x") + " ORDER BY x");
+    ASSERT_EQ(rows->RecordCount(), 2);
+    EXPECT_EQ(rows->Fields(0).AsString(), "A");
+}
+
+class RunRecordsTest : public PurviewConditionTest {
+protected:
+    QStringList RowsOf(const QString& name) {
+        const auto rows = DBAccess->OpenDataSet("SELECT SetValue, Flag FROM " + DataTable->GetKX_OtherSet() +
+                                                    " WHERE SetName = :n ORDER BY Flag",
+                                                {name});
+        QStringList out;
+        for (rows->First(); !rows->Eof(); rows->Next())
+            out << rows->Fields(0).AsString().trimmed() + "/" + rows->Fields(1).AsString();
+        return out;
+    }
+};
+
+TEST_F(RunRecordsTest, LastRunTimeIsOneRowPerJobHoldingTheLatestRun) {
+    const QString before = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss");
+    EXPECT_TRUE(UpdateDoDateTime(nullptr, "UpSaleData"));
+    QStringList rows = RowsOf("UpSaleData");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_GE(rows[0].section('/', 0, 0), before);
+    EXPECT_EQ(rows[0].section('/', 1), "2");
+
+    DBAccess->ExcSql("UPDATE " + DataTable->GetKX_OtherSet() +
+                         " SET SetValue = '2001-01-01 00:00:00' WHERE SetName = 'UpSaleData'",
+                     false);
+    SaveOtherSetValue("Job'1", "other flag", TOtherSetFlag::Identity);
+    UpdateDoDateTime(nullptr, "UpSaleData");
+    UpdateDoDateTime(nullptr, "Job'1");
+    rows = RowsOf("UpSaleData");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_GE(rows[0].section('/', 0, 0), before);
+    const QStringList other = RowsOf("Job'1");
+    ASSERT_EQ(other.size(), 2);
+    EXPECT_EQ(other[0].section('/', 1), "2");
+    EXPECT_EQ(other[1], "other flag/3");
+}
+
+TEST_F(RunRecordsTest, SetUpDateIsTheRecordedOneOrTheFixedDefault) {
+    DBAccess->ExcSql("UPDATE " + DataTable->GetKX_OtherSet() +
+                         " SET SetValue = ' 2015-03-02 10:11:12 ' WHERE SetName = 'QVSetUp'",
+                     false);
+    EXPECT_EQ(GetSetUpDateTime(), "2015-03-02 10:11:12");
+    DBAccess->ExcSql("DELETE FROM " + DataTable->GetKX_OtherSet(), false);
+    EXPECT_EQ(GetSetUpDateTime(), "2010-05-13 00:00:00");
+}
+
+TEST_F(RunRecordsTest, DatabaseFailuresReachTheCaller) {
+    DBAccess->ExcSql("DROP TABLE " + DataTable->GetKX_PurViewInfo(), false);
+    EXPECT_ANY_THROW(GetPruview());
+    DBAccess->ExcSql("DROP TABLE " + DataTable->GetKX_OtherSet(), false);
+    EXPECT_ANY_THROW(UpdateDoDateTime(nullptr, "UpSaleData"));
+}
+
+} // namespace
+} // namespace tessaro::test
