@@ -85,7 +85,7 @@ QString TraceHeaderLine(const QString& ADateTime, const QString& ARoutine) {
 }
 
 QString MaskSecrets(const QString& AText) {
-    static const QRegularExpression parameter(QStringLiteral(R"(((?:password|sessionId)=)[^&;#\s"'<>]*)"),
+    static const QRegularExpression parameter(QStringLiteral(R"(((?:password|sessionId)=)[^&;#\s"'<>]+)"),
                                               QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression attribute(
         QStringLiteral(R"(((?:password|sessionId)\s*=\s*)(["'])[^"']*\2)"),
