@@ -14,7 +14,9 @@
 #include "LogInXML.h"
 #include "MainFormXMLInfo.h"
 #include "QVXMLBaseUtils.h"
+#include "ReceiveTableXMLInfo.h"
 #include "UpBookRetXML.h"
+#include "UpTableXMLInfo.h"
 #include "UserInfoXML.h"
 #include "WindowMessageDispatcher.h"
 #include "ZDXMLInfo.h"
@@ -131,16 +133,106 @@ std::unique_ptr<Dataset> wideDataset() {
                                           "publish_date",
                                           "order_no",
                                           "Code",
+                                          "order_id",
+                                          "CLIENT_ID",
+                                          "NetClient_ID",
+                                          "CLIENT_NAME",
+                                          "NetClient_Name",
+                                          "Address",
+                                          "Linkman",
+                                          "Telephone",
+                                          "TOTAL_MY",
+                                          "TOTAL_SY",
+                                          "IsClient",
+                                          "IsBook",
+                                          "RBookID",
+                                          "RBookName",
+                                          "StandISBN",
+                                          "order_amount",
+                                          "discount",
+                                          "author",
+                                          "PublishComName",
+                                          "PublishDate",
+                                          "memo",
+                                          "Sort_Number",
+                                          "ALLOT_ID",
+                                          "ALLOT_NO",
+                                          "SUPPLIER_ID",
+                                          "NetSupplier_ID",
+                                          "SUPPLIER_NAME",
+                                          "NetSupplier_Name",
+                                          "supplierErpAllotId",
+                                          "Freight_Way",
+                                          "Freight_No",
+                                          "freight_Date",
+                                          "railway_Amount",
+                                          "Allot_Item_id",
+                                          "amount",
+                                          "reject_id",
+                                          "reject_no",
+                                          "clientErpRejectId",
+                                          "reject_amount",
+                                          "TempUniqueID",
+                                          "erp_reject_no",
+                                          "netclient_id",
+                                          "netclient_name",
+                                          "state",
+                                          "operator_id",
+                                          "operator_name",
+                                          "detailmemo",
+                                          "rbookid",
+                                          "rbookname",
+                                          "publishname",
+                                          "publishdate",
+                                          "confirm_amount",
+                                          "confirm_discount",
                                           "logistics_no"};
-    auto ds = std::make_unique<Dataset>();
-    for (const char* c : columns)
-        if (!ds->FindField(QString::fromLatin1(c)))
-            ds->AddField(QString::fromLatin1(c), FieldType::String);
-    return ds;
+    // The layout is built once; each input gets an empty copy of it.
+    static const std::unique_ptr<Dataset> layout = [] {
+        auto ds = std::make_unique<Dataset>();
+        for (const char* c : columns)
+            if (!ds->FindField(QString::fromLatin1(c)))
+                ds->AddField(QString::fromLatin1(c), FieldType::String);
+        return ds;
+    }();
+    return layout->CloneLayout();
 }
 
 // One entry per reply class: parse the text and call every reader.
 const std::vector<std::function<void(const QString&)>> parsers = {
+    [](const QString& xml) {
+        auto main = wideDataset();
+        auto detail = wideDataset();
+        QString token;
+        TQueryReceiveOrderInfo(xml, ErrorClass<TQueryReceiveOrderInfoError>)
+            .GetOrderInfo(main.get(), detail.get(), token);
+        TQueryReceiveOrderDetailInfo(xml, ErrorClass<TQueryReceiveOrderInfoError>)
+            .GetDetailData(detail.get());
+        TQueryReceiveRationInfo(xml, ErrorClass<TXMLErrorMessage>)
+            .GetRationInfoData(main.get(), detail.get(), token);
+        TQueryReceiveRationDetailInfo(xml, ErrorClass<TXMLErrorMessage>).GetRationDetailInfo(detail.get());
+        TQueryReceiveRejectInfo(xml, ErrorClass<TXMLErrorMessage>)
+            .GetRejectInfo(main.get(), detail.get(), token);
+        TQueryReceiveRejectDetailInfo(xml, ErrorClass<TXMLErrorMessage>).GetDetailData(detail.get());
+    },
+    [](const QString& xml) {
+        TDeleteReceiveOrderInfo(xml, ErrorClass<TXMLErrorMessage>).CheckSuccess();
+        TDeleteReceiveRationInfo(xml, ErrorClass<TXMLErrorMessage>).CheckSuccess();
+        TReceiveOrderStatus(xml, ErrorClass<TXMLErrorMessage>);
+        TUpOrderStatus(xml, ErrorClass<TXMLErrorMessage>);
+        TReceiveRationStatus(xml, ErrorClass<TXMLErrorMessage>);
+        TUpPxStatus(xml, ErrorClass<TXMLErrorMessage>);
+        TReceiveRejectStatus(xml, ErrorClass<TXMLErrorMessage>);
+        TUpRejectStatus(xml, ErrorClass<TXMLErrorMessage>);
+    },
+    [](const QString& xml) {
+        auto data = wideDataset();
+        QString total;
+        TReturnMoneyInfo money;
+        TQueryJhReturnInfo m(xml, ErrorClass<TXMLErrorMessage>);
+        m.GetHGInfo(*data, total);
+        m.GetReturnDetailInfo(*data, money);
+    },
     [](const QString& xml) {
         TLogInXML m(xml, ErrorClass<TXMLErrorMessage>);
         const TLogInInfo saved = LogInInfo;

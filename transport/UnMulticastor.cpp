@@ -170,34 +170,19 @@ bool TMulticastor::GetStreamToRemote(const QString& AUrl, QByteArray& AStream) {
 
 bool TMulticastor::PostStringToRemote(const QString& AUrl, const QString& AXml, QString& AResult,
                                       bool AUpError) {
-    const QString shownUrl = MaskUrl(AUrl);
-    QString failure;
-    QString reply;
-    const TAttemptsResult result = RunAttempts(
-        [&](THttpClient& client) {
-            QByteArray raw;
-            try {
-                const TMultiPartFormData form{{QStringLiteral("message"),
-                                               EncodeManage(codepage::toSystem(AXml)), QString(), QString()}};
-                raw = client.PostMultipart(AUrl.toUtf8(), form);
-                reply = codepage::fromSystem(DecodeManage(raw));
-            } catch (const std::exception& e) {
-                failure = QStringLiteral("PostStringToRemote,") + kUploadTitle + ",<" + shownUrl + ">" +
-                          rawReplyHead(raw) + QString::fromUtf8(e.what());
-                throw;
-            }
-        },
-        {});
-    if (result.Success) {
-        AResult = reply;
-        return true;
-    }
-    WriteErrorLog(QStringLiteral("PostStringToRemote"), kUploadTitle, failure, result.LastError, AUpError);
-    return false;
+    return PostFormToRemote(
+        QStringLiteral("PostStringToRemote"), AUrl,
+        {{QStringLiteral("message"), EncodeManage(codepage::toSystem(AXml)), QString(), QString()}}, AResult,
+        AUpError);
 }
 
 bool TMulticastor::PostStreamToRemote(const QString& AUrl, const TMultiPartFormData& AStream,
                                       QString& AResult) {
+    return PostFormToRemote(QStringLiteral("PostStreamToRemote"), AUrl, AStream, AResult, true);
+}
+
+bool TMulticastor::PostFormToRemote(const QString& AFuncName, const QString& AUrl,
+                                    const TMultiPartFormData& AForm, QString& AResult, bool AUpError) {
     const QString shownUrl = MaskUrl(AUrl);
     QString failure;
     QString reply;
@@ -205,11 +190,11 @@ bool TMulticastor::PostStreamToRemote(const QString& AUrl, const TMultiPartFormD
         [&](THttpClient& client) {
             QByteArray raw;
             try {
-                raw = client.PostMultipart(AUrl.toUtf8(), AStream);
+                raw = client.PostMultipart(AUrl.toUtf8(), AForm);
                 reply = codepage::fromSystem(DecodeManage(raw));
             } catch (const std::exception& e) {
-                failure = QStringLiteral("PostStreamToRemote,") + kUploadTitle + ",<" + shownUrl + ">" +
-                          rawReplyHead(raw) + QString::fromUtf8(e.what());
+                failure = AFuncName + "," + kUploadTitle + ",<" + shownUrl + ">" + rawReplyHead(raw) +
+                          QString::fromUtf8(e.what());
                 throw;
             }
         },
@@ -218,7 +203,7 @@ bool TMulticastor::PostStreamToRemote(const QString& AUrl, const TMultiPartFormD
         AResult = reply;
         return true;
     }
-    WriteErrorLog(QStringLiteral("PostStreamToRemote"), kUploadTitle, failure, result.LastError, true);
+    WriteErrorLog(AFuncName, kUploadTitle, failure, result.LastError, AUpError);
     return false;
 }
 

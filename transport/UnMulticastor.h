@@ -67,6 +67,10 @@ protected:
     std::vector<std::unique_ptr<TInterceptor>> Decoders;
 
 private:
+    /// The multipart POST both public forms share: attempts, reply decoding and the failure log entry.
+    bool PostFormToRemote(const QString& AFuncName, const QString& AUrl, const TMultiPartFormData& AForm,
+                          QString& AResult, bool AUpError);
+
     mutable std::mutex m_mutex; // guards the callbacks, the time-outs and Clients
     THttpResponseEvent OnWork;
     TWriteErrorLogEvent OnWriteErrorLogEvt;
