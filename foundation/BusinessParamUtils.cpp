@@ -1,5 +1,7 @@
 #include "BusinessParamUtils.h"
 
+#include "uFunctionUitls_Log.h"
+
 #include <mutex>
 
 namespace tessaro {
@@ -45,8 +47,8 @@ QString CurrentSessionID() {
 }
 
 std::atomic<bool> FInternetState{true};
-TWriteErrorLogEvent OnWriteErrorLogEvt;
-TWriteMessageLogEvent OnWriteMessageLogEvt;
+TWriteErrorLogEvent OnWriteErrorLogEvt = WriteErrorLogEvent;
+TWriteMessageLogEvent OnWriteMessageLogEvt = WriteMessageLogEvent;
 QString DBIDValue;
 TClientERPType ClientERPType = TClientERPType::None;
 

@@ -121,9 +121,9 @@ QString CurrentSessionID();
 
 /// Online flag; written only by the internet-state probe. True at load.
 extern std::atomic<bool> FInternetState;
-/// Error-log hook; nothing fills it, callers skip the entry when it is empty.
+/// Error-log hook, bound to the error log from load; callers skip the entry when it is empty.
 extern TWriteErrorLogEvent OnWriteErrorLogEvt;
-/// Message-log hook; nothing fills or reads it.
+/// Message-log hook, bound to the message log from load.
 extern TWriteMessageLogEvent OnWriteMessageLogEvt;
 /// Cached database id of the local database, sent as "dbid".
 extern QString DBIDValue;

@@ -223,7 +223,7 @@ struct TSqlBatchItem {
 /// Receives the error-log entries of the access object: log id, routine, title, message, upload flag.
 using TDBErrorLogWriter = std::function<void(const QString& ALogID, const QString& ARoutine,
                                              const QString& ATitle, const QString& AMessage, bool AUpload)>;
-/// Binds the error-log writer (empty: entries go to the debug output).
+/// Replaces the error-log writer (empty: entries go to the error log, CreateErrorLogInfo).
 void SetDBErrorLogWriter(TDBErrorLogWriter writer);
 
 /// The one door through which the system runs SQL. Stateless; every call borrows its own connection.

@@ -2,6 +2,7 @@
 #include "DatasetFromSql.h"
 #include "uClientComUtils.h"
 #include "uDBUtils.h"
+#include "uFunctionUitls_Log.h"
 #include "uFunctionUitls_Text.h"
 
 #include <QCoreApplication>
@@ -29,7 +30,7 @@ void WriteErrorLog(const QString& routine, const QString& title, const QString& 
     if (writer)
         writer(logId, routine, title, message, true);
     else
-        qWarning().noquote() << routine << title << message;
+        WriteDBErrorLog(logId, routine, title, message, true);
 }
 
 QString ServerMessage(const std::exception& e) {

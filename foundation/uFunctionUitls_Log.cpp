@@ -1,0 +1,194 @@
+#include "uFunctionUitls_Log.h"
+
+#include "CommonFunction.h"
+#include "uAppPaths.h"
+#include "uClientComUtils.h"
+#include "uErrorReport.h"
+#include "uFunctionUitls_ServerTime.h"
+#include "uFunctionUitls_Text.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <stdexcept>
+
+namespace tessaro {
+
+namespace {
+
+// Set while this thread uploads an error report: errors met on the way are recorded, not reported.
+thread_local bool t_reporting = false;
+
+class TReportingScope {
+public:
+    TReportingScope() { t_reporting = true; }
+    ~TReportingScope() { t_reporting = false; }
+    TReportingScope(const TReportingScope&) = delete;
+    TReportingScope& operator=(const TReportingScope&) = delete;
+};
+
+constexpr QFileDevice::Permissions kOwnerFolder =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+void EnsureFolder(const QString& AFolder) {
+    QDir dir(AFolder);
+    if (dir.exists())
+        return;
+    if (!QDir().mkdir(AFolder, kOwnerFolder))
+        throw std::runtime_error(QStringLiteral("创建文件夹失败").toStdString());
+}
+
+// "XmlNode" and the day's folder, created readable by the user only.
+QString EnsureTraceFolder(const QString& ADay) {
+    const QString root = AppDataPath(QStringLiteral("XmlNode"));
+    EnsureFolder(root);
+    const QString dayFolder = root + u'/' + ADay;
+    EnsureFolder(dayFolder);
+    return dayFolder;
+}
+
+void Report(const char* AWriter, const std::exception& AError) {
+    qWarning().noquote() << AWriter << QString::fromUtf8(AError.what());
+}
+
+void InsertLogRow(const QString& ATable, const QString& ALogID, const QString& ARoutine,
+                  const QString& ATitle, const QString& AMessage, bool AWithFlag) {
+    if (AWithFlag)
+        DBAccess->ExcSql("INSERT INTO " + ATable +
+                             " (LOG_ID, MessageTitle, MESSAGE_Type, MESSAGE, Flag) "
+                             "VALUES (:id, :title, :routine, :message, :flag)",
+                         {ALogID, ATitle, ARoutine, AMessage, static_cast<int>(TErrorUploadFlag::NotSent)});
+    else
+        DBAccess->ExcSql("INSERT INTO " + ATable +
+                             " (LOG_ID, MessageTitle, MESSAGE_Type, MESSAGE) "
+                             "VALUES (:id, :title, :routine, :message)",
+                         {ALogID, ATitle, ARoutine, AMessage});
+}
+
+} // namespace
+
+QString TraceFileName(const QString& AKey, const QString& ADay) {
+    QString key = AKey.trimmed();
+    for (QChar& c : key)
+        if (!(c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'.'))
+            c = u'_';
+    if (key.startsWith(u'.'))
+        key[0] = u'_';
+    return AppDataPath(QStringLiteral("XmlNode")) + u'/' + ADay + u'/' + key + u'_' + ADay +
+           QStringLiteral(".xml");
+}
+
+QString TraceHeaderLine(const QString& ADateTime, const QString& ARoutine) {
+    return QStringLiteral("-----------------------") + ADateTime + u' ' + ARoutine +
+           QStringLiteral("-----------------------");
+}
+
+QString MaskSecrets(const QString& AText) {
+    static const QRegularExpression parameter(QStringLiteral(R"(((?:password|sessionId)=)[^&;#\s"'<>]+)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression attribute(
+        QStringLiteral(R"(((?:password|sessionId)\s*=\s*)(["'])[^"']*\2)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString masked = AText;
+    masked.replace(attribute, QStringLiteral("\\1\\2***\\2"));
+    masked.replace(parameter, QStringLiteral("\\1***"));
+    // Short values would mask ordinary words; ids and digests are long.
+    for (const QString& secret : {CurrentSessionID().trimmed(), LogInPassWord.trimmed()})
+        if (secret.size() >= 8)
+            masked.replace(secret, QStringLiteral("***"));
+    return masked;
+}
+
+bool CreateLogInfo(TADOConnection*, const QString& ALogID, const QString& ARoutine, const QString& ATitle,
+                   const QString& AMessage) {
+    if (AMessage.trimmed().isEmpty() || ALogID.trimmed().isEmpty())
+        return true;
+    try {
+        const QString message = MaskSecrets(AMessage);
+        InsertLogRow(DataTable->GetT_MSG_LOG(), ALogID, ARoutine, ATitle, message, false);
+        const QString day = GetTodayDate();
+        EnsureTraceFolder(day);
+        CreateText(TraceFileName(ALogID, day), message);
+    } catch (const std::exception& e) {
+        Report("CreateLogInfo", e);
+    }
+    return true;
+}
+
+bool CreateLogInfoNoSql(const QString& AFileKey, const QString& ARoutine, const QString&,
+                        const QString& AMessage) {
+    if (AMessage.trimmed().isEmpty())
+        return true;
+    try {
+        const TDateTime now = TDateTime::now();
+        const QString day = QVDateTimeToStr(now, true);
+        EnsureTraceFolder(day);
+        const QString entry = TraceHeaderLine(QVDateTimeToStr(now, false), ARoutine) +
+                              QStringLiteral("\r\n") + MaskSecrets(AMessage);
+        const QString file = TraceFileName(AFileKey, day);
+        if (QFile::exists(file))
+            AppendText(file, entry);
+        else
+            CreateText(file, entry);
+    } catch (const std::exception& e) {
+        Report("CreateLogInfoNoSql", e);
+    }
+    return true;
+}
+
+bool CreateErrorLogInfo(TADOConnection*, const QString& ALogID, const QString& ARoutine,
+                        const QString& ATitle, const QString& AMessage, bool AUpError) {
+    if (AMessage.trimmed().isEmpty())
+        return true;
+    try {
+        const QString table = DataTable->GetT_Error_LOG();
+        InsertLogRow(table, ALogID, ARoutine, ATitle, MaskSecrets(AMessage), true);
+        if (!AUpError || t_reporting)
+            return true;
+        bool accepted = false;
+        {
+            TReportingScope scope;
+            accepted = PostErrorReport(ARoutine, AMessage);
+        }
+        if (accepted)
+            DBAccess->ExcSql("UPDATE " + table + " SET Flag = :flag WHERE LOG_ID = :id",
+                             {static_cast<int>(TErrorUploadFlag::Sent), ALogID});
+    } catch (const std::exception& e) {
+        Report("CreateErrorLogInfo", e);
+    }
+    return true;
+}
+
+TWriteErrorLogEvent ErrorLogWriterEvent() {
+    return [](const QString& AFuncName, const QString& ALogType, const QString& ALogTitle,
+              const QString& ALogMessage, bool AUpError, bool& AResult) {
+        AResult = CreateErrorLogInfo(nullptr, AFuncName + QString::number(GetRandomCount(1)), ALogType,
+                                     ALogTitle, ALogMessage, AUpError);
+    };
+}
+
+TWriteMessageLogEvent MessageLogWriterEvent() {
+    return [](const QString& AFuncName, const QString& ALogType, const QString& ALogTitle,
+              const QString& ALogMessage, bool& AResult) {
+        AResult = CreateLogInfo(nullptr, AFuncName + QString::number(GetRandomCount(1)), ALogType, ALogTitle,
+                                ALogMessage);
+    };
+}
+
+void WriteDBErrorLog(const QString& ALogID, const QString& ARoutine, const QString& ATitle,
+                     const QString& AMessage, bool AUpload) {
+    CreateErrorLogInfo(nullptr, ALogID, ARoutine, ATitle, AMessage, AUpload);
+}
+
+void WriteErrorLogEvent(const QString& ALogID, const QString& ARoutine, const QString& ATitle,
+                        const QString& AMessage, bool AUpError, bool& AResult) {
+    AResult = CreateErrorLogInfo(nullptr, ALogID, ARoutine, ATitle, AMessage, AUpError);
+}
+
+void WriteMessageLogEvent(const QString& ALogID, const QString& ARoutine, const QString& ATitle,
+                          const QString& AMessage, bool& AResult) {
+    AResult = CreateLogInfo(nullptr, ALogID, ARoutine, ATitle, AMessage);
+}
+
+} // namespace tessaro

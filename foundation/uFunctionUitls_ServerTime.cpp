@@ -1,0 +1,245 @@
+#include "uFunctionUitls_ServerTime.h"
+
+#include "CommonFunction.h"
+#include "GbkCodec.h"
+#include "uClientComUtils.h"
+#include "uFunctionUitls_Param.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QUrl>
+#include <curl/curl.h>
+#include <memory>
+#include <stdexcept>
+
+namespace tessaro {
+
+namespace {
+
+const QStringList& DownloadMarks() {
+    static const QStringList marks = {"RECEIVE_ORDER_HW", "RECEIVE_ALLOT_HW",  "RECEIVE_REJECT_HW",
+                                      "RECEIVE_BOOK_HW",  "RECEIVE_CLIENT_HW", "RECEIVE_PurView_HW",
+                                      "receive_book_info"};
+    return marks;
+}
+
+QDate FirstOfMonth(const QDate& day) {
+    return QDate(day.year(), day.month(), 1);
+}
+
+QDate LastOfMonth(const QDate& day) {
+    return QDate(day.year(), day.month(), GetMaxDay(day.year(), day.month()));
+}
+
+size_t CollectBody(char* data, size_t size, size_t count, void* target) {
+    static_cast<QByteArray*>(target)->append(data, static_cast<qsizetype>(size * count));
+    return size * count;
+}
+
+QString ParamFile(const QString& AFileName) {
+    return AFileName.trimmed().isEmpty() ? ParamFileName() : AFileName;
+}
+
+void WriteFile(const QString& AFileName, const QString& AText, QIODevice::OpenMode AMode) {
+    QFile file(AFileName);
+    const bool opened = (AMode & QIODevice::Append)
+                            ? file.open(AMode)
+                            : file.open(AMode, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!opened)
+        throw std::runtime_error(("无法写入文件 " + AFileName + ": " + file.errorString()).toStdString());
+    if (!(AMode & QIODevice::Append))
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray bytes = Gbk::encode(AText + QStringLiteral("\r\n"));
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        throw std::runtime_error(("无法写入文件 " + AFileName + ": " + file.errorString()).toStdString());
+}
+
+} // namespace
+
+TDateTime GetServerDate(TADOConnection*) {
+    const auto rows = DBAccess->OpenDataSet(CurrentSqlDialect().serverTimeQuery());
+    if (rows->IsEmpty())
+        throw EDBError(QStringLiteral("读取服务器时间失败"));
+    const QString text = rows->Fields(0).AsString().trimmed();
+    const TDateTime value = QVStrToDateTime(text);
+    if (value.date().year() == 1900 && !text.startsWith(QStringLiteral("1900")))
+        throw EDBError(QStringLiteral("读取服务器时间失败: ") + text);
+    return value;
+}
+
+QString GetTodayDate(TADOConnection* AConn) {
+    return QVDateTimeToStr(GetServerDate(AConn), true).trimmed();
+}
+
+QString GetTodayDateTime(TADOConnection* AConn) {
+    return QVDateTimeToStr(GetServerDate(AConn), false);
+}
+
+QString GetTodayDateTimeByNet() {
+    const QByteArray url = (www + QStringLiteral("/currTime.html")).toUtf8();
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+    if (!curl)
+        return {};
+    QByteArray body;
+    curl_easy_setopt(curl.get(), CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, CollectBody);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, 10L);
+    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, 30L);
+    curl_easy_setopt(curl.get(), CURLOPT_FAILONERROR, 1L);
+    if (curl_easy_perform(curl.get()) != CURLE_OK)
+        return {};
+    const QString text = QString::fromLatin1(body).trimmed();
+    if (text.isEmpty())
+        return {};
+    try {
+        return QVDateTimeToStr(GetDateTimeByTime(text), false);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+int GetMaxDay(int AYear, int AMonth) {
+    return QDate(AYear, AMonth, 1).daysInMonth();
+}
+
+void GetDataAreaByMonth(int ACount, TDateTime& AFromDate, TDateTime& AToDate) {
+    if (ACount < 1)
+        return;
+    GetDataAreaByMonth(GetServerDate(), ACount, AFromDate, AToDate);
+}
+
+void GetDataAreaByMonth(const TDateTime& AToday, int ACount, TDateTime& AFromDate, TDateTime& AToDate) {
+    if (ACount < 1)
+        return;
+    const QDate today = AToday.date();
+    AToDate = TDateTime(LastOfMonth(today));
+    AFromDate = TDateTime(FirstOfMonth(today).addMonths(-(ACount - 1)));
+}
+
+void GetDataAreaByWeek(int ACount, TDateTime& AFromDate, TDateTime& AToDate) {
+    if (ACount < 1)
+        return;
+    GetDataAreaByWeek(GetServerDate(), ACount, AFromDate, AToDate);
+}
+
+void GetDataAreaByWeek(const TDateTime& AToday, int ACount, TDateTime& AFromDate, TDateTime& AToDate) {
+    if (ACount < 1)
+        return;
+    const QDate today = AToday.date();
+    const QDate monday = today.addDays(1 - today.dayOfWeek());
+    AToDate = TDateTime(monday.addDays(6));
+    AFromDate = TDateTime(monday.addDays(-7 * qint64(ACount - 1)));
+}
+
+TDateTime GetDataAreaEnd(const TDateTime& ADate) {
+    return TDateTime(ADate.date().addDays(1));
+}
+
+bool IsDownloadMark(const QString& AName) {
+    return DownloadMarks().contains(AName.trimmed(), Qt::CaseInsensitive);
+}
+
+QString GetParamValue(const QString& AName) {
+    const bool noLock = CurrentSqlDialect().name() == QLatin1String("mssql");
+    const auto rows = DBAccess->OpenDataSet("SELECT Param_Value FROM " + DataTable->GetKX_CONTEXT_PARAM() +
+                                                (noLock ? QStringLiteral(" WITH (NOLOCK)") : QString()) +
+                                                " WHERE Param_Name = :name",
+                                            {AName});
+    if (rows->IsEmpty())
+        return {};
+    const QString value = rows->Fields(0).AsString();
+    if (!IsDownloadMark(AName))
+        return value;
+    if (value.trimmed().isEmpty())
+        return {};
+    return GetDateTimeStr(QVStrToDateTime(value), false);
+}
+
+void UpdateParamValue(const QString& AName, const QString& AValue) {
+    DBAccess->ExcSql("UPDATE " + DataTable->GetKX_CONTEXT_PARAM() +
+                         " SET Param_Value = :value WHERE Param_Name = :name AND (Flag IS NULL OR Flag = 0)",
+                     {AValue, AName});
+}
+
+void SavePartnerStartDate(const QString& APartnerID, TPartnerKind AKind, const TDateTime& ADay) {
+    const QString table = DataTable->GetKX_CONTEXT_PARAM();
+    const QString value = QVDateTimeToStr(ADay, true) + QStringLiteral(" 00:00:00");
+    const int flag = static_cast<int>(AKind);
+    // Looked up by name and kind: a row of the same partner id under the other kind must not swallow it.
+    const auto rows = DBAccess->OpenDataSet(
+        "SELECT 1 FROM " + table + " WHERE Param_Name = :name AND Flag = :flag", {APartnerID, flag});
+    if (!rows->IsEmpty())
+        DBAccess->ExcSql("UPDATE " + table +
+                             " SET Param_Value = :value WHERE Param_Name = :name AND Flag = :flag",
+                         {value, APartnerID, flag});
+    else
+        DBAccess->ExcSql("INSERT INTO " + table +
+                             " (Param_Name, Param_Value, Flag) VALUES (:name, :value, :flag)",
+                         {APartnerID, value, flag});
+}
+
+void DeletePartnerStartDate(const QString& APartnerID, TPartnerKind AKind) {
+    DBAccess->ExcSql("DELETE FROM " + DataTable->GetKX_CONTEXT_PARAM() +
+                         " WHERE Param_Name = :name AND (Flag = :flag OR Flag IS NULL OR Flag = 0)",
+                     {APartnerID, static_cast<int>(AKind)});
+}
+
+void GetDataBaseInfo(const QString& AFileName) {
+    QVXmlDocument doc;
+    GetParam(doc, ParamFile(AFileName));
+    if (ParamSection(doc, u"SqlServer").isNull())
+        return;
+    ServerName = GetParamValue(doc, u"SqlServer", u"Server").trimmed();
+    UserName = GetParamValue(doc, u"SqlServer", u"NAME").trimmed();
+    Password = GetParamValue(doc, u"SqlServer", u"PassWord").trimmed();
+    DataBaseName = GetParamValue(doc, u"SqlServer", u"DataBase").trimmed();
+    ServerPort = GetParamValue(doc, u"SqlServer", u"ServerPort").trimmed();
+}
+
+void SetDataBaseInfo(const QString& AServer, const QString& ADataBase, const QString& AUserName,
+                     const QString& APassWord, const QString& AServerPort, const QString& AFileName) {
+    ModifyParam(
+        [&](QVXmlDocument& doc) {
+            if (ParamSection(doc, u"SqlServer").isNull())
+                throw std::runtime_error(
+                    QStringLiteral("参数文件中没有数据库设置(Param/SqlServer)").toStdString());
+            SetParamValue(doc, u"SqlServer", u"Server", AServer);
+            SetParamValue(doc, u"SqlServer", u"DataBase", ADataBase);
+            SetParamValue(doc, u"SqlServer", u"NAME", AUserName);
+            SetParamValue(doc, u"SqlServer", u"PassWord", APassWord);
+            SetParamValue(doc, u"SqlServer", u"ServerPort", AServerPort);
+        },
+        ParamFile(AFileName));
+}
+
+void GetServiceInfo(QString& AWww, QString& AClientOrFactoryWww) {
+    AWww.clear();
+    AClientOrFactoryWww.clear();
+    QVXmlDocument doc;
+    GetParam(doc, ParamFileName());
+    AWww = GetParamValue(doc, u"Service", u"www").trimmed();
+    AClientOrFactoryWww = GetParamValue(doc, u"Service", u"ClientOrFactoryWWW").trimmed();
+    UserEnvir.PluginVersion = GetParamValue(doc, u"Service", u"Version").trimmed();
+}
+
+void OpenUrl(const QString& AUrl) {
+    const QUrl url = QUrl::fromUserInput(AUrl.trimmed());
+    if (!url.isValid() || url.isEmpty())
+        throw std::runtime_error(("无效的网址: " + AUrl).toStdString());
+    if (!QDesktopServices::openUrl(url))
+        throw std::runtime_error(("无法打开网址: " + url.toString()).toStdString());
+}
+
+void CreateText(const QString& AFileName, const QString& AText) {
+    WriteFile(AFileName, AText, QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
+void AppendText(const QString& AFileName, const QString& AText) {
+    if (!QFile::exists(AFileName))
+        throw std::runtime_error(("文件不存在: " + AFileName).toStdString());
+    WriteFile(AFileName, AText, QIODevice::WriteOnly | QIODevice::Append);
+}
+
+} // namespace tessaro
