@@ -7,18 +7,14 @@
 #include "uClientComUtils.h"
 #include "uDBUtils_Dataset.h"
 #include "uFunctionUitls_Desktop.h"
+#include "uFunctionUitls_Log.h"
 #include "uFunctionUitls_Text.h"
 
 #include <QSet>
-#include <mutex>
 #include <stdexcept>
 
 namespace tessaro {
 namespace {
-
-std::mutex g_writersLock;
-TXmlFrameLogWriter g_logWriter;
-TXmlFrameErrorLogWriter g_errorWriter;
 
 const QString kRoutine = QStringLiteral("CreateXMLByDataEx");
 
@@ -30,24 +26,12 @@ QString ErrorText(const std::exception& e) {
 
 void WriteLog(TADOConnection* conn, const QString& logId, const QString& routine, const QString& caption,
               const QString& text) {
-    TXmlFrameLogWriter writer;
-    {
-        std::lock_guard lock(g_writersLock);
-        writer = g_logWriter;
-    }
-    if (writer)
-        writer(conn, logId, routine, caption, text);
+    CreateLogInfo(conn, logId, routine, caption, text);
 }
 
 void WriteErrorLog(const QString& logId, const QString& routine, const QString& title, const QString& message,
                    bool upload) {
-    TXmlFrameErrorLogWriter writer;
-    {
-        std::lock_guard lock(g_writersLock);
-        writer = g_errorWriter;
-    }
-    if (writer)
-        writer(ADOConn.get(), logId, routine, title, message, upload);
+    CreateErrorLogInfo(ADOConn.get(), logId, routine, title, message, upload);
 }
 
 QString RandomLogId(const QString& prefix) {
@@ -189,12 +173,6 @@ QString Finish(const QVXmlDocument& doc, TADOConnection* conn, const QString& lo
 }
 
 } // namespace
-
-void SetXmlFrameLogWriters(TXmlFrameLogWriter ALogWriter, TXmlFrameErrorLogWriter AErrorWriter) {
-    std::lock_guard lock(g_writersLock);
-    g_logWriter = std::move(ALogWriter);
-    g_errorWriter = std::move(AErrorWriter);
-}
 
 void CreateXMLHead(std::unique_ptr<QVXmlDocument>& AXml, QVXmlNode& ANode) {
     AXml = std::make_unique<QVXmlDocument>();

@@ -9,7 +9,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <memory>
 #include <utility>
 
@@ -17,17 +16,6 @@ namespace tessaro {
 
 // Request documents of the URL-style calls: the envelope (root "message" with "head" and "body") and the
 // builders that turn local datasets into its body. Every finished document goes to the message log.
-
-/// Message-log writer: connection (not used by the log), log id, routine name, caption, document text.
-using TXmlFrameLogWriter =
-    std::function<void(TADOConnection* AConn, const QString& ALogID, const QString& ARoutine,
-                       const QString& ACaption, const QString& AMessage)>;
-/// Error-log writer: connection, log id, routine name, title, message, upload flag.
-using TXmlFrameErrorLogWriter =
-    std::function<void(TADOConnection* AConn, const QString& ALogID, const QString& ARoutine,
-                       const QString& ATitle, const QString& AMessage, bool AUpload)>;
-/// Binds the log writers the builders use; an empty writer skips its entries. The writers never raise.
-void SetXmlFrameLogWriters(TXmlFrameLogWriter ALogWriter, TXmlFrameErrorLogWriter AErrorWriter);
 
 /// A new document holding the envelope; ANode is its "body".
 void CreateXMLHead(std::unique_ptr<QVXmlDocument>& AXml, QVXmlNode& ANode);

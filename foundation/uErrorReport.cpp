@@ -9,73 +9,9 @@
 #include "uReplyCheckUtils.h"
 
 #include <QRegularExpression>
-#include <QSysInfo>
-#include <QUuid>
 #include <exception>
 
 namespace tessaro {
-
-namespace {
-
-// The envelope of a request: "message" with its "head", and the "body" returned.
-QVXmlNode CreateEnvelope(QVXmlDocument& AXml) {
-    QVXmlNode root = AXml.createRoot(u"message");
-    root.setAttribute(u"version", XMLVersion);
-    QVXmlNode head = root.appendChild(u"head");
-    head.setAttribute(u"successful", QStringLiteral("1"));
-    head.setAttribute(u"errorCode", {});
-    head.setAttribute(u"currTime", {});
-    head.setAttribute(u"sessionId", CurrentSessionID());
-    head.setAttribute(u"erpName", UserEnvir.ERPName);
-    head.setAttribute(u"erpVersion", UserEnvir.ERPVersion);
-    head.setAttribute(u"pluginName", UserEnvir.PluginName);
-    head.setAttribute(u"pluginVersion", UserEnvir.PluginVersion);
-    return root.appendChild(u"body");
-}
-
-QString CData(const QString& AText) {
-    QString text = AText;
-    text.replace(QStringLiteral("]]>"), QStringLiteral("]]]]><![CDATA[>"));
-    return QStringLiteral("<![CDATA[") + text + QStringLiteral("]]>");
-}
-
-} // namespace
-
-QString CreateErrorLogXML(const QString& AClassName, const QString& AFunctionName, const QString& AErrorTime,
-                          const QString& AMessage) {
-    const QString logID = QStringLiteral("ErrorLogPost") + QString::number(GetRandomCount(1));
-    try {
-        // Read afresh for each report; kept local so that no worker writes the shared UserEnvir.
-        const QString osName = QSysInfo::prettyProductName();
-        const QString osVersion = QSysInfo::productVersion();
-        const QString computer = QSysInfo::machineHostName();
-
-        QVXmlDocument xml;
-        QVXmlNode reports = CreateEnvelope(xml).appendChild(u"errorReports");
-        reports.setAttribute(u"osName", osName + QStringLiteral("  (") + computer + u')');
-        reports.setAttribute(u"osVersion", osVersion);
-        reports.setAttribute(u"erpName", UserEnvir.ERPName);
-        reports.setAttribute(u"erpVersion", UserEnvir.ERPVersion + u'(' + UserEnvir.ERPVersionSerial + u')');
-        reports.setAttribute(u"pluginName", UserEnvir.PluginName);
-        reports.setAttribute(u"pluginVersion", UserEnvir.PluginVersion);
-        QVXmlNode item = reports.appendChild(u"item");
-        item.setAttribute(u"className", AClassName);
-        item.setAttribute(u"functionName", AFunctionName);
-        item.setAttribute(u"errorTime", AErrorTime);
-        // The writer knows no CDATA: a marker that cannot occur in the text takes its place.
-        const QString marker = QStringLiteral("CDATA-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-        item.setText(marker);
-        QString text = xml.writeToString();
-        text.replace(marker, CData(AMessage));
-        CreateLogInfo(nullptr, logID, QStringLiteral("CreateErrorLogXML"), QStringLiteral("上传错误信息"),
-                      text);
-        return text;
-    } catch (const std::exception& e) {
-        CreateErrorLogInfo(nullptr, logID, QStringLiteral("CreateErrorLogXML"),
-                           QStringLiteral("上传错误信息"), QString::fromUtf8(e.what()), true);
-        throw;
-    }
-}
 
 QString ScrubErrorText(const QString& AMessage) {
     static const QRegularExpression sql(

@@ -1,16 +1,13 @@
 #pragma once
 
+#include "fmXMLFrame.h"
+
 #include <QString>
 
 namespace tessaro {
 
-// The error report sent to the platform path "/errorReport.html".
+// The error report (CreateErrorLogXML of fmXMLFrame) sent to the platform path "/errorReport.html".
 
-/// The error-report document: the request envelope with, under "body", "errorReports" (osName, osVersion,
-/// erpName, erpVersion, pluginName, pluginVersion) holding one "item" (className, functionName,
-/// errorTime) whose content is the message as CDATA. The document is written to the message log.
-QString CreateErrorLogXML(const QString& AClassName, const QString& AFunctionName, const QString& AErrorTime,
-                          const QString& AMessage);
 /// The message as it may leave the machine: SQL text, connection settings, the password digest and the
 /// session id are cut out.
 QString ScrubErrorText(const QString& AMessage);

@@ -38,16 +38,14 @@ TEST(CodeMappingTest, UnmappedNumbersOtherThan10000AreBlankedAndNamesStay) {
 }
 
 /// The ERP's code tables and the local code mapping on the test cluster.
-class ErpCodeTablesTest : public DBSessionFixture {
+class ErpCodeTablesTest : public LoggedBuilderFixture {
 protected:
     void SetUp() override {
-        DBSessionFixture::SetUp();
+        LoggedBuilderFixture::SetUp();
         if (IsSkipped())
             return;
-        m_db->createLocalSchema(TestDatabase::LocalMode::OwnSchema, "ZCD34");
         m_db->loadErpSchema();
         m_db->loadErpSampleData();
-        DBConnManager = std::make_unique<TDBConnManager>();
         // "08" comes after "16" and "32" in the table, so only a sorted read finds it.
         DBAccess->ExcSql("insert into dz_kaiben (kb_id, kb_name) values ('08', '8开')", false);
         DBAccess->ExcSql("insert into dz_reason (reason_id, reason_name, reason_class) values "
@@ -63,7 +61,7 @@ protected:
         ErpAppType.clear();
         VersionSerial.clear();
         IsLowVersion = false;
-        DBSessionFixture::TearDown();
+        LoggedBuilderFixture::TearDown();
     }
     static QStringList Column(Dataset* data, const QString& field) {
         QStringList values;
@@ -152,7 +150,6 @@ TEST_F(ErpCodeTablesTest, ATableThatFailsToOpenLeavesTheCodeAndIsTriedAgain) {
 TEST_F(ErpCodeTablesTest, BuildersTranslateCodedFieldsWithTheirOwnLookup) {
     ErpAppType = "1";
     VersionSerial = "E";
-    LogRecorder log;
     auto books =
         TextRows({"h_id", "zz_id", "kb_id", "h_banci"}, {{"B1", "J", "08", "1"}, {"B2", "P", "35", "9"}});
     QVXmlDocument doc;

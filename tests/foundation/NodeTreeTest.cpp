@@ -14,9 +14,12 @@ const QStringList kBookColumns = {"f_id",         "book_id",  "isbn",     "book_
                                   "publish_date", "pub_code", "pub_name", "author"};
 
 /// The quick-order tree: books without supplier, suggested and confirmed suppliers with their books.
-class QuickOrderTree : public ::testing::Test {
+class QuickOrderTree : public LoggedBuilderFixture {
 protected:
     void SetUp() override {
+        LoggedBuilderFixture::SetUp();
+        if (IsSkipped())
+            return;
         noSupplierBooks =
             TextRows(kBookColumns, {{"", "B7", "7020008550", "呐喊", "13", "", "P1", "人民文学", "鲁迅"}});
         hintSuppliers = TextRows({"f_id", "f_name"}, {{"F1", "甲"}, {"F2", "乙"}});
@@ -62,7 +65,6 @@ protected:
     TNodeInfo start, noSupplier, noSupplierBook, hint, confirmed, book;
     TNodeInfoList list;
     QVXmlDocument doc;
-    LogRecorder log;
 };
 
 TEST_F(QuickOrderTree, BuildsUnassignedBooksAndEachSupplierWithItsBooks) {
@@ -89,9 +91,9 @@ TEST_F(QuickOrderTree, BuildsUnassignedBooksAndEachSupplierWithItsBooks) {
     EXPECT_EQ(Ids(parts[3].children(u"book"), "bookId"), QStringList({"B3"}))
         << "the detail kind starts again from the first book for each parent kind";
 
-    ASSERT_EQ(log.messages.size(), 1u);
-    EXPECT_EQ(log.messages[0].logId, "Q1");
-    EXPECT_EQ(log.messages[0].caption, "快速订货");
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].logId, "Q1");
+    EXPECT_EQ(messages()[0].caption, "快速订货");
 }
 
 TEST_F(QuickOrderTree, ListsOfDifferentLengthsGiveNoElementsButSiblingsAreBuilt) {
@@ -134,17 +136,17 @@ TEST_F(QuickOrderTree, KeysMatchWithoutRegardToCaseUnlessTheListSaysSo) {
 TEST_F(QuickOrderTree, AKindNestedInItselfFailsWithTheBuildersTitle) {
     noSupplier.ChildNames = "noSupplier";
     EXPECT_THROW(Build(), std::exception);
-    ASSERT_EQ(log.errors.size(), 1u);
-    EXPECT_EQ(log.errors[0].routine, "CreateXMLByDataEx");
-    EXPECT_EQ(log.errors[0].caption, "把指定的数据组成报文");
-    EXPECT_TRUE(log.messages.empty());
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_EQ(errors()[0].routine, "CreateXMLByDataEx");
+    EXPECT_EQ(errors()[0].caption, "把指定的数据组成报文");
+    EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(QuickOrderTree, BlankRootNameOrRootKindGivesNoDocument) {
     EXPECT_TRUE(CreateXMLByDataEx(nullptr, "", 0, start, list, "Q", "R", "C").isEmpty());
     start.NodeName = " ";
     EXPECT_TRUE(CreateXMLByDataEx(nullptr, "message", 0, start, list, "Q", "R", "C").isEmpty());
-    EXPECT_TRUE(log.messages.empty());
+    EXPECT_TRUE(messages().empty());
 }
 
 } // namespace

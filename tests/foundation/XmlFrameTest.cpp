@@ -5,17 +5,22 @@
 #include "fmXMLFrame.h"
 #include "uClientComUtils.h"
 #include "uFunctionUitls_Desktop.h"
+#include "uFunctionUitls_Log.h"
 
 #include <gtest/gtest.h>
 
 namespace tessaro::test {
 namespace {
 
-/// A logged-in client of a non-ERP kind (no code tables are read), with its log writers recorded.
-class XmlFrameTest : public ::testing::Test {
+/// A logged-in client of a non-ERP kind (no code tables are read) over a local database for the logs.
+class XmlFrameTest : public LoggedBuilderFixture {
 protected:
     void SetUp() override {
         m_savedEnvir = UserEnvir;
+        m_savedHook = OnWriteErrorLogEvt;
+        LoggedBuilderFixture::SetUp();
+        if (IsSkipped())
+            return;
         UserEnvir = {};
         UserEnvir.ERPName = QStringLiteral("书店ERP");
         UserEnvir.ERPVersion = QStringLiteral("8.0");
@@ -29,7 +34,8 @@ protected:
         UserEnvir = m_savedEnvir;
         ErpAppType.clear();
         ChangeSessionID(QString());
-        OnWriteErrorLogEvt = nullptr;
+        OnWriteErrorLogEvt = m_savedHook;
+        LoggedBuilderFixture::TearDown();
     }
 
     /// The one-level builder over one row with one field, as level 1 under a wrapper.
@@ -48,21 +54,20 @@ protected:
         return node.attribute(name);
     }
 
-    LogRecorder log;
-
 private:
     TUserEnvir m_savedEnvir;
+    TWriteErrorLogEvent m_savedHook;
 };
 
 TEST_F(XmlFrameTest, EmptyEnvelopeIsWrittenByteForByteAndLogged) {
     const QString text = CreateEmptyXML();
     EXPECT_EQ(text, ExpectedDocument("empty.xml"));
-    ASSERT_EQ(log.messages.size(), 1u);
-    EXPECT_TRUE(log.messages[0].logId.startsWith("CreateEmptyXML"));
-    EXPECT_GT(log.messages[0].logId.size(), QString("CreateEmptyXML").size()) << "a random number follows";
-    EXPECT_EQ(log.messages[0].routine, "CreateEmptyXML");
-    EXPECT_EQ(log.messages[0].caption, "创建空报文");
-    EXPECT_EQ(log.messages[0].text, text);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_TRUE(messages()[0].logId.startsWith("CreateEmptyXML"));
+    EXPECT_GT(messages()[0].logId.size(), QString("CreateEmptyXML").size()) << "a random number follows";
+    EXPECT_EQ(messages()[0].routine, "CreateEmptyXML");
+    EXPECT_EQ(messages()[0].caption, "创建空报文");
+    EXPECT_EQ(messages()[0].text, MaskSecrets(text));
 }
 
 TEST_F(XmlFrameTest, HeadOfAClientNotLoggedInCarriesEveryAttributeInOrder) {
@@ -91,10 +96,10 @@ TEST_F(XmlFrameTest, SingleTableDocumentMatchesTheExpectedText) {
                                            {"", "bookId;amount;price;discount;publishDate;isbn;StandISBN"},
                                            *data, "L1", "UpStockData", "上传库存", "chosen");
     EXPECT_EQ(text, ExpectedDocument("single-table.xml"));
-    ASSERT_EQ(log.messages.size(), 1u);
-    EXPECT_EQ(log.messages[0].logId, "L1");
-    EXPECT_EQ(log.messages[0].routine, "UpStockData");
-    EXPECT_EQ(log.messages[0].caption, "上传库存");
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].logId, "L1");
+    EXPECT_EQ(messages()[0].routine, "UpStockData");
+    EXPECT_EQ(messages()[0].caption, "上传库存");
     EXPECT_TRUE(data->Eof()) << "the dataset is left at its end";
 }
 
@@ -115,8 +120,8 @@ TEST_F(XmlFrameTest, MasterDetailDocumentMatchesTheExpectedText) {
         {"", "ORDER_ID;TotalMoney;CREATE_TIME", "BOOK_ID;Price;DISCOUNT;h_amount;ISBN;"}, *orders, *lines, 2,
         "ORDER_ID", "ORDER_ID", "L2", "UpOrderData", "上传订单", "IsSelect");
     EXPECT_EQ(text, ExpectedDocument("master-detail.xml"));
-    ASSERT_EQ(log.messages.size(), 1u);
-    EXPECT_EQ(log.messages[0].caption, "上传订单");
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].caption, "上传订单");
 }
 
 TEST_F(XmlFrameTest, EachBuilderAppliesItsRulesInItsOwnOrder) {
@@ -182,8 +187,8 @@ TEST_F(XmlFrameTest, NothingIsBuiltOrLoggedWithoutRowsOrRootName) {
     EXPECT_TRUE(CreateXMLByDataEx(nullptr, "message", 2, {"m", "d"}, {"a", "a"}, {"a", "a"}, *empty, *rows, 1,
                                   "a", "a", "i", "T", "t")
                     .isEmpty());
-    EXPECT_TRUE(log.messages.empty());
-    EXPECT_TRUE(log.errors.empty());
+    EXPECT_TRUE(messages().empty());
+    EXPECT_TRUE(errors().empty());
 }
 
 TEST_F(XmlFrameTest, AMissingFieldIsReportedWithTheBuildersTitleAndPassedOn) {
@@ -210,12 +215,12 @@ TEST_F(XmlFrameTest, AMissingFieldIsReportedWithTheBuildersTitleAndPassedOn) {
     EXPECT_THROW(CreateXMLByDataEx(nullptr, "message", 1, {"w"}, {"a;b"}, {"a"}, *rows, "E3", "T", "t"),
                  std::exception)
         << "an attribute without a field is a failure, not a read past the list";
-    ASSERT_EQ(log.errors.size(), 1u);
-    EXPECT_EQ(log.errors[0].logId, "E2");
-    EXPECT_EQ(log.errors[0].routine, "CreateXMLByDataEx");
-    EXPECT_EQ(log.errors[0].caption, "把指定的主从表数据组成报文");
-    EXPECT_TRUE(log.errors[0].upload);
-    EXPECT_TRUE(log.messages.empty()) << "a failed document is not logged";
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_EQ(errors()[0].logId, "E2");
+    EXPECT_EQ(errors()[0].routine, "CreateXMLByDataEx");
+    EXPECT_EQ(errors()[0].caption, "把指定的主从表数据组成报文");
+    EXPECT_EQ(reportsPosted.size(), 1u) << "the failure is reported to the platform";
+    EXPECT_TRUE(messages().empty()) << "a failed document is not logged";
 }
 
 TEST_F(XmlFrameTest, ConstantAttributesGoOnTheInnermostElement) {
@@ -224,7 +229,7 @@ TEST_F(XmlFrameTest, ConstantAttributesGoOnTheInnermostElement) {
     EXPECT_EQ(Attribute(xml, {"query", "filter"}, "type"), "1");
     EXPECT_EQ(Attribute(xml, {"query", "filter"}, "page"), "20");
     EXPECT_TRUE(CreateXMLByDataEx(nullptr, "message", 1, {"q"}, "a", "  ", "C2", "T", "t").isEmpty());
-    EXPECT_EQ(log.messages.size(), 1u);
+    EXPECT_EQ(messages().size(), 1u);
 }
 
 TEST_F(XmlFrameTest, ErrorReportDescribesTheClientAndCarriesTheMessageAsCData) {
@@ -252,10 +257,10 @@ TEST_F(XmlFrameTest, ErrorReportDescribesTheClientAndCarriesTheMessageAsCData) {
                     text.indexOf("erpName=\"书店ERP\" erpVersion=\"8.0(U)\" pluginName="));
     EXPECT_TRUE(
         text.contains("<item className=\"\" functionName=\"UpStockData\" errorTime=\"20140115103000\">"));
-    ASSERT_EQ(log.messages.size(), 1u);
-    EXPECT_TRUE(log.messages[0].logId.startsWith("ErrorLogPost"));
-    EXPECT_EQ(log.messages[0].routine, "CreateErrorLogXML");
-    EXPECT_EQ(log.messages[0].caption, "上传错误信息");
+    ASSERT_EQ(messages(true).size(), 1u);
+    EXPECT_TRUE(messages(true)[0].logId.startsWith("ErrorLogPost"));
+    EXPECT_EQ(messages(true)[0].routine, "CreateErrorLogXML");
+    EXPECT_EQ(messages(true)[0].caption, "上传错误信息");
 }
 
 TEST_F(XmlFrameTest, ErrorReportOfStoredRowsHasOneItemPerRow) {
@@ -281,8 +286,8 @@ TEST_F(XmlFrameTest, LoginDocumentDescribesTheClient) {
     const QVXmlNode context = doc.root().child(u"body").child(u"userContext");
     EXPECT_EQ(context.attribute(u"osName"), "Debian  (pc1)");
     EXPECT_EQ(context.attribute(u"erpVersion"), "8.0(U)");
-    ASSERT_EQ(log.messages.size(), 1u);
-    EXPECT_EQ(log.messages[0].caption, "登录信息");
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].caption, "登录信息");
 }
 
 TEST_F(XmlFrameTest, CompressWrappersAppendTheCallTypeAndRaiseOnlyWhenAsked) {

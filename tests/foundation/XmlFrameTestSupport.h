@@ -1,11 +1,13 @@
 #pragma once
 
+#include "DBTestEnvironment.h"
 #include "Dataset.h"
 #include "fmXMLFrame.h"
 
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <vector>
@@ -39,29 +41,56 @@ inline std::unique_ptr<Dataset> TextRows(const QStringList& columns, const std::
     return data;
 }
 
-/// Records what the builders hand to the message and error logs.
-struct LogRecorder {
+/// A logged-in session over a fresh local database and application folder, so that the builders write
+/// their real message- and error-log rows; the error upload slot records the reports it is handed.
+class LoggedBuilderFixture : public DBSessionFixture {
+protected:
     struct Entry {
         QString logId, routine, caption, text;
-        bool upload = false;
     };
-    std::vector<Entry> messages;
-    std::vector<Entry> errors;
 
-    LogRecorder() {
-        SetXmlFrameLogWriters(
-            [this](TADOConnection*, const QString& id, const QString& routine, const QString& caption,
-                   const QString& text) {
-                messages.push_back({id, routine, caption, text, false});
-            },
-            [this](TADOConnection*, const QString& id, const QString& routine, const QString& title,
-                   const QString& message, bool upload) {
-                errors.push_back({id, routine, title, message, upload});
-            });
+    void SetUp() override {
+        DBSessionFixture::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(m_home.isValid());
+        qputenv("TESSARO_HOME", QFile::encodeName(m_home.path()));
+        m_db->createLocalSchema(TestDatabase::LocalMode::OwnSchema, "ZCD34");
+        DBConnManager = std::make_unique<TDBConnManager>();
+        OnPostStrRemoteEvent = [this](const QString& url, const QString& xml, QString&, bool& ok, bool) {
+            if (url.contains(QStringLiteral("/errorReport.html")))
+                reportsPosted << xml;
+            ok = false;
+        };
     }
-    ~LogRecorder() { SetXmlFrameLogWriters({}, {}); }
-    LogRecorder(const LogRecorder&) = delete;
-    LogRecorder& operator=(const LogRecorder&) = delete;
+    void TearDown() override {
+        OnPostStrRemoteEvent = nullptr;
+        qunsetenv("TESSARO_HOME");
+        DBSessionFixture::TearDown();
+    }
+
+    /// The message-log rows, apart from the error reports that the error log builds for its uploads.
+    std::vector<Entry> messages(bool withReports = false) const {
+        return Rows(DataTable->GetT_MSG_LOG(), !withReports);
+    }
+    std::vector<Entry> errors() const { return Rows(DataTable->GetT_Error_LOG(), false); }
+
+    QStringList reportsPosted;
+
+private:
+    static std::vector<Entry> Rows(const QString& table, bool skipReports) {
+        std::vector<Entry> entries;
+        auto rows = DBAccess->OpenDataSet("SELECT * FROM " + table + " ORDER BY CREATE_TIME");
+        for (rows->First(); !rows->Eof(); rows->Next()) {
+            Entry e{rows->FieldByName("LOG_ID").AsString(), rows->FieldByName("MESSAGE_Type").AsString(),
+                    rows->FieldByName("MessageTitle").AsString(), rows->FieldByName("MESSAGE").AsString()};
+            if (!(skipReports && e.routine == QStringLiteral("CreateErrorLogXML")))
+                entries.push_back(e);
+        }
+        return entries;
+    }
+
+    QTemporaryDir m_home;
 };
 
 } // namespace tessaro::test
