@@ -72,11 +72,11 @@ std::optional<TableSet> ChooseTables() {
                     Reason(QStringLiteral("BAN_CI"))};
 }
 
-void OpenWhenMissing(std::unique_ptr<Dataset>& table, const CodeTable& spec) {
+void OpenWhenMissing(std::unique_ptr<Dataset>& table, const CodeTable& source) {
     if (table)
         return;
     try {
-        table = TextCopySorted(*DBAccess->OpenDataSet(spec.sql), spec.codeField);
+        table = TextCopySorted(*DBAccess->OpenDataSet(source.sql), source.codeField);
     } catch (const std::exception& e) {
         // An ERP without this table sends its own codes; the next code of the kind tries again.
         qDebug() << "code table not read:" << e.what();
@@ -97,19 +97,19 @@ void GetBookZKBCode(std::unique_ptr<Dataset>& ABindingTable, std::unique_ptr<Dat
     OpenWhenMissing(AEditionTable, set->edition);
 
     Dataset* table = nullptr;
-    const CodeTable* spec = nullptr;
+    const CodeTable* source = nullptr;
     switch (AKind) {
     case CodeKindBinding:
         table = ABindingTable.get();
-        spec = &set->binding;
+        source = &set->binding;
         break;
     case CodeKindFormat:
         table = AFormatTable.get();
-        spec = &set->format;
+        source = &set->format;
         break;
     case CodeKindEdition:
         table = AEditionTable.get();
-        spec = &set->edition;
+        source = &set->edition;
         break;
     default:
         return;
@@ -117,7 +117,7 @@ void GetBookZKBCode(std::unique_ptr<Dataset>& ABindingTable, std::unique_ptr<Dat
     if (!table)
         return;
     QString name;
-    if (CheckHasValue(*table, spec->codeField, ACode, true, spec->nameField, name))
+    if (CheckHasValue(*table, source->codeField, ACode, true, source->nameField, name))
         ACode = name;
 }
 
