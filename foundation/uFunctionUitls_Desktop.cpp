@@ -3,10 +3,10 @@
 #include "BusinessParamUtils.h"
 #include "WindowMessageDispatcher.h"
 #include "uFunctionUitls_Param.h"
+#include "uFunctionUitls_ServerTime.h"
 #include "uFunctionUitls_Text.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -320,7 +320,10 @@ qintptr SendMessageByFormName(const QString& AFormName, unsigned AMsg, qintptr A
 }
 
 QString ConnectQQUrl(const QString& AQQNum) {
-    const QString host = ReadParamValue(u"OtherSet", u"QQChatHost", QStringLiteral("wpa.qq.com")).trimmed();
+    // The chat page's host is installation configuration; without it there is no page to open.
+    const QString host = ReadParamValue(u"OtherSet", u"QQChatHost", QString()).trimmed();
+    if (host.isEmpty())
+        throw std::runtime_error("未设置即时通讯聊天页面地址 (OtherSet/QQChatHost)");
     const QString site = ReadParamValue(u"OtherSet", u"QQChatSite", QStringLiteral("Ordwick")).trimmed();
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("V"), QStringLiteral("1"));
@@ -337,7 +340,7 @@ QString ConnectQQUrl(const QString& AQQNum) {
 }
 
 void ConnectQQ(const QString& AQQNum) {
-    QDesktopServices::openUrl(QUrl(ConnectQQUrl(AQQNum)));
+    OpenUrl(ConnectQQUrl(AQQNum));
 }
 
 QList<qint64> FindProcessIds(const QString& AExeFileName, bool ACurrentUserOnly, bool AExcludeSelf) {

@@ -68,7 +68,7 @@ TRect GetSysTrayIconRect(const QString& AToolTip);
 qintptr SendMessageByFormName(const QString& AFormName, unsigned AMsg, qintptr AParam, const QString& AText);
 
 /// Opens the messenger's chat-invitation page for the trimmed account number. Host and site name come
-/// from the parameter file ("OtherSet"/"QQChatHost", "QQChatSite").
+/// from the parameter file ("OtherSet"/"QQChatHost", "QQChatSite"); raises when no host is set.
 void ConnectQQ(const QString& AQQNum);
 /// The address ConnectQQ opens.
 QString ConnectQQUrl(const QString& AQQNum);

@@ -1,6 +1,7 @@
 #include "BusinessParamUtils.h"
 #include "RecordingDispatcher.h"
 #include "uFunctionUitls_Desktop.h"
+#include "uFunctionUitls_Param.h"
 #include "uMsgUtils.h"
 
 #include <QApplication>
@@ -162,12 +163,19 @@ TEST_F(ShortcutTest, RefusesPlacesAndNamesThatDoNotFit) {
 }
 
 TEST_F(ShortcutTest, MessengerPageCarriesTheQueryInOrder) {
-    EXPECT_EQ(ConnectQQUrl(" 12345 "), "http://wpa.qq.com/msgrd?V=1&Uin=12345&Exe=QQ&Site=Ordwick&Menu=No");
+    EXPECT_THROW(ConnectQQUrl("12345"), std::runtime_error) << "no built-in chat host";
+    WriteParamValues(u"OtherSet", {{QStringLiteral("QQChatHost"), QStringLiteral("chat.example.net")}});
+    EXPECT_EQ(ConnectQQUrl(" 12345 "),
+              "http://chat.example.net/msgrd?V=1&Uin=12345&Exe=QQ&Site=Ordwick&Menu=No");
 }
 
 class SendToFormTest : public ::testing::Test {
 protected:
-    void TearDown() override { OnWriteErrorLogEvt = {}; }
+    void SetUp() override { m_savedHook = OnWriteErrorLogEvt; }
+    void TearDown() override { OnWriteErrorLogEvt = m_savedHook; }
+
+private:
+    TWriteErrorLogEvent m_savedHook;
 };
 
 TEST_F(SendToFormTest, TheFormGetsTheNumberAndTheText) {
