@@ -8,8 +8,8 @@
 #include <QString>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <soci/postgresql/soci-postgresql.h>
 #include <memory>
+#include <soci/postgresql/soci-postgresql.h>
 
 namespace tessaro::test {
 
@@ -52,6 +52,18 @@ protected:
     }
 
     std::unique_ptr<TestDatabase> m_db;
+};
+
+/// A fresh test database with the company's local schema in its own schema and a live pool.
+class LocalDBFixture : public DBSessionFixture {
+protected:
+    void SetUp() override {
+        DBSessionFixture::SetUp();
+        if (IsSkipped())
+            return;
+        m_db->createLocalSchema(TestDatabase::LocalMode::OwnSchema, "ZCD34");
+        DBConnManager = std::make_unique<TDBConnManager>();
+    }
 };
 
 } // namespace tessaro::test

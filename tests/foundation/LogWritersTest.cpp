@@ -17,20 +17,18 @@
 namespace tessaro::test {
 namespace {
 
-class LogWritersTest : public DBSessionFixture {
+class LogWritersTest : public LocalDBFixture {
 protected:
     void SetUp() override {
-        DBSessionFixture::SetUp();
+        LocalDBFixture::SetUp();
         if (IsSkipped())
             return;
         ASSERT_TRUE(home.isValid());
         qputenv("TESSARO_HOME", QFile::encodeName(home.path()));
-        m_db->createLocalSchema(TestDatabase::LocalMode::OwnSchema, "ZCD34");
-        DBConnManager = std::make_unique<TDBConnManager>();
     }
     void TearDown() override {
         qunsetenv("TESSARO_HOME");
-        DBSessionFixture::TearDown();
+        LocalDBFixture::TearDown();
     }
     std::unique_ptr<Dataset> rows(const QString& table, const QString& where = "1 = 1") {
         return DBAccess->OpenDataSet("SELECT * FROM " + table + " WHERE " + where + " ORDER BY CREATE_TIME");

@@ -34,18 +34,11 @@ TEST(OtherSetKeysTest, KeysCarryTheirFlagsAndPerUserKeysTheUserName) {
     LogInUserName.clear();
 }
 
-class OtherSetTableTest : public DBSessionFixture {
+class OtherSetTableTest : public LocalDBFixture {
 protected:
-    void SetUp() override {
-        DBSessionFixture::SetUp();
-        if (IsSkipped())
-            return;
-        m_db->createLocalSchema(TestDatabase::LocalMode::OwnSchema, "ZCD34");
-        DBConnManager = std::make_unique<TDBConnManager>();
-    }
     void TearDown() override {
         LogInUserName.clear();
-        DBSessionFixture::TearDown();
+        LocalDBFixture::TearDown();
     }
     int FlagOf(const QString& setName) {
         const auto rows = DBAccess->OpenDataSet(

@@ -7,20 +7,13 @@
 namespace tessaro::test {
 namespace {
 
-class PurviewConditionTest : public DBSessionFixture {
+class PurviewConditionTest : public LocalDBFixture {
 protected:
-    void SetUp() override {
-        DBSessionFixture::SetUp();
-        if (IsSkipped())
-            return;
-        m_db->createLocalSchema(TestDatabase::LocalMode::OwnSchema, "ZCD34");
-        DBConnManager = std::make_unique<TDBConnManager>();
-    }
     void TearDown() override {
         LogInInfo.userId.clear();
         GrantAll.clear();
         PruViewStr.clear();
-        DBSessionFixture::TearDown();
+        LocalDBFixture::TearDown();
     }
     void AddRight(const QString& user, const QString& grant, const QString& company) {
         DBAccess->ExcSql("INSERT INTO " + DataTable->GetKX_PurViewInfo() +

@@ -35,22 +35,20 @@ public:
 };
 
 // The walk logs through the real writers, so it runs against the test cluster.
-class ReplyDatasetTest : public DBSessionFixture {
+class ReplyDatasetTest : public LocalDBFixture {
 protected:
     void SetUp() override {
-        DBSessionFixture::SetUp();
+        LocalDBFixture::SetUp();
         if (IsSkipped())
             return;
         ASSERT_TRUE(home.isValid());
         qputenv("TESSARO_HOME", QFile::encodeName(home.path()));
-        m_db->createLocalSchema(TestDatabase::LocalMode::OwnSchema, "ZCD34");
-        DBConnManager = std::make_unique<TDBConnManager>();
         IsISBNTo10 = false;
     }
     void TearDown() override {
         IsISBNTo10 = false;
         qunsetenv("TESSARO_HOME");
-        DBSessionFixture::TearDown();
+        LocalDBFixture::TearDown();
     }
     // message / body / bookResult / books / book: rows at levels 3 and 4.
     void ordersFrame(TFrmXMLFrame& frame) {

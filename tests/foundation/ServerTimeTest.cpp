@@ -161,15 +161,8 @@ TEST_F(ParamFileSettingsTest, ServiceInfoClearsThenReadsAddressesAndVersion) {
     EXPECT_EQ(UserEnvir.PluginVersion, "2.1");
 }
 
-class ContextParamTest : public DBSessionFixture {
+class ContextParamTest : public LocalDBFixture {
 protected:
-    void SetUp() override {
-        DBSessionFixture::SetUp();
-        if (IsSkipped())
-            return;
-        m_db->createLocalSchema(TestDatabase::LocalMode::OwnSchema, "ZCD34");
-        DBConnManager = std::make_unique<TDBConnManager>();
-    }
     void setMark(const QString& name, const char* value) {
         DBAccess->ExcSql("UPDATE " + DataTable->GetKX_CONTEXT_PARAM() +
                              " SET Param_Value = :v WHERE Param_Name = :n",
