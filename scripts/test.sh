@@ -25,7 +25,8 @@ export ASAN_OPTIONS="strict_string_checks=1:check_initialization_order=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
+# The fuzz run goes first so that CTest's summary closes the output.
 status=0
-(cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 600) || status=$?
 "$root/scripts/fuzz.sh" 60 || status=$?
+(cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 600) || status=$?
 exit $status
