@@ -132,6 +132,8 @@ private:
     TSettings Settings() const;
     TParamList SystemParams(const TSettings& ASettings, const QString& AMethod) const;
     QByteArray BaseAddress(const TSettings& ASettings, const QString& AMethod) const;
+    QByteArray RouterAddress(const TSettings& ASettings, const QString& AMethod,
+                             const TParamList& AParams) const;
     bool CheckSecret(const QString& AFuncName, const QString& ALogTitle, const QString& AMethod) const;
     QByteArray SignedAddressAndSign(const QString& AMethod, const TParamList& AParams, QByteArray& ASign);
     QString SignChainFromText(const QString& ASigningText);

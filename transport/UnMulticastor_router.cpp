@@ -106,12 +106,17 @@ QByteArray TCustomMulticastor::BaseAddress(const TSettings& ASettings, const QSt
 }
 
 QString TCustomMulticastor::RouterAddress(const QString& AMethod, const TParamList& AParams) const {
+    return QString::fromUtf8(RouterAddress(Settings(), AMethod, AParams));
+}
+
+QByteArray TCustomMulticastor::RouterAddress(const TSettings& ASettings, const QString& AMethod,
+                                             const TParamList& AParams) const {
     TParamList sorted = AParams;
     SortParams(sorted);
-    QByteArray address = BaseAddress(Settings(), AMethod);
+    QByteArray address = BaseAddress(ASettings, AMethod);
     for (const TParamItem& item : sorted)
         address += "&" + enc(item.Name) + "=" + enc(item.Value);
-    return QString::fromUtf8(address);
+    return address;
 }
 
 QString TCustomMulticastor::SignChainFromText(const QString& ASigningText) {
@@ -145,10 +150,12 @@ bool TCustomMulticastor::CheckSecret(const QString& AFuncName, const QString& AL
 
 QByteArray TCustomMulticastor::SignedAddressAndSign(const QString& AMethod, const TParamList& AParams,
                                                     QByteArray& ASign) {
-    TParamList all = SystemParams(Settings(), AMethod);
+    // One snapshot for both: a session renewed meanwhile must not split the signature from the address.
+    const TSettings settings = Settings();
+    TParamList all = SystemParams(settings, AMethod);
     all += AParams;
     ASign = enc(GetSign(all));
-    return RouterAddress(AMethod, AParams).toUtf8();
+    return RouterAddress(settings, AMethod, AParams);
 }
 
 bool TCustomMulticastor::GetStrRemote(const QString& AMethod, const TParamList& AParams,

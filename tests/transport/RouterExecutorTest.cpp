@@ -319,3 +319,21 @@ TEST_F(RouterTest, ConcurrentCallsAreSignedIndependently) {
     for (const auto& request : sim.requests())
         EXPECT_TRUE(request.Problem.isEmpty());
 }
+
+TEST_F(RouterTest, SessionRenewedWhileSigningLeavesAddressAndSignatureInStep) {
+    manager.SetSessionID("S1");
+    // The renewal lands between the signature and the address, as a reply check on another thread may.
+    bool renewed = false;
+    manager.SetFSHA1EncryptEvent([&](const QString& text, QString& digest) {
+        sha1OverGbk(text, digest);
+        if (!renewed) {
+            renewed = true;
+            manager.SetSessionID("S2");
+        }
+    });
+    bool ok = false;
+    EXPECT_EQ(get("dict.get", "dictName=area", &ok), kReply);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(renewed);
+    EXPECT_TRUE(sim.lastRequest().Problem.isEmpty()) << sim.lastRequest().Problem.toStdString();
+}
