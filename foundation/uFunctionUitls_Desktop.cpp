@@ -62,6 +62,14 @@ QString AutostartFile() {
            RegRunValueName + ".desktop";
 }
 
+QString DesktopValue(QString AText) {
+    AText.replace(u'\\', QStringLiteral("\\\\"));
+    AText.replace(u'\n', QStringLiteral("\\n"));
+    AText.replace(u'\r', QStringLiteral("\\r"));
+    AText.replace(u'\t', QStringLiteral("\\t"));
+    return AText;
+}
+
 /// One argument of an Exec line, quoted so that no character of it is read as syntax.
 QString ExecArgument(const QString& AArg) {
     QString quoted;
@@ -71,18 +79,11 @@ QString ExecArgument(const QString& AArg) {
         quoted += c;
     }
     quoted = u'"' + quoted + u'"';
-    // Desktop-entry values escape backslashes once more, and "%" starts a field code.
-    quoted.replace(u'\\', QStringLiteral("\\\\"));
+    // Desktop-entry values escape backslashes once more, line breaks so that no text after one can
+    // stand as a key of its own, and "%" starts a field code.
+    quoted = DesktopValue(quoted);
     quoted.replace(u'%', QStringLiteral("%%"));
     return quoted;
-}
-
-QString DesktopValue(QString AText) {
-    AText.replace(u'\\', QStringLiteral("\\\\"));
-    AText.replace(u'\n', QStringLiteral("\\n"));
-    AText.replace(u'\r', QStringLiteral("\\r"));
-    AText.replace(u'\t', QStringLiteral("\\t"));
-    return AText;
 }
 
 bool WriteTextFile(const QString& AFileName, const QString& AText) {

@@ -133,6 +133,12 @@ TEST_F(RegistryTest, TheStartCommandKeepsAFolderOfAnyCharactersWhole) {
     ASSERT_TRUE(RegInfo("/opt/my \"app\" $HOME `x` 100%/"));
     EXPECT_TRUE(readText(path("config/autostart/Ordwick.desktop"))
                     .contains("\nExec=\"/opt/my \\\\\"app\\\\\" \\\\$HOME \\\\`x\\\\` 100%%/Ordwick\"\n"));
+
+    // A line break in the folder stays inside the command instead of starting a key of its own.
+    ASSERT_TRUE(RegInfo("/opt/a\nHidden=true\n/"));
+    const QString entry = readText(path("config/autostart/Ordwick.desktop"));
+    EXPECT_TRUE(entry.contains("\nExec=\"/opt/a\\nHidden=true\\n/Ordwick\"\n")) << entry.toStdString();
+    EXPECT_TRUE(RegCheck(RegRunKey, RegRunValueName));
 }
 
 using ShortcutTest = DesktopFoldersTest;
