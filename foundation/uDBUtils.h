@@ -211,7 +211,8 @@ enum class TLockType { ltUnspecified, ltReadOnly, ltPessimistic, ltOptimistic, l
 using TFetchProgressEvent = std::function<void(int progress, int maxProgress)>;
 
 /// Values bound, in order, to the placeholders ":name" of a statement. Null QVariants bind NULL;
-/// numbers, texts, booleans (as 0/1), QDate/QDateTime and TDateTime bind as such.
+/// numbers, texts, booleans (as 0/1), QDate/QDateTime and TDateTime bind as such; a date-time
+/// without a date (TDateTime "0", an invalid QDateTime) binds NULL.
 using TSqlParams = QVariantList;
 
 /// One statement of a batch with its bound values.

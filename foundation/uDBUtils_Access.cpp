@@ -53,6 +53,16 @@ class TBoundValues {
 public:
     void Bind(soci::statement& statement, const TSqlParams& params) {
         for (const QVariant& value : params) {
+            if (value.metaType() == QMetaType::fromType<TDateTime>()) {
+                BindTime(statement, value.value<TDateTime>().toQDateTime());
+                continue;
+            }
+            if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime) {
+                BindTime(statement, value.typeId() == QMetaType::QDate
+                                        ? QDateTime(value.toDate(), QTime(0, 0))
+                                        : value.toDateTime());
+                continue;
+            }
             m_indicators.push_back(value.isNull() ? soci::i_null : soci::i_ok);
             soci::indicator& indicator = m_indicators.back();
             switch (value.typeId()) {
@@ -74,22 +84,6 @@ public:
                 m_reals.push_back(value.toDouble());
                 statement.exchange(soci::use(m_reals.back(), indicator));
                 break;
-            case QMetaType::QDate:
-            case QMetaType::QDateTime: {
-                const QDateTime at = value.typeId() == QMetaType::QDate
-                                         ? QDateTime(value.toDate(), QTime(0, 0))
-                                         : value.toDateTime();
-                std::tm t{};
-                t.tm_year = at.date().year() - 1900;
-                t.tm_mon = at.date().month() - 1;
-                t.tm_mday = at.date().day();
-                t.tm_hour = at.time().hour();
-                t.tm_min = at.time().minute();
-                t.tm_sec = at.time().second();
-                m_times.push_back(t);
-                statement.exchange(soci::use(m_times.back(), indicator));
-                break;
-            }
             default:
                 m_texts.push_back(value.toString().toStdString());
                 statement.exchange(soci::use(m_texts.back(), indicator));
@@ -99,6 +93,22 @@ public:
     }
 
 private:
+    // A value without a date (TDateTime "0", an invalid QDateTime) binds NULL, never a malformed time.
+    void BindTime(soci::statement& statement, const QDateTime& at) {
+        m_indicators.push_back(at.isValid() ? soci::i_ok : soci::i_null);
+        std::tm t{};
+        if (at.isValid()) {
+            t.tm_year = at.date().year() - 1900;
+            t.tm_mon = at.date().month() - 1;
+            t.tm_mday = at.date().day();
+            t.tm_hour = at.time().hour();
+            t.tm_min = at.time().minute();
+            t.tm_sec = at.time().second();
+        }
+        m_times.push_back(t);
+        statement.exchange(soci::use(m_times.back(), m_indicators.back()));
+    }
+
     std::deque<soci::indicator> m_indicators;
     std::deque<long long> m_integers;
     std::deque<double> m_reals;

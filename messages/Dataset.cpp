@@ -910,6 +910,9 @@ bool Dataset::Locate(const QString& fieldNames, const QVariantList& values, Loca
 // ---- Dataset: filter
 
 void Dataset::SetFilter(FilterPredicate predicate) {
+    // A pending edit belongs to the row under the cursor, which the new view may move or hide.
+    if (m_filtered && m_state != DatasetState::Browse)
+        Post();
     m_filter = std::move(predicate);
     if (m_filtered) {
         rebuildView();

@@ -252,6 +252,35 @@ TEST_F(DBAccessTest, BoundValuesNeverChangeTheStatement) {
     EXPECT_EQ(rows->FieldByName("made").AsString(), "2024-02-03 04:05:06");
 }
 
+TEST_F(DBAccessTest, DateValuesBindAsTimesAndValuesWithoutADateAsNull) {
+    const QDateTime at(QDate(2024, 2, 3), QTime(4, 5, 6));
+    const struct {
+        const char* id;
+        QVariant value;
+        const char* stored; // nullptr: NULL
+    } cases[] = {
+        {"qdatetime", at, "2024-02-03 04:05:06"},
+        {"qdate", QDate(2024, 2, 3), "2024-02-03 00:00:00"},
+        {"tdatetime", QVariant::fromValue(TDateTime(at)), "2024-02-03 04:05:06"},
+        {"zero", QVariant::fromValue(TDateTime()), nullptr},
+        {"invalid", QDateTime(), nullptr},
+    };
+    for (const auto& c : cases) {
+        DBAccess->ExcSql("insert into t_x (book_id, made, note) values (:id, :made, :note)",
+                         {QString(c.id), c.value, c.value});
+        const auto row =
+            DBAccess->OpenDataSet("select made, note from t_x where book_id = :id", {QString(c.id)});
+        ASSERT_EQ(row->RecordCount(), 1) << c.id;
+        if (c.stored) {
+            EXPECT_EQ(row->FieldByName("made").AsString(), c.stored) << c.id;
+            EXPECT_TRUE(row->FieldByName("note").AsString().startsWith(c.stored)) << c.id;
+        } else {
+            EXPECT_TRUE(row->FieldByName("made").IsNull()) << c.id;
+            EXPECT_TRUE(row->FieldByName("note").IsNull()) << c.id;
+        }
+    }
+}
+
 TEST_F(DBAccessTest, BatchesWithBoundValuesRunEveryStatement) {
     QList<TSqlBatchItem> items;
     for (int i = 0; i < 5; ++i)

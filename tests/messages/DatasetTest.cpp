@@ -312,6 +312,30 @@ TEST(DatasetFilter, WalksOnlyMatchingRowsAndCanBeSwitchedOff) {
     EXPECT_EQ(column(*ds, "ID"), (QStringList{"3", "1", "2", "4", "5", "6"}));
 }
 
+// A filter set while a row is being edited must store the edit in that row, not in whichever row the new
+// view puts first, and must not fail when the new view is empty.
+TEST(DatasetFilter, SettingAFilterWhileEditingKeepsTheEditInItsRow) {
+    auto ds = books();
+    ds->SetFiltered(true);
+    ds->SetRecNo(3); // ID 2
+    ds->Edit();
+    ds->FieldByName("Name").SetAsString("edited");
+    ds->SetFilter([](const Dataset& d) { return d.FieldByName("Price").AsFloat() > 5; });
+    EXPECT_EQ(ds->State(), DatasetState::Browse);
+    ds->SetFiltered(false);
+    EXPECT_EQ(column(*ds, "ID"), (QStringList{"3", "1", "2", "4"}));
+    EXPECT_EQ(column(*ds, "Name"), (QStringList{"beta", "Alpha", "edited", "Gamma"}));
+
+    ds->SetFiltered(true);
+    ds->SetRecNo(1);
+    ds->Edit();
+    ds->FieldByName("Name").SetAsString("kept");
+    ds->SetFilter([](const Dataset&) { return false; });
+    EXPECT_EQ(ds->RecordCount(), 0);
+    ds->SetFiltered(false);
+    EXPECT_EQ(column(*ds, "Name"), (QStringList{"kept", "Alpha", "edited", "Gamma"}));
+}
+
 TEST(DatasetViews, NotificationsAndDisabledControls) {
     auto ds = books();
     std::vector<DatasetEvent> events;
