@@ -1,8 +1,8 @@
 // Saves 10,000 rows with SaveDataSet into the test cluster. Needs TESSARO_PG_PORT (and _HOST, _USER);
 // without them it skips.
 #include "Dataset.h"
-#include "uClientComUtils.h"
-#include "uDBUtils.h"
+#include "database/uDBUtils.h"
+#include "platform/uClientComUtils.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

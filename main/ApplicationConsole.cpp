@@ -2,7 +2,7 @@
 
 #include "GbkCodec.h"
 #include "MulticastorManager.h"
-#include "uClientComUtils.h"
+#include "platform/uClientComUtils.h"
 
 #include <openssl/evp.h>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BusinessParamUtils.h"
+#include "platform/BusinessParamUtils.h"
 
 #include <QString>
 #include <memory>

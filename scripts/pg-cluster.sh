@@ -4,7 +4,9 @@
 # initdb refuses root, so under root the cluster runs as the `postgres` system user.
 set -euo pipefail
 action=$1
-dir=$2
+# The server runs in another working directory, so the folder must be absolute.
+mkdir -p "$(dirname "$2")"
+dir="$(cd "$(dirname "$2")" && pwd)/$(basename "$2")"
 bin=/usr/lib/postgresql/15/bin
 
 as_owner() {

@@ -1,4 +1,4 @@
-#include "LocalSchema.h"
+#include "database/LocalSchema.h"
 
 namespace tessaro {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TableSchema.h"
+#include "database/TableSchema.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "LocalSchemaProvider.h"
+#include "database/LocalSchemaProvider.h"
 
 #include <QSet>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "LocalSchema.h"
-#include "SqlDialect.h"
-#include "SqlRunner.h"
+#include "database/LocalSchema.h"
+#include "database/SqlDialect.h"
+#include "database/SqlRunner.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "MsSqlDialect.h"
+#include "database/MsSqlDialect.h"
 
 namespace tessaro {
 

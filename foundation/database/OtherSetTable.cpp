@@ -1,7 +1,7 @@
-#include "OtherSetTable.h"
+#include "database/OtherSetTable.h"
 
-#include "uClientComUtils.h"
-#include "uDBUtils.h"
+#include "database/uDBUtils.h"
+#include "platform/uClientComUtils.h"
 
 namespace tessaro {
 

@@ -1,4 +1,4 @@
-#include "PgSqlDialect.h"
+#include "database/PgSqlDialect.h"
 
 namespace tessaro {
 

@@ -1,7 +1,7 @@
-#include "SqlDialect.h"
+#include "database/SqlDialect.h"
 
-#include "MsSqlDialect.h"
-#include "PgSqlDialect.h"
+#include "database/MsSqlDialect.h"
+#include "database/PgSqlDialect.h"
 
 namespace tessaro {
 

@@ -1,4 +1,4 @@
-#include "SqlRunner.h"
+#include "database/SqlRunner.h"
 
 #include <soci/soci.h>
 

@@ -1,8 +1,8 @@
-#include "uDBUtils.h"
+#include "database/uDBUtils.h"
 
-#include "MsSqlDialect.h"
-#include "PgSqlDialect.h"
-#include "uClientComUtils.h"
+#include "database/MsSqlDialect.h"
+#include "database/PgSqlDialect.h"
+#include "platform/uClientComUtils.h"
 
 #include <soci/odbc/soci-odbc.h>
 #include <soci/postgresql/soci-postgresql.h>

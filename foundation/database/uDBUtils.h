@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Dataset.h"
-#include "SqlDialect.h"
-#include "uDBUtils_Dataset.h"
+#include "database/SqlDialect.h"
+#include "database/uDBUtils_Dataset.h"
 
 #include <QFlags>
 #include <QList>

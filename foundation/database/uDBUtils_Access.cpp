@@ -1,9 +1,9 @@
 #include "CommonFunction.h"
-#include "DatasetFromSql.h"
-#include "uClientComUtils.h"
-#include "uDBUtils.h"
-#include "uFunctionUitls_Log.h"
-#include "uFunctionUitls_Text.h"
+#include "database/DatasetFromSql.h"
+#include "database/uDBUtils.h"
+#include "logs/uFunctionUitls_Log.h"
+#include "platform/uClientComUtils.h"
+#include "text/uFunctionUitls_Text.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -1,9 +1,9 @@
-#include "uDBUtils_Dataset.h"
+#include "database/uDBUtils_Dataset.h"
 
 #include "CommonFunction.h"
 #include "CommonFunctionDataset.h"
 #include "ConvertError.h"
-#include "uFunctionUitls_Text.h"
+#include "text/uFunctionUitls_Text.h"
 
 #include <QSet>
 #include <cmath>

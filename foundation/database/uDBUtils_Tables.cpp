@@ -1,7 +1,7 @@
 #include "Definition.h"
-#include "uClientComUtils.h"
-#include "uDBUtils.h"
-#include "uFunctionUitls_Param.h"
+#include "database/uDBUtils.h"
+#include "platform/uClientComUtils.h"
+#include "settings/uFunctionUitls_Param.h"
 
 namespace tessaro {
 

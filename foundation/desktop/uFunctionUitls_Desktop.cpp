@@ -1,10 +1,10 @@
-#include "uFunctionUitls_Desktop.h"
+#include "desktop/uFunctionUitls_Desktop.h"
 
-#include "BusinessParamUtils.h"
 #include "WindowMessageDispatcher.h"
-#include "uFunctionUitls_Param.h"
-#include "uFunctionUitls_ServerTime.h"
-#include "uFunctionUitls_Text.h"
+#include "logs/uFunctionUitls_ServerTime.h"
+#include "platform/BusinessParamUtils.h"
+#include "settings/uFunctionUitls_Param.h"
+#include "text/uFunctionUitls_Text.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,11 +1,11 @@
-#include "uFunctionUitls_Log.h"
+#include "logs/uFunctionUitls_Log.h"
 
 #include "CommonFunction.h"
-#include "uAppPaths.h"
-#include "uClientComUtils.h"
-#include "uErrorReport.h"
-#include "uFunctionUitls_ServerTime.h"
-#include "uFunctionUitls_Text.h"
+#include "logs/uFunctionUitls_ServerTime.h"
+#include "platform/uClientComUtils.h"
+#include "platform/uErrorReport.h"
+#include "settings/uAppPaths.h"
+#include "text/uFunctionUitls_Text.h"
 
 #include <QDebug>
 #include <QDir>

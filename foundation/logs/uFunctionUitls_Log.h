@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BusinessParamUtils.h"
-#include "uDBUtils.h"
+#include "database/uDBUtils.h"
+#include "platform/BusinessParamUtils.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
-#include "uFunctionUitls_ServerTime.h"
+#include "logs/uFunctionUitls_ServerTime.h"
 
 #include "CommonFunction.h"
 #include "GbkCodec.h"
-#include "uClientComUtils.h"
-#include "uFunctionUitls_Param.h"
+#include "platform/uClientComUtils.h"
+#include "settings/uFunctionUitls_Param.h"
 
 #include <QDesktopServices>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DateTimeValue.h"
-#include "uDBUtils.h"
+#include "database/uDBUtils.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "BusinessParamUtils.h"
+#include "platform/BusinessParamUtils.h"
 
-#include "uFunctionUitls_Log.h"
+#include "logs/uFunctionUitls_Log.h"
 
 #include <mutex>
 

@@ -1,14 +1,14 @@
-#include "fmXMLFrame.h"
+#include "platform/fmXMLFrame.h"
 
 #include "CommonFunction.h"
 #include "Definition.h"
 #include "NumberText.h"
-#include "uBookCodeUtils.h"
-#include "uClientComUtils.h"
-#include "uDBUtils_Dataset.h"
-#include "uFunctionUitls_Desktop.h"
-#include "uFunctionUitls_Log.h"
-#include "uFunctionUitls_Text.h"
+#include "database/uDBUtils_Dataset.h"
+#include "desktop/uFunctionUitls_Desktop.h"
+#include "logs/uFunctionUitls_Log.h"
+#include "platform/uBookCodeUtils.h"
+#include "platform/uClientComUtils.h"
+#include "text/uFunctionUitls_Text.h"
 
 #include <QSet>
 #include <stdexcept>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "BusinessParamUtils.h"
 #include "Dataset.h"
 #include "QVXmlDocument.h"
-#include "uDBUtils.h"
+#include "database/uDBUtils.h"
+#include "platform/BusinessParamUtils.h"
 
 #include <QByteArray>
 #include <QList>

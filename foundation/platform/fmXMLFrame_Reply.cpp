@@ -1,9 +1,9 @@
-#include "fmXMLFrame_Reply.h"
+#include "platform/fmXMLFrame_Reply.h"
 
 #include "CommonFunction.h"
 #include "QVXmlDocument.h"
-#include "uFunctionUitls_Log.h"
-#include "uReplyCheckUtils.h"
+#include "logs/uFunctionUitls_Log.h"
+#include "platform/uReplyCheckUtils.h"
 
 #include <QCoreApplication>
 #include <QThread>

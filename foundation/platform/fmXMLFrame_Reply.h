@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Dataset.h"
-#include "uDBUtils.h"
+#include "database/uDBUtils.h"
 
 #include <QString>
 #include <QStringList>

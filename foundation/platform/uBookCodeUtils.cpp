@@ -1,8 +1,8 @@
-#include "uBookCodeUtils.h"
+#include "platform/uBookCodeUtils.h"
 
 #include "CommonFunctionDataset.h"
 #include "Definition.h"
-#include "uDBUtils.h"
+#include "database/uDBUtils.h"
 
 #include <QDebug>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "uClientComUtils.h"
+#include "platform/uClientComUtils.h"
 
 namespace tessaro {
 

@@ -1,12 +1,12 @@
-#include "uErrorReport.h"
+#include "platform/uErrorReport.h"
 
-#include "BusinessParamUtils.h"
 #include "CommonFunction.h"
 #include "QVXmlDocument.h"
-#include "uClientComUtils.h"
-#include "uFunctionUitls_Log.h"
-#include "uFunctionUitls_Text.h"
-#include "uReplyCheckUtils.h"
+#include "logs/uFunctionUitls_Log.h"
+#include "platform/BusinessParamUtils.h"
+#include "platform/uClientComUtils.h"
+#include "platform/uReplyCheckUtils.h"
+#include "text/uFunctionUitls_Text.h"
 
 #include <QRegularExpression>
 #include <exception>

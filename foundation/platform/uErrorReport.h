@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fmXMLFrame.h"
+#include "platform/fmXMLFrame.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "uFunctionUitls_Purview.h"
+#include "platform/uFunctionUitls_Purview.h"
 
 #include "Definition.h"
-#include "OtherSetTable.h"
-#include "uClientComUtils.h"
+#include "database/OtherSetTable.h"
+#include "platform/uClientComUtils.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uDBUtils.h"
+#include "database/uDBUtils.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "uPurviewUtils.h"
+#include "platform/uPurviewUtils.h"
 
-#include "BusinessParamUtils.h"
-#include "uClientComUtils.h"
-#include "uFunctionUitls_Text.h"
+#include "platform/BusinessParamUtils.h"
+#include "platform/uClientComUtils.h"
+#include "text/uFunctionUitls_Text.h"
 
 #include <array>
 

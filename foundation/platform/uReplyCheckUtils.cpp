@@ -1,12 +1,12 @@
-#include "uReplyCheckUtils.h"
+#include "platform/uReplyCheckUtils.h"
 
-#include "BusinessParamUtils.h"
 #include "CommonFunction.h"
 #include "ConvertError.h"
 #include "Definition.h"
 #include "QVXmlDocument.h"
 #include "WindowMessageDispatcher.h"
-#include "uClientComUtils.h"
+#include "platform/BusinessParamUtils.h"
+#include "platform/uClientComUtils.h"
 #include "uMsgUtils.h"
 
 #include <QHash>

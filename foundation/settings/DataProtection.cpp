@@ -1,4 +1,4 @@
-#include "DataProtection.h"
+#include "settings/DataProtection.h"
 
 #include <QByteArray>
 #include <QDir>

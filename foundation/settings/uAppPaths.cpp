@@ -1,4 +1,4 @@
-#include "uAppPaths.h"
+#include "settings/uAppPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "uFunctionUitls_Param.h"
+#include "settings/uFunctionUitls_Param.h"
 
 #include "CommonFunction.h"
-#include "DataProtection.h"
 #include "GbkCodec.h"
-#include "uAppPaths.h"
+#include "settings/DataProtection.h"
+#include "settings/uAppPaths.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "uFirstCharactersHanzi.h"
+#include "text/uFirstCharactersHanzi.h"
 
 #include "GbkCodec.h"
-#include "uFirstCharactersHanzi_table.h"
+#include "text/uFirstCharactersHanzi_table.h"
 
 #include <QByteArray>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "uFunctionUitls_Files.h"
+#include "text/uFunctionUitls_Files.h"
 
 #include "CommonFunction.h"
 #include "ConvertError.h"

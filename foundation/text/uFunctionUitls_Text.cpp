@@ -1,4 +1,4 @@
-#include "uFunctionUitls_Text.h"
+#include "text/uFunctionUitls_Text.h"
 
 #include <QRandomGenerator>
 #include <QUuid>

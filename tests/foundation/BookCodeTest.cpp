@@ -2,8 +2,8 @@
 #include "Definition.h"
 #include "QVXmlDocument.h"
 #include "XmlFrameTestSupport.h"
-#include "fmXMLFrame.h"
-#include "uBookCodeUtils.h"
+#include "platform/fmXMLFrame.h"
+#include "platform/uBookCodeUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "DBTestEnvironment.h"
-#include "MsSqlDialect.h"
-#include "PgSqlDialect.h"
+#include "database/MsSqlDialect.h"
+#include "database/PgSqlDialect.h"
 
 #include <QRegularExpression>
 

@@ -2,8 +2,8 @@
 
 #include "Definition.h"
 #include "TestDatabase.h"
-#include "uClientComUtils.h"
-#include "uDBUtils.h"
+#include "database/uDBUtils.h"
+#include "platform/uClientComUtils.h"
 
 #include <QString>
 #include <cstdlib>

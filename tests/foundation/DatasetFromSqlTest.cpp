@@ -1,4 +1,4 @@
-#include "DatasetFromSql.h"
+#include "database/DatasetFromSql.h"
 
 #include "TestDatabase.h"
 

@@ -1,4 +1,4 @@
-#include "uDBUtils_Dataset.h"
+#include "database/uDBUtils_Dataset.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "BusinessParamUtils.h"
 #include "RecordingDispatcher.h"
-#include "uFunctionUitls_Desktop.h"
-#include "uFunctionUitls_Param.h"
+#include "desktop/uFunctionUitls_Desktop.h"
+#include "platform/BusinessParamUtils.h"
+#include "settings/uFunctionUitls_Param.h"
 #include "uMsgUtils.h"
 
 #include <QApplication>

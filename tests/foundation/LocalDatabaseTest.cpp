@@ -1,6 +1,6 @@
 #include "DBTestEnvironment.h"
-#include "LocalSchema.h"
-#include "uFunctionUitls_Param.h"
+#include "database/LocalSchema.h"
+#include "settings/uFunctionUitls_Param.h"
 
 #include <QTemporaryDir>
 #include <thread>

@@ -1,8 +1,8 @@
-#include "LocalSchemaProvider.h"
+#include "database/LocalSchemaProvider.h"
 
-#include "PgSqlDialect.h"
-#include "SqlRunner.h"
 #include "TestDatabase.h"
+#include "database/PgSqlDialect.h"
+#include "database/SqlRunner.h"
 
 #include <gtest/gtest.h>
 #include <soci/postgresql/soci-postgresql.h>

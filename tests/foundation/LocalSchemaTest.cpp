@@ -1,8 +1,8 @@
-#include "LocalSchema.h"
+#include "database/LocalSchema.h"
 
-#include "LocalSchemaProvider.h"
-#include "MsSqlDialect.h"
-#include "PgSqlDialect.h"
+#include "database/LocalSchemaProvider.h"
+#include "database/MsSqlDialect.h"
+#include "database/PgSqlDialect.h"
 
 #include <QFile>
 #include <QSet>

@@ -4,10 +4,10 @@
 #include "GbkCodec.h"
 #include "PlatformSimulator.h"
 #include "QVXmlDocument.h"
-#include "uClientComUtils.h"
-#include "uErrorReport.h"
-#include "uFunctionUitls_Log.h"
-#include "uFunctionUitls_ServerTime.h"
+#include "logs/uFunctionUitls_Log.h"
+#include "logs/uFunctionUitls_ServerTime.h"
+#include "platform/uClientComUtils.h"
+#include "platform/uErrorReport.h"
 
 #include <QDir>
 #include <QFile>

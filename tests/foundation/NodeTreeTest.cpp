@@ -1,7 +1,7 @@
 #include "Definition.h"
 #include "QVXmlDocument.h"
 #include "XmlFrameTestSupport.h"
-#include "fmXMLFrame.h"
+#include "platform/fmXMLFrame.h"
 
 #include <gtest/gtest.h>
 

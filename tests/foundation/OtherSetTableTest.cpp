@@ -1,4 +1,4 @@
-#include "OtherSetTable.h"
+#include "database/OtherSetTable.h"
 
 #include "DBTestEnvironment.h"
 

@@ -1,8 +1,8 @@
 #include "CommonFunction.h"
-#include "DataProtection.h"
 #include "GbkCodec.h"
-#include "uAppPaths.h"
-#include "uFunctionUitls_Param.h"
+#include "settings/DataProtection.h"
+#include "settings/uAppPaths.h"
+#include "settings/uFunctionUitls_Param.h"
 
 #include <QDir>
 #include <QFile>

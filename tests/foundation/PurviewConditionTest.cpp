@@ -1,6 +1,6 @@
 #include "DBTestEnvironment.h"
-#include "OtherSetTable.h"
-#include "uFunctionUitls_Purview.h"
+#include "database/OtherSetTable.h"
+#include "platform/uFunctionUitls_Purview.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
-#include "BusinessParamUtils.h"
 #include "RecordingDispatcher.h"
-#include "uClientComUtils.h"
-#include "uPurviewUtils.h"
+#include "platform/BusinessParamUtils.h"
+#include "platform/uClientComUtils.h"
+#include "platform/uPurviewUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "BusinessParamUtils.h"
 #include "ConvertError.h"
 #include "Definition.h"
 #include "QVXmlDocument.h"
 #include "RecordingDispatcher.h"
-#include "uClientComUtils.h"
+#include "platform/BusinessParamUtils.h"
+#include "platform/uClientComUtils.h"
+#include "platform/uReplyCheckUtils.h"
 #include "uMsgUtils.h"
-#include "uReplyCheckUtils.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "CommonFunction.h"
 #include "ConvertError.h"
 #include "DBTestEnvironment.h"
-#include "fmXMLFrame_Reply.h"
-#include "uFunctionUitls_Log.h"
+#include "logs/uFunctionUitls_Log.h"
+#include "platform/fmXMLFrame_Reply.h"
 
 #include <QTemporaryDir>
 

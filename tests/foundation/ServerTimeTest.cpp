@@ -1,8 +1,8 @@
 #include "CommonFunction.h"
 #include "DBTestEnvironment.h"
 #include "GbkCodec.h"
-#include "uFunctionUitls_Param.h"
-#include "uFunctionUitls_ServerTime.h"
+#include "logs/uFunctionUitls_ServerTime.h"
+#include "settings/uFunctionUitls_Param.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "BusinessParamUtils.h"
-#include "uClientComUtils.h"
+#include "platform/BusinessParamUtils.h"
+#include "platform/uClientComUtils.h"
 
 #include <gtest/gtest.h>
 #include <thread>

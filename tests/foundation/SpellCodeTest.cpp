@@ -1,4 +1,4 @@
-#include "uFirstCharactersHanzi.h"
+#include "text/uFirstCharactersHanzi.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "LocalSchemaProvider.h"
-#include "MsSqlDialect.h"
-#include "PgSqlDialect.h"
+#include "database/LocalSchemaProvider.h"
+#include "database/MsSqlDialect.h"
+#include "database/PgSqlDialect.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "uFunctionUitls_Text.h"
+#include "text/uFunctionUitls_Text.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

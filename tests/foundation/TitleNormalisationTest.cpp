@@ -1,4 +1,4 @@
-#include "uDealStringUtils.h"
+#include "text/uDealStringUtils.h"
 
 #include <QString>
 #include <functional>

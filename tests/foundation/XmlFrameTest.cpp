@@ -1,11 +1,11 @@
-#include "BusinessParamUtils.h"
 #include "Definition.h"
 #include "QVXmlDocument.h"
 #include "XmlFrameTestSupport.h"
-#include "fmXMLFrame.h"
-#include "uClientComUtils.h"
-#include "uFunctionUitls_Desktop.h"
-#include "uFunctionUitls_Log.h"
+#include "desktop/uFunctionUitls_Desktop.h"
+#include "logs/uFunctionUitls_Log.h"
+#include "platform/BusinessParamUtils.h"
+#include "platform/fmXMLFrame.h"
+#include "platform/uClientComUtils.h"
 
 #include <gtest/gtest.h>
 

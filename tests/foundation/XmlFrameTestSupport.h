@@ -2,7 +2,7 @@
 
 #include "DBTestEnvironment.h"
 #include "Dataset.h"
-#include "fmXMLFrame.h"
+#include "platform/fmXMLFrame.h"
 
 #include <QFile>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "ComUtils.h"
 #include "PlatformSimulator.h"
-#include "uClientComUtils.h"
+#include "platform/uClientComUtils.h"
 
 #include <chrono>
 #include <future>

@@ -1,7 +1,7 @@
 #include "ApplicationConsole.h"
 #include "PlatformSimulator.h"
-#include "uClientComUtils.h"
-#include "uReplyCheckUtils.h"
+#include "platform/uClientComUtils.h"
+#include "platform/uReplyCheckUtils.h"
 
 #include <gtest/gtest.h>
 #include <thread>

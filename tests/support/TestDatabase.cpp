@@ -1,8 +1,8 @@
 #include "TestDatabase.h"
 
-#include "LocalSchemaProvider.h"
-#include "PgSqlDialect.h"
-#include "SqlRunner.h"
+#include "database/LocalSchemaProvider.h"
+#include "database/PgSqlDialect.h"
+#include "database/SqlRunner.h"
 
 #include <atomic>
 #include <chrono>
