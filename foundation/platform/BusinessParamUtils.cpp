@@ -49,7 +49,7 @@ QString CurrentSessionID() {
 std::atomic<bool> FInternetState{true};
 TWriteErrorLogEvent OnWriteErrorLogEvt = WriteErrorLogEvent;
 TWriteMessageLogEvent OnWriteMessageLogEvt = WriteMessageLogEvent;
-QString DBIDValue;
+TSharedText DBIDValue;
 TClientERPType ClientERPType = TClientERPType::None;
 
 } // namespace tessaro

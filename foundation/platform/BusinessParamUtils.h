@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Definition.h"
+#include "platform/uClientComUtils.h"
 
 #include <QByteArray>
 #include <QList>
@@ -126,7 +127,7 @@ extern TWriteErrorLogEvent OnWriteErrorLogEvt;
 /// Message-log hook, bound to the message log from load.
 extern TWriteMessageLogEvent OnWriteMessageLogEvt;
 /// Cached database id of the local database, sent as "dbid".
-extern QString DBIDValue;
+extern TSharedText DBIDValue;
 extern TClientERPType ClientERPType;
 
 } // namespace tessaro

@@ -63,12 +63,14 @@ extern bool IsChangeUser;
 extern QString UserName, Password, DataBaseName, ServerName, ServerPort;
 /// The database engine the five values above reach: "mssql" (the default) or "postgresql".
 extern QString DataBaseEngine;
-extern QString Station, StationName;
-extern QString StockCode, StockName;
-extern QString JHType, OrderType;
-extern QString OpID, OpName, OpDepartID;
-extern QString CheckAccount, AutoAddBook;
-extern QString IsSound, MsgSound, AutoLoadTableRemind, LookNoMatch, DeskPicFilePath, PicIsStretch;
+// The link and sound settings are written by the settings dialogs while the jobs read them.
+extern TSharedText Station, StationName;
+extern TSharedText StockCode, StockName;
+extern TSharedText JHType, OrderType;
+extern TSharedText OpID, OpName, OpDepartID;
+extern TSharedText CheckAccount, AutoAddBook;
+extern TSharedText IsSound, MsgSound, AutoLoadTableRemind;
+extern QString LookNoMatch, DeskPicFilePath, PicIsStretch;
 extern QString PruViewStr, GrantAll;
 extern QString OldCompanyID;
 extern QString QVSetUpDateTime;
