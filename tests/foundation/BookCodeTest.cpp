@@ -1,5 +1,5 @@
-#include "DBTestEnvironment.h"
 #include "Definition.h"
+#include "LocalDBFixture.h"
 #include "QVXmlDocument.h"
 #include "XmlFrameTestSupport.h"
 #include "platform/fmXMLFrame.h"

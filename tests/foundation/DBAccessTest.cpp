@@ -1,4 +1,4 @@
-#include "DBTestEnvironment.h"
+#include "LocalDBFixture.h"
 #include "database/MsSqlDialect.h"
 #include "database/PgSqlDialect.h"
 

@@ -1,4 +1,4 @@
-#include "DBTestEnvironment.h"
+#include "LocalDBFixture.h"
 
 #include <set>
 #include <thread>

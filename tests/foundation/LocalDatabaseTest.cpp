@@ -1,4 +1,4 @@
-#include "DBTestEnvironment.h"
+#include "LocalDBFixture.h"
 #include "database/LocalSchema.h"
 #include "settings/uFunctionUitls_Param.h"
 

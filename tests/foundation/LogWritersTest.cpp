@@ -1,7 +1,7 @@
 #include "ApplicationConsole.h"
 #include "ComUtils.h"
-#include "DBTestEnvironment.h"
 #include "GbkCodec.h"
+#include "LocalDBFixture.h"
 #include "PlatformSimulator.h"
 #include "QVXmlDocument.h"
 #include "logs/uFunctionUitls_Log.h"

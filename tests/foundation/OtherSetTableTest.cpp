@@ -1,6 +1,6 @@
 #include "database/OtherSetTable.h"
 
-#include "DBTestEnvironment.h"
+#include "LocalDBFixture.h"
 
 namespace tessaro::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "DBTestEnvironment.h"
+#include "LocalDBFixture.h"
 #include "database/OtherSetTable.h"
 #include "platform/uFunctionUitls_Purview.h"
 

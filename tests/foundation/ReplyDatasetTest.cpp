@@ -1,6 +1,6 @@
 #include "CommonFunction.h"
 #include "ConvertError.h"
-#include "DBTestEnvironment.h"
+#include "LocalDBFixture.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "platform/fmXMLFrame_Reply.h"
 

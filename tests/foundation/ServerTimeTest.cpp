@@ -1,6 +1,6 @@
 #include "CommonFunction.h"
-#include "DBTestEnvironment.h"
 #include "GbkCodec.h"
+#include "LocalDBFixture.h"
 #include "logs/uFunctionUitls_ServerTime.h"
 #include "settings/uFunctionUitls_Param.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DBTestEnvironment.h"
 #include "Dataset.h"
+#include "LocalDBFixture.h"
 #include "platform/fmXMLFrame.h"
 
 #include <QFile>
