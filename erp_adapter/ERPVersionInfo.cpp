@@ -53,6 +53,7 @@ void TERPVersionInfo::GetERPVerision(QString& AInternal, QString& AEdition) cons
 }
 
 QString TERPVersionInfo::GetERPVerisionSerial() {
+    TVersionBase::GetERPVerisionSerial();
     QString internal, edition;
     GetERPVerision(internal, edition);
     InternalVersion = internal;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "business/VersionUtils.h"
+
 #include <QString>
 
 namespace tessaro::erp {
@@ -9,15 +11,13 @@ namespace tessaro::erp {
 int CompareERPVersion(const QString& a, const QString& b);
 
 /// Reads the ERP's edition once per login and publishes it to the statement variants of the adapter.
-class TERPVersionInfo {
+class TERPVersionInfo : public TVersionBase {
 public:
-    virtual ~TERPVersionInfo() = default;
-
     /// Whether ISBNs are kept in their 10-digit form: a known ERP version below 2.2.5.
-    virtual bool GetIsbnTo10();
+    bool GetIsbnTo10() override;
     /// Sets InternalVersion, ERPVersion, IsLowVersion and VersionSerial and the two ERP fields of
     /// UserEnvir from the newest db_edition row; a failing read raises and changes nothing.
-    virtual QString GetERPVerisionSerial();
+    QString GetERPVerisionSerial() override;
     /// The internal edition and the edition number of the newest db_edition row, trimmed; both empty
     /// when the table has no row.
     void GetERPVerision(QString& AInternal, QString& AEdition) const;

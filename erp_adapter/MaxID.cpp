@@ -103,7 +103,7 @@ QString TMaxID::GetDocumentNo(const QString& ATableType, const QString& AStation
 }
 
 QString TMaxID::GetMaxID(const QString& ATableType, const QString& AStation, int AKind, const QString& APrice,
-                         soci::session* AConn) {
+                         TADOConnection* AConn) {
     if (AKind != 3) {
         if (AConn)
             return GetDocumentNo(ATableType, AStation, *AConn);

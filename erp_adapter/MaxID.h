@@ -1,11 +1,12 @@
 #pragma once
 
+#include "business/BaseInfoUtils.h"
+
 #include <QString>
 #include <QStringList>
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <soci/soci.h>
 
 /// Waits for the given time; the general numbering road asks for a pause after each number.
 using TSleeper = std::function<void(std::chrono::milliseconds)>;
@@ -22,22 +23,21 @@ namespace tessaro::erp {
 enum class TNumberRoad { Serial, SerialToken, Custom };
 
 /// New ERP document numbers from the ERP's numbering procedures, and new ERP book ids.
-class TMaxID {
+class TMaxID : public TERPIDBase {
 public:
     TMaxID();
-    virtual ~TMaxID() = default;
 
     /// Kinds 0 to 2: the ERP's next number of receipts class ATableType at station AStation, taken on
     /// AConn when given (the caller's transaction then holds it and a rollback gives it back), else on
     /// a pooled connection and committed at once. A blank number raises.
     /// Kind 3: a new book id for the ISBN ATableType and the price digits AStation (APrice: the price).
-    virtual QString GetMaxID(const QString& ATableType, const QString& AStation, int AKind,
-                             const QString& APrice, soci::session* AConn = nullptr);
+    QString GetMaxID(const QString& ATableType, const QString& AStation, int AKind, const QString& APrice,
+                     TADOConnection* AConn = nullptr) override;
     /// Kind 3: the highest counter among the book ids of the ISBN ATableType at price APrice, behind
     /// the prefix of that ISBN and the price digits AStation, as decimal text ("0" when none).
     /// Other kinds: empty.
-    virtual QString GetMaxTableNo(const QString& ATableType, const QString& AStation, int AKind,
-                                  const QString& AGivenMax, const QString& APrice);
+    QString GetMaxTableNo(const QString& ATableType, const QString& AStation, int AKind,
+                          const QString& AGivenMax, const QString& APrice) override;
 
     /// The road of the current edition globals.
     static TNumberRoad CurrentRoad();

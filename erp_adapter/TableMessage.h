@@ -1,22 +1,22 @@
 #pragma once
 
+#include "business/BaseInfoUtils.h"
+
 #include <QString>
 
 namespace tessaro::erp {
 
 /// The texts that tell the user, after documents were created, where in the ERP to go on with them.
-class TTableMessage {
+class TTableMessage : public TTableMessageBase {
 public:
-    virtual ~TTableMessage() = default;
-
     /// Sales documents and order receipts; empty for a retail account (company type "3").
-    virtual QString GetCreatePXMessage();
+    QString GetCreatePXMessage() override;
     /// Sales returns.
-    virtual QString GetCreateTHMessage();
+    QString GetCreateTHMessage() override;
     /// Purchase returns.
-    virtual QString GetCreatePurchaseThMessage();
+    QString GetCreatePurchaseThMessage() override;
     /// Purchase receipts, direct or against an order as JHType says.
-    virtual QString GetCreateJHMessage();
+    QString GetCreateJHMessage() override;
 };
 
 } // namespace tessaro::erp

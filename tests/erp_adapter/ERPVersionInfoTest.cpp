@@ -42,7 +42,9 @@ protected:
         UserEnvir.ERPVersionSerial = "old";
     }
 
-    TERPVersionInfo m_info;
+    // Reached as the login reaches it, through the base.
+    std::unique_ptr<TVersionBase> m_version = std::make_unique<TERPVersionInfo>();
+    TVersionBase& m_info = *m_version;
 };
 
 TEST_F(ERPVersionInfoTest, EveryPresetIsDetectedAsTheAdapterTestsExpect) {

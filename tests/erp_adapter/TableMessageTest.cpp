@@ -21,7 +21,8 @@ protected:
     const bool m_low = IsLowVersion;
     const QString m_jhType = JHType.get(), m_orderType = OrderType.get(),
                   m_companyType = LogInInfo.companyType;
-    TTableMessage m_messages;
+    std::unique_ptr<TTableMessageBase> m_owned = std::make_unique<TTableMessage>();
+    TTableMessageBase& m_messages = *m_owned;
 };
 
 QString Boxed(const char* AText) {
@@ -32,23 +33,26 @@ TEST_F(TableMessageTest, ProcessingTextsFollowTheVersionAndThePurchaseKind) {
     struct Case {
         const char* jhType;
         bool low;
-        QString (TTableMessage::*text)();
+        QString (TTableMessageBase::*text)();
         const char* expected;
     };
     const Case cases[] = {
-        {"0", false, &TTableMessage::GetCreateJHMessage,
+        {"0", false, &TTableMessageBase::GetCreateJHMessage,
          "请到《Halvorin》的 配送中心 →到货管理 →直接进货 进行处理。"},
-        {"", true, &TTableMessage::GetCreateJHMessage, "请到《Halvorin》的 到货管理 →直接进货 进行处理。"},
-        {"1", false, &TTableMessage::GetCreateJHMessage,
+        {"", true, &TTableMessageBase::GetCreateJHMessage,
+         "请到《Halvorin》的 到货管理 →直接进货 进行处理。"},
+        {"1", false, &TTableMessageBase::GetCreateJHMessage,
          "请到《Halvorin》的 配送中心 →到货管理 →预订到货 进行处理。"},
-        {"1", true, &TTableMessage::GetCreateJHMessage, "请到《Halvorin》的 到货管理 →预订到货 进行处理。"},
-        {"1", false, &TTableMessage::GetCreatePurchaseThMessage,
+        {"1", true, &TTableMessageBase::GetCreateJHMessage,
+         "请到《Halvorin》的 到货管理 →预订到货 进行处理。"},
+        {"1", false, &TTableMessageBase::GetCreatePurchaseThMessage,
          "请到《Halvorin》的 配送中心 →退货管理 →进货退货 进行处理。"},
-        {"1", true, &TTableMessage::GetCreatePurchaseThMessage,
+        {"1", true, &TTableMessageBase::GetCreatePurchaseThMessage,
          "请到《Halvorin》的 退货管理 →进货退货 进行处理。"},
-        {"0", false, &TTableMessage::GetCreateTHMessage,
+        {"0", false, &TTableMessageBase::GetCreateTHMessage,
          "请到《Halvorin》的 配送中心 →批销管理 →销售退货 进行处理。"},
-        {"0", true, &TTableMessage::GetCreateTHMessage, "请到《Halvorin》的 批销管理 →销售退货 进行处理。"},
+        {"0", true, &TTableMessageBase::GetCreateTHMessage,
+         "请到《Halvorin》的 批销管理 →销售退货 进行处理。"},
     };
     for (const Case& c : cases) {
         JHType = QString(c.jhType);
