@@ -82,7 +82,7 @@ QString TMaxID::GetDocumentNo(const QString& ATableType, const QString& AStation
         const QString token = GetStrGuid();
         const QStringList text = CallText(dialect, road, token);
         Open(ASession, text[0], {ATableType, AStation, QString(), QString(), QStringLiteral("1"), token});
-        // The procedure leaves its table behind; the ERP clears its temporary database itself.
+        // The token table stays behind: the server empties tempdb when it restarts.
         const auto rows = Open(ASession, text[1], {});
         code = rows->IsEmpty() ? QString() : rows->Fields(0).AsString().trimmed();
         break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "business/BaseInfoUtils.h"
+#include "database/SqlDialect.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,14 +9,10 @@
 #include <functional>
 #include <memory>
 
+namespace tessaro::erp {
+
 /// Waits for the given time; the general numbering road asks for a pause after each number.
 using TSleeper = std::function<void(std::chrono::milliseconds)>;
-
-namespace tessaro {
-class SqlDialect;
-}
-
-namespace tessaro::erp {
 
 /// How the ERP's edition hands out document numbers: "U" through the serial procedure's in/out code,
 /// "X" through the serial procedure's token table, every other edition and the low version through

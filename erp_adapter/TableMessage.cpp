@@ -7,7 +7,7 @@ namespace tessaro::erp {
 
 namespace {
 
-// The dialog shows these texts in a fixed-width box: four blanks lead, 140 blanks fill the line.
+// Four leading and 140 trailing blanks are part of each text.
 QString Boxed(const QString& AText) {
     return QStringLiteral("    ") + AText + QString(140, u' ');
 }
