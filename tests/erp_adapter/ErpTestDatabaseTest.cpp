@@ -95,10 +95,7 @@ TEST_F(ErpTestDatabaseTest, DiscountRoadsAnswerApartAndBlankWithoutARow) {
     EXPECT_EQ(Scalar("select value_1 from tempdb.\"" + token + "\""), "0.6800");
     EXPECT_EQ(Scalar("select count(*) from dbo.sys_sp_output"), "2");
 
-    EXPECT_EQ(
-        Scalar("select top_value from (select dbo.uf_GetClientPxDiscount('01', 'C001', 'B0001') as top_value "
-               "from db_owner limit 1) x"),
-        "0.6600");
+    EXPECT_EQ(Scalar("select dbo.uf_GetClientPxDiscount('01', 'C001', 'B0001') from db_owner"), "0.6600");
     EXPECT_EQ(Scalar("select dbo.uf_GetClientPxDiscount('01', 'C001', 'B0001', '3', '59.70') from db_owner"),
               "0.6700");
     EXPECT_EQ(Scalar("select '[' || dbo.uf_GetClientPxDiscount('01', 'C001', 'B0002') || ']' from db_owner"),

@@ -31,7 +31,8 @@ public:
     /// Creates the ERP tables in the ERP schema "public" (the same database as the local schema), with the
     /// ERP's procedures and functions (schemas "dbo" and "tempdb" beside it).
     void loadErpSchema();
-    /// Inserts the small sample ERP (books, publishers, categories, stock, partners, operators, stations).
+    /// Inserts the small sample ERP (books, publishers, categories, stock, partners, operators, stations,
+    /// document history) and what the test procedures and functions answer.
     void loadErpSampleData();
     /// Runs a file of SQL statements, each ending with ";" at the end of a line.
     void runSqlFile(const std::string& path);
