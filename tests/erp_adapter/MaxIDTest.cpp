@@ -240,9 +240,23 @@ TEST_F(MaxIDTest, BookIdsCountUpTheHighestCounterOfTheIsbnAndPrice) {
         const QString id = m_maxID.GetMaxID("9787111111113", "2500", 3, "25.00");
         EXPECT_EQ(id, c.expected) << c.name;
     }
-    EXPECT_EQ(QString("97871111111132500001").size(), 20);
     EXPECT_EQ(m_maxID.GetMaxTableNo("9787111111113", "2500", 3, "", "25.00"), "0");
     EXPECT_EQ(m_maxID.GetMaxTableNo("9787111111113", "2500", 0, "", "25.00"), "");
+}
+
+TEST_F(MaxIDTest, OdbcSessionsTakeNumbersOnEveryRoad) {
+    // Production reaches the ERP through ODBC: the calls must bind there too.
+    DBConnManager.reset();
+    SetSessionOpener(
+        [](const TConnectionValues& values) { return OpenOdbcSession("PostgreSQL Unicode", values); });
+    DBConnManager = std::make_unique<TDBConnManager>();
+    for (const RoadCase& c : {kRoads[0], kRoads[1], kRoads[5]}) {
+        SCOPED_TRACE(c.name);
+        UseEdition(c.edition);
+        Direct("delete from erp_code_counter");
+        EXPECT_EQ(m_maxID.GetMaxID("XS", "01", 0, ""), "XS01000001");
+    }
+    EXPECT_EQ(m_maxID.GetMaxID("9787020002207", "5970", 3, "59.70"), "97870200022075970001");
 }
 
 } // namespace
