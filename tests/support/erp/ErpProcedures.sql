@@ -1,8 +1,8 @@
 -- The ERP's numbering procedures, discount procedure and scalar functions, for tests and the demo.
 -- Names stay unquoted so that they match the server's; parameters drop the "@". Every procedure
 -- parameter has a default, and each procedure takes one trailing parameter that no caller passes,
--- so only calls by name reach them safely. A statement ends with a semicolon at the end of a line;
--- function bodies are dollar-quoted.
+-- as a newer ERP may add: calls by name leave out what they do not know. A statement ends with a
+-- semicolon at the end of a line; function bodies are dollar-quoted.
 
 create schema if not exists dbo;
 create schema if not exists tempdb;
