@@ -292,6 +292,23 @@ TEST_F(AccessBaseDB, AnIdListOfFiveThousandDeletesFiveThousandRows) {
     EXPECT_EQ(left->FieldByName("ITEM_ID").AsString(), "I5000");
 }
 
+TEST_F(AccessBaseDB, AnIdListBeyondTheParameterLimitIsUpdatedAndDeletedInChunks) {
+    const QString items = DataTable->GetKX_RECEIVE_ORDER_ITEM();
+    const int count = CurrentSqlDialect().maxBoundParameters() + 10;
+    Direct(("INSERT INTO " + items + " (ORDER_ID, ITEM_ID) SELECT 'O1', 'I' || g FROM generate_series(0, " +
+            QString::number(count) + ") g")
+               .toStdString());
+    QStringList ids;
+    for (int i = 0; i < count; ++i)
+        ids << QStringLiteral("I%1").arg(i);
+    access.UpdateData(items, TSqlAssignments().Set("DetailState", 1), TSqlFilter::In("ITEM_ID", ids));
+    std::unique_ptr<Dataset> marked;
+    access.GetDataEx(marked, items, "Count(*)", TSqlFilter::Equal("DetailState", 1));
+    EXPECT_EQ(marked->Fields(0).AsInteger(), count);
+    access.DeleteData(items, TSqlFilter::In("ITEM_ID", ids));
+    EXPECT_EQ(read(items)->RecordCount(), 1);
+}
+
 TEST_F(AccessBaseDB, ADeleteWithoutAConditionIsRefused) {
     addOrder("O1", 0, "L1", "N1");
     EXPECT_THROW(access.DeleteData(orders, {}), std::invalid_argument);
