@@ -4,5 +4,6 @@ namespace tessaro {
 
 std::unique_ptr<TBaseAccess> BaseAccess;
 std::unique_ptr<TLogInAccess> LogInAccess;
+std::unique_ptr<TOrderAccess> OrderAccess;
 
 } // namespace tessaro

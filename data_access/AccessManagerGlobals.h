@@ -2,6 +2,7 @@
 
 #include "BaseAccessUtils.h"
 #include "LogInAccessUtils.h"
+#include "OrderAccessUtils.h"
 
 #include <memory>
 
@@ -11,5 +12,6 @@ namespace tessaro {
 // assign them directly). Callers reach the access objects only through these.
 extern std::unique_ptr<TBaseAccess> BaseAccess;
 extern std::unique_ptr<TLogInAccess> LogInAccess;
+extern std::unique_ptr<TOrderAccess> OrderAccess;
 
 } // namespace tessaro

@@ -1,0 +1,178 @@
+#include "ReceiveListUtils.h"
+
+#include "CommonFunction.h"
+#include "CommonXMLInfo.h"
+#include "ConvertError.h"
+#include "MessageRows.h"
+#include "logs/uFunctionUitls_ServerTime.h"
+#include "platform/uFunctionUitls_Purview.h"
+
+#include <QHash>
+
+namespace tessaro {
+
+TSqlFilter ContainsTerm(const QString& AColumn, const QString& AText) {
+    const QString text = AText.trimmed();
+    if (text.isEmpty())
+        return {};
+    return TSqlFilter::Text(TSqlColumn(AColumn).Name() + QStringLiteral(" LIKE ?"),
+                            {QStringLiteral("%") + text + QStringLiteral("%")});
+}
+
+TSqlFilter EqualTextTerm(const QString& AColumn, const QString& AText) {
+    const QString text = AText.trimmed();
+    return text.isEmpty() ? TSqlFilter() : TSqlFilter::Equal(AColumn, text);
+}
+
+TSqlFilter DateRangeTerms(const QString& AColumn, const QString& ABeginDate, const QString& AEndDate) {
+    const TSqlColumn column(AColumn);
+    TSqlFilter filter;
+    if (!ABeginDate.trimmed().isEmpty()) {
+        const TDateTime begin = QVStrToDateTime(ABeginDate.trimmed());
+        if (!QVDateTimeToStr(begin, false).isEmpty())
+            filter = filter &&
+                     TSqlFilter::Text(column.Name() + QStringLiteral(" >= ?"), {QVariant::fromValue(begin)});
+    }
+    if (!AEndDate.trimmed().isEmpty()) {
+        const TDateTime end = QVStrToDateTime(AEndDate.trimmed());
+        // Half open, so that fractions of the last second of the day still count.
+        if (!QVDateTimeToStr(end, false).isEmpty())
+            filter = filter && TSqlFilter::Text(column.Name() + QStringLiteral(" < ?"),
+                                                {QVariant::fromValue(GetDataAreaEnd(end))});
+    }
+    return filter;
+}
+
+int SearchStateCode(int AState) {
+    return AState == 1 || AState == 2 ? AState : 0;
+}
+
+TSqlFilter PurviewTerm(const QString& AColumn) {
+    const QString condition = GetPruviewCondition(TSqlColumn(AColumn).Name());
+    return condition.trimmed().isEmpty() ? TSqlFilter() : TSqlFilter::Text(condition);
+}
+
+int PageValue(const QString& AText) {
+    bool ok = false;
+    const int value = AText.trimmed().toInt(&ok);
+    if (!ok)
+        throw EConvertError(("'" + AText + "' is not a valid integer value").toStdString());
+    return value;
+}
+
+TDataSetPtr OpenPage(const QString& ASelect, const QString& AFrom, const TSqlFilter& AFilter,
+                     const QString& AOrderBy, int APageNo, int APageSize) {
+    const SqlDialect& dialect = CurrentSqlDialect();
+    // A page of no rows still hands back the columns.
+    const TSqlFilter filter = APageSize < 1 ? AFilter && TSqlFilter::NoRow() : AFilter;
+    const TSqlFragment where = filter.Render();
+    const QString body = ASelect + QStringLiteral(" FROM ") + AFrom +
+                         (where.Sql.isEmpty() ? QString() : " WHERE " + where.Sql);
+    const int offset = APageNo > 1 ? (APageNo - 1) * APageSize : 0;
+    const QString sql = dialect.selectPage(body, AOrderBy, std::max(0, offset), std::max(1, APageSize));
+    return DBAccess->OpenDataSetEx(NumberSqlMarkers(sql), where.Params);
+}
+
+QStringList FieldValues(Dataset& ADataSet, const QString& AFieldName) {
+    QStringList values;
+    {
+        const TControlsDisabledScope quiet(ADataSet);
+        const Field& field = ADataSet.FieldByName(AFieldName);
+        for (ADataSet.First(); !ADataSet.Eof(); ADataSet.Next())
+            values << field.AsString().trimmed();
+    }
+    ADataSet.First();
+    return values;
+}
+
+void ApplyPlatformStatus(Dataset& ADataSet, const QString& AKeyField, const QString& ATarget,
+                         const QStringList& AIds, const QStringList& AStatuses,
+                         const TStatusAccept& AAccept) {
+    if (AIds.isEmpty())
+        return;
+    QHash<QString, QString> first;
+    for (qsizetype i = 0; i < AIds.size() && i < AStatuses.size(); ++i)
+        if (!first.contains(AIds[i].toLower()))
+            first.insert(AIds[i].toLower(), AStatuses[i]);
+    const TControlsDisabledScope quiet(ADataSet);
+    for (ADataSet.First(); !ADataSet.Eof(); ADataSet.Next()) {
+        const auto entry = first.constFind(ADataSet.FieldByName(AKeyField).AsString().toLower());
+        if (entry == first.constEnd() || entry->isEmpty())
+            continue;
+        Field& target = ADataSet.FieldByName(ATarget);
+        if (AAccept && !AAccept(*entry, target.AsString()))
+            continue;
+        ADataSet.Edit();
+        target.SetAsString(*entry);
+        ADataSet.Post();
+    }
+}
+
+void WithdrawFromUpload(Dataset& ADocuments, Dataset& ALines, const QString& AKeyField,
+                        const QString& AMarkTable, const QString& AMarkKey) {
+    const SqlDialect& dialect = CurrentSqlDialect();
+    const QString markKey = TSqlColumn(AMarkKey).Name();
+    QList<TSqlBatchItem> statements;
+    ADocuments.First();
+    ALines.First();
+    while (!ADocuments.Eof()) {
+        const Field* flag = ADocuments.FindField(QStringLiteral("IsSelect"));
+        if (!flag || !flag->AsBoolean()) {
+            ADocuments.Next();
+            continue;
+        }
+        const QString id = ADocuments.FieldByName(AKeyField).AsString();
+        DeleteADODataSet(ALines, AKeyField, id.trimmed());
+        const QString value = dialect.quoteLiteral(id);
+        statements << TSqlBatchItem{dialect.upsert(AMarkTable, QStringLiteral("MarkFlag = 4"),
+                                                   markKey + QStringLiteral(", MarkFlag"),
+                                                   value + QStringLiteral(", 4"), markKey + " = " + value),
+                                    {}};
+        ADocuments.Delete(); // the next row becomes current
+    }
+    ADocuments.First();
+    ALines.First();
+    if (!statements.isEmpty())
+        DBAccess->ExcSqlBatch(statements, false);
+}
+
+bool CommResponseAccepted(bool AIsSuccess, const QString& AReply) {
+    if (!AIsSuccess || AReply.isEmpty())
+        return false;
+    const TCommResponseInfo response(AReply, ErrorClass<TCommResponseInfoErr>);
+    return response.IsSuccess() && response.CheckSuccessful();
+}
+
+QStringList SplitCommaText(const QString& AText) {
+    QStringList items;
+    qsizetype i = 0;
+    const qsizetype n = AText.size();
+    while (i < n) {
+        while (i < n && (AText[i] == u',' || AText[i].isSpace()))
+            ++i;
+        if (i >= n)
+            break;
+        QString item;
+        if (AText[i] == u'"') {
+            for (++i; i < n; ++i) {
+                if (AText[i] == u'"') {
+                    if (i + 1 < n && AText[i + 1] == u'"') {
+                        item += u'"';
+                        ++i;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                item += AText[i];
+            }
+        } else {
+            while (i < n && AText[i] != u',' && !AText[i].isSpace())
+                item += AText[i++];
+        }
+        items << item;
+    }
+    return items;
+}
+
+} // namespace tessaro

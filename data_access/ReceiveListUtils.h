@@ -1,0 +1,54 @@
+#pragma once
+
+#include "AccessBaseUtils.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace tessaro {
+
+// What the access classes of downloaded orders, allots and returns share: search terms, paging, the
+// platform status walk, the withdrawal of local documents from an upload, and reply checks.
+
+/// Column LIKE "%text%" for a non-blank text ("%" and "_" inside stay wildcards); empty otherwise.
+TSqlFilter ContainsTerm(const QString& AColumn, const QString& AText);
+/// Column equal to the trimmed text when it is not blank; empty otherwise.
+TSqlFilter EqualTextTerm(const QString& AColumn, const QString& AText);
+/// The bounds of a date column from a search's begin and end dates: at or after the begin, before the day
+/// after the end. An unreadable date reads as 1900-01-01, so as a begin it does not restrict and as an end
+/// it leaves no rows.
+TSqlFilter DateRangeTerms(const QString& AColumn, const QString& ABeginDate, const QString& AEndDate);
+/// The State (and DetailState) a search asks for: 1 deleted, 2 processed, else 0.
+int SearchStateCode(int AState);
+/// The user's purview on a partner column, as a condition; empty when the user sees every partner.
+TSqlFilter PurviewTerm(const QString& AColumn);
+/// A page number or size; raises EConvertError for a text that is not an integer.
+int PageValue(const QString& AText);
+
+/// One page of the rows ordered by AOrderBy (a total order): rows (p - 1) x s + 1 onwards, at most s;
+/// editable. ASelect and AFrom are written by the code.
+TDataSetPtr OpenPage(const QString& ASelect, const QString& AFrom, const TSqlFilter& AFilter,
+                     const QString& AOrderBy, int APageNo, int APageSize);
+
+/// The trimmed values of the field in row order; the cursor ends on the first row.
+QStringList FieldValues(Dataset& ADataSet, const QString& AFieldName);
+
+/// Decides whether a platform status code replaces the row's current value.
+using TStatusAccept = std::function<bool(const QString& ACode, const QString& ACurrent)>;
+/// Writes the first listed status of each row's id (letter case ignored) into ATarget when the status is
+/// not empty and AAccept allows it; other rows keep their value. Controls are off during the walk.
+void ApplyPlatformStatus(Dataset& ADataSet, const QString& AKeyField, const QString& ATarget,
+                         const QStringList& AIds, const QStringList& AStatuses, const TStatusAccept& AAccept);
+
+/// Removes the selected ("IsSelect") documents and their lines from two in-memory upload lists and marks
+/// each in the bookkeeping table with MarkFlag 4 (withdrawn), as one batch without a transaction.
+void WithdrawFromUpload(Dataset& ADocuments, Dataset& ALines, const QString& AKeyField,
+                        const QString& AMarkTable, const QString& AMarkKey);
+
+/// True when the call succeeded with a reply whose "successful" is "true" and that is no error reply.
+bool CommResponseAccepted(bool AIsSuccess, const QString& AReply);
+/// The items of a comma text: separated by commas or blanks, each optionally in double quotes.
+QStringList SplitCommaText(const QString& AText);
+
+} // namespace tessaro
