@@ -206,6 +206,17 @@ TEST_F(DocumentCreationBaseTest, OfTwoCreatorsOfOneDocumentExactlyOneCreatesIt) 
     EXPECT_EQ(ErpDocs(), QStringList{"7"});
 }
 
+TEST_F(DocumentCreationBaseTest, AFailureWhileConsumingIsLoggedAsFalse) {
+    const auto headers = Headers({"7"});
+    const auto lines = Lines({});
+    TestCreator creator(*headers, *lines);
+    creator.TableIDField = "NO_SUCH_COLUMN";
+    EXPECT_FALSE(creator.DelHasCreateTable());
+    EXPECT_EQ(Values("SELECT MessageTitle FROM " + DataTable->GetT_Error_LOG() +
+                     " WHERE MESSAGE_Type = 'DelHasCreateTable'"),
+              QStringList{"更新为已生成状态XS"});
+}
+
 TEST_F(DocumentCreationBaseTest, IdListsAreQuotedTrimmedAndLeaveTheCursor) {
     const auto headers = Headers({"1", "2", "1"});
     const auto lines =

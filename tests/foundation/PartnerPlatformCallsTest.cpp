@@ -247,6 +247,23 @@ TEST_F(PartnerPlatformCallsTest, LoggedCallsLeaveTheirReplyInTheirOwnTraceFile) 
     }
 }
 
+TEST_F(PartnerPlatformCallsTest, StoredPartnersComeFromTheCompanyTable) {
+    DBAccess->ExcSql("INSERT INTO " + DataTable->GetT_COMPANY() +
+                         " (COMPANY_ID, COMPANY_NAME) VALUES ('P1', '书店')",
+                     false);
+    std::unique_ptr<Dataset> partners;
+    factory.GetBussinessPartner(partners);
+    ASSERT_TRUE(partners);
+    EXPECT_EQ(partners->FieldNames(), (QStringList{"company_id", "company_name"}));
+    EXPECT_EQ(partners->RecordCount(), 1);
+
+    Direct("DROP TABLE zcd34.t_company");
+    factory.GetBussinessPartner(partners);
+    EXPECT_FALSE(partners);
+    EXPECT_EQ(Column(DataTable->GetT_Error_LOG(), "MESSAGE_Type").size(), 1);
+    EXPECT_THROW(client.IniCompanyData(partners), EDBError);
+}
+
 // The partner form's client list.
 std::unique_ptr<Dataset> ClientList(const QList<QVariantList>& rows) {
     auto data = std::make_unique<Dataset>(std::vector<FieldDef>{{"IsSelect", FieldType::Boolean},
