@@ -3,6 +3,7 @@
 #include "CommonFunction.h"
 #include "CommonXMLInfo.h"
 #include "FellowXMLInfo.h"
+#include "MessageRows.h"
 #include "QVXMLBaseUtils.h"
 #include "business/TFactoryCorvell.h"
 #include "database/uDBUtils.h"
@@ -17,18 +18,6 @@ std::unique_ptr<TClientCorvell> ClientBussiness;
 namespace {
 
 const QString kLineBreak = QStringLiteral("\r\n");
-
-/// Keeps a dataset's views quiet for a walk and puts them back however it ends.
-class TQuiet {
-public:
-    explicit TQuiet(Dataset& AData) : m_data(AData) { m_data.DisableControls(); }
-    ~TQuiet() { m_data.EnableControls(); }
-    TQuiet(const TQuiet&) = delete;
-    TQuiet& operator=(const TQuiet&) = delete;
-
-private:
-    Dataset& m_data;
-};
 
 bool IsSupplierKind(const TCompanySearchCondition& ACondition) {
     return ACondition.Number1 == 1;
@@ -153,7 +142,7 @@ TGetInviteCode TClientCorvell::CreateInviteCode(Dataset& AData, const QString& A
         LogMalformedReply(QStringLiteral("CreateInviteCode"), QStringLiteral("生成邀请码"), e);
         return gicFail;
     }
-    const TQuiet quiet(AData);
+    const TControlsDisabledScope quiet(AData);
     for (AData.First(); !AData.Eof(); AData.Next()) {
         if (!AData.FieldByName(QStringLiteral("IsSelect")).AsBoolean())
             continue;
@@ -187,7 +176,7 @@ bool TClientCorvell::UpdateClientInviteCodeStatus(Dataset& AData, const QString&
     if (ids.isEmpty())
         return false;
     const TDateTime today = QVStrToDateTime(GetTodayDate());
-    const TQuiet quiet(AData);
+    const TControlsDisabledScope quiet(AData);
     for (AData.First(); !AData.Eof(); AData.Next()) {
         const qsizetype at = ids.indexOf(AData.FieldByName(AIDField).AsString().trimmed());
         if (at < 0)
@@ -214,7 +203,7 @@ bool TClientCorvell::GetSelectCreInviteId(Dataset& AData, const QString& ASelect
                                           QString& ANames) {
     bool result = true;
     const TDateTime today = QVStrToDateTime(GetTodayDate());
-    const TQuiet quiet(AData);
+    const TControlsDisabledScope quiet(AData);
     for (AData.First(); !AData.Eof(); AData.Next()) {
         if (!AData.FieldByName(ASelectField).AsBoolean())
             continue;
@@ -237,7 +226,7 @@ bool TClientCorvell::GetSelectCreInviteId(Dataset& AData, const QString& ASelect
 int TClientCorvell::GetSelectCancelInviteId(Dataset& AData, const QString& ASelectField,
                                             const QString& AIDField, QString& AIDs) {
     int result = 1;
-    const TQuiet quiet(AData);
+    const TControlsDisabledScope quiet(AData);
     for (AData.First(); !AData.Eof(); AData.Next()) {
         if (!AData.FieldByName(ASelectField).AsBoolean())
             continue;
@@ -299,7 +288,7 @@ void TClientCorvell::GetNoAcceptClientByNet(Dataset& AData, TCompanySearchCondit
                        title, reply);
     if (const auto fellows = ParseFellows(reply, QStringLiteral("GetNoAcceptClientByNet"), title)) {
         {
-            const TQuiet quiet(AData);
+            const TControlsDisabledScope quiet(AData);
             fellows->GetClinetInfo(AData);
             AData.First();
         }

@@ -149,47 +149,50 @@ QString TFactoryCorvell::SearchNoMatchFactoryData(const TQryFactoryinfoFields& A
     return DoSearchNoMatchFactoryData(AFields);
 }
 
-bool TFactoryCorvell::EnsureInvite(const QString& AInviteCode, QStringList& AErrorCodes) {
-    if (AInviteCode.isEmpty())
+namespace {
+
+/// Posts the invitation code to the method, logs the reply under the routine and lets AJudge read it;
+/// false without a code or a reply, and for a malformed reply (logged).
+bool InviteCall(const QString& AMethod, const QString& ACode, const QString& ARoutine,
+                const QString& ACaption, const std::function<bool(const QString&)>& AJudge) {
+    if (ACode.isEmpty())
         return false;
-    const QString reply =
-        PartnerRouterCall(QStringLiteral("fellow.add"), {{QStringLiteral("inviteCode"), AInviteCode}}, true);
-    CreateLogInfoNoSql(QStringLiteral("EnsureInvite"), QStringLiteral("EnsureInvite"),
-                       QStringLiteral("根据邀请码确定对接"), reply);
+    const QString reply = PartnerRouterCall(AMethod, {{QStringLiteral("inviteCode"), ACode}}, true);
+    CreateLogInfoNoSql(ARoutine, ARoutine, ACaption, reply);
     if (reply.isEmpty())
         return false;
     try {
-        const TCommResponseInfo info(reply, ErrorClass<TCommResponseInfoErr>);
-        if (!info.IsSuccess())
-            AppendSubErrorCodes(info, AErrorCodes);
-        return info.IsSuccess();
+        return AJudge(reply);
     } catch (const std::exception& e) {
-        LogMalformedReply(QStringLiteral("EnsureInvite"), QStringLiteral("根据邀请码确定对接"), e);
+        LogMalformedReply(ARoutine, ACaption, e);
         return false;
     }
 }
 
+} // namespace
+
+bool TFactoryCorvell::EnsureInvite(const QString& AInviteCode, QStringList& AErrorCodes) {
+    return InviteCall(QStringLiteral("fellow.add"), AInviteCode, QStringLiteral("EnsureInvite"),
+                      QStringLiteral("根据邀请码确定对接"), [&](const QString& AReply) {
+                          const TCommResponseInfo info(AReply, ErrorClass<TCommResponseInfoErr>);
+                          if (!info.IsSuccess())
+                              AppendSubErrorCodes(info, AErrorCodes);
+                          return info.IsSuccess();
+                      });
+}
+
 bool TFactoryCorvell::InPutInvite(const QString& AInviteCode, QStringList& AErrorCodes,
                                   TCompanyInfo& ACompany) {
-    if (AInviteCode.isEmpty())
-        return false;
-    const QString reply = PartnerRouterCall(QStringLiteral("fellow.invitecode.creater.get"),
-                                            {{QStringLiteral("inviteCode"), AInviteCode}}, true);
-    CreateLogInfoNoSql(QStringLiteral("InPutInvite"), QStringLiteral("InPutInvite"),
-                       QStringLiteral("取邀请码对应商家信息"), reply);
-    if (reply.isEmpty())
-        return false;
-    try {
-        const TCompanyXMLInfo info(reply, ErrorClass<TInPutInviteCodeErr>);
-        if (info.IsSuccess())
-            info.GetCompanyInfo(ACompany);
-        else
-            AppendSubErrorCodes(info, AErrorCodes);
-        return info.IsSuccess();
-    } catch (const std::exception& e) {
-        LogMalformedReply(QStringLiteral("InPutInvite"), QStringLiteral("取邀请码对应商家信息"), e);
-        return false;
-    }
+    return InviteCall(QStringLiteral("fellow.invitecode.creater.get"), AInviteCode,
+                      QStringLiteral("InPutInvite"), QStringLiteral("取邀请码对应商家信息"),
+                      [&](const QString& AReply) {
+                          const TCompanyXMLInfo info(AReply, ErrorClass<TInPutInviteCodeErr>);
+                          if (info.IsSuccess())
+                              info.GetCompanyInfo(ACompany);
+                          else
+                              AppendSubErrorCodes(info, AErrorCodes);
+                          return info.IsSuccess();
+                      });
 }
 
 void TFactoryCorvell::GetBussinessPartner(std::unique_ptr<Dataset>& AData) {
