@@ -6,6 +6,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <numeric>
 #include <soci/soci.h>
 #include <string>
 
@@ -201,35 +202,54 @@ QString TCreateTableBase::GetBookIDByAll() {
     return QuotedList(*DetailDataSet, BookIDField, {});
 }
 
-const std::vector<int>& TCreateTableBase::SortedRows(Dataset& ARecordSet, const QStringList& AKeyFields) {
-    TSortedIndex& index = m_sorted[{&ARecordSet, AKeyFields.join(u';').toLower()}];
-    if (index.RecordCount == ARecordSet.RecordCount())
-        return index.Rows;
+const TCreateTableBase::TSortedIndex& TCreateTableBase::SortedRows(Dataset& ARecordSet,
+                                                                   const QStringList& AKeyFields) {
     const TCursorKeeper keep(ARecordSet);
     std::vector<int> columns;
     for (const QString& name : AKeyFields)
         columns.push_back(ARecordSet.FieldByName(name).Index());
     const int count = ARecordSet.RecordCount();
-    std::vector<QStringList> keys(static_cast<std::size_t>(count) + 1);
-    std::vector<int> rows;
-    for (int recNo = 1; recNo <= count; ++recNo) {
+    std::vector<QStringList> keys(static_cast<std::size_t>(count));
+    for (int recNo = 1; recNo <= count; ++recNo)
         for (const int column : columns)
-            keys[static_cast<std::size_t>(recNo)] << TrimmedText(ARecordSet, recNo, column);
-        rows.push_back(recNo);
-    }
+            keys[static_cast<std::size_t>(recNo - 1)] << TrimmedText(ARecordSet, recNo, column);
+    TSortedIndex& index = m_sorted[{&ARecordSet, AKeyFields.join(u';').toLower()}];
+    if (index.Keys == keys)
+        return index; // the same keys: the order built for them holds
+    std::vector<int> rows(static_cast<std::size_t>(count));
+    std::iota(rows.begin(), rows.end(), 1);
     // The scan's own comparison, so that a server collation or the caller's key order cannot hide a row.
     std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
-        const QStringList& ka = keys[static_cast<std::size_t>(a)];
-        const QStringList& kb = keys[static_cast<std::size_t>(b)];
+        const QStringList& ka = keys[static_cast<std::size_t>(a - 1)];
+        const QStringList& kb = keys[static_cast<std::size_t>(b - 1)];
         for (qsizetype i = 0; i < ka.size(); ++i)
             if (const int c = CompareTextLocale(ka[i], kb[i]); c != 0)
                 return c < 0;
         return false;
     });
-    index.RecordCount = count;
+    index.Keys = std::move(keys);
     index.Rows = std::move(rows);
-    return index.Rows;
+    return index;
 }
+
+namespace {
+
+/// The first record of the sorted index whose keys equal the values; 0 when none does.
+int FindSorted(const std::vector<QStringList>& AKeys, const std::vector<int>& ARows,
+               const QStringList& AValues) {
+    const auto compare = [&](int recNo) {
+        const QStringList& keys = AKeys[static_cast<std::size_t>(recNo - 1)];
+        for (qsizetype i = 0; i < AValues.size(); ++i)
+            if (const int c = CompareTextLocale(keys[i], AValues[i]); c != 0)
+                return c;
+        return 0;
+    };
+    const auto first =
+        std::lower_bound(ARows.begin(), ARows.end(), 0, [&](int recNo, int) { return compare(recNo) < 0; });
+    return first != ARows.end() && compare(*first) == 0 ? *first : 0;
+}
+
+} // namespace
 
 bool TCreateTableBase::GetClientSalerInfo(Dataset& ARecordSet, const QString& AFieldNames,
                                           const QString& AKeyField, const QString& AKeyValue,
@@ -238,17 +258,14 @@ bool TCreateTableBase::GetClientSalerInfo(Dataset& ARecordSet, const QString& AF
     const QString key = AKeyValue.trimmed();
     if (key.isEmpty() || AFieldNames.trimmed().isEmpty() || ARecordSet.IsEmpty())
         return false;
-    const std::vector<int>& rows = SortedRows(ARecordSet, {AKeyField});
-    const TCursorKeeper keep(ARecordSet);
-    const int keyColumn = ARecordSet.FieldByName(AKeyField).Index();
-    const auto first = std::lower_bound(rows.begin(), rows.end(), key, [&](int recNo, const QString& value) {
-        return CompareTextLocale(TrimmedText(ARecordSet, recNo, keyColumn), value) < 0;
-    });
-    if (first == rows.end() || CompareTextLocale(TrimmedText(ARecordSet, *first, keyColumn), key) != 0)
+    const TSortedIndex& index = SortedRows(ARecordSet, {AKeyField});
+    const int recNo = FindSorted(index.Keys, index.Rows, {key});
+    if (recNo == 0)
         return false;
+    const TCursorKeeper keep(ARecordSet);
     QStringList values;
     for (const QString& name : AFieldNames.trimmed().split(u';'))
-        values << TrimmedText(ARecordSet, *first, ARecordSet.FieldByName(name).Index());
+        values << TrimmedText(ARecordSet, recNo, ARecordSet.FieldByName(name).Index());
     AValues = values.join(u';');
     return true;
 }
@@ -262,19 +279,12 @@ void TCreateTableBase::GetBookDiscountByHistroy(Dataset& ARecordSet, const QStri
     const QString key2 = AKey2Value.trimmed();
     if (key1.isEmpty() || key2.isEmpty() || AValueField.trimmed().isEmpty() || ARecordSet.IsEmpty())
         return;
-    const std::vector<int>& rows = SortedRows(ARecordSet, {AKey1Field, AKey2Field});
-    const TCursorKeeper keep(ARecordSet);
-    const int column1 = ARecordSet.FieldByName(AKey1Field).Index();
-    const int column2 = ARecordSet.FieldByName(AKey2Field).Index();
-    const auto compare = [&](int recNo) {
-        const int c = CompareTextLocale(TrimmedText(ARecordSet, recNo, column1), key1);
-        return c != 0 ? c : CompareTextLocale(TrimmedText(ARecordSet, recNo, column2), key2);
-    };
-    const auto first =
-        std::lower_bound(rows.begin(), rows.end(), 0, [&](int recNo, int) { return compare(recNo) < 0; });
-    if (first == rows.end() || compare(*first) != 0)
+    const TSortedIndex& index = SortedRows(ARecordSet, {AKey1Field, AKey2Field});
+    const int recNo = FindSorted(index.Keys, index.Rows, {key1, key2});
+    if (recNo == 0)
         return;
-    AValue = TrimmedText(ARecordSet, *first, ARecordSet.FieldByName(AValueField.trimmed()).Index());
+    const TCursorKeeper keep(ARecordSet);
+    AValue = TrimmedText(ARecordSet, recNo, ARecordSet.FieldByName(AValueField.trimmed()).Index());
 }
 
 // TCreateTableWorkBase

@@ -112,15 +112,16 @@ public:
                                   const QString& AKey2Value, QString& AValue);
 
 private:
-    /// Row numbers of the recordset ordered stably by the trimmed key texts, kept per recordset.
-    const std::vector<int>& SortedRows(Dataset& ARecordSet, const QStringList& AKeyFields);
+    /// The recordset's rows in the stable order of their trimmed key texts. Kept per recordset and
+    /// rebuilt whenever its keys differ from those the order was built from.
+    struct TSortedIndex {
+        std::vector<QStringList> Keys; ///< per record number - 1
+        std::vector<int> Rows;         ///< record numbers in key order
+    };
+    const TSortedIndex& SortedRows(Dataset& ARecordSet, const QStringList& AKeyFields);
     QString QuotedList(Dataset& AData, const QString& AField, const std::function<bool()>& ATake);
 
     QStringList m_committed;
-    struct TSortedIndex {
-        int RecordCount = -1;
-        std::vector<int> Rows;
-    };
     std::map<std::pair<const Dataset*, QString>, TSortedIndex> m_sorted;
 };
 

@@ -246,6 +246,12 @@ TEST_F(DocumentCreationBaseTest, LookUpsFindTheirKeyInUnsortedRecordsets) {
     EXPECT_FALSE(creator.GetClientSalerInfo(salers, "o_id", "c_id", "c0", values));
     EXPECT_EQ(values, "");
     EXPECT_FALSE(creator.GetClientSalerInfo(salers, "", "c_id", "c1", values));
+    salers.First(); // a recordset changed between two look-ups is read anew
+    salers.Edit();
+    salers.FieldByName("c_id").SetAsString("c0");
+    salers.Post();
+    EXPECT_TRUE(creator.GetClientSalerInfo(salers, "o_id", "c_id", "c0", values));
+    EXPECT_EQ(values, "o3");
 
     // Keys given book first, as the sales creator asks, over rows sorted by client.
     Dataset history(
