@@ -190,7 +190,7 @@ TEST_F(SettingsAndUploadsTest, EmptyInputsSendNothing) {
     EXPECT_EQ(sim.requestCount(), 0);
 }
 
-TEST_F(SettingsAndUploadsTest, AFailedUploadIsLoggedAndGivesNoReply) {
+TEST_F(SettingsAndUploadsTest, AFailedUploadGivesNoReplyAndLogsNoReply) {
     sim.injectFault(TFault::Http500, 10);
     const auto rows = SalesRows();
     TUpArguRecord record;
