@@ -3,6 +3,8 @@
 #include "BaseAccessUtils.h"
 #include "LogInAccessUtils.h"
 #include "OrderAccessUtils.h"
+#include "PXAccessUtils.h"
+#include "THAccessUtils.h"
 
 #include <memory>
 
@@ -13,5 +15,7 @@ namespace tessaro {
 extern std::unique_ptr<TBaseAccess> BaseAccess;
 extern std::unique_ptr<TLogInAccess> LogInAccess;
 extern std::unique_ptr<TOrderAccess> OrderAccess;
+extern std::unique_ptr<TPXAccess> PXAccess;
+extern std::unique_ptr<TTHAccess> THAccess;
 
 } // namespace tessaro

@@ -22,11 +22,6 @@ QString OrderTable() {
 QString ItemTable() {
     return DataTable->GetKX_RECEIVE_ORDER_ITEM();
 }
-// The downloads read past uncommitted work of other connections.
-QString NoLock(const QString& ATable) {
-    return ATable + CurrentSqlDialect().noLockHint();
-}
-
 QString StatusCode(TReceiveOrderState AState) {
     switch (AState) {
     case rosHasOrder:
@@ -108,8 +103,7 @@ void TOrderAccess::GetOrderItemData(TDataSetPtr& ADataSet, const TSqlFilter& AFi
 void TOrderAccess::GetLoadOrderData(TDataSetPtr& ADataSet1, TDataSetPtr& ADataSet2, TDataSetPtr& ADataSet3,
                                     TDataSetPtr& ADataSet4) {
     TOrderAccessBase::GetLoadOrderData(ADataSet1, ADataSet2, ADataSet3, ADataSet4);
-    GetData(ADataSet1, NoLock(OrderTable()), TSqlFilter::NoRow());
-    GetData(ADataSet2, NoLock(ItemTable()), TSqlFilter::NoRow());
+    OpenEmptyStructures(*this, OrderTable(), ItemTable(), ADataSet1, ADataSet2);
     ADataSet3 = ADataSet1->CloneLayout();
     ADataSet4 = ADataSet2->CloneLayout();
 }
@@ -119,16 +113,8 @@ void TOrderAccess::GetLoadOrderDataEx(TDataSetPtr& ADataSet1, TDataSetPtr& AData
                                       TDataSetPtr& ADataSet6) {
     TOrderAccessBase::GetLoadOrderDataEx(ADataSet1, ADataSet2, ADataSet3, ADataSet4, ADataSet5, ADataSet6);
     GetLoadOrderData(ADataSet1, ADataSet2, ADataSet3, ADataSet4);
-    const TSqlFilter newOrders =
-        TSqlFilter::Equal(TSqlColumn::NullAs("o.State", 0), 0) && PurviewTerm("o.NetClient_ID");
-    GetData(ADataSet5, NoLock(OrderTable()) + QStringLiteral(" o"), newOrders);
-    ADataSet5->Sort(QStringLiteral("ORDER_ID"));
-    GetDataEx(ADataSet6,
-              NoLock(ItemTable()) + QStringLiteral(" i INNER JOIN ") + NoLock(OrderTable()) +
-                  QStringLiteral(" o ON i.ORDER_ID = o.ORDER_ID"),
-              QStringLiteral("i.*"),
-              newOrders && TSqlFilter::Equal(TSqlColumn::NullAs("i.DetailState", 0), 0));
-    ADataSet6->Sort(QStringLiteral("ORDER_ID;ITEM_ID;BOOK_ID"));
+    OpenNewDocuments(*this, OrderTable(), ItemTable(), "ORDER_ID", "NetClient_ID", "ORDER_ID;ITEM_ID;BOOK_ID",
+                     ADataSet5, ADataSet6);
 }
 
 void TOrderAccess::SaveLoadOrderData(Dataset& AOrders, Dataset& ALines) const {

@@ -73,6 +73,35 @@ TDataSetPtr OpenPage(const QString& ASelect, const QString& AFrom, const TSqlFil
     return DBAccess->OpenDataSetEx(NumberSqlMarkers(sql), where.Params);
 }
 
+namespace {
+// The downloads read past uncommitted work of other connections.
+QString NoLock(const QString& ATable) {
+    return ATable + CurrentSqlDialect().noLockHint();
+}
+} // namespace
+
+void OpenEmptyStructures(const TAccessBase& AAccess, const QString& AHeaderTable, const QString& AItemTable,
+                         TDataSetPtr& AHeaders, TDataSetPtr& ALines) {
+    AAccess.GetData(AHeaders, NoLock(AHeaderTable), TSqlFilter::NoRow());
+    AAccess.GetData(ALines, NoLock(AItemTable), TSqlFilter::NoRow());
+}
+
+void OpenNewDocuments(const TAccessBase& AAccess, const QString& AHeaderTable, const QString& AItemTable,
+                      const QString& AKey, const QString& APartnerColumn, const QString& ALineIndex,
+                      TDataSetPtr& AHeaders, TDataSetPtr& ALines) {
+    const QString key = TSqlColumn(AKey).Name();
+    const TSqlFilter newDocuments =
+        TSqlFilter::Equal(TSqlColumn::NullAs("h.State", 0), 0) && PurviewTerm("h." + APartnerColumn);
+    AAccess.GetData(AHeaders, NoLock(AHeaderTable) + QStringLiteral(" h"), newDocuments);
+    AHeaders->Sort(key);
+    AAccess.GetDataEx(ALines,
+                      NoLock(AItemTable) + QStringLiteral(" i INNER JOIN ") + NoLock(AHeaderTable) +
+                          QStringLiteral(" h ON i.") + key + QStringLiteral(" = h.") + key,
+                      QStringLiteral("i.*"),
+                      newDocuments && TSqlFilter::Equal(TSqlColumn::NullAs("i.DetailState", 0), 0));
+    ALines->Sort(ALineIndex);
+}
+
 QStringList FieldValues(Dataset& ADataSet, const QString& AFieldName) {
     QStringList values;
     {

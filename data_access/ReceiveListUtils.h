@@ -31,6 +31,15 @@ int PageValue(const QString& AText);
 TDataSetPtr OpenPage(const QString& ASelect, const QString& AFrom, const TSqlFilter& AFilter,
                      const QString& AOrderBy, int APageNo, int APageSize);
 
+/// Empty editable datasets of a header table and of its item table, read without locks.
+void OpenEmptyStructures(const TAccessBase& AAccess, const QString& AHeaderTable, const QString& AItemTable,
+                         TDataSetPtr& AHeaders, TDataSetPtr& ALines);
+/// The new documents (State null or 0) whose partner the user may see, indexed on the key, and their new
+/// lines (DetailState null or 0), indexed on ALineIndex; editable, read without locks.
+void OpenNewDocuments(const TAccessBase& AAccess, const QString& AHeaderTable, const QString& AItemTable,
+                      const QString& AKey, const QString& APartnerColumn, const QString& ALineIndex,
+                      TDataSetPtr& AHeaders, TDataSetPtr& ALines);
+
 /// The trimmed values of the field in row order; the cursor ends on the first row.
 QStringList FieldValues(Dataset& ADataSet, const QString& AFieldName);
 
