@@ -1,9 +1,12 @@
 #include "Fixtures.h"
 #include "LocalDBFixture.h"
 #include "OrderAccessUtils.h"
+#include "PXAccessUtils.h"
 #include "ReceiveTableXMLInfo.h"
+#include "THAccessUtils.h"
 
 #include <atomic>
+#include <functional>
 #include <soci/logger.h>
 
 namespace tessaro::test {
@@ -153,6 +156,72 @@ TEST_F(ReceiveBatchStoreTest, ADocumentDeliveredAgainNeverUndoesLocalWork) {
         // The line deleted in the workbench stays deleted.
         EXPECT_EQ(line("I2")->RecordCount(), 0);
         EXPECT_EQ(count(orders), 3);
+    }
+}
+
+TEST_F(ReceiveBatchStoreTest, AllotsAndReturnsDeliveredAgainKeepTheirPartnerAndLines) {
+    TPXAccess allots;
+    TTHAccess rejects;
+    struct Kind {
+        const char* name;
+        QString headerTable, lineTable, key, partner, lineKey, amount;
+        std::function<void(Dataset&, Dataset&)> download; // the fixture into empty datasets
+        std::function<void(Dataset&, Dataset&)> store;
+        std::function<void(TDataSetPtr&, TDataSetPtr&)> open;
+    };
+    QString token;
+    const Kind kinds[] = {
+        {"allots", DataTable->GetKX_RECEIVE_ALLOT(), DataTable->GetKX_RECEIVE_ALLOT_ITEM(), "ALLOT_ID",
+         "SUPPLIER_ID", "ALLOT_ITEM_ID", "AMOUNT",
+         [&](Dataset& h, Dataset& l) {
+             TQueryReceiveRationInfo(readFixture("receive-allots.xml"), ErrorClass<TXMLErrorMessage>)
+                 .GetRationInfoData(&h, &l, token);
+         },
+         [&](Dataset& h, Dataset& l) { allots.SaveLoadRationData(h, l); },
+         [&](TDataSetPtr& h, TDataSetPtr& l) {
+             TDataSetPtr a, b;
+             allots.GetLoadRationData(a, b, h, l, nullptr);
+         }},
+        {"returns", DataTable->GetKX_RECEIVE_REJECT(), DataTable->GetKX_RECEIVE_REJECT_ITEM(), "REJECT_ID",
+         "CLIENT_ID", "ITEM_ID", "REJECT_AMOUNT",
+         [&](Dataset& h, Dataset& l) {
+             TQueryReceiveRejectInfo(readFixture("receive-rejects.xml"), ErrorClass<TXMLErrorMessage>)
+                 .GetRejectInfo(&h, &l, token);
+         },
+         [&](Dataset& h, Dataset& l) { rejects.SaveLoadRejectData(h, l); },
+         [&](TDataSetPtr& h, TDataSetPtr& l) {
+             TDataSetPtr a, b;
+             rejects.GetLoadRejectData(a, b, h, l, nullptr);
+         }},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        TDataSetPtr headers, lines;
+        k.open(headers, lines);
+        k.download(*headers, *lines);
+        ASSERT_GT(lines->RecordCount(), 0);
+        k.store(*headers, *lines);
+        headers->First();
+        lines->First();
+        const QString id = headers->FieldByName(k.key).AsString();
+        const QString item = lines->FieldByName(k.lineKey).AsString();
+        Direct(("UPDATE " + k.headerTable + " SET State = 0, IsClient = 0, " + k.partner +
+                " = 'LOCAL' WHERE " + k.key + " = '" + id + "'; UPDATE " + k.lineTable +
+                " SET BOOK_ID = 'ERP-1' WHERE " + k.lineKey + " = '" + item + "'")
+                   .toStdString());
+        lines->Edit();
+        lines->FieldByName(k.amount).SetAsInteger(42);
+        lines->Post();
+        k.store(*headers, *lines);
+
+        TDataSetPtr storedHeader, storedLine;
+        access.GetData(storedHeader, k.headerTable, TSqlFilter::Equal(k.key, id));
+        access.GetData(storedLine, k.lineTable, TSqlFilter::Equal(k.lineKey, item));
+        EXPECT_EQ(storedHeader->FieldByName(k.partner).AsString(), "LOCAL");
+        EXPECT_FALSE(storedHeader->FieldByName("IsClient").AsBoolean());
+        EXPECT_EQ(storedLine->FieldByName("BOOK_ID").AsString(), "ERP-1");
+        EXPECT_EQ(storedLine->FieldByName(k.amount).AsInteger(), 42);
+        EXPECT_EQ(count(k.lineTable), lines->RecordCount());
     }
 }
 
