@@ -5,7 +5,6 @@
 #include "database/uDBUtils.h"
 
 #include <QHash>
-#include <optional>
 #include <soci/soci.h>
 
 namespace tessaro {
@@ -139,27 +138,24 @@ void SaveReceiveBatch(TReceiveKind AKind, Dataset& AHeaders, Dataset& ALines) {
     TPooledConn conn;
     soci::session& session = conn.Session();
     const SqlDialect& dialect = conn.Dialect();
-    std::optional<soci::transaction> transaction;
     try {
-        transaction.emplace(session); // rolled back by its destructor unless committed
-    } catch (const std::exception& e) {
-        throw EDBError("执行语法错误:" + QString::fromUtf8(e.what()));
-    }
-    QStringList headerColumns;
-    QStringList lineColumns;
-    DBAccess->GetFieldNameList(session, dialect, layout.HeaderTable, headerColumns);
-    DBAccess->GetFieldNameList(session, dialect, layout.LineTable, lineColumns);
-    const QHash<QString, TStored> states = StoredStates(session, dialect, layout, ids);
+        soci::transaction transaction(session); // rolled back by its destructor unless committed
+        QStringList headerColumns;
+        QStringList lineColumns;
+        DBAccess->GetFieldNameList(session, dialect, layout.HeaderTable, headerColumns);
+        DBAccess->GetFieldNameList(session, dialect, layout.LineTable, lineColumns);
+        const QHash<QString, TStored> states = StoredStates(session, dialect, layout, ids);
 
-    QStringList statements;
-    CollectStatements(dialect, AHeaders, layout.HeaderTable, layout.HeaderKey, {layout.HeaderKey},
-                      headerColumns, Existing(layout.HeaderRefresh, headerColumns), states, statements);
-    CollectStatements(dialect, ALines, layout.LineTable, layout.HeaderKey, layout.LineKeys, lineColumns,
-                      Existing(layout.LineRefresh, lineColumns), states, statements);
-    for (qsizetype from = 0; from < statements.size(); from += kStatementsPerCommand)
-        DBAccess->DoExcSql(session, dialect.batch(statements.mid(from, kStatementsPerCommand)), false);
-    try {
-        transaction->commit();
+        QStringList statements;
+        CollectStatements(dialect, AHeaders, layout.HeaderTable, layout.HeaderKey, {layout.HeaderKey},
+                          headerColumns, Existing(layout.HeaderRefresh, headerColumns), states, statements);
+        CollectStatements(dialect, ALines, layout.LineTable, layout.HeaderKey, layout.LineKeys, lineColumns,
+                          Existing(layout.LineRefresh, lineColumns), states, statements);
+        for (qsizetype from = 0; from < statements.size(); from += kStatementsPerCommand)
+            DBAccess->DoExcSql(session, dialect.batch(statements.mid(from, kStatementsPerCommand)), false);
+        transaction.commit();
+    } catch (const EDBError&) {
+        throw;
     } catch (const std::exception& e) {
         throw EDBError("执行语法错误:" + QString::fromUtf8(e.what()));
     }
