@@ -103,9 +103,7 @@ void TOrderAccess::GetOrderItemData(TDataSetPtr& ADataSet, const TSqlFilter& AFi
 void TOrderAccess::GetLoadOrderData(TDataSetPtr& ADataSet1, TDataSetPtr& ADataSet2, TDataSetPtr& ADataSet3,
                                     TDataSetPtr& ADataSet4) {
     TOrderAccessBase::GetLoadOrderData(ADataSet1, ADataSet2, ADataSet3, ADataSet4);
-    OpenEmptyStructures(*this, OrderTable(), ItemTable(), ADataSet1, ADataSet2);
-    ADataSet3 = ADataSet1->CloneLayout();
-    ADataSet4 = ADataSet2->CloneLayout();
+    OpenLoadStructures(*this, OrderTable(), ItemTable(), ADataSet1, ADataSet2, ADataSet3, ADataSet4);
 }
 
 void TOrderAccess::GetLoadOrderDataEx(TDataSetPtr& ADataSet1, TDataSetPtr& ADataSet2, TDataSetPtr& ADataSet3,
@@ -125,23 +123,13 @@ QString TOrderAccess::SetStatus(Dataset& ADataSet, int) const {
     QStringList processed;
     const TControlsDisabledScope quiet(ADataSet);
     for (ADataSet.First(); !ADataSet.Eof(); ADataSet.Next()) {
-        Field& status = ADataSet.FieldByName(QStringLiteral("Status"));
+        const int state = ADataSet.FieldByName(QStringLiteral("State")).AsInteger();
         ADataSet.Edit();
-        switch (ADataSet.FieldByName(QStringLiteral("State")).AsInteger()) {
-        case 0:
-            status.SetAsString(QStringLiteral("1"));
-            break;
-        case 1:
-            status.SetAsString(QStringLiteral("11"));
-            break;
-        case 2:
-            status.SetAsString(QStringLiteral("2"));
-            processed << ADataSet.FieldByName(QStringLiteral("ORDER_ID")).AsString();
-            break;
-        default:
-            break;
-        }
+        if (const std::optional<int> status = DisplayStatus(state))
+            ADataSet.FieldByName(QStringLiteral("Status")).SetAsString(QString::number(*status));
         ADataSet.Post();
+        if (state == static_cast<int>(TReceiveState::Processed))
+            processed << ADataSet.FieldByName(QStringLiteral("ORDER_ID")).AsString();
     }
     return processed.join(u',');
 }

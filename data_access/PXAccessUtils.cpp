@@ -81,9 +81,7 @@ void TPXAccess::GetRationData(TDataSetPtr& ADataSet1, TDataSetPtr& ADataSet2, TD
 void TPXAccess::GetLoadRationData(TDataSetPtr& ADataSet1, TDataSetPtr& ADataSet2, TDataSetPtr& ADataSet3,
                                   TDataSetPtr& ADataSet4, TADOConnection* AConn) {
     TPXAccessBase::GetLoadRationData(ADataSet1, ADataSet2, ADataSet3, ADataSet4, AConn);
-    OpenEmptyStructures(*this, AllotTable(), ItemTable(), ADataSet1, ADataSet2);
-    ADataSet3 = ADataSet1->CloneLayout();
-    ADataSet4 = ADataSet2->CloneLayout();
+    OpenLoadStructures(*this, AllotTable(), ItemTable(), ADataSet1, ADataSet2, ADataSet3, ADataSet4);
 }
 
 void TPXAccess::GetLoadRationDataEx(TDataSetPtr& ADataSet1, TDataSetPtr& ADataSet2, TDataSetPtr& ADataSet3,
@@ -91,12 +89,9 @@ void TPXAccess::GetLoadRationDataEx(TDataSetPtr& ADataSet1, TDataSetPtr& ADataSe
                                     TDataSetPtr& ADataSet7, TADOConnection* AConn) {
     TPXAccessBase::GetLoadRationDataEx(ADataSet1, ADataSet2, ADataSet3, ADataSet4, ADataSet5, ADataSet6,
                                        ADataSet7, AConn);
-    OpenEmptyStructures(*this, AllotTable(), ItemTable(), ADataSet1, ADataSet3);
-    ADataSet2 = ADataSet1->CloneLayout();
-    ADataSet4 = ADataSet1->CloneLayout();
-    ADataSet5 = ADataSet3->CloneLayout();
-    OpenNewDocuments(*this, AllotTable(), ItemTable(), "ALLOT_ID", "NetSupplier_ID",
-                     "ALLOT_ID;ALLOT_ITEM_ID;BOOK_ID", ADataSet6, ADataSet7);
+    OpenLoadStructuresEx(*this, AllotTable(), ItemTable(), "ALLOT_ID", "NetSupplier_ID",
+                         "ALLOT_ID;ALLOT_ITEM_ID;BOOK_ID", ADataSet1, ADataSet2, ADataSet3, ADataSet4,
+                         ADataSet5, ADataSet6, ADataSet7);
 }
 
 void TPXAccess::SaveLoadRationData(Dataset& AAllots, Dataset& ALines) const {
@@ -108,20 +103,9 @@ void TPXAccess::SetStatus(Dataset& ADataSet) const {
         const TControlsDisabledScope quiet(ADataSet);
         for (ADataSet.First(); !ADataSet.Eof(); ADataSet.Next()) {
             ADataSet.Edit();
-            Field& status = ADataSet.FieldByName(QStringLiteral("Status"));
-            switch (ADataSet.FieldByName(QStringLiteral("State")).AsInteger()) {
-            case 0:
-                status.SetAsString(QStringLiteral("1"));
-                break;
-            case 1:
-                status.SetAsString(QStringLiteral("11"));
-                break;
-            case 2:
-                status.SetAsString(QStringLiteral("2"));
-                break;
-            default:
-                break;
-            }
+            if (const std::optional<int> status =
+                    DisplayStatus(ADataSet.FieldByName(QStringLiteral("State")).AsInteger()))
+                ADataSet.FieldByName(QStringLiteral("Status")).SetAsString(QString::number(*status));
             const QString railway =
                 ADataSet.FieldByName(QStringLiteral("railway_amount")).AsString().trimmed();
             if (HasText(ADataSet, "freight_no") || HasText(ADataSet, "freight_way") ||

@@ -4,6 +4,7 @@
 #include "CommonXMLInfo.h"
 #include "ConvertError.h"
 #include "MessageRows.h"
+#include "ReceiveTableCodes.h"
 #include "logs/uFunctionUitls_ServerTime.h"
 #include "platform/uFunctionUitls_Purview.h"
 
@@ -100,6 +101,40 @@ void OpenNewDocuments(const TAccessBase& AAccess, const QString& AHeaderTable, c
                       QStringLiteral("i.*"),
                       newDocuments && TSqlFilter::Equal(TSqlColumn::NullAs("i.DetailState", 0), 0));
     ALines->Sort(ALineIndex);
+}
+
+std::optional<int> DisplayStatus(int AState) {
+    switch (AState) {
+    case static_cast<int>(TReceiveState::New):
+        return 1;
+    case static_cast<int>(TReceiveState::Deleted):
+        return 11;
+    case static_cast<int>(TReceiveState::Processed):
+        return 2;
+    default:
+        return std::nullopt;
+    }
+}
+
+void OpenLoadStructures(const TAccessBase& AAccess, const QString& AHeaderTable, const QString& AItemTable,
+                        TDataSetPtr& ADataSet1, TDataSetPtr& ADataSet2, TDataSetPtr& ADataSet3,
+                        TDataSetPtr& ADataSet4) {
+    OpenEmptyStructures(AAccess, AHeaderTable, AItemTable, ADataSet1, ADataSet2);
+    ADataSet3 = ADataSet1->CloneLayout();
+    ADataSet4 = ADataSet2->CloneLayout();
+}
+
+void OpenLoadStructuresEx(const TAccessBase& AAccess, const QString& AHeaderTable, const QString& AItemTable,
+                          const QString& AKey, const QString& APartnerColumn, const QString& ALineIndex,
+                          TDataSetPtr& ADataSet1, TDataSetPtr& ADataSet2, TDataSetPtr& ADataSet3,
+                          TDataSetPtr& ADataSet4, TDataSetPtr& ADataSet5, TDataSetPtr& ADataSet6,
+                          TDataSetPtr& ADataSet7) {
+    OpenEmptyStructures(AAccess, AHeaderTable, AItemTable, ADataSet1, ADataSet3);
+    ADataSet2 = ADataSet1->CloneLayout();
+    ADataSet4 = ADataSet1->CloneLayout();
+    ADataSet5 = ADataSet3->CloneLayout();
+    OpenNewDocuments(AAccess, AHeaderTable, AItemTable, AKey, APartnerColumn, ALineIndex, ADataSet6,
+                     ADataSet7);
 }
 
 QStringList FieldValues(Dataset& ADataSet, const QString& AFieldName) {

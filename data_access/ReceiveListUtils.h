@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace tessaro {
 
@@ -30,6 +31,23 @@ int PageValue(const QString& AText);
 /// editable. ASelect and AFrom are written by the code.
 TDataSetPtr OpenPage(const QString& ASelect, const QString& AFrom, const TSqlFilter& AFilter,
                      const QString& AOrderBy, int APageNo, int APageSize);
+
+/// The display status of a document state: 0 new gives 1, 1 deleted gives 11, 2 processed gives 2; none
+/// for any other state.
+std::optional<int> DisplayStatus(int AState);
+
+/// The four empty editable datasets of a download run: 1 and 3 of the header table, 2 and 4 of the item
+/// table, read without locks.
+void OpenLoadStructures(const TAccessBase& AAccess, const QString& AHeaderTable, const QString& AItemTable,
+                        TDataSetPtr& ADataSet1, TDataSetPtr& ADataSet2, TDataSetPtr& ADataSet3,
+                        TDataSetPtr& ADataSet4);
+/// The seven datasets of a download run that creates documents: 1, 2 and 4 empty header structures, 3 and 5
+/// empty item structures, 6 and 7 the new documents and lines (OpenNewDocuments).
+void OpenLoadStructuresEx(const TAccessBase& AAccess, const QString& AHeaderTable, const QString& AItemTable,
+                          const QString& AKey, const QString& APartnerColumn, const QString& ALineIndex,
+                          TDataSetPtr& ADataSet1, TDataSetPtr& ADataSet2, TDataSetPtr& ADataSet3,
+                          TDataSetPtr& ADataSet4, TDataSetPtr& ADataSet5, TDataSetPtr& ADataSet6,
+                          TDataSetPtr& ADataSet7);
 
 /// Empty editable datasets of a header table and of its item table, read without locks.
 void OpenEmptyStructures(const TAccessBase& AAccess, const QString& AHeaderTable, const QString& AItemTable,

@@ -133,9 +133,7 @@ void TTHAccess::GetRejectData(TDataSetPtr& ADataSet1, TDataSetPtr& ADataSet2, TD
 void TTHAccess::GetLoadRejectData(TDataSetPtr& ADataSet1, TDataSetPtr& ADataSet2, TDataSetPtr& ADataSet3,
                                   TDataSetPtr& ADataSet4, TADOConnection* AConn) {
     TTHAccessBase::GetLoadRejectData(ADataSet1, ADataSet2, ADataSet3, ADataSet4, AConn);
-    OpenEmptyStructures(*this, RejectTable(), ItemTable(), ADataSet1, ADataSet2);
-    ADataSet3 = ADataSet1->CloneLayout();
-    ADataSet4 = ADataSet2->CloneLayout();
+    OpenLoadStructures(*this, RejectTable(), ItemTable(), ADataSet1, ADataSet2, ADataSet3, ADataSet4);
 }
 
 void TTHAccess::GetLoadRejectDataEx(TDataSetPtr& ADataSet1, TDataSetPtr& ADataSet2, TDataSetPtr& ADataSet3,
@@ -143,12 +141,9 @@ void TTHAccess::GetLoadRejectDataEx(TDataSetPtr& ADataSet1, TDataSetPtr& ADataSe
                                     TDataSetPtr& ADataSet7, TADOConnection* AConn) {
     TTHAccessBase::GetLoadRejectDataEx(ADataSet1, ADataSet2, ADataSet3, ADataSet4, ADataSet5, ADataSet6,
                                        ADataSet7, AConn);
-    OpenEmptyStructures(*this, RejectTable(), ItemTable(), ADataSet1, ADataSet3);
-    ADataSet2 = ADataSet1->CloneLayout();
-    ADataSet4 = ADataSet1->CloneLayout();
-    ADataSet5 = ADataSet3->CloneLayout();
-    OpenNewDocuments(*this, RejectTable(), ItemTable(), "REJECT_ID", "NetClient_ID",
-                     "REJECT_ID;ITEM_ID;BOOK_ID", ADataSet6, ADataSet7);
+    OpenLoadStructuresEx(*this, RejectTable(), ItemTable(), "REJECT_ID", "NetClient_ID",
+                         "REJECT_ID;ITEM_ID;BOOK_ID", ADataSet1, ADataSet2, ADataSet3, ADataSet4, ADataSet5,
+                         ADataSet6, ADataSet7);
 }
 
 void TTHAccess::SaveLoadRejectData(Dataset& ARejects, Dataset& ALines) const {
@@ -161,20 +156,11 @@ void TTHAccess::SetStatus(Dataset& ADataSet) const {
         for (ADataSet.First(); !ADataSet.Eof(); ADataSet.Next()) {
             ADataSet.Edit();
             Field& status = ADataSet.FieldByName(QStringLiteral("total_status"));
-            switch (ADataSet.FieldByName(QStringLiteral("State")).AsInteger()) {
-            case 0:
-                if (!IsCountStatus(status.AsString()))
-                    status.SetAsInteger(static_cast<int>(TRejectTotalStatus::NotAccepted));
-                break;
-            case 1:
-                status.SetAsInteger(static_cast<int>(TRejectTotalStatus::Void));
-                break;
-            case 2:
-                status.SetAsInteger(static_cast<int>(TRejectTotalStatus::Received));
-                break;
-            default:
-                break;
-            }
+            const int state = ADataSet.FieldByName(QStringLiteral("State")).AsInteger();
+            // A return waiting for or done with its handheld count keeps that status while it is new.
+            if (const std::optional<int> derived = DisplayStatus(state);
+                derived && !(state == 0 && IsCountStatus(status.AsString())))
+                status.SetAsInteger(*derived);
             if (ADataSet.FieldByName(QStringLiteral("src_status")).AsString() == QLatin1String("1"))
                 ADataSet.FieldByName(QStringLiteral("Code")).SetAsString(QStringLiteral("修改单号"));
             ADataSet.Post();

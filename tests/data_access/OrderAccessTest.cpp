@@ -1,8 +1,7 @@
 #include "ConvertError.h"
 #include "Fixtures.h"
-#include "LocalDBFixture.h"
 #include "OrderAccessUtils.h"
-#include "PlatformFixture.h"
+#include "ReceiveAccessFixture.h"
 
 #include <QSet>
 
@@ -11,21 +10,14 @@ namespace {
 
 const QString kAccepted = QStringLiteral("<response successful=\"true\"/>");
 
-class OrderAccessTest : public LocalDBFixture {
+class OrderAccessTest : public ReceiveAccessFixture {
 protected:
     void SetUp() override {
-        LocalDBFixture::SetUp();
+        ReceiveAccessFixture::SetUp();
         if (IsSkipped())
             return;
-        platform = std::make_unique<PlatformFixture>();
         orders = DataTable->GetKX_RECEIVE_ORDER();
         items = DataTable->GetKX_RECEIVE_ORDER_ITEM();
-    }
-    void TearDown() override {
-        platform.reset();
-        GrantAll.clear();
-        PruViewStr.clear();
-        LocalDBFixture::TearDown();
     }
 
     void addOrder(const QString& id, const QString& created, const QVariant& state = 0,
@@ -40,34 +32,13 @@ protected:
         access.InsertData(items, {"ORDER_ID", "ITEM_ID", "DetailState", "RBookID", "ORDER_AMOUNT"},
                           {order, item, state, rbook, amount});
     }
-    struct Page {
-        TDataSetPtr layout1, lineLayout, layout3, rows, lines;
-    };
     Page search(const TTableSearchCondition& condition) {
         Page p;
         access.GetOrderData(p.layout1, p.lineLayout, p.layout3, p.rows, p.lines, condition);
         return p;
     }
-    static TTableSearchCondition page(int no, int size = 20) {
-        TTableSearchCondition c;
-        c.PageNo = QString::number(no);
-        c.PageSize = QString::number(size);
-        return c;
-    }
-    static QStringList ids(Dataset& rows, const QString& field) {
-        QStringList out;
-        for (rows.First(); !rows.Eof(); rows.Next())
-            out << rows.FieldByName(field).AsString();
-        return out;
-    }
-    TDataSetPtr read(const QString& table, const TSqlFilter& filter = {}) const {
-        TDataSetPtr rows;
-        access.GetData(rows, table, filter);
-        return rows;
-    }
 
     TOrderAccess access;
-    std::unique_ptr<PlatformFixture> platform;
     QString orders;
     QString items;
 };
@@ -86,8 +57,8 @@ TEST_F(OrderAccessTest, PagesCoverEveryOrderOnceNewestFirstEvenWithinOneSecond) 
         SCOPED_TRACE(p);
         Page result = search(page(p));
         ASSERT_EQ(result.rows->RecordCount(), expected[p - 1]);
-        const QStringList pageIds = ids(*result.rows, "ORDER_ID");
-        EXPECT_EQ(ids(*result.lines, "ORDER_ID"), pageIds); // one line each, indexed alike
+        const QStringList pageIds = values(*result.rows, "ORDER_ID");
+        EXPECT_EQ(values(*result.lines, "ORDER_ID"), pageIds); // one line each, indexed alike
         EXPECT_EQ(result.layout1->RecordCount(), 0);
         EXPECT_EQ(result.lineLayout->RecordCount(), 0);
         EXPECT_NE(result.layout3->FindField("QQ"), nullptr);
@@ -98,7 +69,7 @@ TEST_F(OrderAccessTest, PagesCoverEveryOrderOnceNewestFirstEvenWithinOneSecond) 
     // Newest first: page 1 holds the 20 newest.
     Page first = search(page(1));
     first.rows->Sort("ORDER_ID");
-    EXPECT_EQ(ids(*first.rows, "ORDER_ID").first(), "A25");
+    EXPECT_EQ(values(*first.rows, "ORDER_ID").first(), "A25");
 }
 
 TEST_F(OrderAccessTest, SearchTermsAndDateBounds) {
@@ -134,7 +105,7 @@ TEST_F(OrderAccessTest, SearchTermsAndDateBounds) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         Page result = search(k.condition);
-        EXPECT_EQ(ids(*result.rows, "ORDER_ID"), k.expected);
+        EXPECT_EQ(values(*result.rows, "ORDER_ID"), k.expected);
     }
     TTableSearchCondition bad = page(1);
     bad.PageSize = "zwanzig";
@@ -157,8 +128,8 @@ TEST_F(OrderAccessTest, LoadsHandNewOrdersWithNullStateAndTheirNewLines) {
     addLine("OTHER", "L5", 0);
     TDataSetPtr o1, l1, o2, l2, newOrders, newLines;
     access.GetLoadOrderDataEx(o1, l1, o2, l2, newOrders, newLines);
-    EXPECT_EQ(ids(*newOrders, "ORDER_ID"), QStringList({"N0", "NN", "OTHER"}));
-    EXPECT_EQ(ids(*newLines, "ITEM_ID"), QStringList({"L1", "L3", "L5"}));
+    EXPECT_EQ(values(*newOrders, "ORDER_ID"), QStringList({"N0", "NN", "OTHER"}));
+    EXPECT_EQ(values(*newLines, "ITEM_ID"), QStringList({"L1", "L3", "L5"}));
     EXPECT_EQ(o1->RecordCount() + l1->RecordCount() + o2->RecordCount() + l2->RecordCount(), 0);
     EXPECT_NE(l2->FindField("ORDER_AMOUNT"), nullptr);
 
@@ -166,10 +137,10 @@ TEST_F(OrderAccessTest, LoadsHandNewOrdersWithNullStateAndTheirNewLines) {
     GrantAll = "0";
     PruViewStr = "('C1')";
     access.GetLoadOrderDataEx(o1, l1, o2, l2, newOrders, newLines);
-    EXPECT_EQ(ids(*newOrders, "ORDER_ID"), QStringList({"N0", "NN"}));
-    EXPECT_EQ(ids(*newLines, "ITEM_ID"), QStringList({"L1", "L3"}));
+    EXPECT_EQ(values(*newOrders, "ORDER_ID"), QStringList({"N0", "NN"}));
+    EXPECT_EQ(values(*newLines, "ITEM_ID"), QStringList({"L1", "L3"}));
     Page result = search(page(1));
-    EXPECT_EQ(ids(*result.rows, "ORDER_ID"), QStringList({"N0"}));
+    EXPECT_EQ(values(*result.rows, "ORDER_ID"), QStringList({"N0"}));
 
     EXPECT_THROW(access.GetOrderData(newOrders, TSqlFilter()), std::invalid_argument);
     access.GetOrderItemData(newLines, TSqlFilter::Equal("ORDER_ID", "N0"));
@@ -185,15 +156,15 @@ TEST_F(OrderAccessTest, DisplayStatusFromStateAndFromThePlatformReply) {
     rows->AddField("Status", FieldType::String); // the list's in-memory column
     rows->Sort("ORDER_ID");
     EXPECT_EQ(access.SetStatus(*rows, 0), "S2,S4");
-    EXPECT_EQ(ids(*rows, "Status"), QStringList({"1", "2", "11", "2"}));
+    EXPECT_EQ(values(*rows, "Status"), QStringList({"1", "2", "11", "2"}));
 
     access.GetReceiveOrderStatus("<r><receiveOrders><receiveOrder orderId=\"s1\" status=\"3\"/><receiveOrder "
                                  "orderId=\"S1\" status=\"5\"/>"
                                  "<receiveOrder orderId=\"S2\" status=\"\"/></receiveOrders></r>",
                                  *rows);
-    EXPECT_EQ(ids(*rows, "Status"), QStringList({"3", "2", "11", "2"}));
+    EXPECT_EQ(values(*rows, "Status"), QStringList({"3", "2", "11", "2"}));
     access.GetReceiveOrderStatus("", *rows);
-    EXPECT_EQ(ids(*rows, "Status"), QStringList({"3", "2", "11", "2"}));
+    EXPECT_EQ(values(*rows, "Status"), QStringList({"3", "2", "11", "2"}));
 }
 
 TEST_F(OrderAccessTest, StatusReportsAndTheLocalProcessedMark) {
@@ -220,12 +191,12 @@ TEST_F(OrderAccessTest, StatusReportsAndTheLocalProcessedMark) {
     EXPECT_TRUE(access.UpdateReceiveUpdate("R1,R2", rosSendPx));
     EXPECT_EQ(sim.lastRequest().value("status"), "3");
     TDataSetPtr done = read(orders, TSqlFilter::Equal("State", 2));
-    EXPECT_EQ(ids(*done, "ORDER_ID"), QStringList({"R1", "R2"}));
-    QStringList stamps = ids(*done, "UpdateDateTime");
+    EXPECT_EQ(values(*done, "ORDER_ID"), QStringList({"R1", "R2"}));
+    QStringList stamps = values(*done, "UpdateDateTime");
     stamps.removeDuplicates();
     EXPECT_EQ(stamps.size(), 1);
     EXPECT_FALSE(done->FieldByName("UpdateDateTime").IsNull());
-    EXPECT_EQ(ids(*read(items, TSqlFilter::Equal("DetailState", 2)), "ITEM_ID"),
+    EXPECT_EQ(values(*read(items, TSqlFilter::Equal("DetailState", 2)), "ITEM_ID"),
               QStringList({"L1", "L2", "L3"}));
 
     // An id cannot smuggle in a parameter of its own.
@@ -261,10 +232,10 @@ TEST_F(OrderAccessTest, AmountChangesReportedAndWrittenOnlyWhenComplete) {
     for (const Case& c : refused) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(access.DoUpdateOrderAmount("M1", c.total, {"B1", "B2"}, c.amounts));
-        EXPECT_EQ(ids(*read(items), "ORDER_AMOUNT"), QStringList({"3", "4"}));
+        EXPECT_EQ(values(*read(items), "ORDER_AMOUNT"), QStringList({"3", "4"}));
     }
     EXPECT_TRUE(access.DoUpdateOrderAmount("M1", "12.5", {"B1", "B2"}, {"5", "6"}));
-    EXPECT_EQ(ids(*read(items), "ORDER_AMOUNT"), QStringList({"5", "6"}));
+    EXPECT_EQ(values(*read(items), "ORDER_AMOUNT"), QStringList({"5", "6"}));
     EXPECT_DOUBLE_EQ(read(orders)->FieldByName("TOTAL_MY").AsFloat(), 12.5);
 }
 
@@ -313,12 +284,12 @@ TEST_F(OrderAccessTest, WithdrawnPurchaseOrdersLeaveTheListsAndAreMarked) {
         docs2->Post();
     }
     access.CancelUpData(*docs2, *lines2);
-    EXPECT_EQ(ids(*docs2, "bd_id"), QStringList({"P1"}));
-    EXPECT_EQ(ids(*lines2, "bd_id"), QStringList({"P1", "P1"}));
+    EXPECT_EQ(values(*docs2, "bd_id"), QStringList({"P1"}));
+    EXPECT_EQ(values(*lines2, "bd_id"), QStringList({"P1", "P1"}));
     TDataSetPtr stored = read(marks);
     stored->Sort("Order_ID");
-    EXPECT_EQ(ids(*stored, "Order_ID"), QStringList({"P2", "P3"}));
-    EXPECT_EQ(ids(*stored, "MarkFlag"), QStringList({"4", "4"}));
+    EXPECT_EQ(values(*stored, "Order_ID"), QStringList({"P2", "P3"}));
+    EXPECT_EQ(values(*stored, "MarkFlag"), QStringList({"4", "4"}));
 }
 
 TEST_F(OrderAccessTest, DetailsEmptyTheDatasetsAndLogTheRequest) {

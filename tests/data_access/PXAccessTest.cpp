@@ -1,26 +1,18 @@
 #include "Fixtures.h"
-#include "LocalDBFixture.h"
 #include "PXAccessUtils.h"
-#include "PlatformFixture.h"
+#include "ReceiveAccessFixture.h"
 
 namespace tessaro::test {
 namespace {
 
-class PXAccessTest : public LocalDBFixture {
+class PXAccessTest : public ReceiveAccessFixture {
 protected:
     void SetUp() override {
-        LocalDBFixture::SetUp();
+        ReceiveAccessFixture::SetUp();
         if (IsSkipped())
             return;
-        platform = std::make_unique<PlatformFixture>();
         allots = DataTable->GetKX_RECEIVE_ALLOT();
         items = DataTable->GetKX_RECEIVE_ALLOT_ITEM();
-    }
-    void TearDown() override {
-        platform.reset();
-        GrantAll.clear();
-        PruViewStr.clear();
-        LocalDBFixture::TearDown();
     }
 
     void addAllot(const QString& id, const QVariant& state = 0, const QString& supplier = "S1") const {
@@ -30,27 +22,15 @@ protected:
     void addLine(const QString& allot, const QString& item, const QVariant& state = 0) const {
         access.InsertData(items, {"ALLOT_ID", "ALLOT_ITEM_ID", "DetailState"}, {allot, item, state});
     }
-    struct Page {
-        TDataSetPtr layout1, lineLayout, layout3, rows, lines;
-    };
     Page search(int no, int size = 20, int state = 0) {
-        TTableSearchCondition c;
-        c.PageNo = QString::number(no);
-        c.PageSize = QString::number(size);
+        TTableSearchCondition c = page(no, size);
         c.State = state;
         Page p;
         access.GetRationData(p.layout1, p.lineLayout, p.layout3, p.rows, p.lines, c);
         return p;
     }
-    static QStringList values(Dataset& rows, const QString& field) {
-        QStringList out;
-        for (rows.First(); !rows.Eof(); rows.Next())
-            out << rows.FieldByName(field).AsString();
-        return out;
-    }
 
     TPXAccess access;
-    std::unique_ptr<PlatformFixture> platform;
     QString allots;
     QString items;
 };

@@ -1,6 +1,5 @@
 #include "Fixtures.h"
-#include "LocalDBFixture.h"
-#include "PlatformFixture.h"
+#include "ReceiveAccessFixture.h"
 #include "THAccessUtils.h"
 #include "business/TClientCorvell.h"
 
@@ -21,20 +20,18 @@ public:
     }
 };
 
-class THAccessTest : public LocalDBFixture {
+class THAccessTest : public ReceiveAccessFixture {
 protected:
     void SetUp() override {
-        LocalDBFixture::SetUp();
+        ReceiveAccessFixture::SetUp();
         if (IsSkipped())
             return;
-        platform = std::make_unique<PlatformFixture>();
         rejects = DataTable->GetKX_RECEIVE_REJECT();
         items = DataTable->GetKX_RECEIVE_REJECT_ITEM();
     }
     void TearDown() override {
-        platform.reset();
         ClientBussiness.reset();
-        LocalDBFixture::TearDown();
+        ReceiveAccessFixture::TearDown();
     }
 
     void addReject(const QString& id, const QString& created, const QVariant& state = 0,
@@ -49,9 +46,6 @@ protected:
                           {"REJECT_ID", "ITEM_ID", "DetailState", "Book_State", "BOOK_ID", "reject_deadline"},
                           {reject, item, 0, bookState, book, "2030-01-01"});
     }
-    struct Page {
-        TDataSetPtr layout1, lineLayout, layout3, rows, lines;
-    };
     Page search(TTableSearchCondition c) {
         if (c.PageNo.isEmpty())
             c.PageNo = "1";
@@ -61,20 +55,8 @@ protected:
         access.GetRejectData(p.layout1, p.lineLayout, p.layout3, p.rows, p.lines, c);
         return p;
     }
-    static QStringList values(Dataset& rows, const QString& field) {
-        QStringList out;
-        for (rows.First(); !rows.Eof(); rows.Next())
-            out << rows.FieldByName(field).AsString();
-        return out;
-    }
-    TDataSetPtr read(const QString& table, const TSqlFilter& filter = {}) const {
-        TDataSetPtr rows;
-        access.GetData(rows, table, filter);
-        return rows;
-    }
 
     TTHAccess access;
-    std::unique_ptr<PlatformFixture> platform;
     QString rejects;
     QString items;
 };
