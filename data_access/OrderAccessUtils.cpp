@@ -58,19 +58,14 @@ void TOrderAccess::GetOrderData(TDataSetPtr& ADataSet1, TDataSetPtr& ADataSet2, 
                                 TDataSetPtr& ADataSet4, TDataSetPtr& ADataSet5,
                                 const TTableSearchCondition& ACondition) {
     TOrderAccessBase::GetOrderData(ADataSet1, ADataSet2, ADataSet3, ADataSet4, ADataSet5, ACondition);
-    ADataSet1.reset();
-    ADataSet2.reset();
-    ADataSet3.reset();
-    ADataSet4.reset();
-    ADataSet5.reset();
+    ClearOutputs({&ADataSet1, &ADataSet2, &ADataSet3, &ADataSet4, &ADataSet5});
 
     const int state = SearchStateCode(ACondition.State);
-    const TSqlFilter filter = ContainsTerm("o.CLIENT_Name", ACondition.CompanyName) &&
-                              DateRangeTerms("o.CREATE_TIME", ACondition.BeginDate, ACondition.EndDate) &&
-                              ContainsTerm("o.ORDER_NO", ACondition.TableNo) &&
-                              TSqlFilter::Equal("o.State", state) && PurviewTerm("o.NetClient_ID");
-    const int pageNo = PageValue(ACondition.PageNo);
-    const int pageSize = PageValue(ACondition.PageSize);
+    const TSqlFilter filter =
+        DocumentSearchTerms(ACondition, "o.CLIENT_Name", "o.CREATE_TIME", "o.ORDER_NO", "o.State") &&
+        PurviewTerm("o.NetClient_ID");
+    const int pageNo = SearchInteger(ACondition.PageNo);
+    const int pageSize = SearchInteger(ACondition.PageSize);
     const QString from = OrderTable() + QStringLiteral(" o LEFT JOIN ") + DataTable->GetT_COMPANY() +
                          QStringLiteral(" c ON o.NetClient_ID = c.COMPANY_ID LEFT JOIN ") +
                          DataTable->GetKX_Temp() + QStringLiteral(" t ON o.NetClient_ID = t.TempUniqueID");

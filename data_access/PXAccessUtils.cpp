@@ -26,19 +26,14 @@ void TPXAccess::GetRationData(TDataSetPtr& ADataSet1, TDataSetPtr& ADataSet2, TD
                               TDataSetPtr& ADataSet4, TDataSetPtr& ADataSet5,
                               const TTableSearchCondition& ACondition) {
     TPXAccessBase::GetRationData(ADataSet1, ADataSet2, ADataSet3, ADataSet4, ADataSet5, ACondition);
-    ADataSet1.reset();
-    ADataSet2.reset();
-    ADataSet3.reset();
-    ADataSet4.reset();
-    ADataSet5.reset();
+    ClearOutputs({&ADataSet1, &ADataSet2, &ADataSet3, &ADataSet4, &ADataSet5});
 
     const int state = SearchStateCode(ACondition.State);
-    const TSqlFilter filter = ContainsTerm("a.SUPPLIER_NAME", ACondition.CompanyName) &&
-                              DateRangeTerms("a.CREATE_TIME", ACondition.BeginDate, ACondition.EndDate) &&
-                              ContainsTerm("a.supplierErpAllotId", ACondition.TableNo) &&
-                              TSqlFilter::Equal("a.State", state) && PurviewTerm("a.NetSupplier_ID");
-    const int pageNo = PageValue(ACondition.PageNo);
-    const int pageSize = PageValue(ACondition.PageSize);
+    const TSqlFilter filter = DocumentSearchTerms(ACondition, "a.SUPPLIER_NAME", "a.CREATE_TIME",
+                                                  "a.supplierErpAllotId", "a.State") &&
+                              PurviewTerm("a.NetSupplier_ID");
+    const int pageNo = SearchInteger(ACondition.PageNo);
+    const int pageSize = SearchInteger(ACondition.PageSize);
     const QString source = QStringLiteral("a.*, c.QQ, t.IsTemp, t.Status, t.Code FROM ") + AllotTable() +
                            QStringLiteral(" a LEFT JOIN ") + DataTable->GetT_COMPANY() +
                            QStringLiteral(" c ON a.NetSupplier_ID = c.COMPANY_ID LEFT JOIN ") +

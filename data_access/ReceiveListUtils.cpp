@@ -48,12 +48,26 @@ int SearchStateCode(int AState) {
     return AState == 1 || AState == 2 ? AState : 0;
 }
 
+TSqlFilter DocumentSearchTerms(const TTableSearchCondition& ACondition, const QString& ANameColumn,
+                               const QString& ATimeColumn, const QString& ANumberColumn,
+                               const QString& AStateColumn) {
+    return ContainsTerm(ANameColumn, ACondition.CompanyName) &&
+           DateRangeTerms(ATimeColumn, ACondition.BeginDate, ACondition.EndDate) &&
+           ContainsTerm(ANumberColumn, ACondition.TableNo) &&
+           TSqlFilter::Equal(AStateColumn, SearchStateCode(ACondition.State));
+}
+
+void ClearOutputs(std::initializer_list<TDataSetPtr*> AOutputs) {
+    for (TDataSetPtr* output : AOutputs)
+        output->reset();
+}
+
 TSqlFilter PurviewTerm(const QString& AColumn) {
     const QString condition = GetPruviewCondition(TSqlColumn(AColumn).Name());
     return condition.trimmed().isEmpty() ? TSqlFilter() : TSqlFilter::Text(condition);
 }
 
-int PageValue(const QString& AText) {
+int SearchInteger(const QString& AText) {
     bool ok = false;
     const int value = AText.trimmed().toInt(&ok);
     if (!ok)

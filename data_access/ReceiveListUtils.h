@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 namespace tessaro {
@@ -22,10 +23,17 @@ TSqlFilter EqualTextTerm(const QString& AColumn, const QString& AText);
 TSqlFilter DateRangeTerms(const QString& AColumn, const QString& ABeginDate, const QString& AEndDate);
 /// The State (and DetailState) a search asks for: 1 deleted, 2 processed, else 0.
 int SearchStateCode(int AState);
+/// The terms every search of downloaded documents shares: the partner name and the document number contain
+/// the search's texts, the creation time lies within its dates and the state is the searched one.
+TSqlFilter DocumentSearchTerms(const TTableSearchCondition& ACondition, const QString& ANameColumn,
+                               const QString& ATimeColumn, const QString& ANumberColumn,
+                               const QString& AStateColumn);
+/// Frees every output of a search before it opens new ones.
+void ClearOutputs(std::initializer_list<TDataSetPtr*> AOutputs);
 /// The user's purview on a partner column, as a condition; empty when the user sees every partner.
 TSqlFilter PurviewTerm(const QString& AColumn);
-/// A page number or size; raises EConvertError for a text that is not an integer.
-int PageValue(const QString& AText);
+/// A page number, page size or status of a search; raises EConvertError for a text that is not an integer.
+int SearchInteger(const QString& AText);
 
 /// One page of the rows ordered by AOrderBy (a total order): rows (p - 1) x s + 1 onwards, at most s;
 /// editable. ASelect and AFrom are written by the code.

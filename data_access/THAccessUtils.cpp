@@ -84,24 +84,18 @@ void TTHAccess::GetRejectData(TDataSetPtr& ADataSet1, TDataSetPtr& ADataSet2, TD
                               TDataSetPtr& ADataSet4, TDataSetPtr& ADataSet5,
                               const TTableSearchCondition& ACondition) {
     TTHAccessBase::GetRejectData(ADataSet1, ADataSet2, ADataSet3, ADataSet4, ADataSet5, ACondition);
-    ADataSet1.reset();
-    ADataSet2.reset();
-    ADataSet3.reset();
-    ADataSet4.reset();
-    ADataSet5.reset();
+    ClearOutputs({&ADataSet1, &ADataSet2, &ADataSet3, &ADataSet4, &ADataSet5});
 
     const int state = SearchStateCode(ACondition.State);
-    TSqlFilter filter = ContainsTerm("r.CLIENT_Name", ACondition.CompanyName) &&
-                        DateRangeTerms("r.CREATE_TIME", ACondition.BeginDate, ACondition.EndDate) &&
-                        ContainsTerm("r.clientErpRejectId", ACondition.TableNo) &&
-                        ContainsTerm("r.Reject_No", ACondition.PlatformNo) &&
-                        EqualTextTerm("r.is_export", ACondition.ExportState) &&
-                        TSqlFilter::Equal("r.State", state);
+    TSqlFilter filter =
+        DocumentSearchTerms(ACondition, "r.CLIENT_Name", "r.CREATE_TIME", "r.clientErpRejectId", "r.State") &&
+        ContainsTerm("r.Reject_No", ACondition.PlatformNo) &&
+        EqualTextTerm("r.is_export", ACondition.ExportState);
     if (!ACondition.TotalStatus.trimmed().isEmpty())
-        filter = filter && TSqlFilter::Equal("r.total_status", PageValue(ACondition.TotalStatus));
+        filter = filter && TSqlFilter::Equal("r.total_status", SearchInteger(ACondition.TotalStatus));
     filter = filter && PurviewTerm("r.NetClient_ID");
-    const int pageNo = PageValue(ACondition.PageNo);
-    const int pageSize = PageValue(ACondition.PageSize);
+    const int pageNo = SearchInteger(ACondition.PageNo);
+    const int pageSize = SearchInteger(ACondition.PageSize);
     const QString from = RejectTable() + QStringLiteral(" r LEFT JOIN ") + DataTable->GetT_COMPANY() +
                          QStringLiteral(" c ON r.NetClient_ID = c.COMPANY_ID LEFT JOIN ") +
                          DataTable->GetKX_Temp() + QStringLiteral(" t ON r.NetClient_ID = t.TempUniqueID");
@@ -274,8 +268,8 @@ void TTHAccess::GetTotalPDAPurchaseTH(TDataSetPtr& APage, TDataSetPtr& ALayout,
                               ContainsTerm("s.erp_supplier_name", ACondition.CompanyName) &&
                               DateRangeTerms("s.CREATE_TIME", ACondition.BeginDate, ACondition.EndDate) &&
                               TSqlFilter::Equal("s.total_status", SearchStateCode(ACondition.State));
-    const int pageNo = PageValue(ACondition.PageNo);
-    const int pageSize = PageValue(ACondition.PageSize);
+    const int pageNo = SearchInteger(ACondition.PageNo);
+    const int pageSize = SearchInteger(ACondition.PageSize);
     const QString from = DataTable->GetKX_Send_Reject() + QStringLiteral(" s LEFT JOIN ") +
                          DataTable->GetKX_Temp() + QStringLiteral(" t ON t.TempUniqueID = s.reject_id");
     TDataSetPtr page = OpenPage(QStringLiteral("s.*, t.Code, t.IsSelect, t.TempNum"), from, filter,
