@@ -89,9 +89,9 @@ TDataSetPtr OpenPage(const QString& ASelect, const QString& AFrom, const TSqlFil
 }
 
 namespace {
-// The downloads read past uncommitted work of other connections.
-QString NoLock(const QString& ATable) {
-    return ATable + CurrentSqlDialect().noLockHint();
+// The downloads read past uncommitted work of other connections. The hint follows the alias.
+QString NoLock(const QString& ATable, const QString& AAlias = {}) {
+    return ATable + (AAlias.isEmpty() ? QString() : u' ' + AAlias) + CurrentSqlDialect().noLockHint();
 }
 } // namespace
 
@@ -107,11 +107,12 @@ void OpenNewDocuments(const TAccessBase& AAccess, const QString& AHeaderTable, c
     const QString key = TSqlColumn(AKey).Name();
     const TSqlFilter newDocuments =
         TSqlFilter::Equal(TSqlColumn::NullAs("h.State", 0), 0) && PurviewTerm("h." + APartnerColumn);
-    AAccess.GetData(AHeaders, NoLock(AHeaderTable) + QStringLiteral(" h"), newDocuments);
+    AAccess.GetData(AHeaders, NoLock(AHeaderTable, QStringLiteral("h")), newDocuments);
     AHeaders->Sort(key);
     AAccess.GetDataEx(ALines,
-                      NoLock(AItemTable) + QStringLiteral(" i INNER JOIN ") + NoLock(AHeaderTable) +
-                          QStringLiteral(" h ON i.") + key + QStringLiteral(" = h.") + key,
+                      NoLock(AItemTable, QStringLiteral("i")) + QStringLiteral(" INNER JOIN ") +
+                          NoLock(AHeaderTable, QStringLiteral("h")) + QStringLiteral(" ON i.") + key +
+                          QStringLiteral(" = h.") + key,
                       QStringLiteral("i.*"),
                       newDocuments && TSqlFilter::Equal(TSqlColumn::NullAs("i.DetailState", 0), 0));
     ALines->Sort(ALineIndex);
