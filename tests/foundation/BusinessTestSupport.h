@@ -58,6 +58,7 @@ protected:
         console = std::make_unique<TApplicationConsole>(ErrorLogWriterEvent(), MessageLogWriterEvent());
         console->SetTimeouts(TTransferTimeouts{2000, 2});
         console->SetWWW(sim.baseUrl());
+        console->SetServiceKeys(PlatformSimulator::TestAppKey, PlatformSimulator::TestSecret);
         www = sim.baseUrl();
         wwwLogInUserOrPass = "?userName=u&password=d1g3st";
         wwwLogInUserOrPassCompress = "?userName=u&password=d1g3st&sessionId=S7&compress=1";
