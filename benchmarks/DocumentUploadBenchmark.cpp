@@ -127,20 +127,6 @@ struct UploadWorld {
     }
 };
 
-std::unique_ptr<Dataset> Layout(const QStringList& AColumns) {
-    std::vector<FieldDef> layout;
-    for (const QString& column : AColumns)
-        layout.push_back(
-            {column, column == "IsClient" || column == "IsSelect" ? FieldType::Boolean : FieldType::String});
-    return std::make_unique<Dataset>(layout);
-}
-
-const QStringList kBookColumns = {"h_name",    "h_publish_date", "h_writer",     "type_name",    "h_type",
-                                  "pub_name",  "h_isbn",         "kb_id",        "zz_id",        "h_banci",
-                                  "h_pagenum", "h_package",      "h_booknumber", "h_input_date", "RBOOK_ID",
-                                  "Ext_ISBN",  "h_price",        "h_amount",     "h_discount",   "h_id",
-                                  "s_id",      "h_memo",         "sort_number"};
-
 /// Documents of one kind, each of its own partner, with their lines.
 std::pair<std::unique_ptr<Dataset>, std::unique_ptr<Dataset>> Documents(bool AAllots, const QString& ARun,
                                                                         int ALines) {
@@ -165,8 +151,8 @@ std::pair<std::unique_ptr<Dataset>, std::unique_ptr<Dataset>> Documents(bool AAl
                     << "PostScript"
                     << "Code"
                     << "MarkFlag";
-    auto main = Layout(mainColumns);
-    auto detail = Layout(kBookColumns + QStringList{key});
+    auto main = DocumentLayout(mainColumns);
+    auto detail = DocumentLayout(BookColumns() + QStringList{key});
     for (int d = 0; d < kDocuments; ++d) {
         const QString id = QStringLiteral("%1-%2").arg(ARun).arg(d);
         main->Append();

@@ -435,6 +435,14 @@ bool TUPTableBase::RunUploadLoop(const TUploadFamily& AFamily, Dataset& AMainDat
     return uploaded > 0;
 }
 
+bool TUPTableBase::KeepUrlReply(const TAcceptedDocuments& AWhat, Dataset& AMainData, Dataset& ADetailData,
+                                bool AShowError, const QString& AReply) {
+    if (AMainData.IsEmpty() || !CheckUpSuccess(AReply, AShowError))
+        return false;
+    KeepAcceptedDocuments(AWhat, AMainData, ADetailData, AReply);
+    return true;
+}
+
 void TUPTableBase::KeepAcceptedDocuments(const TAcceptedDocuments& AWhat, Dataset& AMainData,
                                          Dataset& ADetailData, const QString& AReply) {
     QStringList markKeys;

@@ -157,6 +157,10 @@ protected:
             false;       ///< mappings before the marks, with partners (flag 5); else after (flag 4)
         QString LogName; ///< routine named in the error log
     };
+    /// The book-keeping of a URL-style upload (returns, orders): false for no rows or a reply the check
+    /// refuses (shown when asked); otherwise the accepted documents are kept as AWhat says.
+    bool KeepUrlReply(const TAcceptedDocuments& AWhat, Dataset& AMainData, Dataset& ADetailData,
+                      bool AShowError, const QString& AReply);
     /// Stores the mappings and the marks 2 of the documents of the datasets, then removes them. When
     /// the marks cannot be written the rows stay, the failure is logged with the document ids and raised.
     void KeepAcceptedDocuments(const TAcceptedDocuments& AWhat, Dataset& AMainData, Dataset& ADetailData,

@@ -2,7 +2,6 @@
 
 #include "ReceiveTableXMLInfo.h"
 #include "logs/uFunctionUitls_Log.h"
-#include "platform/uReplyCheckUtils.h"
 #include "text/uFunctionUitls_Text.h"
 
 #include <QUrl>
@@ -66,10 +65,6 @@ int TTHBusinessBase::CheckUpTHData(Dataset& /*AMainData*/) {
 
 bool TTHBusinessBase::DoUpTHData(Dataset& AMainData, Dataset& ADetailData, const QString& /*ACallType*/,
                                  bool AShowError, QString& AReply, TADOConnection* /*AConn*/) {
-    if (AMainData.IsEmpty())
-        return false;
-    if (!CheckUpSuccess(AReply, AShowError))
-        return false;
     TAcceptedDocuments what;
     what.KeyField = (*UpMainFields)[7];
     what.MarkTable = DataTable->GetKX_JH();
@@ -79,8 +74,7 @@ bool TTHBusinessBase::DoUpTHData(Dataset& AMainData, Dataset& ADetailData, const
     what.BookField = (*UpDetailFields)[19];
     what.MappingsFirst = true;
     what.LogName = QStringLiteral("UpTHData");
-    KeepAcceptedDocuments(what, AMainData, ADetailData, AReply);
-    return true;
+    return KeepUrlReply(what, AMainData, ADetailData, AShowError, AReply);
 }
 
 void TTHBusinessBase::DoGetUpTHData(Dataset& /*AMainData*/, Dataset& /*ADetailData*/, Dataset& /*AThird*/,

@@ -2,7 +2,6 @@
 
 #include "ReceiveTableXMLInfo.h"
 #include "logs/uFunctionUitls_Log.h"
-#include "platform/uReplyCheckUtils.h"
 #include "text/uFunctionUitls_Text.h"
 
 #include <QUrl>
@@ -74,10 +73,6 @@ int TOrderCorvell::CheckUpOrderData(Dataset& /*AMainData*/) {
 
 bool TOrderCorvell::DoUpOrderData(Dataset& AMainData, Dataset& ADetailData, const QString& /*ACallType*/,
                                   bool AShowError, QString& AReply, TADOConnection* /*AConn*/) {
-    if (AMainData.IsEmpty())
-        return false;
-    if (!CheckUpSuccess(AReply, AShowError))
-        return false;
     TAcceptedDocuments what;
     what.KeyField = (*UpMainFields)[7];
     what.MarkTable = DataTable->GetKX_Order();
@@ -87,8 +82,7 @@ bool TOrderCorvell::DoUpOrderData(Dataset& AMainData, Dataset& ADetailData, cons
     what.BookField = (*UpDetailFields)[19];
     what.MappingsFirst = true;
     what.LogName = QStringLiteral("UpOrderData");
-    KeepAcceptedDocuments(what, AMainData, ADetailData, AReply);
-    return true;
+    return KeepUrlReply(what, AMainData, ADetailData, AShowError, AReply);
 }
 
 void TOrderCorvell::DoGetUpOrderData(Dataset& /*AMainData*/, Dataset& /*ADetailData*/, Dataset& /*AThird*/,

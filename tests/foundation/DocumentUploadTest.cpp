@@ -22,25 +22,6 @@ void AddRow(Dataset& AData, const TValues& AValues) {
     AData.Post();
 }
 
-std::unique_ptr<Dataset> Layout(const QStringList& AColumns) {
-    std::vector<FieldDef> layout;
-    for (const QString& column : AColumns) {
-        FieldType type = FieldType::String;
-        if (column == "IsSelect" || column == "IsClient")
-            type = FieldType::Boolean;
-        else if (column == "MarkFlag")
-            type = FieldType::Integer;
-        layout.push_back({column, type, 0});
-    }
-    return std::make_unique<Dataset>(layout);
-}
-
-const QStringList kBookColumns = {"h_name",    "h_publish_date", "h_writer",     "type_name",    "h_type",
-                                  "pub_name",  "h_isbn",         "kb_id",        "zz_id",        "h_banci",
-                                  "h_pagenum", "h_package",      "h_booknumber", "h_input_date", "RBOOK_ID",
-                                  "Ext_ISBN",  "h_price",        "h_amount",     "h_discount",   "h_id",
-                                  "s_id",      "h_memo",         "sort_number"};
-
 /// One line of a book: the ERP columns the stand-ins name, filled from the book id.
 TValues BookLine(const QString& AKeyColumn, const QString& ADocument, const QString& ABook, int ANo) {
     return {{AKeyColumn, ADocument},
@@ -77,11 +58,11 @@ struct TDocuments {
 /// Allots as (document id, platform client id, client name), each with two lines.
 TDocuments Allots(const QList<QStringList>& ADocuments) {
     TDocuments d;
-    d.main =
-        Layout({"px_id", "IsSelect", "input_date", "C_DepartMent", "total_amount", "real_money",
-                "total_money", "IsClient", "Memo", "Code", "MarkFlag", "Order_ID", "RCOM_ID", "RCompany_Name",
-                "Consignment_style_name", "transport_number", "stock_date", "train_pack", "PostScript"});
-    d.detail = Layout(kBookColumns + QStringList{"px_id"});
+    d.main = DocumentLayout({"px_id", "IsSelect", "input_date", "C_DepartMent", "total_amount", "real_money",
+                             "total_money", "IsClient", "Memo", "Code", "MarkFlag", "Order_ID", "RCOM_ID",
+                             "RCompany_Name", "Consignment_style_name", "transport_number", "stock_date",
+                             "train_pack", "PostScript"});
+    d.detail = DocumentLayout(BookColumns() + QStringList{"px_id"});
     for (const QStringList& doc : ADocuments) {
         AddRow(*d.main, {{"px_id", doc[0]},
                          {"IsSelect", true},
@@ -112,8 +93,8 @@ TDocuments SupplierDocuments(const QString& AKeyColumn, const QList<QStringList>
                         "RCOM_ID",    "RCompany_Name", "memo2"};
     if (!AExtraKey.isEmpty())
         columns << AExtraKey;
-    d.main = Layout(columns);
-    d.detail = Layout(kBookColumns + QStringList{AKeyColumn});
+    d.main = DocumentLayout(columns);
+    d.detail = DocumentLayout(BookColumns() + QStringList{AKeyColumn});
     for (const QStringList& doc : ADocuments) {
         TValues values{
             {AKeyColumn, doc[0]},     {"IsSelect", true},       {"input_date", "2026-12-20 09:30:00"},
@@ -137,6 +118,18 @@ QString UrlAcceptedWithMappings(const QList<QPair<QString, QString>>& AMappings)
     for (const auto& [erpBookId, bookId] : AMappings)
         xml += QStringLiteral("<bookMapping erpBookId=\"%1\" bookId=\"%2\"/>").arg(erpBookId, bookId);
     return xml + "</bookMappings></body></message>";
+}
+
+/// The record the order stand-in fills, over the given documents.
+TUpArguRecord OrderRecord(const TDocuments& ADocuments) {
+    TUpArguRecord record;
+    record.MainData = ADocuments.main.get();
+    record.DetailData = ADocuments.detail.get();
+    record.MainFields = TestOrderBusiness::MainFieldList();
+    record.DetailFields = TestOrderBusiness::DetailFieldList();
+    record.MainKeyField = "bd_id";
+    record.DetailKeyField = "bd_id";
+    return record;
 }
 
 class DocumentUploadTest : public BusinessFixture {
@@ -406,13 +399,7 @@ TEST_F(DocumentUploadTest, TheReturnRequest) {
 TEST_F(DocumentUploadTest, TheOrderRequestWithABlankCallType) {
     sim.setUrlReply("/sendOrder.html", kUrlAccepted);
     auto docs = SupplierDocuments("bd_id", {{"BD0001", "F9", QStringLiteral("人民文学出版社")}});
-    TUpArguRecord record;
-    record.MainData = docs.main.get();
-    record.DetailData = docs.detail.get();
-    record.MainFields = TestOrderBusiness::MainFieldList();
-    record.DetailFields = TestOrderBusiness::DetailFieldList();
-    record.MainKeyField = "bd_id";
-    record.DetailKeyField = "bd_id";
+    TUpArguRecord record = OrderRecord(docs);
     record.CallTypeValue = " ";
     record.OrderTypeValue = "1";
     EXPECT_EQ(order.UpData(record), kUrlAccepted);
@@ -426,13 +413,7 @@ TEST_F(DocumentUploadTest, TheOrderRequestWithABlankCallType) {
 TEST_F(DocumentUploadTest, QueryValuesOfTheRecordArePercentEncoded) {
     sim.setUrlReply("/sendOrder.html", kUrlAccepted);
     auto docs = SupplierDocuments("bd_id", {{"BD1", "F9", "S"}});
-    TUpArguRecord record;
-    record.MainData = docs.main.get();
-    record.DetailData = docs.detail.get();
-    record.MainFields = TestOrderBusiness::MainFieldList();
-    record.DetailFields = TestOrderBusiness::DetailFieldList();
-    record.MainKeyField = "bd_id";
-    record.DetailKeyField = "bd_id";
+    TUpArguRecord record = OrderRecord(docs);
     record.CallTypeValue = "2&x=1";
     record.OrderTypeValue = "1 2";
     order.UpData(record);

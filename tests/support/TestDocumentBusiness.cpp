@@ -58,6 +58,28 @@ TUpArguRecord Record(Dataset& AMainData, Dataset& ADetailData, const QString& AK
 
 } // namespace
 
+std::unique_ptr<Dataset> DocumentLayout(const QStringList& AColumns) {
+    std::vector<FieldDef> layout;
+    for (const QString& column : AColumns) {
+        FieldType type = FieldType::String;
+        if (column == "IsSelect" || column == "IsClient")
+            type = FieldType::Boolean;
+        else if (column == "MarkFlag")
+            type = FieldType::Integer;
+        layout.push_back({column, type, 0});
+    }
+    return std::make_unique<Dataset>(layout);
+}
+
+const QStringList& BookColumns() {
+    static const QStringList columns = {
+        "h_name",       "h_publish_date", "h_writer", "type_name", "h_type",     "pub_name",
+        "h_isbn",       "kb_id",          "zz_id",    "h_banci",   "h_pagenum",  "h_package",
+        "h_booknumber", "h_input_date",   "RBOOK_ID", "Ext_ISBN",  "h_price",    "h_amount",
+        "h_discount",   "h_id",           "s_id",     "h_memo",    "sort_number"};
+    return columns;
+}
+
 // ---- allots
 
 TestPXBusiness::TestPXBusiness() {

@@ -4,7 +4,15 @@
 #include "business/THBussinessUtils.h"
 #include "business/uOrderBussinessUtils.h"
 
+#include <QStringList>
+#include <memory>
+
 namespace tessaro::test {
+
+/// An empty dataset of these columns: IsSelect and IsClient Boolean, MarkFlag integer, the others text.
+std::unique_ptr<Dataset> DocumentLayout(const QStringList& AColumns);
+/// The ERP book columns that the stand-ins name in the line records, the document key excepted.
+const QStringList& BookColumns();
 
 // Stand-ins for the ERP adapter's document-upload classes: they name the ERP test schema's columns in
 // the positions the base leaves empty, send through UpData and drop the documents already marked 2 or 3.
