@@ -1,16 +1,9 @@
 #pragma once
 
-#include "ApplicationConsole.h"
-#include "ComUtils.h"
 #include "Dataset.h"
-#include "LocalDBFixture.h"
-#include "PlatformSimulator.h"
-#include "logs/uFunctionUitls_Log.h"
-#include "platform/BusinessParamUtils.h"
+#include "PlatformDBFixture.h"
 #include "platform/uClientComUtils.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -45,31 +38,19 @@ inline QStringList ColumnValues(Dataset& AData, const QString& AColumn) {
     return values;
 }
 
-/// The local schema, a parameter-file home and the test platform behind the real composition root.
-class BusinessFixture : public LocalDBFixture {
+/// The platform fixture with the login queries the upload tests expect in the addresses.
+class BusinessFixture : public PlatformDBFixture {
 protected:
     void SetUp() override {
-        LocalDBFixture::SetUp();
+        PlatformDBFixture::SetUp();
         if (IsSkipped())
             return;
-        ASSERT_TRUE(home.isValid());
-        qputenv("TESSARO_HOME", QFile::encodeName(home.path()));
-        FInternetState = true;
-        console = std::make_unique<TApplicationConsole>(ErrorLogWriterEvent(), MessageLogWriterEvent());
-        console->SetTimeouts(TTransferTimeouts{2000, 2});
-        console->SetWWW(sim.baseUrl());
-        console->SetServiceKeys(PlatformSimulator::TestAppKey, PlatformSimulator::TestSecret);
-        www = sim.baseUrl();
         wwwLogInUserOrPass = "?userName=u&password=d1g3st";
         wwwLogInUserOrPassCompress = "?userName=u&password=d1g3st&sessionId=S7&compress=1";
     }
     void TearDown() override {
-        console.reset();
-        www.clear();
         wwwLogInUserOrPass = QString();
-        wwwLogInUserOrPassCompress = QString();
-        qunsetenv("TESSARO_HOME");
-        LocalDBFixture::TearDown();
+        PlatformDBFixture::TearDown();
     }
 
     /// One value of a local table, "" when no row matches.
@@ -80,10 +61,6 @@ protected:
     int Count(const QString& ATable, const QString& AWhere = "1 = 1", const TSqlParams& AParams = {}) const {
         return LocalValue("SELECT COUNT(*) FROM " + ATable + " WHERE " + AWhere, AParams).toInt();
     }
-
-    QTemporaryDir home;
-    PlatformSimulator sim;
-    std::unique_ptr<TApplicationConsole> console;
 };
 
 } // namespace tessaro::test

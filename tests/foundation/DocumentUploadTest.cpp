@@ -157,14 +157,6 @@ protected:
         BusinessFixture::TearDown();
     }
 
-    /// The requests of one router method or URL path.
-    std::vector<TRecordedRequest> Sent(const QString& ATarget) const {
-        std::vector<TRecordedRequest> found;
-        for (const TRecordedRequest& r : sim.requests())
-            if (r.RouterMethod == ATarget || (r.RouterMethod.isEmpty() && r.Path == ATarget))
-                found.push_back(r);
-        return found;
-    }
     QString MarkOf(const QString& ATable, const QString& AKeyColumn, const QString& AKey) const {
         return LocalValue("SELECT MarkFlag FROM " + ATable + " WHERE " + AKeyColumn + " = :k", {AKey});
     }
@@ -206,7 +198,7 @@ TEST_F(DocumentUploadTest, APartnerNoLongerMatchedIsAskedOnceAndItsJointRemoved)
     int dropped = -1;
     EXPECT_FALSE(px.UpPxData(*docs.main, *docs.detail, dropped, "2", false, nullptr));
     EXPECT_EQ(dropped, 0);
-    EXPECT_EQ(Sent("allot.upload").size(), 1u);
+    EXPECT_EQ(Calls("allot.upload").size(), 1u);
     const TUpTableRet ret = px.UpTableRet();
     EXPECT_EQ(ret.NoMatchRComIds, "C1");
     EXPECT_EQ(ret.NoMatchRComNames, QStringLiteral("甲书店"));
@@ -229,7 +221,7 @@ TEST_F(DocumentUploadTest, OnlyTheAcceptedDocumentLeavesTheDatasetsWithItsMark) 
     auto docs = Allots({{"P1", "C1", "A"}, {"P2", "C2", "B"}});
     int dropped = -1;
     EXPECT_TRUE(px.UpPxData(*docs.main, *docs.detail, dropped, "2", false, nullptr));
-    EXPECT_EQ(Sent("allot.upload").size(), 2u);
+    EXPECT_EQ(Calls("allot.upload").size(), 2u);
     EXPECT_EQ(ColumnValues(*docs.main, "px_id"), QStringList({"P2"}));
     EXPECT_EQ(ColumnValues(*docs.detail, "px_id"), QStringList({"P2", "P2"}));
     EXPECT_EQ(MarkOf(DataTable->GetKX_PX(), "px_id", "P1"), "2");
@@ -246,7 +238,7 @@ TEST_F(DocumentUploadTest, OnlyTheAcceptedDocumentLeavesTheDatasetsWithItsMark) 
     auto again = Allots({{"P1", "C1", "A"}});
     EXPECT_FALSE(px.UpPxData(*again.main, *again.detail, dropped, "2", false, nullptr));
     EXPECT_EQ(dropped, 1);
-    EXPECT_EQ(Sent("allot.upload").size(), 2u);
+    EXPECT_EQ(Calls("allot.upload").size(), 2u);
 }
 
 TEST_F(DocumentUploadTest, AnEmptyDatasetSendsNothingAndResetsTheResult) {
@@ -301,8 +293,8 @@ TEST_F(DocumentUploadTest, TheCallersFilterComesBackOnEveryPath) {
         EXPECT_FALSE(docs.detail->Filtered()) << c.what;
         EXPECT_EQ(docs.detail->RecordCount(), 6) << c.what;
     }
-    EXPECT_FALSE(Sent("allot.upload").empty());
-    for (const TRecordedRequest& r : Sent("allot.upload"))
+    EXPECT_FALSE(Calls("allot.upload").empty());
+    for (const TRecordedRequest& r : Calls("allot.upload"))
         EXPECT_FALSE(r.value("message").contains("erpAllotNo=\"F2\"")); // the unselected document stays home
     EXPECT_EQ(Count(DataTable->GetKX_PX()), 0);
 }
@@ -312,7 +304,7 @@ TEST_F(DocumentUploadTest, AKeyWithAQuoteSelectsOnlyItsDocument) {
     auto docs = Allots({{"O'1", "C1", "A"}, {"O", "C1", "A"}});
     int dropped = 0;
     EXPECT_TRUE(px.UpPxData(*docs.main, *docs.detail, dropped, "2", false, nullptr));
-    EXPECT_EQ(Sent("allot.upload").size(), 2u);
+    EXPECT_EQ(Calls("allot.upload").size(), 2u);
     EXPECT_EQ(MarkOf(DataTable->GetKX_PX(), "px_id", "O'1"), "2");
     EXPECT_EQ(MarkOf(DataTable->GetKX_PX(), "px_id", "O"), "2");
     EXPECT_TRUE(docs.main->IsEmpty());
@@ -343,7 +335,7 @@ TEST_F(DocumentUploadTest, AMarkThatCannotBeWrittenKeepsTheRowsAndStopsTheRun) {
     int dropped = 0;
     EXPECT_THROW(px.UpPxData(*docs.main, *docs.detail, dropped, "2", false, nullptr), std::exception);
     Direct("ALTER TABLE zcd34.kx_px_gone RENAME TO kx_px");
-    EXPECT_EQ(Sent("allot.upload").size(), 1u);
+    EXPECT_EQ(Calls("allot.upload").size(), 1u);
     EXPECT_EQ(ColumnValues(*docs.main, "px_id"), QStringList({"M1", "M2"}));
     EXPECT_EQ(docs.detail->RecordCount(), 4);
     EXPECT_FALSE(docs.main->Filtered());
@@ -364,7 +356,7 @@ TEST_F(DocumentUploadTest, TwoThreadsUploadingTheSameAllotsSendEachOnce) {
     std::thread first(run), second(run);
     first.join();
     second.join();
-    EXPECT_EQ(Sent("allot.upload").size(), 3u);
+    EXPECT_EQ(Calls("allot.upload").size(), 3u);
     EXPECT_EQ(uploaded.load(), 1);
     EXPECT_EQ(dropped.load(), 3);
     EXPECT_EQ(Count(DataTable->GetKX_PX(), "MarkFlag = 2"), 3);
@@ -377,7 +369,7 @@ TEST_F(DocumentUploadTest, TheAllotRequest) {
     auto docs = Allots({{"PX0001", "C9", QStringLiteral("新华书店")}});
     int dropped = 0;
     EXPECT_TRUE(px.UpPxData(*docs.main, *docs.detail, dropped, "2", false, nullptr));
-    const auto sent = Sent("allot.upload");
+    const auto sent = Calls("allot.upload");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_TRUE(sent[0].Problem.isEmpty()) << sent[0].Problem.toStdString();
     EXPECT_TRUE(sent[0].has("message"));
@@ -389,7 +381,7 @@ TEST_F(DocumentUploadTest, TheReturnRequest) {
     auto docs = SupplierDocuments("jh_id", {{"JH0001", "F9", QStringLiteral("人民文学出版社")}});
     int dropped = 0;
     EXPECT_TRUE(th.UpTHData(*docs.main, *docs.detail, dropped, "2", false, nullptr));
-    const auto sent = Sent("/sendReject.html");
+    const auto sent = Calls("/sendReject.html");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].HttpMethod, "POST");
     EXPECT_EQ(sent[0].RawQuery, "userName=u&password=d1g3st&sessionId=S7&compress=1&callType=2");
@@ -404,7 +396,7 @@ TEST_F(DocumentUploadTest, TheOrderRequestWithABlankCallType) {
     record.OrderTypeValue = "1";
     EXPECT_EQ(order.UpData(record), kUrlAccepted);
     EXPECT_EQ(record.CallTypeValue, "1");
-    const auto sent = Sent("/sendOrder.html");
+    const auto sent = Calls("/sendOrder.html");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].RawQuery, "userName=u&password=d1g3st&sessionId=S7&compress=1&callType=1&orderType=1");
     ExpectDocument(sent[0].Message, "upload/order-request.xml");
@@ -501,7 +493,7 @@ TEST_F(DocumentUploadTest, ARefusalWithCode990SkipsTheSuppliersNextReturn) {
                                             {"J3", "F1", QStringLiteral("甲社")}});
     int dropped = 0;
     EXPECT_TRUE(th.UpTHData(*docs.main, *docs.detail, dropped, "2", false, nullptr));
-    EXPECT_EQ(Sent("/sendReject.html").size(), 2u);
+    EXPECT_EQ(Calls("/sendReject.html").size(), 2u);
     EXPECT_EQ(ColumnValues(*docs.main, "jh_id"), QStringList({"J1", "J3"}));
     const TUpTableRet ret = th.UpTableRet();
     EXPECT_EQ(ret.NoMatchRComIds, "F1");
