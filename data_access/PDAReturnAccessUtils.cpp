@@ -1,0 +1,175 @@
+#include "PDAReturnAccessUtils.h"
+
+#include "AccessCallUtils.h"
+#include "CommonXMLInfo.h"
+#include "ConvertError.h"
+#include "logs/uFunctionUitls_Log.h"
+
+namespace tessaro {
+
+std::unique_ptr<TPDAReturnAccess> PDAReturnAccess;
+
+namespace {
+
+struct TRead {
+    QString Method;
+    QString Routine;
+    QString Title;
+};
+
+// The platform's reply of a read, logged; empty when the call failed.
+QString Fetch(const TRead& ARead, const TRouterParams& AParams) {
+    QString reply;
+    if (!access::RouterGet(ARead.Method, AParams, reply))
+        return {};
+    CreateLogInfo(nullptr, access::LogKey(ARead.Routine), ARead.Routine, ARead.Title, reply);
+    return reply;
+}
+
+template <class TReply>
+void QueryList(const TRead& ARead, const TRouterParams& AParams, THGSearchCond& ACondition,
+               std::unique_ptr<Dataset>& ADataSet, const TPDAReturnAccess& AAccess) {
+    ADataSet.reset();
+    try {
+        const QString reply = Fetch(ARead, AParams);
+        if (reply.isEmpty())
+            return;
+        const TReply info(reply, ErrorClass<TQueryHGInfoErr>);
+        if (!info.IsSuccess())
+            return;
+        std::unique_ptr<Dataset> rows;
+        AAccess.DoInitReturnInfo(rows);
+        QString total;
+        info.GetHGInfo(*rows, total);
+        ADataSet = std::move(rows);
+        bool ok = false;
+        const int count = total.toInt(&ok);
+        if (!ok)
+            throw EConvertError(("'" + total + "' is not a valid integer value").toStdString());
+        ACondition.TotalCount = count;
+    } catch (const std::exception& e) {
+        access::LogFailure(ARead.Routine, ARead.Title, e);
+    }
+}
+
+template <class TReply>
+void QueryDetail(const TRead& ARead, const QString& AAckId, std::unique_ptr<Dataset>& ADataSet,
+                 TReturnMoneyInfo& AMoney, const TPDAReturnAccess& AAccess) {
+    ADataSet.reset();
+    try {
+        const QString reply = Fetch(ARead, TRouterParams{{"ackId", AAckId}});
+        if (reply.isEmpty())
+            return;
+        const TReply info(reply, ErrorClass<TQueryHGInfoErr>);
+        if (!info.IsSuccess())
+            return;
+        std::unique_ptr<Dataset> rows;
+        AAccess.DoInitReturnDetailInfo(rows);
+        info.GetReturnDetailInfo(*rows, AMoney);
+        ADataSet = std::move(rows);
+    } catch (const std::exception& e) {
+        access::LogFailure(ARead.Routine, ARead.Title, e);
+    }
+}
+
+QString UpDate(const QString& AText) {
+    return TQVXMLBase::FormatUpLoadDate(AText);
+}
+
+} // namespace
+
+void TPDAReturnAccess::DoQueryHGInfo(THGSearchCond& ACondition, std::unique_ptr<Dataset>& ADataSet) const {
+    QueryList<TQueryHGInfoBase>({"sendreject.ack.query", "DoQueryAckSendReject", "查询发出的退货回告单"},
+                                TRouterParams{{"ackNo", ACondition.AckNo},
+                                              {"beginCreateTime", UpDate(ACondition.BeginCreateTime)},
+                                              {"endCreateTime", UpDate(ACondition.EndCreateTime)},
+                                              {"clientName", ACondition.PartnerName},
+                                              {"clientRejectNo", ACondition.PartnerRejectNo},
+                                              {"rejectNo", ACondition.RejectNo},
+                                              {"userId", ACondition.UserId},
+                                              {"pageNo", ACondition.PageNo},
+                                              {"ackType", ACondition.AckType},
+                                              {"pageSize", ACondition.PageSize}},
+                                ACondition, ADataSet, *this);
+}
+
+void TPDAReturnAccess::DoQueryReceiveRejectInfo(THGSearchCond& ACondition,
+                                                std::unique_ptr<Dataset>& ADataSet) const {
+    QueryList<TQueryJhReturnInfo>(
+        {"receivereject.ack.query", "DoQueryAckReceiveReject", "查询收到的退货回告单"},
+        TRouterParams{{"ackNo", ACondition.AckNo},
+                      {"beginCreateTime", UpDate(ACondition.BeginCreateTime)},
+                      {"endCreateTime", UpDate(ACondition.EndCreateTime)},
+                      {"supplierName", ACondition.PartnerName},
+                      {"supplierRejectNo", ACondition.PartnerRejectNo},
+                      {"rejectNo", ACondition.RejectNo},
+                      {"pageNo", ACondition.PageNo},
+                      {"ackType", ACondition.AckType},
+                      {"pageSize", ACondition.PageSize}},
+        ACondition, ADataSet, *this);
+}
+
+void TPDAReturnAccess::DoGetReturnDetailInfo(std::unique_ptr<Dataset>& ADataSet, TReturnMoneyInfo& AMoney,
+                                             const QString& AAckId) const {
+    QueryDetail<TQueryHGInfoBase>({"sendreject.ack.get", "DoGetAckSendReject", "查询发出的退货回告单明细"},
+                                  AAckId, ADataSet, AMoney, *this);
+}
+
+void TPDAReturnAccess::DoGetReceiverRejectDetailInfo(std::unique_ptr<Dataset>& ADataSet,
+                                                     TReturnMoneyInfo& AMoney, const QString& AAckId) const {
+    QueryDetail<TQueryJhReturnInfo>(
+        {"receivereject.ack.get", "DoGetAckReceiveReject", "查询收到的退货回告单明细"}, AAckId, ADataSet,
+        AMoney, *this);
+}
+
+bool TPDAReturnAccess::DoDeleteHGInfo(const QString& AAckIds) const {
+    const QString routine = QStringLiteral("DoDeleteSendReject");
+    const QString title = QStringLiteral("删除发出的退货单");
+    try {
+        QString reply;
+        if (!access::RouterPost(QStringLiteral("sendreject.ack.delete"), TRouterParams{{"ackIds", AAckIds}},
+                                reply))
+            return false;
+        CreateLogInfoNoSql(routine, routine, title, reply);
+        const TCommResponseInfo info(reply, ErrorClass<TCommResponseInfoErr>);
+        return info.CheckSuccessful();
+    } catch (const std::exception& e) {
+        access::LogFailure(routine, title, e);
+        return false;
+    }
+}
+
+void TPDAReturnAccess::DoInitReturnInfo(std::unique_ptr<Dataset>& ADataSet) const {
+    ADataSet =
+        DBAccess->OpenDataSetEx("SELECT r.reject_id, r.clientErpRejectId, r.erp_reject_no, r.netclient_id, "
+                                "r.netclient_name, r.state, "
+                                "r.operator_id, r.operator_name, r.detailmemo, r.create_time, "
+                                "t.TempUniqueID, t.IsSelect, t.SelfMatch, "
+                                "t.Code FROM " +
+                                DataTable->GetKX_RECEIVE_REJECT() + " r LEFT JOIN " +
+                                DataTable->GetKX_Temp() + " t ON t.TempUniqueID = r.reject_id WHERE 1 = 0");
+}
+
+void TPDAReturnAccess::DoInitReturnDetailInfo(std::unique_ptr<Dataset>& ADataSet) const {
+    ADataSet = DBAccess->OpenDataSetEx(
+        "SELECT i.book_id, i.rbookid, i.isbn, i.rbookname, i.price, i.publishname, i.publishdate, "
+        "i.reject_amount, "
+        "i.confirm_amount, i.discount, i.confirm_discount, i.memo, i.item_id, t.TempNum, t.Code FROM " +
+        DataTable->GetKX_RECEIVE_REJECT_ITEM() + " i LEFT JOIN " + DataTable->GetKX_Temp() +
+        " t ON t.TempUniqueID = i.book_id WHERE 1 = 0");
+}
+
+void TPDAReturnAccess::DoDeleteReturnInfo(const QString& ARejectIds) const {
+    // The lines go with their returns: left behind, a later download of the same return would take them.
+    const QStringList ids = access::SplitIdList(ARejectIds);
+    TSqlParams lineParams;
+    TSqlParams rejectParams;
+    const QString lines = access::InCondition(QStringLiteral("reject_id"), ids, lineParams);
+    const QString rejects = access::InCondition(QStringLiteral("reject_id"), ids, rejectParams);
+    DBAccess->ExcSqlBatch(
+        {{"DELETE FROM " + DataTable->GetKX_RECEIVE_REJECT_ITEM() + " WHERE " + lines, lineParams},
+         {"DELETE FROM " + DataTable->GetKX_RECEIVE_REJECT() + " WHERE " + rejects, rejectParams}},
+        true);
+}
+
+} // namespace tessaro

@@ -1,0 +1,183 @@
+#include "ZDAccessUtils.h"
+
+#include "AccessCallUtils.h"
+#include "CommonXMLInfo.h"
+#include "ZDXMLInfo.h"
+#include "logs/uFunctionUitls_Log.h"
+
+#include <QHash>
+
+namespace tessaro {
+
+std::unique_ptr<TZDAccess> ZDAccess;
+
+namespace {
+
+bool GetReply(const QString& AMethod, const TRouterParams& AParams, QString& AReply) {
+    return access::RouterGet(AMethod, AParams, AReply) && !AReply.isEmpty();
+}
+
+bool PostReply(const QString& AMethod, const TRouterParams& AParams, QString& AReply) {
+    return access::RouterPost(AMethod, AParams, AReply) && !AReply.isEmpty();
+}
+
+bool ConfirmedDelete(const QString& AMethod, const QString& AIds) {
+    if (AIds.isEmpty())
+        return false;
+    QString reply;
+    if (!PostReply(AMethod, TRouterParams{{"aforderIds", AIds}}, reply))
+        return false;
+    const TCommResponseInfo info(reply, ErrorClass<TCommResponseInfoErr>);
+    return info.CheckSuccessful();
+}
+
+void ReadItems(Dataset& ADataSet, const QString& AMethod, const QString& AAforderId,
+               TSendZDItemClientInfo* AClients) {
+    QString reply;
+    if (!GetReply(AMethod, TRouterParams{{"aforderId", AAforderId}}, reply))
+        return;
+    const TZDItemXMLInfo info(reply, ErrorClass<TXMLErrorMessage>);
+    if (!info.IsSuccess())
+        return;
+    info.GetData(ADataSet);
+    ADataSet.First();
+    if (AClients)
+        info.GetClientInfo(AClients->ClientType, AClients->ClientIds, AClients->ClientNames);
+}
+
+QString CompanyKey(const QString& AId) {
+    return AId.trimmed().toLower();
+}
+
+// Looked up by key, not by a forward scan: the page comes in the platform's order, not by company id.
+void FillSupplierQQ(Dataset& ADataSet) {
+    const auto companies =
+        DBAccess->OpenDataSet("SELECT Company_ID, QQ FROM " + DataTable->GetT_COMPANY(), TSqlParams{});
+    QHash<QString, QString> qq;
+    for (companies->First(); !companies->Eof(); companies->Next())
+        qq.insert(CompanyKey(companies->FieldByName("Company_ID").AsString()),
+                  companies->FieldByName("QQ").AsString());
+    for (ADataSet.First(); !ADataSet.Eof(); ADataSet.Next()) {
+        const auto found = qq.constFind(CompanyKey(ADataSet.FieldByName("Company_ID").AsString()));
+        if (found == qq.constEnd())
+            continue;
+        ADataSet.Edit();
+        ADataSet.FieldByName("QQ").SetAsString(found.value());
+        ADataSet.Post();
+    }
+    ADataSet.First();
+}
+
+} // namespace
+
+QString TZDAccess::GetZDTableNo() const {
+    QString reply;
+    QString number;
+    if (!GetReply(QStringLiteral("aforder.no.generate"), TRouterParams{}, reply))
+        return number;
+    const TGetTableNo info(reply, ErrorClass<TXMLErrorMessage>);
+    if (info.IsSuccess())
+        info.GetTableNo(number);
+    return number;
+}
+
+bool TZDAccess::SendZD(const TSendZDInfo& AInfo) const {
+    QString reply;
+    if (!PostReply(QStringLiteral("aforder.upload"),
+                   TRouterParams{{"aforderNo", AInfo.AforderNo},
+                                 {"bookIds", AInfo.BookIds},
+                                 {"aforderTitle", AInfo.AforderTitle},
+                                 {"postscript", AInfo.Postscript},
+                                 {"clientType", AInfo.ClientType},
+                                 {"clients", AInfo.Clients}},
+                   reply))
+        return false;
+    const TSendZD info(reply, ErrorClass<TXMLErrorMessage>);
+    return info.IsSuccess();
+}
+
+void TZDAccess::SearchZDData(Dataset& ADataSet, TTableSearchCondition& ACondition) const {
+    QString reply;
+    const bool ok = access::RouterGet(QStringLiteral("sendaforder.query"),
+                                      TRouterParams{{"aforderNo", ACondition.TableNo},
+                                                    {"aforderTitle", ACondition.Title},
+                                                    {"beginCreateTime", ACondition.BeginDate},
+                                                    {"endCreateTime", ACondition.EndDate},
+                                                    {"pageNo", ACondition.PageNo},
+                                                    {"pageSize", ACondition.PageSize}},
+                                      reply);
+    CreateLogInfoNoSql(QStringLiteral("ZDSearchData"), QStringLiteral("ZDSearchData"),
+                       QStringLiteral("取发出的征订单"), reply);
+    if (!ok || reply.isEmpty())
+        return;
+    const TZDXMLInfo info(reply, ErrorClass<TXMLErrorMessage>);
+    if (!info.IsSuccess())
+        return;
+    info.GetData(ADataSet);
+    ACondition.TotalCount = info.GetTotalCount();
+    ADataSet.First();
+}
+
+void TZDAccess::GetZDItemData(Dataset& ADataSet, const QString& AAforderId,
+                              TSendZDItemClientInfo& AClients) const {
+    ReadItems(ADataSet, QStringLiteral("sendaforder.get"), AAforderId, &AClients);
+}
+
+bool TZDAccess::DelSendZD(const QString& AAforderIds) const {
+    return ConfirmedDelete(QStringLiteral("sendaforder.delete"), AAforderIds);
+}
+
+void TZDAccess::SearchReceiveZDData(Dataset& ADataSet, TTableSearchCondition& ACondition) const {
+    QString reply;
+    const bool ok = access::RouterGet(
+        QStringLiteral("receiveaforder.query"),
+        TRouterParams{{"supplierId", ACondition.PartnerId},
+                      {"beginCreateTime", ACondition.BeginDate},
+                      {"endCreateTime", ACondition.EndDate},
+                      {"status", ACondition.State == -1 ? QString() : QString::number(ACondition.State)},
+                      {"pageNo", ACondition.PageNo},
+                      {"pageSize", ACondition.PageSize}},
+        reply);
+    CreateLogInfoNoSql(QStringLiteral("SearchReceiveZDData"), QStringLiteral("SearchReceiveZDData"),
+                       QStringLiteral("取收到的征订单"), reply);
+    if (!ok || reply.isEmpty())
+        return;
+    const TReceiveZDXMLInfo info(reply, ErrorClass<TXMLErrorMessage>);
+    if (!info.IsSuccess())
+        return;
+    info.GetData(ADataSet);
+    ACondition.TotalCount = info.GetTotalCount();
+    if (!ADataSet.IsEmpty())
+        FillSupplierQQ(ADataSet);
+}
+
+void TZDAccess::GetReceiveZDItemData(Dataset& ADataSet, const QString& AAforderId) const {
+    ReadItems(ADataSet, QStringLiteral("receiveaforder.get"), AAforderId, nullptr);
+}
+
+bool TZDAccess::DelReceiveZD(const QString& AAforderIds) const {
+    return ConfirmedDelete(QStringLiteral("receiveaforder.delete"), AAforderIds);
+}
+
+bool TZDAccess::UpdateReceiveStatus(const QString& AAforderIds, const QString& AStatus) const {
+    QString reply;
+    if (!PostReply(QStringLiteral("receiveaforder.status.update"),
+                   TRouterParams{{"aforderIds", AAforderIds}, {"status", AStatus}}, reply))
+        return false;
+    const TCommResponseInfo info(reply, ErrorClass<TCommResponseInfoErr>);
+    return info.IsSuccess();
+}
+
+void TZDAccess::IniData(std::unique_ptr<Dataset>& ADataSet) const {
+    ADataSet = DBAccess->OpenDataSetEx(
+        "SELECT a.*, t.IsSelect, t.Memo, t.Status FROM " + DataTable->GetT_Send_Aforder() + " a LEFT JOIN " +
+        DataTable->GetKX_Temp() + " t ON t.TempUniqueID = a.aforder_id WHERE 1 = 0");
+}
+
+void TZDAccess::IniItemData(std::unique_ptr<Dataset>& ADataSet) const {
+    ADataSet = DBAccess->OpenDataSetEx(
+        "SELECT a.*, t.Memo, t.TempNum, t.Code FROM " + DataTable->GetT_Send_Aforder_Item() +
+        " a LEFT JOIN " + DataTable->GetKX_Temp() + " t ON t.TempUniqueID = a.aforder_id WHERE 1 = 0");
+}
+
+} // namespace tessaro
