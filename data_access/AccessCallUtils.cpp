@@ -3,8 +3,6 @@
 #include "logs/uFunctionUitls_Log.h"
 #include "text/uFunctionUitls_Text.h"
 
-#include <QUrl>
-
 namespace tessaro::access {
 
 bool RouterGet(const QString& AMethod, const TRouterParams& AParams, QString& AReply) {
@@ -53,10 +51,6 @@ bool UrlPostMulti(const QString& AUrl, const TMultiPartFormDataStream& AForm, QS
     if (OnPostMultiRemoteEvent)
         OnPostMultiRemoteEvent(AUrl, AForm, AReply, ok);
     return ok;
-}
-
-QString UrlQueryValue(const QString& AValue) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(AValue));
 }
 
 QString LogKey(const QString& ARoutine) {
@@ -111,15 +105,12 @@ QStringList SplitIdList(const QString& AIds) {
     return ids;
 }
 
-QString InCondition(const QString& AColumn, const QStringList& AIds, TSqlParams& AParams) {
-    if (AIds.isEmpty())
-        return QStringLiteral("1 = 0");
-    QStringList marks;
-    for (const QString& id : AIds) {
-        marks << QStringLiteral(":p%1").arg(AParams.size());
-        AParams << id;
-    }
-    return AColumn + " IN (" + marks.join(", ") + ")";
+QList<TSqlBatchItem> DeleteStatements(const QString& ATableName, const TSqlFilter& AFilter) {
+    QList<TSqlBatchItem> statements;
+    for (const TSqlFragment& part : AFilter.RenderChunks(CurrentSqlDialect().maxBoundParameters()))
+        statements << TSqlBatchItem{NumberSqlMarkers("DELETE FROM " + ATableName + " WHERE " + part.Sql),
+                                    part.Params};
+    return statements;
 }
 
 } // namespace tessaro::access

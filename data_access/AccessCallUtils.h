@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SqlFilter.h"
 #include "database/uDBUtils.h"
 #include "platform/BusinessParamUtils.h"
 
@@ -21,9 +22,6 @@ bool UrlGet(const QString& AUrl, QString& AReply);
 bool UrlPost(const QString& AUrl, const QString& AXml, QString& AReply, bool AUpError);
 bool UrlPostMulti(const QString& AUrl, const TMultiPartFormDataStream& AForm, QString& AReply);
 
-/// A query value percent-encoded as UTF-8, so that no "&", "=" or "#" in it can add a parameter.
-QString UrlQueryValue(const QString& AValue);
-
 /// The routine's name and a random number: the key of a log entry.
 QString LogKey(const QString& ARoutine);
 /// The failure's text as the logs keep it.
@@ -34,8 +32,8 @@ void LogFailure(const QString& ARoutine, const QString& ATitle, const std::excep
 /// The ids of a list as the screens build them: comma-separated, each bare or single-quoted with inner
 /// quotes doubled. Blank items are dropped; bare ones are trimmed, quoted ones kept as they stand.
 QStringList SplitIdList(const QString& AIds);
-/// "column IN (:p0, :p1, ...)" with one placeholder per id appended to AParams; a condition that holds for
-/// no row when the list is empty.
-QString InCondition(const QString& AColumn, const QStringList& AIds, TSqlParams& AParams);
+/// The DELETE of the rows the filter selects, one statement per chunk of its IN list, for a batch that
+/// runs them with others in one transaction.
+QList<TSqlBatchItem> DeleteStatements(const QString& ATableName, const TSqlFilter& AFilter);
 
 } // namespace tessaro::access

@@ -4,26 +4,13 @@
 #include "ComBookXMLInfo.h"
 #include "CommonXMLInfo.h"
 #include "Definition.h"
+#include "MessageRows.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "settings/uFunctionUitls_Param.h"
 
 namespace tessaro {
 
-std::unique_ptr<TBookEditAccessBase> BookEditAccess;
-
 namespace {
-
-// Keeps the dataset's views quiet for a scope, also when the fill fails.
-class QuietControls {
-public:
-    explicit QuietControls(Dataset& ADataSet) : m_data(ADataSet) { m_data.DisableControls(); }
-    ~QuietControls() { m_data.EnableControls(); }
-    QuietControls(const QuietControls&) = delete;
-    QuietControls& operator=(const QuietControls&) = delete;
-
-private:
-    Dataset& m_data;
-};
 
 void Trace(const QString& ARoutine, const QString& ATitle, const QString& AReply) {
     CreateLogInfoNoSql(ARoutine, ARoutine, ATitle, AReply);
@@ -118,7 +105,7 @@ bool TBookEditAccessBase::DoQueryComBook(TBookQueryCondRecord& ACondition, Datas
         const TQueryComBookInfo info(reply, ErrorClass<TQueryComBookInfoErr>);
         if (!info.IsSuccess())
             return false;
-        QuietControls quiet(ADataSet);
+        const TControlsDisabledScope quiet(ADataSet);
         if (noOrder)
             ACondition.OrderBy = TQueryComBookInfo::GetDefaultOrderByStr();
         info.GetComBookInfo(ADataSet);
@@ -320,7 +307,7 @@ QString TBookEditAccessBase::GetBookIDStr(Dataset& ADataSet) const {
     const QString current = ADataSet.IsEmpty() ? QString() : ADataSet.FieldByName("BOOK_ID").AsString();
     QStringList ids;
     {
-        QuietControls quiet(ADataSet);
+        const TControlsDisabledScope quiet(ADataSet);
         for (ADataSet.First(); !ADataSet.Eof(); ADataSet.Next())
             if (ADataSet.FieldByName("IsLoadDown").AsBoolean())
                 ids << ADataSet.FieldByName("BOOK_ID").AsString();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AccessBaseStub.h"
+#include "AccessBaseUtils.h"
 #include "B2CBookCatalogXMLInfo.h"
 #include "CommonSearchCondition.h"
 #include "Dataset.h"
@@ -78,7 +78,5 @@ public:
     /// EParamSaveError when the file cannot be written.
     void SaveHasSelectBookType(Dataset& ADataSet) const;
 };
-
-extern std::unique_ptr<TBookEditAccessBase> BookEditAccess;
 
 } // namespace tessaro

@@ -10,8 +10,6 @@
 
 namespace tessaro {
 
-std::unique_ptr<TComMsgAcess> ComMsgAcess;
-
 namespace {
 
 QString MessageUrl() {
@@ -53,7 +51,6 @@ bool TComMsgAcess::QueryCompanyMsg(const QString& AFellowCompanyId, const QStrin
     const QString routine = QStringLiteral("QueryCompanyMsg");
     const QString title = QStringLiteral("查询商家消息");
     try {
-        using access::UrlQueryValue;
         const QString url = MessageUrl() + "&fellowCompanyId=" + UrlQueryValue(AFellowCompanyId) +
                             "&beginCreateTime=" + UrlQueryValue(ABeginCreateTime) +
                             "&endCreateTime=" + UrlQueryValue(AEndCreateTime) +

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AccessBaseStub.h"
+#include "AccessBaseUtils.h"
 #include "Dataset.h"
 
 #include <QString>
@@ -37,8 +37,5 @@ public:
                               const QStringList& ACityCodes, QStringList& AResultNames,
                               QStringList& AResultCodes) const;
 };
-
-/// The process-wide instance; assigned by the composition root.
-extern std::unique_ptr<TComMsgAcess> ComMsgAcess;
 
 } // namespace tessaro

@@ -6,8 +6,6 @@
 
 namespace tessaro {
 
-std::unique_ptr<TCompanyInfoAccess> CompanyInfoAccess;
-
 TEnumAddCompanyRet TCompanyInfoAccess::DoAddCompany(const QString& AUserName, const QString& APassWordDigest,
                                                     const QString& AVerifyImageCode,
                                                     const QString& AVerifyImageToken,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AccessBaseStub.h"
+#include "AccessBaseUtils.h"
 #include "CompanyServiceXMLInfo.h"
 
 #include <QString>
@@ -29,7 +29,5 @@ public:
     /// Sends the editable members of the logged-in company's profile; true when confirmed.
     bool DoUpdateCompany(const TCompanyInfoStruct& AProfile) const;
 };
-
-extern std::unique_ptr<TCompanyInfoAccess> CompanyInfoAccess;
 
 } // namespace tessaro

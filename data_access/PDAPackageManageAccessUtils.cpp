@@ -2,6 +2,7 @@
 
 #include "AccessCallUtils.h"
 #include "CommonFunction.h"
+#include "MessageRows.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "logs/uFunctionUitls_ServerTime.h"
 #include "platform/uClientComUtils.h"
@@ -11,8 +12,6 @@
 #include <utility>
 
 namespace tessaro {
-
-std::unique_ptr<TPDAPackageManageAccess> PDAPackageManageAccess;
 
 namespace {
 
@@ -87,17 +86,6 @@ TSqlBatchItem ShipStatement(const Dataset& ADataSet) {
              ADataSet.FieldByName("pkg_id").AsString()}};
 }
 
-class QuietControls {
-public:
-    explicit QuietControls(Dataset& ADataSet) : m_data(ADataSet) { m_data.DisableControls(); }
-    ~QuietControls() { m_data.EnableControls(); }
-    QuietControls(const QuietControls&) = delete;
-    QuietControls& operator=(const QuietControls&) = delete;
-
-private:
-    Dataset& m_data;
-};
-
 } // namespace
 
 bool TPDAPackageManageAccess::GetPackageManageInfo(std::unique_ptr<Dataset>& ADataSet,
@@ -169,7 +157,7 @@ void TPDAPackageManageAccess::GetConsignorInfo(std::unique_ptr<Dataset>& ADataSe
 bool TPDAPackageManageAccess::UpdatePackageManageStatus(Dataset& ADataSet) const {
     QList<TSqlBatchItem> changed;
     {
-        QuietControls quiet(ADataSet);
+        const TControlsDisabledScope quiet(ADataSet);
         const QString now = GetTodayDateTime();
         for (ADataSet.First(); !ADataSet.Eof(); ADataSet.Next()) {
             if (!ADataSet.FieldByName("IsSelect").AsBoolean())
@@ -199,15 +187,11 @@ bool TPDAPackageManageAccess::UpdateShipTime(Dataset& ADataSet) const {
 
 bool TPDAPackageManageAccess::DeletePackageManage(const QString& APkgIds) const {
     try {
-        const QStringList ids = access::SplitIdList(APkgIds.trimmed());
-        TSqlParams lineParams;
-        TSqlParams pkgParams;
-        const QString lines = access::InCondition(QStringLiteral("pkg_id"), ids, lineParams);
-        const QString pkgs = access::InCondition(QStringLiteral("pkg_id"), ids, pkgParams);
-        DBAccess->ExcSqlBatch(
-            {{"DELETE FROM " + DataTable->GetKX_Send_Reject_PKG_Item() + " WHERE " + lines, lineParams},
-             {"DELETE FROM " + DataTable->GetKX_Send_Reject_PKG() + " WHERE " + pkgs, pkgParams}},
-            true);
+        const TSqlFilter packages = TSqlFilter::In("pkg_id", access::SplitIdList(APkgIds.trimmed()));
+        // One transaction: lines without their package, or a package without its lines, stay nowhere.
+        DBAccess->ExcSqlBatch(access::DeleteStatements(DataTable->GetKX_Send_Reject_PKG_Item(), packages) +
+                                  access::DeleteStatements(DataTable->GetKX_Send_Reject_PKG(), packages),
+                              true);
         return true;
     } catch (const std::exception& e) {
         access::LogFailure(QStringLiteral("DeletePackageManage"), QStringLiteral("删除包信息"), e);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AccessBaseStub.h"
+#include "AccessBaseUtils.h"
 #include "Dataset.h"
 
 #include <QString>
@@ -47,7 +47,5 @@ public:
     /// Deletes the packages and their lines together; false, after an error-log entry, when that fails.
     bool DeletePackageManage(const QString& APkgIds) const;
 };
-
-extern std::unique_ptr<TPDAPackageManageAccess> PDAPackageManageAccess;
 
 } // namespace tessaro

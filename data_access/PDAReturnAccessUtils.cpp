@@ -7,8 +7,6 @@
 
 namespace tessaro {
 
-std::unique_ptr<TPDAReturnAccess> PDAReturnAccess;
-
 namespace {
 
 struct TRead {
@@ -161,15 +159,10 @@ void TPDAReturnAccess::DoInitReturnDetailInfo(std::unique_ptr<Dataset>& ADataSet
 
 void TPDAReturnAccess::DoDeleteReturnInfo(const QString& ARejectIds) const {
     // The lines go with their returns: left behind, a later download of the same return would take them.
-    const QStringList ids = access::SplitIdList(ARejectIds);
-    TSqlParams lineParams;
-    TSqlParams rejectParams;
-    const QString lines = access::InCondition(QStringLiteral("reject_id"), ids, lineParams);
-    const QString rejects = access::InCondition(QStringLiteral("reject_id"), ids, rejectParams);
-    DBAccess->ExcSqlBatch(
-        {{"DELETE FROM " + DataTable->GetKX_RECEIVE_REJECT_ITEM() + " WHERE " + lines, lineParams},
-         {"DELETE FROM " + DataTable->GetKX_RECEIVE_REJECT() + " WHERE " + rejects, rejectParams}},
-        true);
+    const TSqlFilter rejects = TSqlFilter::In("reject_id", access::SplitIdList(ARejectIds));
+    DBAccess->ExcSqlBatch(access::DeleteStatements(DataTable->GetKX_RECEIVE_REJECT_ITEM(), rejects) +
+                              access::DeleteStatements(DataTable->GetKX_RECEIVE_REJECT(), rejects),
+                          true);
 }
 
 } // namespace tessaro

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AccessBaseStub.h"
+#include "AccessBaseUtils.h"
 #include "CommonSearchCondition.h"
 #include "Dataset.h"
 #include "UpTableXMLInfo.h"
@@ -35,7 +35,5 @@ public:
     /// Deletes the stored returns of the ids together with their lines. Raises EDBError.
     void DoDeleteReturnInfo(const QString& ARejectIds) const;
 };
-
-extern std::unique_ptr<TPDAReturnAccess> PDAReturnAccess;
 
 } // namespace tessaro

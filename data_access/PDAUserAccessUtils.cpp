@@ -6,16 +6,14 @@
 
 namespace tessaro {
 
-std::unique_ptr<TPDAUserAccess> PDAUserAccess;
-
 namespace {
 
 // The server's message of a failing row (PostgreSQL's DETAIL) may quote the digest: it is masked before
 // the text is logged or raised.
-void RunWithDigest(const QString& ASql, const TSqlParams& AParams, const QString& ADigest,
-                   const QString& ARoutine, const QString& ATitle) {
+template <class Run>
+void WithDigestMasked(const QString& ADigest, const QString& ARoutine, const QString& ATitle, Run run) {
     try {
-        DBAccess->ExcSql(ASql, AParams);
+        run();
     } catch (const std::exception& e) {
         QString text = access::FailureText(e);
         text.replace(ADigest, QStringLiteral("***"), Qt::CaseInsensitive);
@@ -24,43 +22,49 @@ void RunWithDigest(const QString& ASql, const TSqlParams& AParams, const QString
     }
 }
 
+TSqlFilter Users(const QString& AUserIds) {
+    return TSqlFilter::In("user_id", access::SplitIdList(AUserIds));
+}
+
 } // namespace
 
 void TPDAUserAccess::PDAAddUserInfo(const QString& AUserName, const QString& APassWord,
                                     const QString& AErpUserId) const {
     const SqlDialect& dialect = CurrentSqlDialect();
     const QString digest = DoMD5Deal(APassWord);
-    RunWithDigest("INSERT INTO " + DataTable->GetKX_PDA_User() +
-                      " (user_id, user_name, real_user_name, password, erp_user_id, create_time, "
-                      "user_status) VALUES (" +
-                      dialect.newGuidText() + ", :name, :realName, :password, :erpUser, " +
-                      dialect.serverNow() + ", '1')",
-                  {AUserName, AUserName, digest, AErpUserId}, digest, QStringLiteral("PDAAddUserInfo"),
-                  QStringLiteral("新增手持用户"));
+    WithDigestMasked(digest, QStringLiteral("PDAAddUserInfo"), QStringLiteral("新增手持用户"), [&] {
+        DBAccess->ExcSql(
+            "INSERT INTO " + DataTable->GetKX_PDA_User() +
+                " (user_id, user_name, real_user_name, password, erp_user_id, create_time, user_status) "
+                "VALUES (" +
+                dialect.newGuidText() + ", :name, :realName, :password, :erpUser, " + dialect.serverNow() +
+                ", '1')",
+            {AUserName, AUserName, digest, AErpUserId});
+    });
 }
 
 bool TPDAUserAccess::PDAUpdateUserInfo(const QString& AUserId, const QString& AErpUserId,
                                        const QString& AName) const {
-    DBAccess->ExcSql(
-        "UPDATE " + DataTable->GetKX_PDA_User() +
-            " SET real_user_name = :realName, erp_user_id = :erpUser, user_name = :name WHERE user_id = :id",
-        {AName, AErpUserId, AName, AUserId});
+    UpdateData(
+        DataTable->GetKX_PDA_User(),
+        TSqlAssignments().Set("real_user_name", AName).Set("erp_user_id", AErpUserId).Set("user_name", AName),
+        TSqlFilter::Equal("user_id", AUserId));
     return true;
 }
 
 bool TPDAUserAccess::PDAUpdateUserPassWord(const QString& AUserIds, const QString& APassWord) const {
     const QString digest = DoMD5Deal(APassWord);
-    TSqlParams params{digest};
-    const QString in = access::InCondition(QStringLiteral("user_id"), access::SplitIdList(AUserIds), params);
-    RunWithDigest("UPDATE " + DataTable->GetKX_PDA_User() + " SET password = :password WHERE " + in, params,
-                  digest, QStringLiteral("PDAUpdateUserPassWord"), QStringLiteral("修改手持用户密码"));
+    WithDigestMasked(digest, QStringLiteral("PDAUpdateUserPassWord"), QStringLiteral("修改手持用户密码"),
+                     [&] {
+                         UpdateData(DataTable->GetKX_PDA_User(), TSqlAssignments().Set("password", digest),
+                                    Users(AUserIds));
+                     });
     return true;
 }
 
 bool TPDAUserAccess::PDADeleteUserInfo(const QString& AUserIds) const {
-    TSqlParams params;
-    const QString in = access::InCondition(QStringLiteral("user_id"), access::SplitIdList(AUserIds), params);
-    DBAccess->ExcSql("UPDATE " + DataTable->GetKX_PDA_User() + " SET user_status = '2' WHERE " + in, params);
+    UpdateData(DataTable->GetKX_PDA_User(), TSqlAssignments().Set("user_status", QStringLiteral("2")),
+               Users(AUserIds));
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AccessBaseStub.h"
+#include "AccessBaseUtils.h"
 #include "Dataset.h"
 
 #include <QString>
@@ -26,7 +26,5 @@ public:
     void PDAGetUserManage(std::unique_ptr<Dataset>& ADataSet, const QString& AUserName,
                           const QString& AUnused) const;
 };
-
-extern std::unique_ptr<TPDAUserAccess> PDAUserAccess;
 
 } // namespace tessaro

@@ -8,8 +8,6 @@
 
 namespace tessaro {
 
-std::unique_ptr<TRejectPlanAccess> RejectPlanAccess;
-
 namespace {
 
 QDate Deadline(const QString& AText) {
@@ -22,27 +20,30 @@ QDate Deadline(const QString& AText) {
     return date;
 }
 
+TSqlFilter Books(const QString& ABookIds) {
+    return TSqlFilter::In("lbook_id", access::SplitIdList(ABookIds));
+}
+
 // Only books the ERP knows are planned, and a book already planned keeps its row and deadline: the plan's
 // unique key would otherwise fail the whole insert.
 void InsertPlanned(const QString& APlan, const QString& ABookIds, const QString* ASupplierId) {
-    TSqlParams params;
-    QString columns = QStringLiteral("lbook_id, reject_deadline");
-    QString values = "p.h_id, " + CurrentSqlDialect().serverDate();
-    QString planned = QStringLiteral("r.lbook_id = p.h_id");
-    if (ASupplierId) {
-        columns = "supplier_id, " + columns;
-        values = ":supplier, " + values;
-        params << *ASupplierId;
+    const QString planned = ASupplierId ? QStringLiteral(" AND r.supplier_id = ?") : QString();
+    const TSqlFilter filter = TSqlFilter::In("p.h_id", access::SplitIdList(ABookIds)) &&
+                              TSqlFilter::Text("NOT EXISTS (SELECT 1 FROM " + APlan +
+                                                   " r WHERE r.lbook_id = p.h_id" + planned + ")",
+                                               ASupplierId ? TSqlParams{*ASupplierId} : TSqlParams{});
+    const SqlDialect& dialect = CurrentSqlDialect();
+    const QString head =
+        "INSERT INTO " + APlan + (ASupplierId ? QStringLiteral(" (supplier_id, ") : QStringLiteral(" (")) +
+        "lbook_id, reject_deadline) SELECT " + (ASupplierId ? QStringLiteral("?, ") : QString()) +
+        "p.h_id, " + dialect.serverDate() + " FROM db_product p WHERE ";
+    QList<TSqlBatchItem> statements;
+    for (const TSqlFragment& part : filter.RenderChunks(dialect.maxBoundParameters() - 1)) {
+        TSqlParams params = ASupplierId ? TSqlParams{*ASupplierId} : TSqlParams{};
+        params << part.Params;
+        statements << TSqlBatchItem{NumberSqlMarkers(head + part.Sql), params};
     }
-    const QString in = access::InCondition(QStringLiteral("p.h_id"), access::SplitIdList(ABookIds), params);
-    if (ASupplierId) {
-        planned += QStringLiteral(" AND r.supplier_id = :planSupplier");
-        params << *ASupplierId;
-    }
-    DBAccess->ExcSql("INSERT INTO " + APlan + " (" + columns + ") SELECT " + values +
-                         " FROM db_product p WHERE " + in + " AND NOT EXISTS (SELECT 1 FROM " + APlan +
-                         " r WHERE " + planned + ")",
-                     params);
+    DBAccess->ExcSqlBatch(statements, statements.size() > 1);
 }
 
 } // namespace
@@ -58,47 +59,32 @@ bool TRejectPlanAccess::AddRejectPlan(const QString& ABookIds) const {
 }
 
 bool TRejectPlanAccess::DeleteJhRejectPlan(const QString& ABookIds, const QString& ASupplierId) const {
-    TSqlParams params;
-    const QString in = access::InCondition(QStringLiteral("lbook_id"), access::SplitIdList(ABookIds), params);
-    params << ASupplierId;
-    DBAccess->ExcSql("DELETE FROM " + DataTable->GetT_JH_Reject_Plan() + " WHERE " + in +
-                         " AND supplier_id = :supplier",
-                     params);
+    DeleteData(DataTable->GetT_JH_Reject_Plan(),
+               Books(ABookIds) && TSqlFilter::Equal("supplier_id", ASupplierId));
     return true;
 }
 
 bool TRejectPlanAccess::DeleteRejectPlan(const QString& ABookIds) const {
-    TSqlParams params;
-    const QString in = access::InCondition(QStringLiteral("lbook_id"), access::SplitIdList(ABookIds), params);
-    DBAccess->ExcSql("DELETE FROM " + DataTable->GetT_PX_Reject_Plan() + " WHERE " + in, params);
+    DeleteData(DataTable->GetT_PX_Reject_Plan(), Books(ABookIds));
     return true;
 }
 
 bool TRejectPlanAccess::UpdateJhRejectPlan(const QString& ABookIds, const QString& ASupplierId,
                                            const QString& ADeadline) const {
-    TSqlParams params{Deadline(ADeadline)};
-    const QString in = access::InCondition(QStringLiteral("lbook_id"), access::SplitIdList(ABookIds), params);
-    params << ASupplierId;
-    DBAccess->ExcSql("UPDATE " + DataTable->GetT_JH_Reject_Plan() +
-                         " SET reject_deadline = :deadline WHERE " + in + " AND supplier_id = :supplier",
-                     params);
+    UpdateData(DataTable->GetT_JH_Reject_Plan(),
+               TSqlAssignments().Set("reject_deadline", Deadline(ADeadline)),
+               Books(ABookIds) && TSqlFilter::Equal("supplier_id", ASupplierId));
     return true;
 }
 
 bool TRejectPlanAccess::UpdateRejectPlan(const QString& ABookIds, const QString& ADeadline) const {
-    TSqlParams params{Deadline(ADeadline)};
-    const QString in = access::InCondition(QStringLiteral("lbook_id"), access::SplitIdList(ABookIds), params);
-    DBAccess->ExcSql("UPDATE " + DataTable->GetT_PX_Reject_Plan() +
-                         " SET reject_deadline = :deadline WHERE " + in,
-                     params);
+    UpdateData(DataTable->GetT_PX_Reject_Plan(),
+               TSqlAssignments().Set("reject_deadline", Deadline(ADeadline)), Books(ABookIds));
     return true;
 }
 
 bool TRejectPlanAccess::QueryRejectPlan(std::unique_ptr<Dataset>& ADataSet, const QString& ABookIds) const {
-    TSqlParams params;
-    const QString in = access::InCondition(QStringLiteral("lbook_id"), access::SplitIdList(ABookIds), params);
-    ADataSet = DBAccess->OpenDataSetEx(
-        "SELECT lbook_id FROM " + DataTable->GetT_PX_Reject_Plan() + " WHERE " + in, params);
+    GetDataEx(ADataSet, DataTable->GetT_PX_Reject_Plan(), QStringLiteral("lbook_id"), Books(ABookIds));
     return true;
 }
 

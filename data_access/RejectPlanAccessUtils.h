@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AccessBaseStub.h"
+#include "AccessBaseUtils.h"
 #include "Dataset.h"
 
 #include <QString>
@@ -27,7 +27,5 @@ public:
     /// The lbook_id of the planned books among the ids.
     bool QueryRejectPlan(std::unique_ptr<Dataset>& ADataSet, const QString& ABookIds) const;
 };
-
-extern std::unique_ptr<TRejectPlanAccess> RejectPlanAccess;
 
 } // namespace tessaro

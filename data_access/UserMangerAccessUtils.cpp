@@ -7,8 +7,6 @@
 
 namespace tessaro {
 
-std::unique_ptr<TUserManager> UserManagerAccess;
-
 namespace {
 
 // Router POST with its trace entry, written whether or not the call succeeded.

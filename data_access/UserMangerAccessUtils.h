@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AccessBaseStub.h"
+#include "AccessBaseUtils.h"
 #include "CommonSearchCondition.h"
 #include "Dataset.h"
 
@@ -54,7 +54,5 @@ public:
     /// 6 to 50 characters, each an ASCII letter, a digit or "_".
     static bool CheckUserPassWord(const QString& APassWord);
 };
-
-extern std::unique_ptr<TUserManager> UserManagerAccess;
 
 } // namespace tessaro

@@ -9,8 +9,6 @@
 
 namespace tessaro {
 
-std::unique_ptr<TZDAccess> ZDAccess;
-
 namespace {
 
 bool GetReply(const QString& AMethod, const TRouterParams& AParams, QString& AReply) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AccessBaseStub.h"
+#include "AccessBaseUtils.h"
 #include "Dataset.h"
 #include "Definition.h"
 
@@ -51,7 +51,5 @@ public:
     /// The empty sheet lines (t_send_aforder_item with Memo, TempNum, Code).
     void IniItemData(std::unique_ptr<Dataset>& ADataSet) const;
 };
-
-extern std::unique_ptr<TZDAccess> ZDAccess;
 
 } // namespace tessaro
