@@ -39,8 +39,12 @@ void ReadItems(Dataset& ADataSet, const QString& AMethod, const QString& AAforde
         return;
     info.GetData(ADataSet);
     ADataSet.First();
-    if (AClients)
-        info.GetClientInfo(AClients->ClientType, AClients->ClientIds, AClients->ClientNames);
+    if (!AClients)
+        return;
+    info.GetClientInfo(AClients->ClientType, AClients->ClientIds, AClients->ClientNames);
+    // A sheet that does not say whom it addressed went to all clients.
+    if (AClients->ClientType.isEmpty())
+        AClients->ClientType = QStringLiteral("1");
 }
 
 QString CompanyKey(const QString& AId) {
