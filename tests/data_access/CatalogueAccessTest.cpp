@@ -13,7 +13,9 @@ namespace {
 QString combooks(const QStringList& imageUrls) {
     QString xml = "<combookQueryResponse totalResult=\"3\"><combooks>";
     for (int i = 0; i < imageUrls.size(); ++i)
-        xml += QString("<combook bookId=\"B%1\" bookName=\"书%1\" imageUrl=\"%2\"/>").arg(i + 1).arg(imageUrls[i]);
+        xml += QString("<combook bookId=\"B%1\" bookName=\"书%1\" imageUrl=\"%2\"/>")
+                   .arg(i + 1)
+                   .arg(imageUrls[i]);
     return xml + "</combooks></combookQueryResponse>";
 }
 
@@ -82,8 +84,8 @@ TEST_F(CatalogueAccessTest, AKeywordHoldingASeparatorStaysOneParameter) {
 }
 
 TEST_F(CatalogueAccessTest, ABookHasItsOwnCoverUnlessThePictureIsMissingOrTheDefault) {
-    sim().sim.setRouterReply("combook.query",
-                             combooks({"http://img/a.jpg", "", "http://img/DEFAULT.png", "http://img/b_default.jpg"}));
+    sim().sim.setRouterReply("combook.query", combooks({"http://img/a.jpg", "", "http://img/DEFAULT.png",
+                                                        "http://img/b_default.jpg"}));
     ASSERT_TRUE(access.DoQueryComBook(condition, *books));
     EXPECT_EQ(column(*books, "VERSION"), QStringList({"1", "0", "0", "0"}));
     EXPECT_EQ(column(*books, "RESUME"), QStringList({"编辑", "编辑", "编辑", "编辑"}));
@@ -129,7 +131,8 @@ TEST_F(CatalogueAccessTest, TheStandardLibraryTakesItsOwnSpellings) {
 
 TEST_F(CatalogueAccessTest, CategoriesReplaceTheListsOnlyWhenSomeCameBack) {
     QStringList names{"旧"}, codes{"X"};
-    sim().sim.setRouterReply("combook.catalog.get", "<combookCatalogGetResponse><catalogs/></combookCatalogGetResponse>");
+    sim().sim.setRouterReply("combook.catalog.get",
+                             "<combookCatalogGetResponse><catalogs/></combookCatalogGetResponse>");
     EXPECT_FALSE(access.DoGetComBookCatalog("A", "C9", names, codes));
     EXPECT_EQ(names, QStringList{"旧"});
     EXPECT_EQ(codes, QStringList{"X"});

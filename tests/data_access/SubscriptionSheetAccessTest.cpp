@@ -8,11 +8,12 @@ namespace {
 QString receivedPage(const QStringList& suppliers) {
     QString xml = "<receiveAforderQueryResponse totalResult=\"9\"><aforders>";
     for (int i = 0; i < suppliers.size(); ++i)
-        xml += QString("<aforder aforderId=\"A%1\" aforderNo=\"ZD%1\" supplierId=\"%2\" supplierName=\"社%1\" "
-                       "status=\"%3\" createTime=\"20240916000000\"/>")
-                   .arg(i + 1)
-                   .arg(suppliers[i])
-                   .arg(i % 3);
+        xml +=
+            QString("<aforder aforderId=\"A%1\" aforderNo=\"ZD%1\" supplierId=\"%2\" supplierName=\"社%1\" "
+                    "status=\"%3\" createTime=\"20240916000000\"/>")
+                .arg(i + 1)
+                .arg(suppliers[i])
+                .arg(i % 3);
     return xml + "</aforders></receiveAforderQueryResponse>";
 }
 
@@ -28,7 +29,8 @@ protected:
         search.State = -1;
     }
     void addCompany(const QString& id, const QString& qq) const {
-        DBAccess->ExcSql("INSERT INTO " + DataTable->GetT_COMPANY() + " (COMPANY_ID, COMPANY_NAME, QQ) VALUES (:i, :n, :q)",
+        DBAccess->ExcSql("INSERT INTO " + DataTable->GetT_COMPANY() +
+                             " (COMPANY_ID, COMPANY_NAME, QQ) VALUES (:i, :n, :q)",
                          {id, "社" + id, qq});
     }
 
@@ -92,7 +94,8 @@ TEST_F(SubscriptionSheetAccessTest, ASheetSentBringsItsLinesAndAddressees) {
     EXPECT_EQ(clients.ClientType, "2");
     EXPECT_EQ(clients.ClientIds, "P1,P2");
 
-    sim().sim.setRouterReply("sendaforder.get", "<aforderGetResponse><aforder><aforderItems/></aforder></aforderGetResponse>");
+    sim().sim.setRouterReply("sendaforder.get",
+                             "<aforderGetResponse><aforder><aforderItems/></aforder></aforderGetResponse>");
     TSendZDItemClientInfo none;
     access.GetZDItemData(*lines, "A2", none);
     EXPECT_EQ(none.ClientType, "1");

@@ -62,8 +62,9 @@ TEST_F(UserManagerAccessTest, AddingAUserSendsItsMembersAndAnErrorReplyListsEver
     EXPECT_EQ(request.value("password"), kDigest);
     EXPECT_EQ(request.value("roleIds"), "1,2");
 
-    sim().sim.setRouterReply("user.add", errorWith({"<subError code=\"isv.user:exist\" message=\"用户名已存在\"/>",
-                                                    "<subError code=\"isv.email\" message=\"邮箱有误\"/>"}));
+    sim().sim.setRouterReply("user.add",
+                             errorWith({"<subError code=\"isv.user:exist\" message=\"用户名已存在\"/>",
+                                        "<subError code=\"isv.email\" message=\"邮箱有误\"/>"}));
     errors = QStringList{"旧"};
     EXPECT_FALSE(access.AddUser(user, errors));
     EXPECT_EQ(errors, QStringList({"旧", "isv.user:exist;用户名已存在", "isv.email;邮箱有误"}));
@@ -93,7 +94,8 @@ TEST_F(UserManagerAccessTest, GuardedCallsAreNotMade) {
 }
 
 TEST_F(UserManagerAccessTest, NoDigestReachesATraceOrALogRow) {
-    sim().sim.setRouterReply("user.add", errorWith({"<subError code=\"isv.user:exist\" message=\"已存在\"/>"}));
+    sim().sim.setRouterReply("user.add",
+                             errorWith({"<subError code=\"isv.user:exist\" message=\"已存在\"/>"}));
     sim().sim.setRouterReply("user.password.reset", kYes);
     QStringList errors;
     EXPECT_FALSE(access.AddUser(user, errors));
@@ -109,7 +111,8 @@ TEST_F(UserManagerAccessTest, NoDigestReachesATraceOrALogRow) {
 }
 
 TEST_F(UserManagerAccessTest, ConfirmationsAreReadFromTheirReplies) {
-    for (const char* method : {"user.delete", "user.status.update", "user.client.grant", "fellow.manager.update"})
+    for (const char* method :
+         {"user.delete", "user.status.update", "user.client.grant", "fellow.manager.update"})
         sim().sim.setRouterReply(method, kYes);
     EXPECT_TRUE(access.DeleteData("U1"));
     EXPECT_TRUE(access.UpdateUserState("U1", "0"));
@@ -163,7 +166,8 @@ TEST_F(UserManagerAccessTest, TheLogOnLogSetsItsTotalAndAReplyWithoutOneGivesZer
     EXPECT_EQ(sim().sim.lastRequest().HttpMethod, "GET");
     EXPECT_EQ(column(*log, "logon_time"), QStringList{"2024-03-01 08:15:02"});
 
-    sim().sim.setRouterReply("user.logonlog.query", "<logonLogQueryResponse><logonLogs/></logonLogQueryResponse>");
+    sim().sim.setRouterReply("user.logonlog.query",
+                             "<logonLogQueryResponse><logonLogs/></logonLogQueryResponse>");
     access.SearchLogOnLog(*log, search);
     EXPECT_EQ(search.TotalResult, 0);
 }
