@@ -94,7 +94,7 @@ public:
     QString GetSelectIDStr(Dataset& ADataSet, const QString& AFlagFieldName,
                            const QString& AIDFieldName) const;
 
-    /// The SELECT of the generic reads, SQL with "?" markers numbered; one statement per IN chunk.
+    /// The SELECT of a generic read with its placeholders numbered; one statement per IN chunk.
     static QList<TSqlBatchItem> SelectStatements(const SqlDialect& ADialect, const QString& ATableName,
                                                  const QString& AFields, const TSqlFilter& AFilter,
                                                  int ATop = 0);

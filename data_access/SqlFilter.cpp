@@ -131,24 +131,25 @@ TSqlFilter::Node combine(TSqlFilter::Node::Kind kind, const NodePtr& a, const No
     return node;
 }
 
+// "column op ?", or the null test when the value is null.
+NodePtr comparison(const TSqlColumn& AColumn, const QVariant& AValue, const char* AOperator,
+                   const char* ANullTest) {
+    TSqlParams params;
+    const QString column = AColumn.Sql(params);
+    if (AValue.isNull())
+        return leaf(column + QLatin1String(ANullTest), params);
+    params << AValue;
+    return leaf(column + QLatin1String(AOperator) + QStringLiteral(" ?"), params);
+}
+
 } // namespace
 
 TSqlFilter TSqlFilter::Equal(const TSqlColumn& AColumn, const QVariant& AValue) {
-    TSqlParams params;
-    const QString column = AColumn.Sql(params);
-    if (AValue.isNull())
-        return TSqlFilter(leaf(column + QStringLiteral(" IS NULL"), params));
-    params << AValue;
-    return TSqlFilter(leaf(column + QStringLiteral(" = ?"), params));
+    return TSqlFilter(comparison(AColumn, AValue, " =", " IS NULL"));
 }
 
 TSqlFilter TSqlFilter::NotEqual(const TSqlColumn& AColumn, const QVariant& AValue) {
-    TSqlParams params;
-    const QString column = AColumn.Sql(params);
-    if (AValue.isNull())
-        return TSqlFilter(leaf(column + QStringLiteral(" IS NOT NULL"), params));
-    params << AValue;
-    return TSqlFilter(leaf(column + QStringLiteral(" <> ?"), params));
+    return TSqlFilter(comparison(AColumn, AValue, " <>", " IS NOT NULL"));
 }
 
 TSqlFilter TSqlFilter::In(const TSqlColumn& AColumn, const QVariantList& AValues) {

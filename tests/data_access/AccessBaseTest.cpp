@@ -1,6 +1,7 @@
 #include "AccessBaseUtils.h"
 #include "LocalDBFixture.h"
 #include "database/SqlDialect.h"
+#include "platform/uClientComUtils.h"
 
 #include <QRegularExpression>
 #include <functional>
@@ -98,6 +99,42 @@ TEST(AccessBaseStatements, SqlServerRendersTheRowLimitAndCutsLongIdListsIntoChun
     EXPECT_THROW(TAccessBase::SelectStatements(*mssql, "T", "*",
                                                TSqlFilter::In("ITEM_ID", ids) || TSqlFilter::Equal("A", 1)),
                  std::length_error);
+}
+
+TEST(AccessBaseStatements, MarkersInsideQuotedLiteralsAreNotParameters) {
+    // Purview conditions carry quoted company ids, which may hold any character.
+    const TSqlFilter filter =
+        TSqlFilter::Text("NetClient_ID in ('A?B','O''?')") && TSqlFilter::Equal("State", 0);
+    const auto statements = TAccessBase::SelectStatements(*makeSqlDialect("postgresql"), "T", "*", filter);
+    ASSERT_EQ(statements.size(), 1);
+    EXPECT_EQ(statements[0].Sql, "SELECT * FROM T WHERE ((NetClient_ID in ('A?B','O''?')) AND State = :p1)");
+}
+
+TEST(AccessBaseAddress, QueryValuesArePercentEncodedBehindTheLoginQuery) {
+    www = "http://host:8080";
+    struct Case {
+        const char* login;
+        TUrlQuery query;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"?userName=u&password=d",
+         {{"fellowType", "2"}},
+         "http://host:8080/company.html?userName=u&password=d&fellowType=2"},
+        {"?userName=u",
+         {{"q", "a&b=c 中;/"}},
+         "http://host:8080/company.html?userName=u&q=a%26b%3Dc%20%E4%B8%AD%3B%2F"},
+        {"", {{"a", "1"}, {"b", "2"}}, "http://host:8080/company.html?a=1&b=2"},
+        {"?userName=u", {}, "http://host:8080/company.html?userName=u"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        wwwLogInUserOrPass = QString::fromUtf8(c.login);
+        EXPECT_EQ(PlatformUrl("/company.html", c.query), QString::fromUtf8(c.expected));
+    }
+    EXPECT_EQ(UrlPathSegment("a/b c"), "a%2Fb%20c");
+    wwwLogInUserOrPass = QString();
+    www.clear();
 }
 
 TEST(AccessBaseStatements, NamesThatAreNotPlainColumnsAreRefused) {
@@ -253,6 +290,23 @@ TEST_F(AccessBaseDB, AnIdListOfFiveThousandDeletesFiveThousandRows) {
     auto left = read(items);
     ASSERT_EQ(left->RecordCount(), 1);
     EXPECT_EQ(left->FieldByName("ITEM_ID").AsString(), "I5000");
+}
+
+TEST_F(AccessBaseDB, AnIdListBeyondTheParameterLimitIsUpdatedAndDeletedInChunks) {
+    const QString items = DataTable->GetKX_RECEIVE_ORDER_ITEM();
+    const int count = CurrentSqlDialect().maxBoundParameters() + 10;
+    Direct(("INSERT INTO " + items + " (ORDER_ID, ITEM_ID) SELECT 'O1', 'I' || g FROM generate_series(0, " +
+            QString::number(count) + ") g")
+               .toStdString());
+    QStringList ids;
+    for (int i = 0; i < count; ++i)
+        ids << QStringLiteral("I%1").arg(i);
+    access.UpdateData(items, TSqlAssignments().Set("DetailState", 1), TSqlFilter::In("ITEM_ID", ids));
+    std::unique_ptr<Dataset> marked;
+    access.GetDataEx(marked, items, "Count(*)", TSqlFilter::Equal("DetailState", 1));
+    EXPECT_EQ(marked->Fields(0).AsInteger(), count);
+    access.DeleteData(items, TSqlFilter::In("ITEM_ID", ids));
+    EXPECT_EQ(read(items)->RecordCount(), 1);
 }
 
 TEST_F(AccessBaseDB, ADeleteWithoutAConditionIsRefused) {
