@@ -60,6 +60,17 @@ bool CatalogList(const QString& AMethod, const TRouterParams& AParams, const QSt
     }
 }
 
+// A dictionary of the book codes: traced after a successful call, then read.
+template <class TReply, class TErr, class Read>
+void DictList(const QString& ADictName, const QString& ARoutine, const QString& ATitle, Read ARead) {
+    QString reply;
+    if (!access::RouterGet(QStringLiteral("dict.get"), ADictName, reply))
+        return;
+    Trace(ARoutine, ATitle, reply);
+    const TReply info(reply, ErrorClass<TErr>);
+    ARead(info);
+}
+
 QVXmlNode ChildOrNew(QVXmlNode AParent, QStringView AName) {
     QVXmlNode node = AParent.child(AName);
     return node ? node : AParent.appendChild(AName);
@@ -218,21 +229,17 @@ void TBookEditAccessBase::GetCommendType(QStringList& ACodes, QStringList& ATitl
 }
 
 void TBookEditAccessBase::DoGetComBookBinding(QStringList& ATitles, QStringList& ACodes) const {
-    QString reply;
-    if (!access::RouterGet(QStringLiteral("dict.get"), QStringLiteral("dictName=book.zz"), reply))
-        return;
-    Trace(QStringLiteral("DoGetComBookBinding"), QStringLiteral("获取商家图书装帧信息"), reply);
-    const TGetComBookBindingInfo info(reply, ErrorClass<TGetComBookBindingInfoErr>);
-    info.GetComBookBindingLst(ATitles, ACodes);
+    DictList<TGetComBookBindingInfo, TGetComBookBindingInfoErr>(
+        QStringLiteral("dictName=book.zz"), QStringLiteral("DoGetComBookBinding"),
+        QStringLiteral("获取商家图书装帧信息"),
+        [&](const TGetComBookBindingInfo& info) { info.GetComBookBindingLst(ATitles, ACodes); });
 }
 
 void TBookEditAccessBase::DoGetComBookFormat(QStringList& ATitles, QStringList& ACodes) const {
-    QString reply;
-    if (!access::RouterGet(QStringLiteral("dict.get"), QStringLiteral("dictName=book.kb"), reply))
-        return;
-    Trace(QStringLiteral("DoGetComBookFormat"), QStringLiteral("获取商家图书开本信息"), reply);
-    const TGetComBookFormatInfo info(reply, ErrorClass<TGetComBookFormatInfoErr>);
-    info.GetComBookFormatLst(ATitles, ACodes);
+    DictList<TGetComBookFormatInfo, TGetComBookFormatInfoErr>(
+        QStringLiteral("dictName=book.kb"), QStringLiteral("DoGetComBookFormat"),
+        QStringLiteral("获取商家图书开本信息"),
+        [&](const TGetComBookFormatInfo& info) { info.GetComBookFormatLst(ATitles, ACodes); });
 }
 
 bool TBookEditAccessBase::DoQueryStandardBook(TBookSearchCond& ACondition, Dataset& ADataSet) const {

@@ -24,50 +24,52 @@ QString Fetch(const TRead& ARead, const TRouterParams& AParams) {
     return reply;
 }
 
-template <class TReply>
-void QueryList(const TRead& ARead, const TRouterParams& AParams, THGSearchCond& ACondition,
-               std::unique_ptr<Dataset>& ADataSet, const TPDAReturnAccess& AAccess) {
+// The frame of the four reads: the caller's dataset is cleared first and handed a new one only when the
+// reply was read; AFill opens the layout into the new dataset and reads the reply into it.
+template <class TReply, class Fill>
+void ReadInto(const TRead& ARead, const TRouterParams& AParams, std::unique_ptr<Dataset>& ADataSet,
+              Fill AFill) {
     ADataSet.reset();
     try {
         const QString reply = Fetch(ARead, AParams);
         if (reply.isEmpty())
             return;
         const TReply info(reply, ErrorClass<TQueryHGInfoErr>);
-        if (!info.IsSuccess())
-            return;
-        std::unique_ptr<Dataset> rows;
-        AAccess.DoInitReturnInfo(rows);
-        QString total;
-        info.GetHGInfo(*rows, total);
-        ADataSet = std::move(rows);
-        bool ok = false;
-        const int count = total.toInt(&ok);
-        if (!ok)
-            throw EConvertError(("'" + total + "' is not a valid integer value").toStdString());
-        ACondition.TotalCount = count;
+        if (info.IsSuccess())
+            AFill(info, ADataSet);
     } catch (const std::exception& e) {
         access::LogFailure(ARead.Routine, ARead.Title, e);
     }
 }
 
 template <class TReply>
+void QueryList(const TRead& ARead, const TRouterParams& AParams, THGSearchCond& ACondition,
+               std::unique_ptr<Dataset>& ADataSet, const TPDAReturnAccess& AAccess) {
+    ReadInto<TReply>(ARead, AParams, ADataSet, [&](const TReply& info, std::unique_ptr<Dataset>& out) {
+        std::unique_ptr<Dataset> rows;
+        AAccess.DoInitReturnInfo(rows);
+        QString total;
+        info.GetHGInfo(*rows, total);
+        out = std::move(rows);
+        // The rows stand even when the total cannot be read.
+        bool ok = false;
+        const int count = total.toInt(&ok);
+        if (!ok)
+            throw EConvertError(("'" + total + "' is not a valid integer value").toStdString());
+        ACondition.TotalCount = count;
+    });
+}
+
+template <class TReply>
 void QueryDetail(const TRead& ARead, const QString& AAckId, std::unique_ptr<Dataset>& ADataSet,
                  TReturnMoneyInfo& AMoney, const TPDAReturnAccess& AAccess) {
-    ADataSet.reset();
-    try {
-        const QString reply = Fetch(ARead, TRouterParams{{"ackId", AAckId}});
-        if (reply.isEmpty())
-            return;
-        const TReply info(reply, ErrorClass<TQueryHGInfoErr>);
-        if (!info.IsSuccess())
-            return;
-        std::unique_ptr<Dataset> rows;
-        AAccess.DoInitReturnDetailInfo(rows);
-        info.GetReturnDetailInfo(*rows, AMoney);
-        ADataSet = std::move(rows);
-    } catch (const std::exception& e) {
-        access::LogFailure(ARead.Routine, ARead.Title, e);
-    }
+    ReadInto<TReply>(ARead, TRouterParams{{"ackId", AAckId}}, ADataSet,
+                     [&](const TReply& info, std::unique_ptr<Dataset>& out) {
+                         std::unique_ptr<Dataset> rows;
+                         AAccess.DoInitReturnDetailInfo(rows);
+                         info.GetReturnDetailInfo(*rows, AMoney);
+                         out = std::move(rows);
+                     });
 }
 
 QString UpDate(const QString& AText) {

@@ -47,6 +47,23 @@ void ReadItems(Dataset& ADataSet, const QString& AMethod, const QString& AAforde
         AClients->ClientType = QStringLiteral("1");
 }
 
+// A page of sheets, traced after every call; true when rows were read into the dataset.
+template <class TReply>
+bool SearchSheets(const QString& AMethod, const TRouterParams& AParams, const QString& ARoutine,
+                  const QString& ATitle, Dataset& ADataSet, TTableSearchCondition& ACondition) {
+    QString reply;
+    const bool ok = access::RouterGet(AMethod, AParams, reply);
+    CreateLogInfoNoSql(ARoutine, ARoutine, ATitle, reply);
+    if (!ok || reply.isEmpty())
+        return false;
+    const TReply info(reply, ErrorClass<TXMLErrorMessage>);
+    if (!info.IsSuccess())
+        return false;
+    info.GetData(ADataSet);
+    ACondition.TotalCount = info.GetTotalCount();
+    return true;
+}
+
 QString CompanyKey(const QString& AId) {
     return AId.trimmed().toLower();
 }
@@ -99,25 +116,16 @@ bool TZDAccess::SendZD(const TSendZDInfo& AInfo) const {
 }
 
 void TZDAccess::SearchZDData(Dataset& ADataSet, TTableSearchCondition& ACondition) const {
-    QString reply;
-    const bool ok = access::RouterGet(QStringLiteral("sendaforder.query"),
-                                      TRouterParams{{"aforderNo", ACondition.TableNo},
-                                                    {"aforderTitle", ACondition.Title},
-                                                    {"beginCreateTime", ACondition.BeginDate},
-                                                    {"endCreateTime", ACondition.EndDate},
-                                                    {"pageNo", ACondition.PageNo},
-                                                    {"pageSize", ACondition.PageSize}},
-                                      reply);
-    CreateLogInfoNoSql(QStringLiteral("ZDSearchData"), QStringLiteral("ZDSearchData"),
-                       QStringLiteral("取发出的征订单"), reply);
-    if (!ok || reply.isEmpty())
-        return;
-    const TZDXMLInfo info(reply, ErrorClass<TXMLErrorMessage>);
-    if (!info.IsSuccess())
-        return;
-    info.GetData(ADataSet);
-    ACondition.TotalCount = info.GetTotalCount();
-    ADataSet.First();
+    if (SearchSheets<TZDXMLInfo>(QStringLiteral("sendaforder.query"),
+                                 TRouterParams{{"aforderNo", ACondition.TableNo},
+                                               {"aforderTitle", ACondition.Title},
+                                               {"beginCreateTime", ACondition.BeginDate},
+                                               {"endCreateTime", ACondition.EndDate},
+                                               {"pageNo", ACondition.PageNo},
+                                               {"pageSize", ACondition.PageSize}},
+                                 QStringLiteral("ZDSearchData"), QStringLiteral("取发出的征订单"), ADataSet,
+                                 ACondition))
+        ADataSet.First();
 }
 
 void TZDAccess::GetZDItemData(Dataset& ADataSet, const QString& AAforderId,
@@ -130,26 +138,16 @@ bool TZDAccess::DelSendZD(const QString& AAforderIds) const {
 }
 
 void TZDAccess::SearchReceiveZDData(Dataset& ADataSet, TTableSearchCondition& ACondition) const {
-    QString reply;
-    const bool ok = access::RouterGet(
-        QStringLiteral("receiveaforder.query"),
-        TRouterParams{{"supplierId", ACondition.PartnerId},
-                      {"beginCreateTime", ACondition.BeginDate},
-                      {"endCreateTime", ACondition.EndDate},
-                      {"status", ACondition.State == -1 ? QString() : QString::number(ACondition.State)},
-                      {"pageNo", ACondition.PageNo},
-                      {"pageSize", ACondition.PageSize}},
-        reply);
-    CreateLogInfoNoSql(QStringLiteral("SearchReceiveZDData"), QStringLiteral("SearchReceiveZDData"),
-                       QStringLiteral("取收到的征订单"), reply);
-    if (!ok || reply.isEmpty())
-        return;
-    const TReceiveZDXMLInfo info(reply, ErrorClass<TXMLErrorMessage>);
-    if (!info.IsSuccess())
-        return;
-    info.GetData(ADataSet);
-    ACondition.TotalCount = info.GetTotalCount();
-    if (!ADataSet.IsEmpty())
+    if (SearchSheets<TReceiveZDXMLInfo>(
+            QStringLiteral("receiveaforder.query"),
+            TRouterParams{{"supplierId", ACondition.PartnerId},
+                          {"beginCreateTime", ACondition.BeginDate},
+                          {"endCreateTime", ACondition.EndDate},
+                          {"status", ACondition.State == -1 ? QString() : QString::number(ACondition.State)},
+                          {"pageNo", ACondition.PageNo},
+                          {"pageSize", ACondition.PageSize}},
+            QStringLiteral("SearchReceiveZDData"), QStringLiteral("取收到的征订单"), ADataSet, ACondition) &&
+        !ADataSet.IsEmpty())
         FillSupplierQQ(ADataSet);
 }
 

@@ -146,6 +146,18 @@ TEST_F(CatalogueAccessTest, CategoriesReplaceTheListsOnlyWhenSomeCameBack) {
     EXPECT_EQ(request.value("pcatalogCode"), "A");
 }
 
+TEST_F(CatalogueAccessTest, BindingsAndFormatsComeFromTheirDictionaries) {
+    sim().sim.setRouterReply("dict.get", readFixture("dict-items.xml"));
+    QStringList titles{"旧"}, codes{"X"};
+    access.DoGetComBookFormat(titles, codes);
+    EXPECT_EQ(sim().sim.lastRequest().value("dictName"), "book.kb");
+    EXPECT_EQ(titles, QStringList({"16开", "32开"}));
+    EXPECT_EQ(codes, QStringList({"16K", "32K"}));
+    access.DoGetComBookBinding(titles, codes);
+    EXPECT_EQ(sim().sim.lastRequest().value("dictName"), "book.zz");
+    EXPECT_EQ(codes.size(), 2);
+}
+
 TEST_F(CatalogueAccessTest, CallsWithoutIdsOrMoveAreNotMade) {
     EXPECT_FALSE(access.DoUpShelfComBook(""));
     EXPECT_FALSE(access.SetCommentOrder("1", "", "moveUp"));
