@@ -1,0 +1,46 @@
+#include "boxes/fmShowModal.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace tessaro {
+
+TfrmShowModal::TfrmShowModal(QWidget* AOwner) : TfrmNormalForm(AOwner) {
+    setObjectName(QStringLiteral("frmShowModal"));
+    setMinimumSize(360, 170);
+    TBoxFrame frame = BuildBoxFrame(*this);
+    auto* body = new QHBoxLayout(frame.Body);
+    body->setContentsMargins(20, 6, 20, 6);
+    body->setSpacing(14);
+    imgIcon = new QLabel(frame.Body);
+    imgIcon->setObjectName(QStringLiteral("imgIcon"));
+    imgIcon->setFixedSize(32, 32);
+    body->addWidget(imgIcon, 0, Qt::AlignTop);
+    lblMessage = new QLabel(frame.Body);
+    lblMessage->setObjectName(QStringLiteral("lblMessage"));
+    lblMessage->setWordWrap(true);
+    lblMessage->setTextFormat(Qt::PlainText);
+    body->addWidget(lblMessage, 1);
+    btnOk = AddBoxButton(*this, frame, QStringLiteral("确定"), 6, QStringLiteral("btnOk"));
+    btnCancel = AddBoxButton(*this, frame, QStringLiteral("取消"), 7, QStringLiteral("btnCancel"));
+    btnCancel->hide();
+    btnOk->setDefault(true);
+}
+
+void TfrmShowModal::SetContent(const QString& ATitle, const QString& AText, TImgType AIcon) {
+    setWindowTitle(ATitle);
+    lblFormTitle->setText(ATitle);
+    FText = AText;
+    FIcon = AIcon;
+    lblMessage->setText(AText);
+    FormUI().LoadImgToImg(imgIcon, AIcon);
+}
+
+void TfrmShowModal::SetTexts(const QString& AFirst, const QString& ASecond) {
+    btnOk->setText(AFirst);
+    btnCancel->setText(ASecond);
+    btnCancel->setVisible(!ASecond.isEmpty());
+}
+
+} // namespace tessaro
