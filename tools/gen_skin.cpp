@@ -23,26 +23,77 @@ const QColor DarkBlue(0x1E, 0x8F, 0xC8);
 
 // Captions of the pictures that read as buttons; others show their own name.
 const QMap<QString, QString> Captions = {
-    {"ok", "确定"}, {"okfocuse", "确定"}, {"Cancel", "取消"}, {"CancelFocuse", "取消"},
-    {"search", "查询"}, {"SearchMuti", "批量查询"}, {"SearchMutiFocuse", "批量查询"}, {"SearchMutiMove", "批量查询"},
-    {"Delete", "删除"}, {"DeleteFocuse", "删除"}, {"Send", "发送"}, {"SendFocuse", "发送"},
-    {"Reply", "回复"}, {"ReplyFocuse", "回复"}, {"WriteMsg", "写留言"}, {"WriteMsgFocuse", "写留言"},
-    {"OutExcel", "导出Excel"}, {"OutExcelFocuse", "导出Excel"}, {"OutExcelSmall", "导出"},
-    {"OutExcelFocuseSmall", "导出"}, {"SelectDate", "选择"}, {"SelectDateFocuse", "选择"},
-    {"dir", "浏览"}, {"dirFocuse", "浏览"}, {"CreateRet", "生成退货"}, {"CreateRetFocuse", "生成退货"},
-    {"AddBook", "新增图书"}, {"AddBookFocuse", "新增图书"}, {"AddBookMove", "新增图书"},
-    {"match", "匹配"}, {"MatchFocuse", "匹配"}, {"MatchMove", "匹配"}, {"BatchMatch", "批量匹配"},
-    {"BatchMatchFocuse", "批量匹配"}, {"BatchMatchMove", "批量匹配"}, {"BatchDeal", "批量处理"},
-    {"BatchDealFocuse", "批量处理"}, {"CreatePX", "生成批销单"}, {"CreatePXFocuse", "生成批销单"},
-    {"CreateSD", "生成订单"}, {"CreateSDFocuse", "生成订单"}, {"OrderBook", "订购"}, {"OrderBookFocuse", "订购"},
-    {"DeleteBook", "删除图书"}, {"DeleteBookFocuse", "删除图书"}, {"Up", "上传"}, {"UpFocuse", "上传"},
-    {"NoUp", "不上传"}, {"NoUpFocuse", "不上传"}, {"UpBook", "上传图书"}, {"UpBookFocuse", "上传图书"},
-    {"CreateJH", "生成进货单"}, {"CreateJHFocuse", "生成进货单"}, {"CreateXT", "生成销退单"},
-    {"CreateXTFocuse", "生成销退单"}, {"DBOK", "确定"}, {"DBOKFocus", "确定"}, {"DBCancel", "取消"},
-    {"DBCancelFocus", "取消"}, {"btnComplete", "完成"}, {"btnCompleteFocus", "完成"},
-    {"SubmitRegist", "提交注册"}, {"EditBkOk", "确定"}, {"EditBkOkFocus", "确定"}, {"EditBkCancel", "取消"},
-    {"EditBkCancelFocus", "取消"}, {"UpdateOk", "确定"}, {"UpdateOkFocuse", "确定"}, {"OrderNow", "立即订购"},
-    {"OrderNowFocuse", "立即订购"}, {"ShoppingCart", "购物车"},
+    {"ok", "确定"},
+    {"okfocuse", "确定"},
+    {"Cancel", "取消"},
+    {"CancelFocuse", "取消"},
+    {"search", "查询"},
+    {"SearchMuti", "批量查询"},
+    {"SearchMutiFocuse", "批量查询"},
+    {"SearchMutiMove", "批量查询"},
+    {"Delete", "删除"},
+    {"DeleteFocuse", "删除"},
+    {"Send", "发送"},
+    {"SendFocuse", "发送"},
+    {"Reply", "回复"},
+    {"ReplyFocuse", "回复"},
+    {"WriteMsg", "写留言"},
+    {"WriteMsgFocuse", "写留言"},
+    {"OutExcel", "导出Excel"},
+    {"OutExcelFocuse", "导出Excel"},
+    {"OutExcelSmall", "导出"},
+    {"OutExcelFocuseSmall", "导出"},
+    {"SelectDate", "选择"},
+    {"SelectDateFocuse", "选择"},
+    {"dir", "浏览"},
+    {"dirFocuse", "浏览"},
+    {"CreateRet", "生成退货"},
+    {"CreateRetFocuse", "生成退货"},
+    {"AddBook", "新增图书"},
+    {"AddBookFocuse", "新增图书"},
+    {"AddBookMove", "新增图书"},
+    {"match", "匹配"},
+    {"MatchFocuse", "匹配"},
+    {"MatchMove", "匹配"},
+    {"BatchMatch", "批量匹配"},
+    {"BatchMatchFocuse", "批量匹配"},
+    {"BatchMatchMove", "批量匹配"},
+    {"BatchDeal", "批量处理"},
+    {"BatchDealFocuse", "批量处理"},
+    {"CreatePX", "生成批销单"},
+    {"CreatePXFocuse", "生成批销单"},
+    {"CreateSD", "生成订单"},
+    {"CreateSDFocuse", "生成订单"},
+    {"OrderBook", "订购"},
+    {"OrderBookFocuse", "订购"},
+    {"DeleteBook", "删除图书"},
+    {"DeleteBookFocuse", "删除图书"},
+    {"Up", "上传"},
+    {"UpFocuse", "上传"},
+    {"NoUp", "不上传"},
+    {"NoUpFocuse", "不上传"},
+    {"UpBook", "上传图书"},
+    {"UpBookFocuse", "上传图书"},
+    {"CreateJH", "生成进货单"},
+    {"CreateJHFocuse", "生成进货单"},
+    {"CreateXT", "生成销退单"},
+    {"CreateXTFocuse", "生成销退单"},
+    {"DBOK", "确定"},
+    {"DBOKFocus", "确定"},
+    {"DBCancel", "取消"},
+    {"DBCancelFocus", "取消"},
+    {"btnComplete", "完成"},
+    {"btnCompleteFocus", "完成"},
+    {"SubmitRegist", "提交注册"},
+    {"EditBkOk", "确定"},
+    {"EditBkOkFocus", "确定"},
+    {"EditBkCancel", "取消"},
+    {"EditBkCancelFocus", "取消"},
+    {"UpdateOk", "确定"},
+    {"UpdateOkFocuse", "确定"},
+    {"OrderNow", "立即订购"},
+    {"OrderNowFocuse", "立即订购"},
+    {"ShoppingCart", "购物车"},
 };
 
 QFont captionFont(int pixelSize) {
@@ -82,7 +133,9 @@ QImage icon(TImgType type) {
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor colour = type == itIcoOk ? QColor(46, 160, 67) : type == itIcoQues ? DarkBlue : QColor(235, 140, 20);
+    const QColor colour = type == itIcoOk     ? QColor(46, 160, 67)
+                          : type == itIcoQues ? DarkBlue
+                                              : QColor(235, 140, 20);
     p.setBrush(colour);
     p.setPen(Qt::NoPen);
     p.drawEllipse(QRectF(1, 1, 30, 30));
@@ -93,7 +146,8 @@ QImage icon(TImgType type) {
         QFont font = captionFont(22);
         font.setBold(true);
         p.setFont(font);
-        p.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, type == itIcoQues ? QStringLiteral("?") : QStringLiteral("!"));
+        p.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter,
+                   type == itIcoQues ? QStringLiteral("?") : QStringLiteral("!"));
     }
     return image;
 }
@@ -143,8 +197,8 @@ QImage header(QSize size, const QString& title) {
     if (!title.isEmpty()) {
         p.setPen(Qt::white);
         p.setFont(captionFont(size.height() > 60 ? 26 : 13));
-        p.drawText(QRect(20, 0, 600, size.height() > 60 ? 60 : size.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   title);
+        p.drawText(QRect(20, 0, 600, size.height() > 60 ? 60 : size.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, title);
     }
     return image;
 }
@@ -170,17 +224,21 @@ QImage pictureFor(TImgType type) {
         return label(QStringLiteral("在线升级"), QSize(120, 40), DarkBlue);
     if (QStringList{"close", "imgMin", "imgMax", "imgQuit", "imgSet", "XX"}.contains(file))
         return glyph(file);
-    if (type == itMainHeader || type == itMainTopTitle || type == itMainLoginHeader || type == itMainDatabaseHeader)
+    if (type == itMainHeader || type == itMainTopTitle || type == itMainLoginHeader ||
+        type == itMainDatabaseHeader)
         return header(QSize(1270, type == itMainHeader ? 131 : 30), QStringLiteral("Kelmar数据交互系统"));
     if (type >= itCreateTime && type <= itStoreTimedesc && !Captions.contains(file)) {
-        static const QMap<QString, QString> sorts = {{"CreateTime", "上架时间"}, {"PublistDate", "出版日期"},
-                                                     {"Price", "定价"},         {"ErpBookCode", "书号"},
+        static const QMap<QString, QString> sorts = {{"CreateTime", "上架时间"},
+                                                     {"PublistDate", "出版日期"},
+                                                     {"Price", "定价"},
+                                                     {"ErpBookCode", "书号"},
                                                      {"StoreTime", "入库时间"}};
         QString base = file;
         base.remove(QRegularExpression("(desc)?F?$"));
         const QString arrow = file.contains("desc") ? QStringLiteral("↓") : QStringLiteral("↑");
         if (sorts.contains(base))
-            return label(sorts.value(base) + arrow, QSize(80, 24), focused ? DarkBlue : QColor(150, 160, 170));
+            return label(sorts.value(base) + arrow, QSize(80, 24),
+                         focused ? DarkBlue : QColor(150, 160, 170));
     }
     QString base = file;
     const QString caption = Captions.value(file, base);
@@ -204,7 +262,8 @@ int main(int argc, char** argv) {
         ok = save(pictureFor(type), root + u'/' + relative) && ok;
     }
     ok = save(header(QSize(1270, 25), QString()), root + "/Main/BaseHeader.PNG") && ok;
-    ok = save(header(QSize(1270, 131), QStringLiteral("Kelmar数据交互系统")), root + "/Main/Header.jpg") && ok;
+    ok =
+        save(header(QSize(1270, 131), QStringLiteral("Kelmar数据交互系统")), root + "/Main/Header.jpg") && ok;
     ok = save(quit(false), root + "/Main/imgQuitDialog.jpg") && ok;
     ok = save(quit(true), root + "/Main/imgQuitDownDialog.jpg") && ok;
     ok = save(label(QStringLiteral("Q"), QSize(16, 16), QColor(46, 140, 220)), root + "/Public/QQ.png") && ok;

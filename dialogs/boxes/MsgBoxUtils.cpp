@@ -35,7 +35,8 @@ int ExecMsgBox(QDialog& ABox, const TMsgBoxRecord& ARecord) {
     return ABox.exec();
 }
 
-TMsgBoxAnswers::TMsgBoxAnswers(std::function<int(const TMsgBoxRecord&)> AAnswer) : FAnswer(std::move(AAnswer)) {
+TMsgBoxAnswers::TMsgBoxAnswers(std::function<int(const TMsgBoxRecord&)> AAnswer)
+    : FAnswer(std::move(AAnswer)) {
     installedAnswers = this;
 }
 

@@ -33,6 +33,7 @@ private:
 extern QPointer<TfrmMemo> frmMemo;
 
 /// Shows the memo dialog; true (6) with the edited text in AText, false (7) leaving AText.
-bool ShowMemo(const QString& ATitle, int AMaxLength, QString& AText, bool AReadOnly, QWidget* AOwner = nullptr);
+bool ShowMemo(const QString& ATitle, int AMaxLength, QString& AText, bool AReadOnly,
+              QWidget* AOwner = nullptr);
 
 } // namespace tessaro

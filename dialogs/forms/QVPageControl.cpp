@@ -61,7 +61,8 @@ void TQVPageControl::CloseTab(int AIndex) {
 void RefreshAllTableForms(TQVPageControl& APageControl) {
     for (TfrmTableForm* form : APageControl.TableForms()) {
         if (form->RefreshMsg() != 0)
-            SendWindowMessage(form->Handle(), TWindowMessage{static_cast<unsigned>(form->RefreshMsg()), 0, 0, {}, {}});
+            SendWindowMessage(form->Handle(),
+                              TWindowMessage{static_cast<unsigned>(form->RefreshMsg()), 0, 0, {}, {}});
         else
             RunGuarded(QStringLiteral("RefreshForm"), [form] { form->RefreshForm(); });
     }

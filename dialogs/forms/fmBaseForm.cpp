@@ -29,7 +29,8 @@ QLabel* TfrmBaseForm::CreateGridImg(QTableView* AView, int ARow, int AColumn, co
     const QRect cell = AView->visualRect(AView->model()->index(ARow, AColumn));
     const QPoint topLeft = AView->viewport()->mapTo(parent->window(), cell.topLeft());
     const QPoint inParent = parent->mapFrom(parent->window(), topLeft);
-    label->move(inParent.x() + cell.width() - label->width() - 2, inParent.y() + (cell.height() - label->height()) / 2);
+    label->move(inParent.x() + cell.width() - label->width() - 2,
+                inParent.y() + (cell.height() - label->height()) / 2);
     label->setCursor(AOnClick ? Qt::PointingHandCursor : Qt::ArrowCursor);
     label->installEventFilter(this);
     label->show();

@@ -12,7 +12,8 @@
 
 namespace tessaro {
 
-TfrmNormalForm::TfrmNormalForm(QWidget* AOwner) : QDialog(AOwner), FFormUI(std::make_unique<TFormUI>(AOwner)) {
+TfrmNormalForm::TfrmNormalForm(QWidget* AOwner)
+    : QDialog(AOwner), FFormUI(std::make_unique<TFormUI>(AOwner)) {
     lblFormTitle = new QLabel(this);
     lblFormTitle->setObjectName(QStringLiteral("lblFormTitle"));
     pbFlash = new QProgressBar(this);

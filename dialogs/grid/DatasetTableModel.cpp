@@ -14,7 +14,8 @@ void TDatasetTableModel::SetDataset(Dataset* ADataset) {
     if (FDataset && FListener >= 0)
         FDataset->RemoveListener(FListener);
     FDataset = ADataset;
-    FListener = FDataset ? FDataset->AddListener([this](DatasetEvent e, int row) { OnDatasetEvent(e, row); }) : -1;
+    FListener =
+        FDataset ? FDataset->AddListener([this](DatasetEvent e, int row) { OnDatasetEvent(e, row); }) : -1;
     Rebind();
     endResetModel();
 }
@@ -150,14 +151,16 @@ Qt::ItemFlags TDatasetTableModel::flags(const QModelIndex& AIndex) const {
         return Qt::NoItemFlags;
     Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (!FShown[AIndex.column()].ReadOnly)
-        result |= FFieldType[AIndex.column()] == FieldType::Boolean ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+        result |=
+            FFieldType[AIndex.column()] == FieldType::Boolean ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
     return result;
 }
 
 void TDatasetTableModel::sort(int AColumn, Qt::SortOrder AOrder) {
     if (!FDataset || FieldIndexOf(AColumn) < 0)
         return;
-    FDataset->Sort(FShown[AColumn].FieldName + (AOrder == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString()));
+    FDataset->Sort(FShown[AColumn].FieldName +
+                   (AOrder == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString()));
 }
 
 } // namespace tessaro

@@ -14,12 +14,15 @@ namespace {
 /// Paints editable cells on the edit colour before the usual content.
 class TEditBarDelegate : public QStyledItemDelegate {
 public:
-    TEditBarDelegate(QStringList AFields, QObject* AParent) : QStyledItemDelegate(AParent), FFields(std::move(AFields)) {}
+    TEditBarDelegate(QStringList AFields, QObject* AParent)
+        : QStyledItemDelegate(AParent), FFields(std::move(AFields)) {}
 
-    void paint(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override {
+    void paint(QPainter* APainter, const QStyleOptionViewItem& AOption,
+               const QModelIndex& AIndex) const override {
         const auto* model = dynamic_cast<const TDatasetTableModel*>(AIndex.model());
         if (model && AIndex.column() < static_cast<int>(model->Columns().size()) &&
-            FFields.contains(model->Columns()[static_cast<std::size_t>(AIndex.column())].FieldName, Qt::CaseInsensitive))
+            FFields.contains(model->Columns()[static_cast<std::size_t>(AIndex.column())].FieldName,
+                             Qt::CaseInsensitive))
             APainter->fillRect(AOption.rect, WinColor(TFormUIBase().LightYellowColor));
         QStyledItemDelegate::paint(APainter, AOption, AIndex);
     }

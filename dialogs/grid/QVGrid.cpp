@@ -34,9 +34,9 @@ protected:
                              FView->columnWidth(c), height());
             if (cell.right() < left)
                 continue;
-            const auto text = FTexts.find(model->Columns().empty() ? QString()
-                                                                   : model->Columns()[static_cast<std::size_t>(c)]
-                                                                         .FieldName.toUpper());
+            const auto text = FTexts.find(
+                model->Columns().empty() ? QString()
+                                         : model->Columns()[static_cast<std::size_t>(c)].FieldName.toUpper());
             FFormUI.GridDrawFooterCell(painter, cell, text == FTexts.end() ? QString() : text->second);
         }
     }
@@ -62,7 +62,8 @@ TColumnHeader::TColumnHeader(const TFormUI& AFormUI, QWidget* AParent)
 }
 
 void TColumnHeader::paintSection(QPainter* APainter, const QRect& ARect, int ALogicalIndex) const {
-    const QString caption = model() ? model()->headerData(ALogicalIndex, Qt::Horizontal).toString() : QString();
+    const QString caption =
+        model() ? model()->headerData(ALogicalIndex, Qt::Horizontal).toString() : QString();
     FFormUI.GridCustomDrawColumnHeader(*APainter, ARect, caption);
 }
 
@@ -88,10 +89,11 @@ TQVGrid::TQVGrid(QWidget* AParent) : QWidget(AParent), FFormUI(std::make_unique<
 
 TQVGrid::~TQVGrid() = default;
 
-void TQVGrid::PrepareView(QTableView* AView, TDatasetTableModel* AModel, const std::vector<TGridColumn>& AColumns) {
+void TQVGrid::PrepareView(QTableView* AView, TDatasetTableModel* AModel,
+                          const std::vector<TGridColumn>& AColumns) {
     for (int c = 0; c < AModel->columnCount(); ++c)
-        AView->setColumnWidth(c, c < static_cast<int>(AColumns.size()) ? AColumns[static_cast<std::size_t>(c)].Width
-                                                                         : 80);
+        AView->setColumnWidth(
+            c, c < static_cast<int>(AColumns.size()) ? AColumns[static_cast<std::size_t>(c)].Width : 80);
     FFormUI->IniGridUI(AView);
 }
 
@@ -131,8 +133,9 @@ void TQVGrid::SetDetail(Dataset* ADetail, std::vector<TGridColumn> AColumns, con
         FDetailView->setHorizontalHeader(new TColumnHeader(*FFormUI, FDetailView));
         FDetailView->setModel(FDetailModel);
         static_cast<QVBoxLayout*>(layout())->insertWidget(1, FDetailView, 1);
-        QObject::connect(FView->selectionModel(), &QItemSelectionModel::currentRowChanged, FDetailView,
-                         [this](const QModelIndex& current) { ShowDetailOf(current.isValid() ? current.row() : -1); });
+        QObject::connect(
+            FView->selectionModel(), &QItemSelectionModel::currentRowChanged, FDetailView,
+            [this](const QModelIndex& current) { ShowDetailOf(current.isValid() ? current.row() : -1); });
     }
     FDetailModel->SetDataset(ADetail);
     FDetailModel->SetColumns(AColumns);
