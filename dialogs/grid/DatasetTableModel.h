@@ -26,7 +26,8 @@ public:
     explicit TDatasetTableModel(QObject* AParent = nullptr);
     ~TDatasetTableModel() override;
 
-    /// The dataset to show; nullptr shows nothing. Without bound columns every field is shown.
+    /// The dataset to show (it must outlive the model or be replaced first); nullptr shows nothing.
+    /// Without bound columns every field is shown.
     void SetDataset(Dataset* ADataset);
     Dataset* GetDataset() const { return FDataset; }
     void SetColumns(std::vector<TGridColumn> AColumns);

@@ -320,8 +320,11 @@ void TFormUI::IniGridUI(QTableView* AView) {
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
     AView->setPalette(palette);
     // Horizontal grid lines only.
-    AView->setStyleSheet(QStringLiteral("QTableView::item { border-bottom: 1px solid %1; }")
-                             .arg(WinColor(GridLineColor).name()));
+    // The areas beside the cells (below the last row, the corner) take the header colour.
+    AView->setStyleSheet(QStringLiteral("QTableView::item { border-bottom: 1px solid %1; }"
+                                        "QHeaderView { background: %2; }"
+                                        "QTableCornerButton::section { background: %2; border: none; }")
+                             .arg(WinColor(GridLineColor).name(), WinColor(HeaderColor).name()));
     AView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     AView->verticalHeader()->setDefaultSectionSize(DataRowHeight);
     AView->verticalHeader()->setMinimumSectionSize(DataRowHeight);
