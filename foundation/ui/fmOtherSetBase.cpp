@@ -367,6 +367,11 @@ void TfrmOtherSetBase::BuildPages() {
                 SetIntervalText(interval, QString());
         });
     };
+    // Read-only once the file holds the stock upload on: a click cannot clear it.
+    QObject::connect(cxchkUpBookStock, &QCheckBox::toggled, this, [this](bool checked) {
+        if (!checked && cxchkUpBookStock->property("ReadOnly").toBool())
+            cxchkUpBookStock->setChecked(true);
+    });
     plain(cxchkOrder, cxedtOrderTime);
     plain(cxchkRation, cxedtRationTime);
     plain(cxchkTH, cxedtTHTime);
@@ -434,6 +439,7 @@ void TfrmOtherSetBase::FormShow() {
     cxchkAutoLogIn->setChecked(isOn(value("LogIn", "AutoLogIn")));
     cxchkAddBook->setChecked(AutoAddBook.get().trimmed() == "1");
     cxchkOutSouch->setChecked(isOn(value("LoadOrUp", "IsSound")));
+    cxchkUpBookStock->setProperty("ReadOnly", false);
     for (const auto& pair : TaskPairs()) {
         pair.Box->setChecked(isOn(value("LoadOrUp", pair.Setting)));
         QString interval =
@@ -443,7 +449,6 @@ void TfrmOtherSetBase::FormShow() {
         SetIntervalText(pair.Interval, interval);
     }
     // The stock upload cannot be switched off once on.
-    cxchkUpBookStock->setAttribute(Qt::WA_TransparentForMouseEvents, cxchkUpBookStock->isChecked());
     cxchkUpBookStock->setFocusPolicy(cxchkUpBookStock->isChecked() ? Qt::NoFocus : Qt::StrongFocus);
     cxchkUpBookStock->setProperty("ReadOnly", cxchkUpBookStock->isChecked());
     for (const auto& pair : TaskPairs())

@@ -222,6 +222,11 @@ TEST_F(OtherSetFormTest, TheTwelvePairsAndTheOtherOptionsLoadFromTheFile) {
     EXPECT_TRUE(form->cxedtRationTime->isEnabled());
     // The stock upload is on and cannot be cleared.
     EXPECT_TRUE(form->cxchkUpBookStock->property("ReadOnly").toBool());
+    form->cxpgOtherSet->setCurrentWidget(form->cxtbsAutoSet);
+    form->cxpgOtherSet->setTabVisible(form->cxpgOtherSet->indexOf(form->cxtbsAutoSet), true);
+    QApplication::processEvents();
+    QTest::mouseClick(form->cxchkUpBookStock, Qt::LeftButton, {}, QPoint(5, 10));
+    EXPECT_TRUE(form->cxchkUpBookStock->isChecked());
     EXPECT_EQ(form->cxEdtPXPageSize->text(), "20");
     EXPECT_EQ(form->cxrgCloseSet->checkedId(), 0);
     EXPECT_TRUE(form->cxchkNoShow->isChecked());
