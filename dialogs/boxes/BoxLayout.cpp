@@ -30,6 +30,21 @@ TBoxFrame BuildBoxFrame(TfrmNormalForm& AForm) {
     return frame;
 }
 
+QLabel* AddBoxIcon(QWidget* ABody) {
+    auto* icon = new QLabel(ABody);
+    icon->setObjectName(QStringLiteral("imgIcon"));
+    icon->setFixedSize(32, 32);
+    return icon;
+}
+
+QLabel* AddBoxText(QWidget* ABody, const QString& AName) {
+    auto* text = new QLabel(ABody);
+    text->setObjectName(AName);
+    text->setWordWrap(true);
+    text->setTextFormat(Qt::PlainText);
+    return text;
+}
+
 QPushButton* AddBoxButton(TfrmNormalForm& AForm, TBoxFrame& AFrame, const QString& ACaption, int AResult,
                           const QString& AName) {
     auto* button = new QPushButton(ACaption, &AForm);

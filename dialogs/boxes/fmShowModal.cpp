@@ -13,14 +13,9 @@ TfrmShowModal::TfrmShowModal(QWidget* AOwner) : TfrmNormalForm(AOwner) {
     auto* body = new QHBoxLayout(frame.Body);
     body->setContentsMargins(20, 6, 20, 6);
     body->setSpacing(14);
-    imgIcon = new QLabel(frame.Body);
-    imgIcon->setObjectName(QStringLiteral("imgIcon"));
-    imgIcon->setFixedSize(32, 32);
+    imgIcon = AddBoxIcon(frame.Body);
     body->addWidget(imgIcon, 0, Qt::AlignTop);
-    lblMessage = new QLabel(frame.Body);
-    lblMessage->setObjectName(QStringLiteral("lblMessage"));
-    lblMessage->setWordWrap(true);
-    lblMessage->setTextFormat(Qt::PlainText);
+    lblMessage = AddBoxText(frame.Body, QStringLiteral("lblMessage"));
     body->addWidget(lblMessage, 1);
     btnOk = AddBoxButton(*this, frame, QStringLiteral("确定"), 6, QStringLiteral("btnOk"));
     btnCancel = AddBoxButton(*this, frame, QStringLiteral("取消"), 7, QStringLiteral("btnCancel"));

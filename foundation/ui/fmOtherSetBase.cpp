@@ -296,31 +296,31 @@ void TfrmOtherSetBase::BuildPages() {
     // 后台设置
     QWidget* a = cxtbsAutoSet;
     int y = 10;
-    cxchkUpSaleData = makeCheck(a, "cxchkUpSaleData", QStringLiteral("商业数据自动上报"), 16, y);
-    cxlblUpSaleJG = makeLabel(a, "cxlblUpSaleJG", QStringLiteral("登录后"), 0, 0);
-    cxedtUpSaleTime = makeEdit(a, "cxedtUpSaleTime", 0, 0);
-    cxlblUpSaleScan = makeLabel(a, "cxlblUpSaleScan", QStringLiteral("分钟上传"), 0, 0);
-    y = placeRow(cxchkUpSaleData, cxlblUpSaleJG, cxedtUpSaleTime, cxlblUpSaleScan, y);
-    cxchkUpBookStock = makeCheck(a, "cxchkUpBookStock", QStringLiteral("图书库存量自动上传"), 16, y);
-    cxlblMG = makeLabel(a, "cxlblMG", QStringLiteral("每隔"), 0, 0);
-    cxedtTimeCount = makeEdit(a, "cxedtTimeCount", 0, 0);
-    cxlblScanStart = makeLabel(a, "cxlblScanStart", QStringLiteral("分钟上传一次"), 0, 0);
-    y = placeRow(cxchkUpBookStock, cxlblMG, cxedtTimeCount, cxlblScanStart, y);
-    cxchkOrder = makeCheck(a, "cxchkOrder", QStringLiteral("自动生成本地批销单"), 16, y);
-    cxlblOrder = makeLabel(a, "cxlblOrder", QStringLiteral("每隔"), 0, 0);
-    cxedtOrderTime = makeEdit(a, "cxedtOrderTime", 0, 0);
-    cxlblOrderScan = makeLabel(a, "cxlblOrderScan", QStringLiteral("分钟生成一次"), 0, 0);
-    y = placeRow(cxchkOrder, cxlblOrder, cxedtOrderTime, cxlblOrderScan, y);
-    cxchkRation = makeCheck(a, "cxchkRation", QStringLiteral("自动生成本地进货单"), 16, y);
-    cxlblRationJG = makeLabel(a, "cxlblRationJG", QStringLiteral("每隔"), 0, 0);
-    cxedtRationTime = makeEdit(a, "cxedtRationTime", 0, 0);
-    cxlblRationScan = makeLabel(a, "cxlblRationScan", QStringLiteral("分钟生成一次"), 0, 0);
-    y = placeRow(cxchkRation, cxlblRationJG, cxedtRationTime, cxlblRationScan, y);
-    cxchkTH = makeCheck(a, "cxchkTH", QStringLiteral("自动生成本地进货退货单"), 16, y);
-    cxlblTHJG = makeLabel(a, "cxlblTHJG", QStringLiteral("每隔"), 0, 0);
-    cxedtTHTime = makeEdit(a, "cxedtTHTime", 0, 0);
-    cxlblTHScan = makeLabel(a, "cxlblTHScan", QStringLiteral("分钟生成一次"), 0, 0);
-    y = placeRow(cxchkTH, cxlblTHJG, cxedtTHTime, cxlblTHScan, y);
+    const auto editRow = [&](QCheckBox*& box, const char* boxName, const QString& boxCaption, QLabel*& every,
+                             const char* everyName, const QString& everyCaption, QLineEdit*& edit,
+                             const char* editName, QLabel*& unit, const char* unitName,
+                             const QString& unitCaption) {
+        box = makeCheck(a, boxName, boxCaption, 16, y);
+        every = makeLabel(a, everyName, everyCaption, 0, 0);
+        edit = makeEdit(a, editName, 0, 0);
+        unit = makeLabel(a, unitName, unitCaption, 0, 0);
+        y = placeRow(box, every, edit, unit, y);
+    };
+    editRow(cxchkUpSaleData, "cxchkUpSaleData", QStringLiteral("商业数据自动上报"), cxlblUpSaleJG,
+            "cxlblUpSaleJG", QStringLiteral("登录后"), cxedtUpSaleTime, "cxedtUpSaleTime", cxlblUpSaleScan,
+            "cxlblUpSaleScan", QStringLiteral("分钟上传"));
+    editRow(cxchkUpBookStock, "cxchkUpBookStock", QStringLiteral("图书库存量自动上传"), cxlblMG, "cxlblMG",
+            QStringLiteral("每隔"), cxedtTimeCount, "cxedtTimeCount", cxlblScanStart, "cxlblScanStart",
+            QStringLiteral("分钟上传一次"));
+    editRow(cxchkOrder, "cxchkOrder", QStringLiteral("自动生成本地批销单"), cxlblOrder, "cxlblOrder",
+            QStringLiteral("每隔"), cxedtOrderTime, "cxedtOrderTime", cxlblOrderScan, "cxlblOrderScan",
+            QStringLiteral("分钟生成一次"));
+    editRow(cxchkRation, "cxchkRation", QStringLiteral("自动生成本地进货单"), cxlblRationJG, "cxlblRationJG",
+            QStringLiteral("每隔"), cxedtRationTime, "cxedtRationTime", cxlblRationScan, "cxlblRationScan",
+            QStringLiteral("分钟生成一次"));
+    editRow(cxchkTH, "cxchkTH", QStringLiteral("自动生成本地进货退货单"), cxlblTHJG, "cxlblTHJG",
+            QStringLiteral("每隔"), cxedtTHTime, "cxedtTHTime", cxlblTHScan, "cxlblTHScan",
+            QStringLiteral("分钟生成一次"));
     // The download rows show a label in place of their (hidden) check box.
     const auto downloadRow = [&](QCheckBox*& box, const char* boxName, const QString& boxCaption,
                                  QLabel*& label, const char* labelName, const QString& labelCaption,
