@@ -57,8 +57,8 @@ TEST_F(OrderAccessTest, PagesCoverEveryOrderOnceNewestFirstEvenWithinOneSecond) 
         SCOPED_TRACE(p);
         Page result = search(page(p));
         ASSERT_EQ(result.rows->RecordCount(), expected[p - 1]);
-        const QStringList pageIds = values(*result.rows, "ORDER_ID");
-        EXPECT_EQ(values(*result.lines, "ORDER_ID"), pageIds); // one line each, indexed alike
+        const QStringList pageIds = column(*result.rows, "ORDER_ID");
+        EXPECT_EQ(column(*result.lines, "ORDER_ID"), pageIds); // one line each, indexed alike
         EXPECT_EQ(result.layout1->RecordCount(), 0);
         EXPECT_EQ(result.lineLayout->RecordCount(), 0);
         EXPECT_NE(result.layout3->FindField("QQ"), nullptr);
@@ -69,7 +69,7 @@ TEST_F(OrderAccessTest, PagesCoverEveryOrderOnceNewestFirstEvenWithinOneSecond) 
     // Newest first: page 1 holds the 20 newest.
     Page first = search(page(1));
     first.rows->Sort("ORDER_ID");
-    EXPECT_EQ(values(*first.rows, "ORDER_ID").first(), "A25");
+    EXPECT_EQ(column(*first.rows, "ORDER_ID").first(), "A25");
 }
 
 TEST_F(OrderAccessTest, SearchTermsAndDateBounds) {
@@ -105,7 +105,7 @@ TEST_F(OrderAccessTest, SearchTermsAndDateBounds) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         Page result = search(k.condition);
-        EXPECT_EQ(values(*result.rows, "ORDER_ID"), k.expected);
+        EXPECT_EQ(column(*result.rows, "ORDER_ID"), k.expected);
     }
     TTableSearchCondition bad = page(1);
     bad.PageSize = "zwanzig";
@@ -128,8 +128,8 @@ TEST_F(OrderAccessTest, LoadsHandNewOrdersWithNullStateAndTheirNewLines) {
     addLine("OTHER", "L5", 0);
     TDataSetPtr o1, l1, o2, l2, newOrders, newLines;
     access.GetLoadOrderDataEx(o1, l1, o2, l2, newOrders, newLines);
-    EXPECT_EQ(values(*newOrders, "ORDER_ID"), QStringList({"N0", "NN", "OTHER"}));
-    EXPECT_EQ(values(*newLines, "ITEM_ID"), QStringList({"L1", "L3", "L5"}));
+    EXPECT_EQ(column(*newOrders, "ORDER_ID"), QStringList({"N0", "NN", "OTHER"}));
+    EXPECT_EQ(column(*newLines, "ITEM_ID"), QStringList({"L1", "L3", "L5"}));
     EXPECT_EQ(o1->RecordCount() + l1->RecordCount() + o2->RecordCount() + l2->RecordCount(), 0);
     EXPECT_NE(l2->FindField("ORDER_AMOUNT"), nullptr);
 
@@ -137,10 +137,10 @@ TEST_F(OrderAccessTest, LoadsHandNewOrdersWithNullStateAndTheirNewLines) {
     GrantAll = "0";
     PruViewStr = "('C1')";
     access.GetLoadOrderDataEx(o1, l1, o2, l2, newOrders, newLines);
-    EXPECT_EQ(values(*newOrders, "ORDER_ID"), QStringList({"N0", "NN"}));
-    EXPECT_EQ(values(*newLines, "ITEM_ID"), QStringList({"L1", "L3"}));
+    EXPECT_EQ(column(*newOrders, "ORDER_ID"), QStringList({"N0", "NN"}));
+    EXPECT_EQ(column(*newLines, "ITEM_ID"), QStringList({"L1", "L3"}));
     Page result = search(page(1));
-    EXPECT_EQ(values(*result.rows, "ORDER_ID"), QStringList({"N0"}));
+    EXPECT_EQ(column(*result.rows, "ORDER_ID"), QStringList({"N0"}));
 
     EXPECT_THROW(access.GetOrderData(newOrders, TSqlFilter()), std::invalid_argument);
     access.GetOrderItemData(newLines, TSqlFilter::Equal("ORDER_ID", "N0"));
@@ -156,15 +156,15 @@ TEST_F(OrderAccessTest, DisplayStatusFromStateAndFromThePlatformReply) {
     rows->AddField("Status", FieldType::String); // the list's in-memory column
     rows->Sort("ORDER_ID");
     EXPECT_EQ(access.SetStatus(*rows, 0), "S2,S4");
-    EXPECT_EQ(values(*rows, "Status"), QStringList({"1", "2", "11", "2"}));
+    EXPECT_EQ(column(*rows, "Status"), QStringList({"1", "2", "11", "2"}));
 
     access.GetReceiveOrderStatus("<r><receiveOrders><receiveOrder orderId=\"s1\" status=\"3\"/><receiveOrder "
                                  "orderId=\"S1\" status=\"5\"/>"
                                  "<receiveOrder orderId=\"S2\" status=\"\"/></receiveOrders></r>",
                                  *rows);
-    EXPECT_EQ(values(*rows, "Status"), QStringList({"3", "2", "11", "2"}));
+    EXPECT_EQ(column(*rows, "Status"), QStringList({"3", "2", "11", "2"}));
     access.GetReceiveOrderStatus("", *rows);
-    EXPECT_EQ(values(*rows, "Status"), QStringList({"3", "2", "11", "2"}));
+    EXPECT_EQ(column(*rows, "Status"), QStringList({"3", "2", "11", "2"}));
 }
 
 TEST_F(OrderAccessTest, StatusReportsAndTheLocalProcessedMark) {
@@ -191,12 +191,12 @@ TEST_F(OrderAccessTest, StatusReportsAndTheLocalProcessedMark) {
     EXPECT_TRUE(access.UpdateReceiveUpdate("R1,R2", rosSendPx));
     EXPECT_EQ(sim.lastRequest().value("status"), "3");
     TDataSetPtr done = read(orders, TSqlFilter::Equal("State", 2));
-    EXPECT_EQ(values(*done, "ORDER_ID"), QStringList({"R1", "R2"}));
-    QStringList stamps = values(*done, "UpdateDateTime");
+    EXPECT_EQ(column(*done, "ORDER_ID"), QStringList({"R1", "R2"}));
+    QStringList stamps = column(*done, "UpdateDateTime");
     stamps.removeDuplicates();
     EXPECT_EQ(stamps.size(), 1);
     EXPECT_FALSE(done->FieldByName("UpdateDateTime").IsNull());
-    EXPECT_EQ(values(*read(items, TSqlFilter::Equal("DetailState", 2)), "ITEM_ID"),
+    EXPECT_EQ(column(*read(items, TSqlFilter::Equal("DetailState", 2)), "ITEM_ID"),
               QStringList({"L1", "L2", "L3"}));
 
     // An id cannot smuggle in a parameter of its own.
@@ -232,10 +232,10 @@ TEST_F(OrderAccessTest, AmountChangesReportedAndWrittenOnlyWhenComplete) {
     for (const Case& c : refused) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(access.DoUpdateOrderAmount("M1", c.total, {"B1", "B2"}, c.amounts));
-        EXPECT_EQ(values(*read(items), "ORDER_AMOUNT"), QStringList({"3", "4"}));
+        EXPECT_EQ(column(*read(items), "ORDER_AMOUNT"), QStringList({"3", "4"}));
     }
     EXPECT_TRUE(access.DoUpdateOrderAmount("M1", "12.5", {"B1", "B2"}, {"5", "6"}));
-    EXPECT_EQ(values(*read(items), "ORDER_AMOUNT"), QStringList({"5", "6"}));
+    EXPECT_EQ(column(*read(items), "ORDER_AMOUNT"), QStringList({"5", "6"}));
     EXPECT_DOUBLE_EQ(read(orders)->FieldByName("TOTAL_MY").AsFloat(), 12.5);
 }
 
@@ -284,12 +284,12 @@ TEST_F(OrderAccessTest, WithdrawnPurchaseOrdersLeaveTheListsAndAreMarked) {
         docs2->Post();
     }
     access.CancelUpData(*docs2, *lines2);
-    EXPECT_EQ(values(*docs2, "bd_id"), QStringList({"P1"}));
-    EXPECT_EQ(values(*lines2, "bd_id"), QStringList({"P1", "P1"}));
+    EXPECT_EQ(column(*docs2, "bd_id"), QStringList({"P1"}));
+    EXPECT_EQ(column(*lines2, "bd_id"), QStringList({"P1", "P1"}));
     TDataSetPtr stored = read(marks);
     stored->Sort("Order_ID");
-    EXPECT_EQ(values(*stored, "Order_ID"), QStringList({"P2", "P3"}));
-    EXPECT_EQ(values(*stored, "MarkFlag"), QStringList({"4", "4"}));
+    EXPECT_EQ(column(*stored, "Order_ID"), QStringList({"P2", "P3"}));
+    EXPECT_EQ(column(*stored, "MarkFlag"), QStringList({"4", "4"}));
 }
 
 TEST_F(OrderAccessTest, DetailsEmptyTheDatasetsAndLogTheRequest) {

@@ -47,17 +47,17 @@ TEST_F(PXAccessTest, PagesFollowTheAllotIdAndEndEmpty) {
         SCOPED_TRACE(p);
         Page page = search(p);
         ASSERT_EQ(page.rows->RecordCount(), sizes[p - 1]);
-        EXPECT_EQ(values(*page.lines, "ALLOT_ID"), values(*page.rows, "ALLOT_ID"));
+        EXPECT_EQ(column(*page.lines, "ALLOT_ID"), column(*page.rows, "ALLOT_ID"));
         if (sizes[p - 1] > 0) {
-            EXPECT_EQ(values(*page.rows, "ALLOT_ID").first(),
+            EXPECT_EQ(column(*page.rows, "ALLOT_ID").first(),
                       QString("A%1").arg((p - 1) * 20, 2, 10, QChar('0')));
         }
         EXPECT_NE(page.layout3->FindField("Code"), nullptr);
         EXPECT_EQ(page.lineLayout->RecordCount(), 0);
     }
     Page processed = search(1, 20, 2);
-    EXPECT_EQ(values(*processed.rows, "ALLOT_ID"), QStringList({"A99"}));
-    EXPECT_EQ(values(*processed.rows, "Status"), QStringList({"2"}));
+    EXPECT_EQ(column(*processed.rows, "ALLOT_ID"), QStringList({"A99"}));
+    EXPECT_EQ(column(*processed.rows, "Status"), QStringList({"2"}));
 }
 
 TEST_F(PXAccessTest, ShippingInformationShowsTheLinkAndStateGivesTheStatus) {
@@ -110,7 +110,7 @@ TEST_F(PXAccessTest, ShippingInformationShowsTheLinkAndStateGivesTheStatus) {
     fromReply->FieldByName("Status").SetAsString("0");
     fromReply->Post();
     access.GetReceiveRationStatus(readFixture("allot-status.xml"), *fromReply);
-    EXPECT_EQ(values(*fromReply, "Status"), QStringList({"1", "3"}));
+    EXPECT_EQ(column(*fromReply, "Status"), QStringList({"1", "3"}));
 }
 
 TEST_F(PXAccessTest, LoadsHandNewAllotsOfVisibleSuppliers) {
@@ -125,8 +125,8 @@ TEST_F(PXAccessTest, LoadsHandNewAllotsOfVisibleSuppliers) {
     PruViewStr = "('S1')";
     TDataSetPtr o[7];
     access.GetLoadRationDataEx(o[0], o[1], o[2], o[3], o[4], o[5], o[6], nullptr);
-    EXPECT_EQ(values(*o[5], "ALLOT_ID"), QStringList({"N0", "NN"}));
-    EXPECT_EQ(values(*o[6], "ALLOT_ITEM_ID"), QStringList({"L1", "L3"}));
+    EXPECT_EQ(column(*o[5], "ALLOT_ID"), QStringList({"N0", "NN"}));
+    EXPECT_EQ(column(*o[6], "ALLOT_ITEM_ID"), QStringList({"L1", "L3"}));
     for (int i : {0, 1, 3})
         EXPECT_NE(o[i]->FindField("supplierErpAllotId"), nullptr) << i;
     for (int i : {2, 4})
@@ -145,12 +145,12 @@ TEST_F(PXAccessTest, WithdrawingTheSecondOfThreeNotesWritesOneMark) {
         lines->AppendRecord({id});
     }
     access.CancelUpData(*docs, *lines);
-    EXPECT_EQ(values(*docs, "px_id"), QStringList({"X1", "X3"}));
-    EXPECT_EQ(values(*lines, "px_id"), QStringList({"X1", "X1", "X3", "X3"}));
+    EXPECT_EQ(column(*docs, "px_id"), QStringList({"X1", "X3"}));
+    EXPECT_EQ(column(*lines, "px_id"), QStringList({"X1", "X1", "X3", "X3"}));
     TDataSetPtr marks;
     access.GetData(marks, DataTable->GetKX_PX(), {});
-    EXPECT_EQ(values(*marks, "px_id"), QStringList({"X2"}));
-    EXPECT_EQ(values(*marks, "MarkFlag"), QStringList({"4"}));
+    EXPECT_EQ(column(*marks, "px_id"), QStringList({"X2"}));
+    EXPECT_EQ(column(*marks, "MarkFlag"), QStringList({"4"}));
 }
 
 TEST_F(PXAccessTest, PlatformDeleteAsksWithTheAllotIds) {
