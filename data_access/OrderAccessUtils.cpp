@@ -6,6 +6,7 @@
 #include "ReceiveListUtils.h"
 #include "ReceiveTableCodes.h"
 #include "ReceiveTableXMLInfo.h"
+#include "business/uOrderBussinessUtils.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "logs/uFunctionUitls_ServerTime.h"
 #include "platform/BusinessParamUtils.h"
@@ -233,8 +234,8 @@ void TOrderAccess::GetReceiveOrderDataDetail(Dataset& ALines, const QString& AOr
 }
 
 void TOrderAccess::CancelUpData(Dataset& AOrders, Dataset& ALines) const {
-    WithdrawFromUpload(AOrders, ALines, QString::fromLatin1(OrderUploadKeyField), DataTable->GetKX_Order(),
-                       QStringLiteral("Order_ID"));
+    const QString key = UploadKeyField(OrderBunessiness, OrderUploadKeyField);
+    WithdrawFromUpload(AOrders, ALines, key, DataTable->GetKX_Order(), QStringLiteral("Order_ID"));
 }
 
 } // namespace tessaro

@@ -7,7 +7,7 @@
 
 namespace tessaro {
 
-/// The key column of the order upload's list rows: the ERP purchase-order id.
+/// The key column of the order upload's list rows (the ERP purchase-order id) while no ERP adapter names it.
 inline constexpr const char* OrderUploadKeyField = "bd_id";
 
 /// The downloaded orders: the datasets of a download run and of the analysis, the paged order list with

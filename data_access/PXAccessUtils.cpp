@@ -5,6 +5,7 @@
 #include "ReceiveListUtils.h"
 #include "ReceiveTableCodes.h"
 #include "ReceiveTableXMLInfo.h"
+#include "business/PxBussinessUtils.h"
 #include "platform/BusinessParamUtils.h"
 
 namespace tessaro {
@@ -146,8 +147,8 @@ void TPXAccess::GetReceiveRationDataDetail(Dataset& AAllots, Dataset& ALines,
 }
 
 void TPXAccess::CancelUpData(Dataset& ADocuments, Dataset& ALines, TADOConnection*) const {
-    WithdrawFromUpload(ADocuments, ALines, QString::fromLatin1(PXUploadKeyField), DataTable->GetKX_PX(),
-                       QStringLiteral("px_id"));
+    const QString key = UploadKeyField(PXBusiness, PXUploadKeyField);
+    WithdrawFromUpload(ADocuments, ALines, key, DataTable->GetKX_PX(), QStringLiteral("px_id"));
 }
 
 } // namespace tessaro

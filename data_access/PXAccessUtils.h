@@ -6,7 +6,8 @@
 
 namespace tessaro {
 
-/// The key column of the allot upload's list rows: the ERP distribution-note id.
+/// The key column of the allot upload's list rows (the ERP distribution-note id) while no ERP adapter names
+/// it.
 inline constexpr const char* PXUploadKeyField = "px_id";
 
 /// The downloaded allots: the datasets of a download run and of the analysis, the paged allot list with

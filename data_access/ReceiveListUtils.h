@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 
 namespace tessaro {
@@ -75,6 +76,15 @@ using TStatusAccept = std::function<bool(const QString& ACode, const QString& AC
 /// not empty and AAccept allows it; other rows keep their value. Controls are off during the walk.
 void ApplyPlatformStatus(Dataset& ADataSet, const QString& AKeyField, const QString& ATarget,
                          const QStringList& AIds, const QStringList& AStatuses, const TStatusAccept& AAccept);
+
+/// The document-id column of an upload list: the first name of the outgoing business class's main column
+/// record, which the ERP adapter fills; AFallback while no adapter has filled it.
+template <class TBusiness>
+QString UploadKeyField(const std::unique_ptr<TBusiness>& ABusiness, const char* AFallback) {
+    const QString name =
+        ABusiness && ABusiness->UpMainFields ? (*ABusiness->UpMainFields)[0].trimmed() : QString();
+    return name.isEmpty() ? QString::fromLatin1(AFallback) : name;
+}
 
 /// Removes the selected ("IsSelect") documents and their lines from two in-memory upload lists and marks
 /// each in the bookkeeping table with MarkFlag 4 (withdrawn), as one batch without a transaction.

@@ -6,6 +6,7 @@
 #include "ReceiveTableCodes.h"
 #include "ReceiveTableXMLInfo.h"
 #include "business/TClientCorvell.h"
+#include "business/THBussinessUtils.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "logs/uFunctionUitls_ServerTime.h"
 #include "platform/BusinessParamUtils.h"
@@ -258,8 +259,8 @@ bool TTHAccess::UpRejectReturnTable(Dataset& AHeader, Dataset& ALines, const TRe
 }
 
 void TTHAccess::CancelUpData(Dataset& ADocuments, Dataset& ALines, TADOConnection*) const {
-    WithdrawFromUpload(ADocuments, ALines, QString::fromLatin1(THUploadKeyField), DataTable->GetKX_JH(),
-                       QStringLiteral("jh_id"));
+    const QString key = UploadKeyField(THBusiness, THUploadKeyField);
+    WithdrawFromUpload(ADocuments, ALines, key, DataTable->GetKX_JH(), QStringLiteral("jh_id"));
 }
 
 void TTHAccess::GetTotalPDAPurchaseTH(TDataSetPtr& APage, TDataSetPtr& ALayout,

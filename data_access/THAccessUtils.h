@@ -8,7 +8,8 @@
 
 namespace tessaro {
 
-/// The key column of the return upload's list rows: the ERP purchase-return id.
+/// The key column of the return upload's list rows (the ERP purchase-return id) while no ERP adapter names
+/// it.
 inline constexpr const char* THUploadKeyField = "jh_id";
 
 /// The downloaded client returns (datasets of a download run and of the analysis, the paged list with its

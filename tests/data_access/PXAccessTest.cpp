@@ -1,6 +1,7 @@
 #include "Fixtures.h"
 #include "PXAccessUtils.h"
 #include "ReceiveAccessFixture.h"
+#include "business/PxBussinessUtils.h"
 
 namespace tessaro::test {
 namespace {
@@ -134,23 +135,32 @@ TEST_F(PXAccessTest, LoadsHandNewAllotsOfVisibleSuppliers) {
 }
 
 TEST_F(PXAccessTest, WithdrawingTheSecondOfThreeNotesWritesOneMark) {
-    auto docs = std::make_unique<Dataset>();
-    docs->AddField("IsSelect", FieldType::Boolean);
-    docs->AddField("px_id", FieldType::String);
-    auto lines = std::make_unique<Dataset>();
-    lines->AddField("px_id", FieldType::String);
-    for (const char* id : {"X1", "X2", "X3"}) {
-        docs->AppendRecord({QString(id) == "X2", id});
-        lines->AppendRecord({id});
-        lines->AppendRecord({id});
+    // Without an ERP adapter the key column is "px_id"; an adapter names it in its column record.
+    for (const char* key : {"px_id", "doc_id"}) {
+        SCOPED_TRACE(key);
+        Direct(("DELETE FROM " + DataTable->GetKX_PX()).toStdString());
+        if (QString(key) != "px_id") {
+            PXBusiness = std::make_unique<TPXBusinessBase>();
+            (*PXBusiness->UpMainFields)[0] = key;
+        }
+        auto docs = std::make_unique<Dataset>();
+        docs->AddField("IsSelect", FieldType::Boolean);
+        docs->AddField(key, FieldType::String);
+        auto lines = std::make_unique<Dataset>();
+        lines->AddField(key, FieldType::String);
+        for (const char* id : {"X1", "X2", "X3"}) {
+            docs->AppendRecord({QString(id) == "X2", id});
+            lines->AppendRecord({id});
+            lines->AppendRecord({id});
+        }
+        access.CancelUpData(*docs, *lines);
+        EXPECT_EQ(column(*docs, key), QStringList({"X1", "X3"}));
+        EXPECT_EQ(column(*lines, key), QStringList({"X1", "X1", "X3", "X3"}));
+        TDataSetPtr marks = read(DataTable->GetKX_PX());
+        EXPECT_EQ(column(*marks, "px_id"), QStringList({"X2"}));
+        EXPECT_EQ(column(*marks, "MarkFlag"), QStringList({"4"}));
     }
-    access.CancelUpData(*docs, *lines);
-    EXPECT_EQ(column(*docs, "px_id"), QStringList({"X1", "X3"}));
-    EXPECT_EQ(column(*lines, "px_id"), QStringList({"X1", "X1", "X3", "X3"}));
-    TDataSetPtr marks;
-    access.GetData(marks, DataTable->GetKX_PX(), {});
-    EXPECT_EQ(column(*marks, "px_id"), QStringList({"X2"}));
-    EXPECT_EQ(column(*marks, "MarkFlag"), QStringList({"4"}));
+    PXBusiness.reset();
 }
 
 TEST_F(PXAccessTest, PlatformDeleteAsksWithTheAllotIds) {
