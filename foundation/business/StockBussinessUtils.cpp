@@ -272,9 +272,7 @@ void TStockCorvell::DealRetInfo(Dataset& ARows) {
         QList<TSqlBatchItem> items;
         items << TSqlBatchItem{
             cte.arg(updateRows.join(u',')) +
-                QStringLiteral("update %1 set LastUpdateDateTime = (select max(v.t) from v "
-                               "where %2) where exists (select 1 from v where %2)")
-                    .arg(table, match),
+                QStringLiteral("update %1 set LastUpdateDateTime = v.t from v where %2").arg(table, match),
             updateParams};
         const QString cteInsert =
             QStringLiteral("with v(b, s, a, t) as (select b, s, a, t from (values %1) as x(b, s, a, t)) ");
