@@ -4,6 +4,7 @@
 #include "UnMulticastor.h"
 
 #include <QCryptographicHash>
+
 #include <benchmark/benchmark.h>
 
 using namespace tessaro;
@@ -23,8 +24,7 @@ QByteArray largeDocument() {
 }
 
 void sha1(const QString& text, QString& digest) {
-    digest =
-        QString::fromLatin1(QCryptographicHash::hash(Gbk::encode(text), QCryptographicHash::Sha1).toHex());
+    digest = QString::fromLatin1(QCryptographicHash::hash(Gbk::encode(text), QCryptographicHash::Sha1).toHex());
 }
 
 } // namespace
@@ -43,8 +43,7 @@ BENCHMARK(BM_EnvelopeGzipBase64_5MB)->Unit(benchmark::kMillisecond);
 
 static void BM_RouterRoundTripLoopback(benchmark::State& state) {
     test::PlatformSimulator sim;
-    sim.setRouterReply("dict.get",
-                       QStringLiteral("<response><area code=\"110000\" name=\"北京\"/></response>"));
+    sim.setRouterReply("dict.get", QStringLiteral("<response><area code=\"110000\" name=\"北京\"/></response>"));
     TCustomMulticastorManager manager;
     manager.SetWWW(sim.baseUrl());
     manager.SetSecret(test::PlatformSimulator::TestSecret);
