@@ -142,11 +142,10 @@ bool IsDownloadMark(const QString& AName) {
 }
 
 QString GetParamValue(const QString& AName) {
-    const bool noLock = CurrentSqlDialect().name() == QLatin1String("mssql");
-    const auto rows = DBAccess->OpenDataSet("SELECT Param_Value FROM " + DataTable->GetKX_CONTEXT_PARAM() +
-                                                (noLock ? QStringLiteral(" WITH (NOLOCK)") : QString()) +
-                                                " WHERE Param_Name = :name",
-                                            {AName});
+    const auto rows =
+        DBAccess->OpenDataSet("SELECT Param_Value FROM " + DataTable->GetKX_CONTEXT_PARAM() +
+                                  CurrentSqlDialect().noLockHint() + " WHERE Param_Name = :name",
+                              {AName});
     if (rows->IsEmpty())
         return {};
     const QString value = rows->Fields(0).AsString();
@@ -158,9 +157,14 @@ QString GetParamValue(const QString& AName) {
 }
 
 void UpdateParamValue(const QString& AName, const QString& AValue) {
-    DBAccess->ExcSql("UPDATE " + DataTable->GetKX_CONTEXT_PARAM() +
-                         " SET Param_Value = :value WHERE Param_Name = :name AND (Flag IS NULL OR Flag = 0)",
-                     {AValue, AName});
+    const TSqlBatchItem statement = UpdateParamValueStatement(AName, AValue);
+    DBAccess->ExcSql(statement.Sql, statement.Params);
+}
+
+TSqlBatchItem UpdateParamValueStatement(const QString& AName, const QString& AValue) {
+    return {"UPDATE " + DataTable->GetKX_CONTEXT_PARAM() +
+                " SET Param_Value = :value WHERE Param_Name = :name AND (Flag IS NULL OR Flag = 0)",
+            {AValue, AName}};
 }
 
 void SavePartnerStartDate(const QString& APartnerID, TPartnerKind AKind, const TDateTime& ADay) {
