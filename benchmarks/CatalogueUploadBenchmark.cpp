@@ -1,10 +1,8 @@
 // 10,000 books through the catalogue upload against replies that link each book: one request per book,
 // the links and standard-ISBN rows in batches. Needs the test cluster (TESSARO_PG_PORT, _HOST, _USER);
 // without it it skips.
-#include "ApplicationConsole.h"
-#include "PlatformSimulator.h"
+#include "BusinessBenchmarkSupport.h"
 #include "TestBookBussiness.h"
-#include "TestDatabase.h"
 #include "database/uDBUtils.h"
 #include "platform/uClientComUtils.h"
 
@@ -23,29 +21,7 @@ using namespace tessaro::test;
 constexpr int kBooks = 10000;
 
 std::unique_ptr<Dataset> Source() {
-    const QStringList columns = {"h_id",
-                                 "h_name",
-                                 "H_ISBN",
-                                 "h_output_price",
-                                 "h_publish_date",
-                                 "pub_Name",
-                                 "h_writer",
-                                 "h_type",
-                                 "kb_id",
-                                 "zz_id",
-                                 "h_banci",
-                                 "Pagecount",
-                                 "h_package_ammount",
-                                 "inside_id",
-                                 "h_amount",
-                                 "h_input_date",
-                                 "RBook_ID",
-                                 "Last_Mod_Date",
-                                 "TempUniqueID"};
-    std::vector<FieldDef> layout;
-    for (const QString& name : columns)
-        layout.push_back({name, FieldType::String});
-    auto source = std::make_unique<Dataset>(layout);
+    auto source = EmptyBookRows();
     for (int i = 0; i < kBooks; ++i) {
         const QString id = QStringLiteral("B%1").arg(i, 6, 10, QChar(u'0'));
         source->AppendRecord({id, QStringLiteral("图书") + id, QString::number(9787000000000LL + i), "29.8",
@@ -60,38 +36,18 @@ void BM_CatalogueUpload(benchmark::State& state) {
         state.SkipWithError("no test cluster: TESSARO_PG_PORT is not set");
         return;
     }
-    QTemporaryDir home;
-    qputenv("TESSARO_HOME", QFile::encodeName(home.path()));
-    QDir().mkpath(home.filePath("Param"));
-    TestDatabase db("tessaro_bench_catalogue");
-    db.createLocalSchema();
-    db.loadErpSchema();
-    DataBaseEngine = "postgresql";
-    ServerName =
-        QString::fromStdString(std::getenv("TESSARO_PG_HOST") ? std::getenv("TESSARO_PG_HOST") : "127.0.0.1");
-    ServerPort = QString::fromLocal8Bit(std::getenv("TESSARO_PG_PORT"));
-    UserName =
-        QString::fromStdString(std::getenv("TESSARO_PG_USER") ? std::getenv("TESSARO_PG_USER") : "postgres");
-    DataBaseName = QString::fromStdString(db.name());
-    LogInInfo.companyId = "AB12CD34";
-    DataTable->SetDataBaseName("");
-    DBConnManager = std::make_unique<TDBConnManager>();
+    BusinessBenchmarkEnvironment env("tessaro_bench_catalogue");
 
     // The reply to each book links it; the answer times show whether a book costs more while many wait.
     QElapsedTimer clock;
     std::vector<qint64> answeredAt;
     answeredAt.reserve(kBooks);
-    PlatformSimulator sim;
-    sim.setRouterResponder("combook.upload", [&](const TRecordedRequest& r) {
+    env.sim.setRouterResponder("combook.upload", [&](const TRecordedRequest& r) {
         answeredAt.push_back(clock.nsecsElapsed());
         const QString id = r.value("erpBookId");
         return QStringLiteral("<combookUploadResponse erpBookId=\"%1\" resultCode=\"1\" qmlBookId=\"Q%1\"/>")
             .arg(id);
     });
-    TApplicationConsole console;
-    console.SetServiceKeys(PlatformSimulator::TestAppKey, PlatformSimulator::TestSecret);
-    console.SetWWW(sim.baseUrl());
-    www = sim.baseUrl();
 
     TestBookBussiness book;
     double totalMs = 0;
@@ -116,15 +72,13 @@ void BM_CatalogueUpload(benchmark::State& state) {
     state.counters["ms_per_book"] = totalMs / kBooks;
     state.counters["ms_per_book_first_1000"] = perBook(0, 999);
     state.counters["ms_per_book_last_1000"] = perBook(kBooks - 1000, kBooks - 1);
-    state.counters["requests"] = sim.requestCount();
+    state.counters["requests"] = env.sim.requestCount();
     state.counters["mappings"] = static_cast<double>(
         DBAccess
             ->OpenDataSet(QStringLiteral("select count(*) from %1").arg(DataTable->GetKX_BOOK_MAPPING()),
                           TSqlParams{})
             ->Fields(0)
             .AsInteger());
-    DBConnManager.reset();
-    qunsetenv("TESSARO_HOME");
 }
 BENCHMARK(BM_CatalogueUpload)->Iterations(1)->Unit(benchmark::kMillisecond);
 

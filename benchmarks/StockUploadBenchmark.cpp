@@ -1,9 +1,7 @@
 // The automatic stock pass over 200,000 mapped books: selection and stock reads in batches of 1000 ids, 200
 // requests to "/stock.html" of 1000 books each, and the marks in batches of 500. Needs the test cluster
 // (TESSARO_PG_PORT, _HOST, _USER); without it it skips.
-#include "ApplicationConsole.h"
-#include "PlatformSimulator.h"
-#include "TestDatabase.h"
+#include "BusinessBenchmarkSupport.h"
 #include "TestStockBussiness.h"
 #include "database/uDBUtils.h"
 #include "database/uDBUtils_Dataset.h"
@@ -43,14 +41,9 @@ void BM_StockUploadPass(benchmark::State& state) {
         state.SkipWithError("no test cluster: TESSARO_PG_PORT is not set");
         return;
     }
-    QTemporaryDir home;
-    qputenv("TESSARO_HOME", QFile::encodeName(home.path()));
-    QDir().mkpath(home.filePath("Param"));
-    TestDatabase db("tessaro_bench_stock");
-    db.createLocalSchema();
-    db.loadErpSchema();
+    BusinessBenchmarkEnvironment env("tessaro_bench_stock");
     {
-        soci::session session(soci::postgresql, db.connectionString());
+        soci::session session(soci::postgresql, env.db.connectionString());
         session << "insert into db_stocks_amount (h_id, s_id, h_amount, last_mod_date) select 'B' || "
                    "lpad(i::text, "
                    "6, '0'), '0101', i % 50 + 1, timestamp '2013-06-01' + i * interval '1 second' from "
@@ -62,25 +55,7 @@ void BM_StockUploadPass(benchmark::State& state) {
         // A trader's tables carry statistics; fresh ones would mislead the planner into full scans.
         session << "analyze";
     }
-    DataBaseEngine = "postgresql";
-    ServerName =
-        QString::fromStdString(std::getenv("TESSARO_PG_HOST") ? std::getenv("TESSARO_PG_HOST") : "127.0.0.1");
-    ServerPort = QString::fromLocal8Bit(std::getenv("TESSARO_PG_PORT"));
-    UserName =
-        QString::fromStdString(std::getenv("TESSARO_PG_USER") ? std::getenv("TESSARO_PG_USER") : "postgres");
-    DataBaseName = QString::fromStdString(db.name());
-    LogInInfo.companyId = "AB12CD34";
-    DataTable->SetDataBaseName("");
-    DBConnManager = std::make_unique<TDBConnManager>();
-
-    PlatformSimulator sim;
-    sim.setUrlReply("/stock.html", "<message><head successful=\"1\"/><body/></message>");
-    sim.setUrlReplyBytes("/currTime.html", "20131201120000");
-    TApplicationConsole console;
-    console.SetServiceKeys(PlatformSimulator::TestAppKey, PlatformSimulator::TestSecret);
-    console.SetWWW(sim.baseUrl());
-    www = sim.baseUrl();
-    wwwLogInUserOrPassCompress = QStringLiteral("?userName=bench");
+    env.sim.setUrlReply("/stock.html", "<message><head successful=\"1\"/><body/></message>");
 
     TestStockBussiness stock;
     state.counters["rss_before_mb"] = MemoryMB("VmRSS:");
@@ -104,8 +79,8 @@ void BM_StockUploadPass(benchmark::State& state) {
             }
             DeleteADODataSet(*total, kSlice);
             // The simulator keeps every request it saw; that memory is the test platform's, not the pass's.
-            requests += sim.requestCount();
-            sim.clearRequests();
+            requests += env.sim.requestCount();
+            env.sim.clearRequests();
         }
         uploadMs = static_cast<double>(clock.restart());
         state.counters["rss_after_upload_mb"] = MemoryMB("VmRSS:");
@@ -118,8 +93,6 @@ void BM_StockUploadPass(benchmark::State& state) {
     state.counters["requests"] = requests;
     state.counters["stock_queries"] = static_cast<double>(stock.StockDataCalls.size());
     state.counters["peak_rss_mb"] = MemoryMB("VmHWM:");
-    DBConnManager.reset();
-    qunsetenv("TESSARO_HOME");
 }
 BENCHMARK(BM_StockUploadPass)->Iterations(1)->Unit(benchmark::kMillisecond);
 

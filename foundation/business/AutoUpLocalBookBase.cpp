@@ -1,9 +1,9 @@
 #include "business/AutoUpLocalBookBase.h"
 
 #include "CommonFunction.h"
+#include "business/BusinessLogIds.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "logs/uFunctionUitls_ServerTime.h"
-#include "text/uFunctionUitls_Text.h"
 
 namespace tessaro {
 
@@ -45,10 +45,9 @@ void TAutoUpLocalBookBase::GetLocalBookByBookInfo(std::unique_ptr<Dataset>& ADat
         }
         WriteCurrBookUpTime(currLocal, currNet);
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(Connection,
-                           QStringLiteral("GetLocalBookByBookInfo") + QString::number(GetRandomCount(1)),
+        CreateErrorLogInfo(Connection, RandomLogId(QStringLiteral("GetLocalBookByBookInfo")),
                            QStringLiteral("GetLocalBookByBookInfo"), QStringLiteral("获取变化的图书"),
-                           QString::fromUtf8(e.what()), true);
+                           ExceptionText(e), true);
     }
 }
 
