@@ -366,6 +366,11 @@ void Field::SetValue(const QVariant& value) {
     m_owner->setValueOf(m_index, ConvertToFieldType(value, DataType()));
 }
 void Field::SetAsString(const QString& value) {
+    // A text column keeps the text as it is: no conversion to go through.
+    if (IsTextType(DataType())) {
+        m_owner->setValueOf(m_index, QVariant(value));
+        return;
+    }
     SetValue(QVariant(value));
 }
 void Field::SetAsInteger(int value) {
@@ -381,6 +386,10 @@ void Field::SetAsDateTime(const TDateTime& value) {
     SetValue(QVariant::fromValue(value));
 }
 void Field::SetAsBoolean(bool value) {
+    if (DataType() == FieldType::Boolean) {
+        m_owner->setValueOf(m_index, QVariant(value));
+        return;
+    }
     SetValue(QVariant(value));
 }
 void Field::Clear() {
@@ -420,7 +429,8 @@ Field& Dataset::AddField(const QString& name, FieldType type, int size) {
     m_autoIncNext.push_back(1);
     for (Row& row : m_rows) {
         row.values.emplace_back();
-        row.old.emplace_back();
+        if (!row.old.empty())
+            row.old.emplace_back();
     }
     notify(DatasetEvent::LayoutChanged, -1);
     return *m_fields.back();
@@ -507,19 +517,23 @@ const QVariant& Dataset::valueOf(int column) const {
 }
 
 QVariant Dataset::oldValueOf(int column) const {
+    const Row* row = nullptr;
     if (m_probe >= 0)
-        return m_rows[m_probe].old[column];
-    if (m_state != DatasetState::Browse)
-        return m_buffer.old[column];
-    if (m_pos >= 0)
-        return m_rows[m_view[m_pos]].old[column];
-    return QVariant();
+        row = &m_rows[m_probe];
+    else if (m_state != DatasetState::Browse)
+        row = &m_buffer;
+    else if (m_pos >= 0)
+        row = &m_rows[m_view[m_pos]];
+    // Rows appended in memory keep no old values: every one is null.
+    if (!row || row->old.empty())
+        return QVariant();
+    return row->old[column];
 }
 
-void Dataset::setValueOf(int column, const QVariant& value) {
+void Dataset::setValueOf(int column, QVariant value) {
     if (m_probe >= 0 || m_state == DatasetState::Browse)
         throw EDatasetError(QStringLiteral("Dataset not in edit or insert mode"));
-    m_buffer.values[column] = value;
+    m_buffer.values[column] = std::move(value);
 }
 
 QVariant Dataset::ValueAt(int row, int column) const {
@@ -626,7 +640,7 @@ void Dataset::Append() {
     if (m_state != DatasetState::Browse)
         Post();
     m_buffer.values.assign(m_defs.size(), QVariant());
-    m_buffer.old.assign(m_defs.size(), QVariant());
+    m_buffer.old.clear();
     m_state = DatasetState::Insert;
 }
 

@@ -231,7 +231,7 @@ private:
     friend class Field;
     struct Row {
         std::vector<QVariant> values;
-        std::vector<QVariant> old;
+        std::vector<QVariant> old; // empty for rows appended in memory
     };
 
     void checkBrowse(const char* operation) const;
@@ -242,7 +242,7 @@ private:
     void notify(DatasetEvent event, int row);
     const QVariant& valueOf(int column) const;
     QVariant oldValueOf(int column) const;
-    void setValueOf(int column, const QVariant& value);
+    void setValueOf(int column, QVariant value);
     std::vector<int> resolveFields(const QString& fieldNames) const;
 
     std::vector<FieldDef> m_defs;
