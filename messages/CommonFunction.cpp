@@ -4,6 +4,7 @@
 #include "GbkCodec.h"
 
 #include <QRegularExpression>
+
 #include <openssl/evp.h>
 
 namespace tessaro {
@@ -34,9 +35,7 @@ int readInt(QStringView part, const char* what) {
     return value;
 }
 
-QString hexUpper(const QByteArray& bytes) {
-    return QString::fromLatin1(bytes.toHex().toUpper());
-}
+QString hexUpper(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex().toUpper()); }
 
 } // namespace
 
@@ -119,9 +118,8 @@ QString Set13To10(const QString& text) {
     for (int i = 0; i < 9; ++i)
         sum += body[i].digitValue() * (10 - i);
     const int rest = sum % 11;
-    const QString check = rest == 0   ? QStringLiteral("0")
-                          : rest == 1 ? QStringLiteral("X")
-                                      : QString::number(11 - rest);
+    const QString check = rest == 0 ? QStringLiteral("0") : rest == 1 ? QStringLiteral("X")
+                                                                      : QString::number(11 - rest);
     return body + check;
 }
 

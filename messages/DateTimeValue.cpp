@@ -14,13 +14,9 @@ TDateTime::TDateTime(const QDateTime& value) {
         m_value = QDateTime(value.date(), value.time(), QTimeZone::utc());
 }
 
-TDateTime TDateTime::now() {
-    return TDateTime(QDateTime::currentDateTime());
-}
+TDateTime TDateTime::now() { return TDateTime(QDateTime::currentDateTime()); }
 
-TDateTime TDateTime::today() {
-    return TDateTime(QDate::currentDate());
-}
+TDateTime TDateTime::today() { return TDateTime(QDate::currentDate()); }
 
 TDateTime TDateTime::addDays(qint64 days) const {
     TDateTime result;

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+
 #include <compare>
 
 namespace tessaro {

@@ -5,14 +5,8 @@ namespace tessaro {
 std::atomic<THandle> MainFormHandle{0};
 std::atomic<THandle> LogInFormHandle{0};
 TLogInInfo LogInInfo;
-const TPDAMemo PDAMemo = {QString(),
-                          QStringLiteral("CS"),
-                          QStringLiteral("CT"),
-                          QStringLiteral("YS"),
-                          QStringLiteral("PE"),
-                          QStringLiteral("DE"),
-                          QStringLiteral("NB"),
-                          QStringLiteral("OT")};
+const TPDAMemo PDAMemo = {QString(),        QStringLiteral("CS"), QStringLiteral("CT"), QStringLiteral("YS"),
+                          QStringLiteral("PE"), QStringLiteral("DE"), QStringLiteral("NB"), QStringLiteral("OT")};
 QString ERPVersion;
 QString InternalVersion;
 QString VersionSerial;
