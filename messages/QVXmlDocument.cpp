@@ -87,6 +87,7 @@ int QVXmlAttributeTable::add(QStringView name) {
     m_asciiNames = m_asciiNames && isAscii(utf8.constData());
     m_names.push_back({utf8, folded, hash});
     m_values.push_back(nullptr);
+    m_places.clear(); // a name passed over before may be wanted now
     rebuildIndex();
     return static_cast<int>(m_names.size()) - 1;
 }
@@ -119,10 +120,30 @@ int QVXmlAttributeTable::find(const char* name, std::size_t length, std::uint32_
     return -1;
 }
 
+bool QVXmlAttributeTable::samePlace(std::size_t position, const char* name) const {
+    if (position >= m_places.size())
+        return false;
+    const std::string& folded = m_places[position].folded;
+    std::size_t i = 0;
+    for (; name[i]; ++i)
+        if (i >= folded.size() || foldAscii(name[i]) != folded[i])
+            return false;
+    return i == folded.size();
+}
+
 void QVXmlAttributeTable::read(const QVXmlNode& element) {
     std::fill(m_values.begin(), m_values.end(), nullptr);
-    for (pugi::xml_attribute a = element.m_node.first_attribute(); a; a = a.next_attribute()) {
+    std::size_t position = 0;
+    for (pugi::xml_attribute a = element.m_node.first_attribute(); a; a = a.next_attribute(), ++position) {
         const char* name = a.name();
+        // Elements of one kind mostly list their attributes in the same order: the name at this place in
+        // the previous element answers without a lookup.
+        if (samePlace(position, name)) {
+            const int slot = m_places[position].slot;
+            if (slot >= 0 && !m_values[static_cast<std::size_t>(slot)])
+                m_values[static_cast<std::size_t>(slot)] = a.value();
+            continue;
+        }
         // One pass gives the folded hash, the length and whether the name is plain ASCII.
         std::uint32_t hash = 2166136261u;
         unsigned char high = 0;
@@ -135,6 +156,13 @@ void QVXmlAttributeTable::read(const QVXmlNode& element) {
             const int slot = find(name, static_cast<std::size_t>(p - name), hash);
             if (slot >= 0 && !m_values[static_cast<std::size_t>(slot)])
                 m_values[static_cast<std::size_t>(slot)] = a.value();
+            if (position >= m_places.size())
+                m_places.resize(position + 1);
+            Place& place = m_places[position];
+            place.folded.assign(name, static_cast<std::size_t>(p - name));
+            for (char& c : place.folded)
+                c = foldAscii(c);
+            place.slot = slot;
             continue;
         }
         // Names beyond ASCII fold by Unicode rules, as single lookups do.

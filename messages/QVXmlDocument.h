@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <pugixml.hpp>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace tessaro {
@@ -80,12 +81,19 @@ private:
         QByteArray folded; // ASCII letters in lower case
         std::uint32_t hash;
     };
+    // The name seen at one position of the previous element and its slot (-1: not wanted).
+    struct Place {
+        std::string folded;
+        int slot = -1;
+    };
     void rebuildIndex();
+    bool samePlace(std::size_t position, const char* name) const;
     int find(const char* name, std::size_t length, std::uint32_t hash) const;
 
     std::vector<Name> m_names;
     std::vector<const char*> m_values; // per slot, nullptr when absent
     std::vector<int> m_index;          // open addressing over the folded names, -1 when free
+    std::vector<Place> m_places;
     bool m_asciiNames = true;
 };
 
