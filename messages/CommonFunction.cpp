@@ -4,7 +4,6 @@
 #include "GbkCodec.h"
 
 #include <QRegularExpression>
-
 #include <openssl/evp.h>
 
 namespace tessaro {
@@ -35,7 +34,9 @@ int readInt(QStringView part, const char* what) {
     return value;
 }
 
-QString hexUpper(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex().toUpper()); }
+QString hexUpper(const QByteArray& bytes) {
+    return QString::fromLatin1(bytes.toHex().toUpper());
+}
 
 } // namespace
 
@@ -50,6 +51,10 @@ QString QVDateTimeToStr(const TDateTime& value, bool AIsDate) {
 }
 
 TDateTime QVStrToDateTime(const QString& text) {
+    return QVTryStrToDateTime(text).value_or(TDateTime(QDate(1900, 1, 1), QTime(11, 0, 24, 413)));
+}
+
+std::optional<TDateTime> QVTryStrToDateTime(const QString& text) {
     static const QRegularExpression form(QStringLiteral(
         R"(^\s*(\d{1,4})-(\d{1,2})-(\d{1,2})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:\.(\d{1,3}))?)?)?\s*$)"));
     const auto m = form.match(text);
@@ -64,7 +69,7 @@ TDateTime QVStrToDateTime(const QString& text) {
         if (date.isValid() && time.isValid())
             return TDateTime(date, time);
     }
-    return TDateTime(QDate(1900, 1, 1), QTime(11, 0, 24, 413));
+    return std::nullopt;
 }
 
 QString GetDateTimeStr(const TDateTime& value, bool AIsDate) {
@@ -118,8 +123,9 @@ QString Set13To10(const QString& text) {
     for (int i = 0; i < 9; ++i)
         sum += body[i].digitValue() * (10 - i);
     const int rest = sum % 11;
-    const QString check = rest == 0 ? QStringLiteral("0") : rest == 1 ? QStringLiteral("X")
-                                                                      : QString::number(11 - rest);
+    const QString check = rest == 0   ? QStringLiteral("0")
+                          : rest == 1 ? QStringLiteral("X")
+                                      : QString::number(11 - rest);
     return body + check;
 }
 

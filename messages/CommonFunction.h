@@ -5,9 +5,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-
 #include <array>
 #include <atomic>
+#include <optional>
 #include <vector>
 
 namespace tessaro {
@@ -28,6 +28,8 @@ void QVSetSysDateTimeFormat();
 QString QVDateTimeToStr(const TDateTime& value, bool AIsDate);
 /// Reads a local date or date-time; an unreadable text gives 1900-01-01 11:00:24.413.
 TDateTime QVStrToDateTime(const QString& text);
+/// Reads a local date or date-time as QVStrToDateTime does; nullopt for an unreadable text.
+std::optional<TDateTime> QVTryStrToDateTime(const QString& text);
 /// The platform form: eight digits for a date, fourteen for a date-time.
 QString GetDateTimeStr(const TDateTime& value, bool AIsDate);
 /// Reads eight platform digits; empty gives "0", unreadable gives 1900-01-01.

@@ -211,6 +211,8 @@ public:
     // Filter
     /// The predicate sees the dataset positioned on the row it tests; field reads give that row.
     void SetFilter(FilterPredicate predicate);
+    /// The predicate set last (empty when none), so that a caller can narrow it and put it back.
+    const FilterPredicate& Filter() const { return m_filter; }
     /// Switches the filter on or off; the cursor goes to the first row.
     void SetFiltered(bool filtered);
     bool Filtered() const { return m_filtered; }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -69,16 +68,21 @@ struct TLogInInfo {
 /// Remark codes of handheld returns, indexed 0 to 7.
 using TPDAMemo = std::array<QString, 8>;
 
-/// Search conditions of the downloaded-document lists; the list forms and access classes agree on
-/// which member carries which condition.
+/// Search conditions of the document lists, filled by the list forms and read by the access classes.
 struct TTableSearchCondition {
-    QString Text1, Text2, Text3, Text4, Text5, Text6, Text7, Text8;
-    int Number1 = 0;
-    QString Text9;
-    int Number2 = 0;
-    QString Text10;
-    int Number3 = 0;
-    QString Text11, Text12;
+    QString BeginDate, EndDate; // creation time; the upper bound covers the whole day
+    QString TableNo;            // part of the document number
+    QString PlatformNo;         // part of the platform's document number
+    QString PartnerId;          // a partner's platform id
+    QString CompanyName;        // part of the partner name
+    QString PageNo, PageSize;   // decimal texts; pages count from 1
+    int State = 0;              // 1 deleted, 2 processed, other values new; -1 any (subscription sheets)
+    QString Title;              // part of a sheet title
+    int Number2 = 0;            // read by no access class
+    QString ExportState;        // the is_export value to match; empty for any
+    int TotalCount = 0;         // set by the subscription-sheet searches
+    QString TotalStatus;        // the total_status value to match; empty for any
+    QString ClientSource;       // an ERP client source; empty for any
 };
 
 extern std::atomic<THandle> MainFormHandle;

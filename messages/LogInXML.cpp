@@ -5,16 +5,20 @@
 namespace tessaro {
 
 bool TLogInXML::LogInRet() {
+    return LogInRet(LogInInfo);
+}
+
+bool TLogInXML::LogInRet(TLogInInfo& AInfo) const {
     const QVXmlNode r = root();
     if (!r)
         return false;
-    LogInInfo.companyId = r.attribute(u"companyId");
-    LogInInfo.sessionId = r.attribute(u"sessionId");
-    LogInInfo.companyType = r.attribute(u"companyType");
-    LogInInfo.companyName = r.attribute(u"companyName");
-    LogInInfo.userId = r.attribute(u"userId");
-    LogInInfo.isAdmin = r.attribute(u"isAdmin");
-    LogInInfo.isP2P = r.attribute(u"isP2P");
+    AInfo.companyId = r.attribute(u"companyId");
+    AInfo.sessionId = r.attribute(u"sessionId");
+    AInfo.companyType = r.attribute(u"companyType");
+    AInfo.companyName = r.attribute(u"companyName");
+    AInfo.userId = r.attribute(u"userId");
+    AInfo.isAdmin = r.attribute(u"isAdmin");
+    AInfo.isP2P = r.attribute(u"isP2P");
     return true;
 }
 

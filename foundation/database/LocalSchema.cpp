@@ -254,7 +254,7 @@ QList<TableDef> describe() {
     t << TableDef{"KX_JH", {key("jh_id"), integer("MarkFlag")}, {unique({"jh_id"})}, {}};
     t << TableDef{"KX_Order", {key("Order_ID"), integer("MarkFlag")}, {unique({"Order_ID"})}, {}};
     t << TableDef{
-        "KX_ORDER_PXD", {id("ORDER_ID"), id("PXD_ID")}, {index({"PXD_ID"}), index({"ORDER_ID"})}, {}};
+        "KX_ORDER_PXD", {id("ORDER_ID"), id("PXD_ID")}, {index({"PXD_ID"}), unique({"ORDER_ID"})}, {}};
 
     // Catalogue.
     t << TableDef{"KX_BOOK_MAPPING",

@@ -189,6 +189,45 @@ QString MsSqlDialect::updateFromStage(const QString& target, const QStringList& 
            " AS s ON " + on.join(" AND ");
 }
 
+QString MsSqlDialect::procedureCall(const QString& procedure, const QList<TProcArgument>& arguments,
+                                    bool returnValue) const {
+    checkName(procedure);
+    QStringList declarations, passed, results;
+    if (returnValue) {
+        declarations << QStringLiteral("@RETURN_VALUE int");
+        results << QStringLiteral("@RETURN_VALUE AS [RETURN_VALUE]");
+    }
+    for (int i = 0; i < arguments.size(); ++i) {
+        const TProcArgument& argument = arguments[i];
+        checkName(argument.Name);
+        const QString placeholder = ":p" + QString::number(i + 1);
+        if (argument.InOut) {
+            declarations << "@" + argument.Name + " nvarchar(4000) = " + placeholder;
+            passed << "@" + argument.Name + " = @" + argument.Name + " OUTPUT";
+            results << "@" + argument.Name + " AS " + quoteIdentifier(argument.Name);
+        } else {
+            passed << "@" + argument.Name + " = " + placeholder;
+        }
+    }
+    QStringList lines;
+    if (!declarations.isEmpty())
+        lines << "DECLARE " + declarations.join(", ");
+    lines << "EXEC " + (returnValue ? QStringLiteral("@RETURN_VALUE = ") : QString()) + procedure +
+                 (passed.isEmpty() ? QString() : " " + passed.join(", "));
+    if (!results.isEmpty())
+        lines << "SELECT " + results.join(", ");
+    return batch(lines);
+}
+
+QString MsSqlDialect::tokenTable(const QString& token) const {
+    checkToken(token);
+    return "tempdb..[" + token + "]";
+}
+
+QString MsSqlDialect::noLockHint() const {
+    return QStringLiteral(" WITH (NOLOCK)");
+}
+
 int MsSqlDialect::maxBoundParameters() const {
     return 2100;
 }

@@ -36,6 +36,10 @@ public:
     QString selectTop(int rows, const QString& body) const override;
     QString batch(const QStringList& statements) const override;
     QString procedureCall(const QString& procedure, int inputs, const QStringList& outputs) const override;
+    QString procedureCall(const QString& procedure, const QList<TProcArgument>& arguments,
+                          bool returnValue) const override;
+    QString tokenTable(const QString& token) const override;
+    QString noLockHint() const override;
     int maxBoundParameters() const override;
     bool batchesBoundStatements() const override { return true; }
     QString stageTable() const override;

@@ -206,6 +206,35 @@ QString PgSqlDialect::updateFromStage(const QString& target, const QStringList& 
            where.join(" AND ");
 }
 
+QString PgSqlDialect::procedureCall(const QString& procedure, const QList<TProcArgument>& arguments,
+                                    bool returnValue) const {
+    checkName(procedure);
+    QStringList passed, results;
+    if (returnValue)
+        results << QStringLiteral("return_value");
+    for (int i = 0; i < arguments.size(); ++i) {
+        const TProcArgument& argument = arguments[i];
+        checkName(argument.Name);
+        checkLength(argument.Name);
+        passed << folded(argument.Name) + " => :p" + QString::number(i + 1);
+        if (argument.InOut)
+            results << quoteIdentifier(argument.Name);
+    }
+    // The procedures are functions here: OUT return_value and the INOUT parameters form the row.
+    return "SELECT " + (results.isEmpty() ? QStringLiteral("*") : results.join(", ")) + " FROM " + procedure +
+           "(" + passed.join(", ") + ")";
+}
+
+QString PgSqlDialect::tokenTable(const QString& token) const {
+    checkToken(token);
+    // Quoted as it stands: the procedure created the table under the token's own letters.
+    return "tempdb.\"" + token + "\"";
+}
+
+QString PgSqlDialect::noLockHint() const {
+    return {};
+}
+
 int PgSqlDialect::maxBoundParameters() const {
     return 65535;
 }

@@ -3,6 +3,8 @@
 #include "database/MsSqlDialect.h"
 #include "database/PgSqlDialect.h"
 
+#include <QRegularExpression>
+
 namespace tessaro {
 
 EInvalidSqlName::EInvalidSqlName(const QString& name)
@@ -17,6 +19,13 @@ void SqlDialect::checkName(const QString& name) {
         if (!plain)
             throw EInvalidSqlName(name);
     }
+}
+
+void SqlDialect::checkToken(const QString& token) {
+    static const QRegularExpression guid(
+        QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
+    if (!guid.match(token).hasMatch())
+        throw EInvalidSqlName(token);
 }
 
 QString SqlDialect::indexName(const QString& table, const IndexDef& index) {

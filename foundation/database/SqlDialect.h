@@ -15,6 +15,13 @@ public:
     explicit EInvalidSqlName(const QString& name);
 };
 
+/// One argument of a procedure called by name. Its bound value is its input, or for an in/out
+/// argument its starting value, whose end value comes back as a column of the result.
+struct TProcArgument {
+    QString Name;
+    bool InOut = false;
+};
+
 /// Every SQL construct that differs between the engines. All other SQL is written once.
 /// Databases, tables and columns are named as the system writes them; a "database" is the
 /// client database on SQL Server and the schema of that name on PostgreSQL.
@@ -27,6 +34,8 @@ public:
 
     /// Throws EInvalidSqlName unless name is non-empty and only letters, digits and "_".
     static void checkName(const QString& name);
+    /// Throws EInvalidSqlName unless the token is a GUID in the form of GetStrGuid.
+    static void checkToken(const QString& token);
 
     /// An identifier quoted so that no character of it can end the quoting.
     virtual QString quoteIdentifier(const QString& name) const = 0;
@@ -80,6 +89,16 @@ public:
     /// Calls a stored procedure with `inputs` bound parameters (":p1", ...); the result is one row with
     /// one column per output name.
     virtual QString procedureCall(const QString& procedure, int inputs, const QStringList& outputs) const = 0;
+    /// Calls a stored procedure by parameter name, the arguments bound to ":p1", ... in their order;
+    /// parameters not named keep their defaults. The result is one row: "RETURN_VALUE" (the integer
+    /// return value) when asked, then one column per in/out argument, named like it.
+    virtual QString procedureCall(const QString& procedure, const QList<TProcArgument>& arguments,
+                                  bool returnValue) const = 0;
+    /// The table in which an ERP procedure left the output of the call with this token.
+    /// Throws EInvalidSqlName unless the token has the form of GetStrGuid.
+    virtual QString tokenTable(const QString& token) const = 0;
+    /// What follows a table name so that the read takes no locks; empty where reads take none.
+    virtual QString noLockHint() const = 0;
     /// The most bound parameters one request may carry.
     virtual int maxBoundParameters() const = 0;
     /// Whether one command may hold several statements with bound parameters.

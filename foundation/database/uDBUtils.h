@@ -274,8 +274,10 @@ public:
     std::unique_ptr<Dataset> OpenDataSetEx(const QString& ASql, const TSqlParams& AParams) const;
     /// On a given connection: an empty result on failure, the session closed when it lost the server.
     std::unique_ptr<Dataset> OpenRecordSet(soci::session& ASession, const QString& ASql) const;
-    /// On a given connection: raises the failure, after closing a session that lost the server.
-    std::unique_ptr<Dataset> OpenDataSet(soci::session& ASession, const QString& ASql) const;
+    /// On a given connection, with bound values: raises the failure, after closing a session that
+    /// lost the server.
+    std::unique_ptr<Dataset> OpenDataSet(soci::session& ASession, const QString& ASql,
+                                         const TSqlParams& AParams = {}) const;
 
     /// Writes every row into the table (update by the ";"-separated keys, or insert when asked and
     /// missing); false for a blank table or key list. Failures are logged and raised again.

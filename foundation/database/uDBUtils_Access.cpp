@@ -375,11 +375,12 @@ std::unique_ptr<Dataset> TDBAccess::OpenRecordSet(soci::session& ASession, const
     }
 }
 
-std::unique_ptr<Dataset> TDBAccess::OpenDataSet(soci::session& ASession, const QString& ASql) const {
+std::unique_ptr<Dataset> TDBAccess::OpenDataSet(soci::session& ASession, const QString& ASql,
+                                                const TSqlParams& AParams) const {
     try {
         if (!ASession.is_connected())
             ASession.reconnect();
-        return Query(ASession, ASql, {});
+        return Query(ASession, ASql, AParams);
     } catch (const std::exception&) {
         if (!ASession.is_connected())
             ASession.close();

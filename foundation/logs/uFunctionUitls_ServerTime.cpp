@@ -142,11 +142,10 @@ bool IsDownloadMark(const QString& AName) {
 }
 
 QString GetParamValue(const QString& AName) {
-    const bool noLock = CurrentSqlDialect().name() == QLatin1String("mssql");
-    const auto rows = DBAccess->OpenDataSet("SELECT Param_Value FROM " + DataTable->GetKX_CONTEXT_PARAM() +
-                                                (noLock ? QStringLiteral(" WITH (NOLOCK)") : QString()) +
-                                                " WHERE Param_Name = :name",
-                                            {AName});
+    const auto rows =
+        DBAccess->OpenDataSet("SELECT Param_Value FROM " + DataTable->GetKX_CONTEXT_PARAM() +
+                                  CurrentSqlDialect().noLockHint() + " WHERE Param_Name = :name",
+                              {AName});
     if (rows->IsEmpty())
         return {};
     const QString value = rows->Fields(0).AsString();

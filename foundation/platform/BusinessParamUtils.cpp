@@ -46,6 +46,13 @@ QString CurrentSessionID() {
     return LogInInfo.sessionId;
 }
 
+void ChangeLogInInfo(const TLogInInfo& AInfo) {
+    std::lock_guard lock(sessionMutex());
+    LogInInfo = AInfo;
+    if (OnSetSessionIDEvent)
+        OnSetSessionIDEvent(AInfo.sessionId);
+}
+
 std::atomic<bool> FInternetState{true};
 TWriteErrorLogEvent OnWriteErrorLogEvt = WriteErrorLogEvent;
 TWriteMessageLogEvent OnWriteMessageLogEvt = WriteMessageLogEvent;

@@ -119,6 +119,8 @@ extern TShowMessageEvent OnShowMessageEvent;
 void ChangeSessionID(const QString& AId);
 /// The session id of LogInInfo, read under the same lock.
 QString CurrentSessionID();
+/// Replaces the whole of LogInInfo under the same lock and hands its session id to OnSetSessionIDEvent.
+void ChangeLogInInfo(const TLogInInfo& AInfo);
 
 /// Online flag; written only by the internet-state probe. True at load.
 extern std::atomic<bool> FInternetState;

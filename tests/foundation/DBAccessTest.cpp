@@ -143,6 +143,34 @@ TEST(SqlDialectAccessTest, SqlServerTexts) {
     EXPECT_THROW(ms.procedureCall("p]; drop", 0, {}), EInvalidSqlName);
 }
 
+TEST(SqlDialectAccessTest, NamedProcedureCallsTokenTablesAndNoLockHints) {
+    const MsSqlDialect ms;
+    const PgSqlDialect pg;
+    const QList<TProcArgument> arguments{{"receipts_class"}, {"code", true}, {"token"}};
+    EXPECT_EQ(ms.procedureCall("up_Number", arguments, true),
+              "DECLARE @RETURN_VALUE int, @code nvarchar(4000) = :p2\r\n"
+              "EXEC @RETURN_VALUE = up_Number @receipts_class = :p1, @code = @code OUTPUT, @token = :p3\r\n"
+              "SELECT @RETURN_VALUE AS [RETURN_VALUE], @code AS [code]");
+    EXPECT_EQ(ms.procedureCall("up_Log", {{"c_id"}}, false), "EXEC up_Log @c_id = :p1");
+    EXPECT_EQ(
+        pg.procedureCall("up_Number", arguments, true),
+        "SELECT return_value, \"code\" FROM up_Number(receipts_class => :p1, code => :p2, token => :p3)");
+    EXPECT_EQ(pg.procedureCall("up_Log", {{"C_ID"}}, false), "SELECT * FROM up_Log(c_id => :p1)");
+    EXPECT_THROW(ms.procedureCall("up_Number", {{"code = 1; drop"}}, false), EInvalidSqlName);
+
+    const QString token = "0F8FDFA4-5B4B-4C7B-9E6A-3D2C1B0A9F8E";
+    EXPECT_EQ(ms.tokenTable(token), "tempdb..[" + token + "]");
+    EXPECT_EQ(pg.tokenTable(token), "tempdb.\"" + token + "\"");
+    for (const QString& bad : {token.toLower(), "{" + token + "}", token + "]; drop table x --", QString(),
+                               QString("0F8FDFA45B4B4C7B9E6A3D2C1B0A9F8E")}) {
+        EXPECT_THROW(ms.tokenTable(bad), EInvalidSqlName) << bad.toStdString();
+        EXPECT_THROW(pg.tokenTable(bad), EInvalidSqlName) << bad.toStdString();
+    }
+
+    EXPECT_EQ(ms.noLockHint(), " WITH (NOLOCK)");
+    EXPECT_EQ(pg.noLockHint(), "");
+}
+
 TEST(SqlDialectAccessTest, BatchesSplitByStatementsAndBoundParameters) {
     using Groups = QList<QList<int>>;
     EXPECT_EQ(SqlDialect::splitBatches({1000, 1000, 1000}, 2100, 100), (Groups{{0, 1}, {2}}));
@@ -353,6 +381,18 @@ TEST_F(DBAccessTest, ServerTimeAndProcedureCallsOfTheDialect) {
         CurrentSqlDialect().selectTop(1, "n FROM generate_series(1, 5) n ORDER BY n DESC"));
     ASSERT_EQ(top->RecordCount(), 1);
     EXPECT_EQ(top->Fields(0).AsInteger(), 5);
+}
+
+TEST_F(DBAccessTest, NamedCallOnAGivenSessionBindsValuesAndLeavesDefaults) {
+    Direct("create function up_named(prefix citext default 'A', inout code citext default '', "
+           "step integer default 1, extra citext default '', out return_value integer) language plpgsql as "
+           "$$ begin code := prefix || code || step::text; return_value := 7; end $$");
+    soci::session session(soci::postgresql, m_db->connectionString());
+    const auto rows = DBAccess->OpenDataSet(
+        session, CurrentSqlDialect().procedureCall("up_named", {{"code", true}, {"prefix"}}, true),
+        {"-", "XS"});
+    EXPECT_EQ(rows->FieldByName("code").AsString(), "XS-1");
+    EXPECT_EQ(rows->FieldByName("RETURN_VALUE").AsInteger(), 7);
 }
 
 TEST_F(DBAccessTest, CancleDataSetRestoresTheValuesAsRead) {

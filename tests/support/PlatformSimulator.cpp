@@ -116,6 +116,8 @@ struct PlatformSimulator::Impl {
     std::optional<QString> sessionId;
     std::map<QString, QByteArray> routerReplies;
     std::map<QString, QByteArray> urlReplies; // as sent
+    std::map<QString, TResponder> routerResponders;
+    std::map<QString, TResponder> urlResponders;
     std::deque<Fault> faults;
     std::vector<TRecordedRequest> requests;
 
@@ -225,9 +227,20 @@ struct PlatformSimulator::Impl {
                 contentType = QStringLiteral("text/plain");
             }
         }
+        TResponder responder;
         {
             std::lock_guard lock(mutex);
             requests.push_back(r);
+            auto& responders = router ? routerResponders : urlResponders;
+            if (auto it = responders.find(router ? r.RouterMethod : r.Path);
+                it != responders.end() && (!router || r.Problem.isEmpty()))
+                responder = it->second;
+        }
+        if (responder) {
+            const QString text = responder(r);
+            reply = router ? text.toUtf8() : gzip(Gbk::encode(text));
+            status = 200;
+            contentType = QStringLiteral("text/xml");
         }
 
         if (auto fault = takeFault(router ? r.RouterMethod : r.Path)) {
@@ -345,6 +358,16 @@ void PlatformSimulator::setUrlReply(const QString& path, const QString& xml) {
 void PlatformSimulator::setUrlReplyBytes(const QString& path, const QByteArray& bytes) {
     std::lock_guard lock(d->mutex);
     d->urlReplies[path] = bytes;
+}
+
+void PlatformSimulator::setRouterResponder(const QString& method, TResponder responder) {
+    std::lock_guard lock(d->mutex);
+    d->routerResponders[method] = std::move(responder);
+}
+
+void PlatformSimulator::setUrlResponder(const QString& path, TResponder responder) {
+    std::lock_guard lock(d->mutex);
+    d->urlResponders[path] = std::move(responder);
 }
 
 void PlatformSimulator::injectFault(TFault fault, int times, const QString& target, int delayMs) {

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -44,6 +45,9 @@ struct TRecordedRequest {
     bool has(const QString& name) const;
 };
 
+/// Computes the reply of one request as it arrives (the request is recorded first).
+using TResponder = std::function<QString(const TRecordedRequest&)>;
+
 /// An in-process platform on 127.0.0.1 (port chosen by the OS) speaking the router protocol, which checks
 /// the system parameters and the signature, and the URL protocol (multipart "message" = Base64 of gzip,
 /// gzip replies). Serves canned replies, records every request and injects faults call by call.
@@ -74,6 +78,12 @@ public:
     void setUrlReply(const QString& path, const QString& xml);
     /// URL-protocol reply of a path, sent byte for byte (pictures, files).
     void setUrlReplyBytes(const QString& path, const QByteArray& bytes);
+
+    /// Router replies of a method made by the responder, sent as UTF-8; it takes the place of a canned
+    /// reply. The responder runs on the server's thread, outside the simulator's lock.
+    void setRouterResponder(const QString& method, TResponder responder);
+    /// URL-protocol replies of a path made by the responder: GBK, gzip-compressed.
+    void setUrlResponder(const QString& path, TResponder responder);
 
     /// Plays the fault on the next `times` calls whose router method or URL path is `target` (any call when
     /// empty). Faults are used in the order they were injected.

@@ -1,5 +1,6 @@
--- A small ERP: two stations, three stores, publishers, categories, books with stock,
--- clients, suppliers and operators. Each statement ends with a semicolon at the end of a line.
+-- A small ERP: two stations, three stores, publishers, categories, books with stock, clients,
+-- suppliers, operators, document history and the answers of the test procedures.
+-- Each statement ends with a semicolon at the end of a line.
 
 insert into db_owner (ow_department) values ('新华书店测试公司');
 insert into db_mysql (id) values (1);
@@ -53,3 +54,51 @@ insert into db_clients (c_id, c_department, c_contact_man, c_tel, c_address, cit
 insert into db_factory (f_id, f_department, f_contact_man, f_tel, f_address, f_level, last_mod_date) values
     ('F001', '人民文学出版社发行部', '钱七', '010-65252222', '北京市东城区', 1, '2013-04-01 00:00:00'),
     ('F002', '商务印书馆发行部', '孙八', '010-65258899', '北京市东城区', 1, '2013-04-01 00:00:00');
+
+-- For document creation: a client without a salesperson (C001's salesperson 0002 has a department).
+insert into db_clients (c_id, c_department, c_contact_man, c_tel, c_address, city_id, p_id, c_level, c_source,
+                        o_id, d_id, last_mod_date) values
+    ('C003', '无业务员客户', '周九', '010-11112222', '北京市西城区', '1101', '11', '1', '01', null, null,
+     '2013-04-03 00:00:00');
+
+-- Sales of one client and book on two dates, at different discounts.
+insert into yw_px (px_id, receipts_class, c_id, station_id, input_date, total_money, real_money, total_amount,
+                   total_count, is_verify, stock_arrear, money_arrear, is_destroy) values
+    ('XS01-H001', 'XS', 'C001', '01', '2013-03-01 10:00:00', 597.00, 417.90, 10, 1, 1, 1, 0, 0),
+    ('XS01-H002', 'XS', 'C001', '01', '2013-05-01 10:00:00', 597.00, 388.05, 10, 1, 1, 1, 0, 0);
+insert into yw_px_item (px_id, h_id, h_amount, h_discount, h_price, s_id, sort_number) values
+    ('XS01-H001', 'B0001', 10, 0.70, 59.70, '0101', '20'),
+    ('XS01-H002', 'B0001', 10, 0.65, 59.70, '0101', '20');
+
+-- Price history: B0001's newest entry is a purchase with a positive net price, B0002's is a sale.
+insert into yw_jhpxth_history (h_id, h_discount, h_price, receipts_class, input_date) values
+    ('B0001', 0.60, 59.70, 'GR', '2013-01-01 10:00:00'),
+    ('B0001', 0.62, 59.70, 'GR', '2013-04-01 10:00:00'),
+    ('B0002', 0.60, 109.90, 'GR', '2013-01-01 10:00:00'),
+    ('B0002', 0.75, 109.90, 'XS', '2013-04-01 10:00:00');
+
+-- Verified purchase receipts of supplier F001 and book B0001; supplier F002 has none.
+insert into yw_jh (jh_id, receipts_class, f_id, station_id, input_date, total_money, real_money, total_amount,
+                   total_count, is_verify, stock_arrear, is_destroy) values
+    ('GR01-H001', 'GR', 'F001', '01', '2013-02-01 10:00:00', 1194.00, 716.40, 20, 1, 1, 1, 0),
+    ('GR01-H002', 'GR', 'F001', '01', '2013-04-01 10:00:00', 597.00, 370.14, 10, 1, 1, 1, 0);
+insert into yw_jh_item (jh_id, h_id, h_amount, h_discount, h_price, s_id, sort_number) values
+    ('GR01-H001', 'B0001', 20, 0.60, 59.70, '0101', '20'),
+    ('GR01-H002', 'B0001', 10, 0.62, 59.70, '0101', '20');
+
+-- Discounts: the procedure and the two function forms answer apart for C001 and B0001; C001 and
+-- B0002 have no row and answer blank.
+insert into erp_client_discount (c_id, h_id, procedure_value, function3_value, function5_value) values
+    ('C001', 'B0001', '0.6800', '0.6600', '0.6700');
+
+-- Stores chosen by the storage functions at station 01: a store, "未知" and blank.
+insert into erp_stock_choice (function_name, station_id, o_id, h_id, s_id) values
+    ('uf_GetHistoryStock', '01', '', 'B0001', '0101'),
+    ('uf_GetHistoryStock', '01', '', 'B0002', '未知'),
+    ('uf_GetHistoryStock', '01', '', 'B0003', ''),
+    ('uf_GetInStock', '01', '0002', 'B0001', '0102'),
+    ('uf_GetInStock', '01', '0002', 'B0002', '未知'),
+    ('uf_GetInStock', '01', '0002', 'B0003', ''),
+    ('uf_GetInStock', '01', '', 'B0001', '0101'),
+    ('uf_GetInStock', '01', '', 'B0002', '未知'),
+    ('uf_GetInStock', '01', '', 'B0003', '');

@@ -230,7 +230,8 @@ create table yw_jhpxth_history (
     h_id citext,
     h_discount numeric(20, 7),
     h_price numeric(20, 4),
-    receipts_class citext
+    receipts_class citext,
+    input_date timestamp(3)
 );
 create table db_dj_message (
     source_item_id citext,

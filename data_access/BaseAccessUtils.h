@@ -1,0 +1,69 @@
+#pragma once
+
+#include "AccessBaseUtils.h"
+#include "ReceiveTableCodes.h"
+#include "logs/uFunctionUitls_ServerTime.h"
+
+#include <QString>
+#include <functional>
+
+namespace tessaro {
+
+/// Lets the user pick a file; the filter is in the form "png|*.png|jpg|*.jpg". Empty means cancelled.
+using TChooseFileEvent = std::function<QString(const QString& AFilter)>;
+
+/// The general-purpose access class: partner counts and start dates, per-kind access to the lines of
+/// downloaded documents, saves of edited datasets, the partner-company download, ERP reads with their
+/// platform mappings and the company logo upload. Partner types are TPartnerKind (1 supplier, 2 client).
+class TBaseAccess : public TBaseAccessBase {
+public:
+    /// Picks the logo file for UpLogGo; bound by the user interface.
+    TChooseFileEvent OnChooseFile;
+
+    /// Platform companies of the type that no local partner is mapped to; never negative.
+    int GetNoMatchClientOrFactoryCount(TPartnerKind AKind) const;
+    /// True when some mapping of the type points to a platform company missing from T_COMPANY.
+    bool CompareNoMatchClientOrFactoryCount(TPartnerKind AKind) const;
+    /// Stores the server's date as the start date of a newly matched partner.
+    void CreateContextParamByMatch(TPartnerKind AKind, const QString& ALocalID, TADOConnection* AConn) const;
+
+    /// Deletes the lines of that kind that the filter selects.
+    void DelItemDataByFlag(TReceiveKind AKind, const TSqlFilter& AFilter, TADOConnection* AConn) const;
+    /// An empty, editable dataset with the columns of the kind's item table.
+    void GetDataByFlag(TDataSetPtr& ADataSet, TReceiveKind AKind, TADOConnection* AConn) const;
+    /// State, IsBook and IsClient of the kind's headers that the user may see, read-only.
+    void GetTotalDataByFlag(TReceiveKind AKind, TDataSetPtr& ARecordSet, TADOConnection* AConn) const;
+    void GetTableDataCountByMatch(TReceiveKind& AKind, TDataSetPtr& ARecordSet, TADOConnection* AConn) const;
+
+    // Saves into a local table named without its database part (DataTable's GetTableName... getters).
+    bool DoSaveDataSet(TADOConnection* AConn, Dataset& ADataSet, const QString& ATableName,
+                       const QString& AKeyFields, bool AIsInsert) const;
+    bool DoSaveDataSetByCurrent(TADOConnection* AConn, Dataset& ADataSet, const QString& ATableName,
+                                const QString& AKeyFields) const;
+    bool DoSaveDataSetByTalbe(TADOConnection* AConn, Dataset& AMaster, Dataset& ADetail,
+                              const QString& AMasterTable, const QString& AMasterKeys,
+                              const QString& ADetailTable, const QString& ADetailKeys, bool AIsInsert) const;
+
+    /// ERP books that have a book mapping (editable), and an empty dataset of the same columns.
+    void GetBookInfo(TDataSetPtr& ABooks, TDataSetPtr& ALayout, const TSqlFilter& AFilter,
+                     TADOConnection* AConn) override;
+    /// Every ERP client with its client mapping, if any; read-only.
+    void MatchClient(TDataSetPtr& ADataSet, TADOConnection* AConn) const;
+    /// The ERP suppliers no supplier mapping uses yet (editable).
+    void GetFactoryByLocal(TDataSetPtr& ADataSet, const TSqlFilter& AFilter, TADOConnection* AConn) const;
+
+    /// Downloads the platform companies of the type and replaces them in T_COMPANY in one transaction;
+    /// true when rows arrived. A failed call or an empty list leaves the stored companies.
+    bool LoadFactoryORClientDataInfo(TPartnerKind AKind, TADOConnection* AConn) const;
+
+    /// Uploads a PNG or JPEG of at most 2 MiB chosen with OnChooseFile as the company logo; the picture's
+    /// address on the platform, or empty. Texts go to OnShowMessageEvent.
+    QString UpLogGo() const;
+    /// Registers an uploaded picture as the company logo.
+    bool DoUpLogGo(const QString& AImageID) const;
+
+    /// The largest logo accepted, in bytes.
+    static constexpr qint64 MaxLogoSize = 2097152;
+};
+
+} // namespace tessaro

@@ -1,0 +1,139 @@
+#include "MaxID.h"
+
+#include "Definition.h"
+#include "database/uDBUtils.h"
+#include "text/uFunctionUitls_Text.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <thread>
+
+namespace tessaro::erp {
+
+std::unique_ptr<TMaxID> MaxID = std::make_unique<TMaxID>();
+
+namespace {
+
+constexpr int kBookIDLength = 20;
+const QString kSerialProcedure = QStringLiteral("Up_CREATECustomCodeSerial");
+const QString kCustomProcedure = QStringLiteral("Up_CREATECustomCode");
+
+std::unique_ptr<Dataset> Open(soci::session& ASession, const QString& ASql, const TSqlParams& AParams) {
+    try {
+        return DBAccess->OpenDataSet(ASession, ASql, AParams);
+    } catch (const EDBError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw EDBError("执行语法错误:" + QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace
+
+TMaxID::TMaxID() : m_sleeper([](std::chrono::milliseconds AWait) { std::this_thread::sleep_for(AWait); }) {}
+
+void TMaxID::SetSleeper(TSleeper ASleeper) {
+    m_sleeper = std::move(ASleeper);
+}
+
+TNumberRoad TMaxID::CurrentRoad() {
+    if (IsLowVersion)
+        return TNumberRoad::Custom;
+    if (VersionSerial == QLatin1String("U"))
+        return TNumberRoad::Serial;
+    if (VersionSerial == QLatin1String("X"))
+        return TNumberRoad::SerialToken;
+    return TNumberRoad::Custom;
+}
+
+QStringList TMaxID::CallText(const SqlDialect& ADialect, TNumberRoad ARoad, const QString& AToken) {
+    switch (ARoad) {
+    case TNumberRoad::Serial:
+        return {ADialect.procedureCall(
+            kSerialProcedure,
+            {{"receipts_class"}, {"as_station_id"}, {"serial"}, {"code", true}, {"as_update"}}, true)};
+    case TNumberRoad::SerialToken:
+        return {
+            ADialect.procedureCall(
+                kSerialProcedure,
+                {{"receipts_class"}, {"as_station_id"}, {"serial"}, {"code", true}, {"as_update"}, {"token"}},
+                false),
+            "Select value_1, value_2, value_3, value_4, value_5 From " + ADialect.tokenTable(AToken)};
+    case TNumberRoad::Custom:
+        break;
+    }
+    return {
+        ADialect.procedureCall(kCustomProcedure, {{"receipts_class"}, {"station_id"}, {"code", true}}, true)};
+}
+
+QString TMaxID::GetDocumentNo(const QString& ATableType, const QString& AStation,
+                              soci::session& ASession) const {
+    const SqlDialect& dialect = CurrentSqlDialect();
+    const TNumberRoad road = CurrentRoad();
+    QString code;
+    switch (road) {
+    case TNumberRoad::Serial: {
+        const auto rows = Open(ASession, CallText(dialect, road)[0],
+                               {ATableType, AStation, QStringLiteral("0"), QString(), QStringLiteral("1")});
+        code = rows->IsEmpty() ? QString() : rows->FieldByName("code").AsString().trimmed();
+        break;
+    }
+    case TNumberRoad::SerialToken: {
+        const QString token = GetStrGuid();
+        const QStringList text = CallText(dialect, road, token);
+        Open(ASession, text[0], {ATableType, AStation, QString(), QString(), QStringLiteral("1"), token});
+        // The token table stays behind: the server empties tempdb when it restarts.
+        const auto rows = Open(ASession, text[1], {});
+        code = rows->IsEmpty() ? QString() : rows->Fields(0).AsString().trimmed();
+        break;
+    }
+    case TNumberRoad::Custom: {
+        const auto rows = Open(ASession, CallText(dialect, road)[0], {ATableType, AStation, QString()});
+        code = rows->IsEmpty() ? QString() : rows->FieldByName("code").AsString().trimmed();
+        break;
+    }
+    }
+    if (code.isEmpty())
+        throw EDBError(QStringLiteral("%1 未返回单据编号（单据类型 %2，站点 %3）")
+                           .arg(road == TNumberRoad::Custom ? kCustomProcedure : kSerialProcedure, ATableType,
+                                AStation));
+    if (road == TNumberRoad::Custom)
+        m_sleeper(std::chrono::milliseconds(200));
+    return code;
+}
+
+QString TMaxID::GetMaxID(const QString& ATableType, const QString& AStation, int AKind, const QString& APrice,
+                         TADOConnection* AConn) {
+    if (AKind != 3) {
+        if (AConn)
+            return GetDocumentNo(ATableType, AStation, *AConn);
+        TPooledConn conn;
+        return GetDocumentNo(ATableType, AStation, conn.Session());
+    }
+    const qint64 counter = GetMaxTableNo(ATableType, AStation, 3, QString(), APrice).toLongLong() + 1;
+    const int room = kBookIDLength - int(ATableType.size()) - int(AStation.size());
+    // A counter that outgrows its room gets no zeros and makes the id longer.
+    return ATableType.trimmed() + AStation.trimmed() + QString::number(counter).rightJustified(room, u'0');
+}
+
+QString TMaxID::GetMaxTableNo(const QString& ATableType, const QString& AStation, int AKind, const QString&,
+                              const QString& APrice) {
+    if (AKind != 3)
+        return {};
+    const QString isbn = ATableType.trimmed();
+    const QString prefix = isbn + AStation.trimmed();
+    const auto rows = DBAccess->OpenDataSet("SELECT h_id FROM db_product" + CurrentSqlDialect().noLockHint() +
+                                                " WHERE h_isbn = :isbn AND h_output_price = :price",
+                                            {isbn, APrice.trimmed()});
+    // By value: the text maximum stops at "...999" once a counter outgrows its zero padding.
+    qint64 highest = 0;
+    for (rows->First(); !rows->Eof(); rows->Next()) {
+        bool ok = false;
+        const qint64 counter = rows->Fields(0).AsString().mid(prefix.size()).trimmed().toLongLong(&ok);
+        if (ok)
+            highest = std::max(highest, counter);
+    }
+    return QString::number(highest);
+}
+
+} // namespace tessaro::erp

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "business/BaseInfoUtils.h"
+#include "database/SqlDialect.h"
+
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace tessaro::erp {
+
+/// Waits for the given time; the general numbering road asks for a pause after each number.
+using TSleeper = std::function<void(std::chrono::milliseconds)>;
+
+/// How the ERP's edition hands out document numbers: "U" through the serial procedure's in/out code,
+/// "X" through the serial procedure's token table, every other edition and the low version through
+/// the plain procedure.
+enum class TNumberRoad { Serial, SerialToken, Custom };
+
+/// New ERP document numbers from the ERP's numbering procedures, and new ERP book ids.
+class TMaxID : public TERPIDBase {
+public:
+    TMaxID();
+
+    /// Kinds 0 to 2: the ERP's next number of receipts class ATableType at station AStation, taken on
+    /// AConn when given (the caller's transaction then holds it and a rollback gives it back), else on
+    /// a pooled connection and committed at once. A blank number raises.
+    /// Kind 3: a new book id for the ISBN ATableType and the price digits AStation (APrice: the price).
+    QString GetMaxID(const QString& ATableType, const QString& AStation, int AKind, const QString& APrice,
+                     TADOConnection* AConn = nullptr) override;
+    /// Kind 3: the highest counter among the book ids of the ISBN ATableType at price APrice, behind
+    /// the prefix of that ISBN and the price digits AStation, as decimal text ("0" when none).
+    /// Other kinds: empty.
+    QString GetMaxTableNo(const QString& ATableType, const QString& AStation, int AKind,
+                          const QString& AGivenMax, const QString& APrice) override;
+
+    /// The road of the current edition globals.
+    static TNumberRoad CurrentRoad();
+    /// The statements of a road: the procedure call, then for the token road the read of the
+    /// token's table.
+    static QStringList CallText(const SqlDialect& ADialect, TNumberRoad ARoad, const QString& AToken = {});
+
+    /// Replaces the pause of the general road (tests pass one that records and returns).
+    void SetSleeper(TSleeper ASleeper);
+
+private:
+    QString GetDocumentNo(const QString& ATableType, const QString& AStation, soci::session& ASession) const;
+
+    TSleeper m_sleeper;
+};
+
+/// The process-wide instance, created when the library loads.
+extern std::unique_ptr<TMaxID> MaxID;
+
+} // namespace tessaro::erp

@@ -1,0 +1,375 @@
+#include "BaseAccessUtils.h"
+#include "Fixtures.h"
+#include "LocalDBFixture.h"
+#include "PlatformFixture.h"
+#include "logs/uFunctionUitls_ServerTime.h"
+#include "text/uFunctionUitls_Files.h"
+
+#include <QTemporaryDir>
+
+namespace tessaro::test {
+namespace {
+
+constexpr TPartnerKind Supplier = TPartnerKind::Supplier;
+constexpr TPartnerKind Client = TPartnerKind::Client;
+
+class BaseAccessTest : public LocalDBFixture {
+protected:
+    void SetUp() override {
+        LocalDBFixture::SetUp();
+        if (IsSkipped())
+            return;
+        platform = std::make_unique<PlatformFixture>();
+        companies = DataTable->GetT_COMPANY();
+        mappings = DataTable->GetT_COMPANY_MAPPING();
+    }
+    void TearDown() override {
+        platform.reset();
+        GrantAll.clear();
+        PruViewStr.clear();
+        LocalDBFixture::TearDown();
+    }
+
+    void addCompany(const QString& id, TPartnerKind kind, const QString& name = "old") const {
+        access.InsertData(companies, {"COMPANY_ID", "COMPANY_NAME", "Company_Type"},
+                          {id, name, static_cast<int>(kind)});
+    }
+    void addMapping(const QString& platformId, const QString& localId, TPartnerKind kind) const {
+        access.InsertData(mappings, {"RCOM_ID", "LCOM_ID", "COM_TYPE"},
+                          {platformId, localId, static_cast<int>(kind)});
+    }
+    // A new platform per case: the old console unbinds the slots before the new one binds them.
+    PlatformFixture& renewPlatform() {
+        platform.reset();
+        platform = std::make_unique<PlatformFixture>();
+        return *platform;
+    }
+    void clearPartners() const {
+        Direct(("DELETE FROM " + companies + "; DELETE FROM " + mappings).toStdString());
+    }
+    // "id:name:type" of every stored company, by id.
+    QStringList storedCompanies() const {
+        std::unique_ptr<Dataset> rows;
+        access.GetData(rows, companies, {});
+        rows->Sort("COMPANY_ID");
+        QStringList out;
+        for (rows->First(); !rows->Eof(); rows->Next())
+            out << rows->FieldByName("COMPANY_ID").AsString() + ':' +
+                       rows->FieldByName("COMPANY_NAME").AsString() + ':' +
+                       rows->FieldByName("Company_Type").AsString();
+        return out;
+    }
+
+    TBaseAccess access;
+    std::unique_ptr<PlatformFixture> platform;
+    QString companies;
+    QString mappings;
+};
+
+TEST_F(BaseAccessTest, UnmatchedPartnersCountDistinctCompaniesAndNeverGoNegative) {
+    struct Case {
+        const char* name;
+        QStringList mapped; // supplier mappings by platform id
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"three of five mapped", {"S1", "S2", "S3"}, 2},
+        {"every one mapped", {"S1", "S2", "S3", "S4", "S5"}, 0},
+        {"a company mapped twice hides no other", {"S1", "S1", "S2", "S3"}, 2},
+        {"more mappings than companies", {"S1", "S1", "S2", "S2", "S3", "S4", "S5", "X9"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearPartners();
+        for (int i = 1; i <= 5; ++i)
+            addCompany(QStringLiteral("S%1").arg(i), Supplier);
+        addCompany("C1", Client);
+        addMapping("S4", "L0", Client); // a client mapping does not match a supplier
+        for (const QString& id : c.mapped)
+            addMapping(id, "L" + id, Supplier);
+        EXPECT_EQ(access.GetNoMatchClientOrFactoryCount(Supplier), c.expected);
+    }
+    EXPECT_EQ(access.GetNoMatchClientOrFactoryCount(Client), 1);
+}
+
+TEST_F(BaseAccessTest, TheCompareHoldsOnceAMappingPointsToACompanyNotStored) {
+    addCompany("C1", Client);
+    addCompany("C2", Client);
+    addCompany("S1", Supplier);
+    addMapping("C1", "L1", Client);
+    addMapping("C2", "L2", Client);
+    EXPECT_FALSE(access.CompareNoMatchClientOrFactoryCount(Client));
+    addMapping("S1", "L3", Client); // stored, but as a supplier
+    EXPECT_TRUE(access.CompareNoMatchClientOrFactoryCount(Client));
+    EXPECT_FALSE(access.CompareNoMatchClientOrFactoryCount(Supplier));
+}
+
+TEST_F(BaseAccessTest, AStartRowIsKeptOncePerPartnerAndType) {
+    access.CreateContextParamByMatch(Client, " L7 ", nullptr);
+    access.CreateContextParamByMatch(Client, "L7", nullptr);
+    access.CreateContextParamByMatch(Supplier, "L7",
+                                     nullptr); // the same id as a supplier is a row of its own
+    std::unique_ptr<Dataset> rows;
+    access.GetData(rows, DataTable->GetKX_CONTEXT_PARAM(), TSqlFilter::Equal("Param_Name", "L7"));
+    rows->Sort("Flag");
+    ASSERT_EQ(rows->RecordCount(), 2);
+    const QString today = GetTodayDate() + " 00:00:00";
+    for (const int flag : {1, 2}) {
+        EXPECT_EQ(rows->FieldByName("Flag").AsInteger(), flag);
+        EXPECT_EQ(rows->FieldByName("Param_Value").AsString(), today);
+        rows->Next();
+    }
+}
+
+TEST_F(BaseAccessTest, TheCompanyDownloadReplacesTheCompaniesOfItsType) {
+    addCompany("P1", Client);
+    addCompany("GONE", Client);
+    addCompany("S1", Supplier);
+    platform->sim.setUrlReply("/company.html", readFixture("company-list.xml"));
+    EXPECT_TRUE(access.LoadFactoryORClientDataInfo(Client, nullptr));
+    EXPECT_EQ(storedCompanies(),
+              (QStringList{"P1:新华书店:2", "P2:O'Neil Books:2", "P3:书香图书:2", "S1:old:1"}));
+    std::unique_ptr<Dataset> p1;
+    access.GetData(p1, companies, TSqlFilter::Equal("COMPANY_ID", "P1"));
+    EXPECT_EQ(p1->FieldByName("QQ").AsString(), "10001");
+    EXPECT_EQ(p1->FieldByName("TEL_CODE").AsString(), "010-1234");
+    EXPECT_EQ(p1->FieldByName("CITY").AsString(), "海淀");
+
+    const TRecordedRequest request = platform->sim.lastRequest();
+    EXPECT_EQ(request.Path, "/company.html");
+    EXPECT_EQ(request.value("fellowType"), "2");
+    EXPECT_EQ(request.value("userName"), "trader");
+}
+
+TEST_F(BaseAccessTest, AFailedOrEmptyDownloadLeavesTheStoredCompanies) {
+    struct Case {
+        const char* name;
+        std::function<void(PlatformSimulator&)> arrange;
+    };
+    const std::vector<Case> cases = {
+        {"empty list",
+         [](PlatformSimulator& sim) {
+             sim.setUrlReply("/company.html",
+                             "<message><head successful=\"1\"/><body><companys/></body></message>");
+         }},
+        {"rejected reply",
+         [](PlatformSimulator& sim) {
+             sim.setUrlReply("/company.html",
+                             "<message><head successful=\"0\" errorCode=\"9\"/><body><companys>"
+                             "<company companyid=\"P9\"/></companys></body></message>");
+         }},
+        {"HTTP 500 on every attempt",
+         [](PlatformSimulator& sim) {
+             sim.setUrlReply("/company.html", readFixture("company-list.xml"));
+             sim.injectFault(TFault::Http500, 10, "/company.html");
+         }},
+    };
+    addCompany("P1", Client);
+    addCompany("S1", Supplier);
+    const QStringList before = storedCompanies();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlatformFixture& fresh = renewPlatform();
+        c.arrange(fresh.sim);
+        EXPECT_FALSE(access.LoadFactoryORClientDataInfo(Client, nullptr));
+        EXPECT_EQ(storedCompanies(), before);
+    }
+}
+
+TEST_F(BaseAccessTest, ASessionKilledMidReplacementLeavesTheOldRows) {
+    addCompany("P1", Client);
+    addCompany("OLD", Client);
+    const QStringList before = storedCompanies();
+    platform->sim.setUrlReply("/company.html", readFixture("company-list.xml"));
+    // The first insert after the delete ends the server session that runs the replacement.
+    Direct("CREATE FUNCTION public.kill_writer() RETURNS trigger LANGUAGE plpgsql AS "
+           "$$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $$");
+    Direct(("CREATE TRIGGER kill_writer BEFORE INSERT ON " + companies +
+            " FOR EACH ROW EXECUTE FUNCTION public.kill_writer()")
+               .toStdString());
+    EXPECT_THROW(access.LoadFactoryORClientDataInfo(Client, nullptr), std::exception);
+    Direct(("DROP TRIGGER kill_writer ON " + companies).toStdString());
+    EXPECT_EQ(storedCompanies(), before);
+}
+
+TEST_F(BaseAccessTest, TheLogoIsSentUpToTwoMebibytesAndRegistered) {
+    QTemporaryDir dir;
+    const auto picture = [&](const char* name, qint64 size, const QByteArray& head) {
+        QByteArray bytes = head;
+        bytes.append(QByteArray(size - head.size(), '\0'));
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    const QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    const QString exact = picture("exact.png", TBaseAccess::MaxLogoSize, png);
+    const QString over = picture("over.png", TBaseAccess::MaxLogoSize + 1, png);
+    const QString jpeg = picture("small.jpg", 64, QByteArray("\xFF\xD8\xFF\xE0", 4));
+    const QString text = picture("notes.png", 64, "just text");
+
+    const QString uploaded = "<imageUploadResponse imageId=\"IMG9\" url=\"http://img.example/9.png\"/>";
+    struct Case {
+        const char* name;
+        QString path;
+        QString uploadReply;
+        QString result;
+        QStringList messages;
+        QStringList methods;
+    };
+    const std::vector<Case> cases = {
+        {"exactly 2 MiB",
+         exact,
+         uploaded,
+         "http://img.example/9.png",
+         {},
+         {"image.upload", "company.logo.update"}},
+        {"a JPEG", jpeg, uploaded, "http://img.example/9.png", {}, {"image.upload", "company.logo.update"}},
+        {"one byte more", over, uploaded, "", {"图片超过限定大小，不能超过2M！"}, {}},
+        {"not a picture", text, uploaded, "", {"图片上传失败。"}, {}},
+        {"cancelled", "", uploaded, "", {}, {}},
+        {"upload refused",
+         jpeg,
+         PlatformSimulator::errorDocument("isv.invalid", "bad"),
+         "",
+         {"图片上传失败。"},
+         {"image.upload"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlatformFixture& fresh = renewPlatform();
+        QStringList messages;
+        OnShowMessageEvent = [&](const QString& t) { messages << t; };
+        fresh.sim.setRouterReply("image.upload", c.uploadReply);
+        fresh.sim.setRouterReply("company.logo.update", "<response successful=\"true\"/>");
+        QString filter;
+        access.OnChooseFile = [&](const QString& f) {
+            filter = f;
+            return c.path;
+        };
+        EXPECT_EQ(access.UpLogGo(), c.result);
+        EXPECT_EQ(filter, "png|*.png|jpg|*.jpg");
+        EXPECT_EQ(messages, c.messages);
+        QStringList methods;
+        for (const TRecordedRequest& r : fresh.sim.requests()) {
+            methods << r.RouterMethod;
+            EXPECT_EQ(r.Problem, "")
+                << r.RouterMethod.toStdString(); // the signature holds with "image" left out
+        }
+        EXPECT_EQ(methods, c.methods);
+        if (c.methods.size() == 2) {
+            QFile file(c.path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(fresh.sim.requests()[0].value("image"), MemoryToBase64(file.readAll()));
+            EXPECT_EQ(fresh.sim.requests()[1].value("logoImageId"), "IMG9");
+        }
+    }
+}
+
+TEST_F(BaseAccessTest, ChosenLinesOfAKindAreDeletedAndItsLayoutOpensEmpty) {
+    const QString items = DataTable->GetKX_RECEIVE_REJECT_ITEM();
+    for (const auto& [reject, item, book] : std::vector<std::tuple<QString, QString, QString>>{
+             {"R1", "I1", "B1"}, {"R1", "I2", "B2"}, {"R2", "I3", "B1"}})
+        access.InsertData(items, {"REJECT_ID", "ITEM_ID", "BOOK_ID"}, {reject, item, book});
+    access.DelItemDataByFlag(TReceiveKind::Reject,
+                             TSqlFilter::In("REJECT_ID", QStringList{"R1"}) &&
+                                 TSqlFilter::In("Book_ID", QStringList{"B1"}),
+                             nullptr);
+    std::unique_ptr<Dataset> left;
+    access.GetData(left, items, {});
+    EXPECT_EQ(left->RecordCount(), 2);
+
+    std::unique_ptr<Dataset> layout;
+    access.GetDataByFlag(layout, TReceiveKind::Allot, nullptr);
+    EXPECT_EQ(layout->RecordCount(), 0);
+    EXPECT_GE(layout->FieldIndex("ALLOT_ITEM_ID"), 0);
+}
+
+TEST_F(BaseAccessTest, StateFlagsAreReadForThePartnersTheUserMaySee) {
+    const QString allots = DataTable->GetKX_RECEIVE_ALLOT();
+    access.InsertData(allots, {"ALLOT_ID", "NetSupplier_ID", "State"}, {"A1", "N1", 0});
+    access.InsertData(allots, {"ALLOT_ID", "NetSupplier_ID", "State"}, {"A2", "N2", 2});
+    GrantAll = "0";
+    PruViewStr = "('N1')";
+    std::unique_ptr<Dataset> seen;
+    access.GetTotalDataByFlag(TReceiveKind::Allot, seen, nullptr);
+    ASSERT_EQ(seen->RecordCount(), 1);
+    EXPECT_EQ(seen->FieldCount(), 3);
+    EXPECT_EQ(seen->FieldByName("State").AsInteger(), 0);
+}
+
+TEST_F(BaseAccessTest, ASaveWithoutInsertionUpdatesAndInsertsNothing) {
+    const QString allots = DataTable->GetKX_RECEIVE_ALLOT();
+    const QString lines = DataTable->GetKX_RECEIVE_ALLOT_ITEM();
+    access.InsertData(allots, {"ALLOT_ID", "ALLOT_NO"}, {"A1", "old"});
+    access.InsertData(lines, {"ALLOT_ID", "ALLOT_ITEM_ID", "AMOUNT"}, {"A1", "I1", 1});
+    std::unique_ptr<Dataset> header;
+    std::unique_ptr<Dataset> detail;
+    access.GetData(header, allots, {});
+    access.GetData(detail, lines, {});
+    header->Edit();
+    header->FieldByName("ALLOT_NO").SetAsString("new");
+    header->Post();
+    header->AppendRecord({"A2"});
+    detail->Edit();
+    detail->FieldByName("AMOUNT").SetAsInteger(5);
+    detail->Post();
+    EXPECT_TRUE(access.DoSaveDataSetByTalbe(
+        nullptr, *header, *detail, DataTable->GetTableNameKX_RECEIVE_ALLOT(), "ALLOT_ID",
+        DataTable->GetTableNameKX_RECEIVE_ALLOT_ITEM(), "ALLOT_ID;ALLOT_ITEM_ID", false));
+    std::unique_ptr<Dataset> stored;
+    access.GetData(stored, allots, {});
+    ASSERT_EQ(stored->RecordCount(), 1);
+    EXPECT_EQ(stored->FieldByName("ALLOT_NO").AsString(), "new");
+    access.GetData(stored, lines, {});
+    EXPECT_EQ(stored->FieldByName("AMOUNT").AsInteger(), 5);
+}
+
+TEST_F(BaseAccessTest, ErpReadsCarryTheirPlatformMappings) {
+    m_db->loadErpSchema();
+    Direct("INSERT INTO db_publishs (pub_id, pub_name) VALUES ('P1', '人民出版社')");
+    Direct(
+        "INSERT INTO db_product (h_id, h_name, h_isbn, pub_id) VALUES ('H1', '书一', '9787111111111', 'P1'), "
+        "('H2', '书二', '9787222222222', 'P1')");
+    Direct("INSERT INTO db_clients (c_id, c_department) VALUES ('C1', '甲'), ('C2', '乙')");
+    Direct("INSERT INTO db_factory (f_id, f_department) VALUES ('F1', '一'), ('F2', '二'), ('F3', '三')");
+    access.InsertData(DataTable->GetKX_BOOK_MAPPING(), {"LBOOK_ID", "RBOOK_ID", "EXT_ISBN"},
+                      {"H1", "R1", "X1"});
+    access.InsertData(DataTable->GetKX_PUBLISH_COM(), {"LPUBLISH_COM_ID", "RPUBLISH_COM_CODE"},
+                      {"P1", "RP1"});
+    addMapping("R-C1", "C1", Client);
+    addMapping("R-F1", "F1", Supplier);
+    access.InsertData(DataTable->GetKX_CLIENTorFACTORY_NOMAPPING(), {"LCOM_ID", "COMPANYTYPE", "Telephone"},
+                      {"F2", 1, "555"});
+
+    std::unique_ptr<Dataset> books;
+    std::unique_ptr<Dataset> layout;
+    access.GetBookInfo(books, layout, TSqlFilter::Equal("p.h_isbn", "9787111111111"), nullptr);
+    ASSERT_EQ(books->RecordCount(), 1);
+    EXPECT_EQ(books->FieldByName("RPUBLISH_COM_CODE").AsString(), "RP1");
+    EXPECT_EQ(books->FieldByName("Ext_isbn").AsString(), "X1");
+    EXPECT_EQ(books->FieldByName("pub_Name").AsString(), "人民出版社");
+    EXPECT_EQ(books->FieldByName("H_Name").AsString(), "书一");
+    EXPECT_EQ(layout->RecordCount(), 0);
+    EXPECT_EQ(layout->FieldNames(), books->FieldNames());
+
+    std::unique_ptr<Dataset> clients;
+    access.MatchClient(clients, nullptr);
+    clients->Sort("c_id");
+    ASSERT_EQ(clients->RecordCount(), 2);
+    EXPECT_EQ(clients->FieldByName("RCOM_ID").AsString(), "R-C1");
+    clients->Next();
+    EXPECT_TRUE(clients->FieldByName("RCOM_ID").IsNull());
+
+    std::unique_ptr<Dataset> suppliers;
+    access.GetFactoryByLocal(suppliers, {}, nullptr);
+    suppliers->Sort("f_id");
+    ASSERT_EQ(suppliers->RecordCount(), 2);
+    EXPECT_EQ(suppliers->FieldByName("f_id").AsString(), "F2");
+    EXPECT_EQ(suppliers->FieldByName("Telephone").AsString(), "555");
+    access.GetFactoryByLocal(suppliers, TSqlFilter::Equal("f.f_department", "三"), nullptr);
+    EXPECT_EQ(suppliers->RecordCount(), 1);
+}
+
+} // namespace
+} // namespace tessaro::test
