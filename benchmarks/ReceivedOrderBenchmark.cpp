@@ -30,14 +30,16 @@ std::atomic<bool> g_counting{false}; // only the memory benchmark pays for the c
 std::atomic<long long> g_heap{0};
 std::atomic<long long> g_peak{0};
 
-void grown(void* block) {
+// Counts a block just taken and hands it on.
+void* grown(void* block) {
     if (!block || !g_counting.load(std::memory_order_relaxed))
-        return;
+        return block;
     const long long now = g_heap.fetch_add(static_cast<long long>(malloc_usable_size(block))) +
                           static_cast<long long>(malloc_usable_size(block));
     long long peak = g_peak.load();
     while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
     }
+    return block;
 }
 void shrunk(void* block) {
     if (block && g_counting.load(std::memory_order_relaxed))
@@ -46,14 +48,10 @@ void shrunk(void* block) {
 } // namespace
 
 extern "C" void* malloc(size_t size) {
-    void* block = __libc_malloc(size);
-    grown(block);
-    return block;
+    return grown(__libc_malloc(size));
 }
 extern "C" void* calloc(size_t count, size_t size) {
-    void* block = __libc_calloc(count, size);
-    grown(block);
-    return block;
+    return grown(__libc_calloc(count, size));
 }
 extern "C" void* realloc(void* old, size_t size) {
     const long long before = old && g_counting.load(std::memory_order_relaxed)
@@ -67,9 +65,7 @@ extern "C" void* realloc(void* old, size_t size) {
     return block;
 }
 extern "C" void* memalign(size_t alignment, size_t size) {
-    void* block = __libc_memalign(alignment, size);
-    grown(block);
-    return block;
+    return grown(__libc_memalign(alignment, size));
 }
 extern "C" void* aligned_alloc(size_t alignment, size_t size) {
     return memalign(alignment, size);

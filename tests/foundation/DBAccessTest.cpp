@@ -1,8 +1,8 @@
+#include "GoldenFile.h"
 #include "LocalDBFixture.h"
 #include "database/MsSqlDialect.h"
 #include "database/PgSqlDialect.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 namespace tessaro::test {
@@ -109,17 +109,7 @@ TEST(SaveStatementTest, SqlServerWriteBackMatchesTheGoldenFile) {
             script += command + "\nGO\n";
         script += "\n";
     }
-    const QString path = QStringLiteral(TESSARO_GOLDEN_DIR) + "/SaveDataSet.mssql.sql";
-    if (qEnvironmentVariableIsSet("TESSARO_UPDATE_GOLDEN")) {
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(script.toUtf8());
-    }
-    QFile in(path);
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << "missing " << path.toStdString();
-    EXPECT_TRUE(QString::fromUtf8(in.readAll()) == script)
-        << "the SQL Server write-back changed; review and regenerate " << path.toStdString() << "\n"
-        << script.toStdString();
+    ExpectGoldenFile("SaveDataSet.mssql.sql", script, "the SQL Server write-back");
 }
 
 TEST(SqlDialectAccessTest, SqlServerTexts) {
