@@ -157,9 +157,14 @@ QString GetParamValue(const QString& AName) {
 }
 
 void UpdateParamValue(const QString& AName, const QString& AValue) {
-    DBAccess->ExcSql("UPDATE " + DataTable->GetKX_CONTEXT_PARAM() +
-                         " SET Param_Value = :value WHERE Param_Name = :name AND (Flag IS NULL OR Flag = 0)",
-                     {AValue, AName});
+    const TSqlBatchItem statement = UpdateParamValueStatement(AName, AValue);
+    DBAccess->ExcSql(statement.Sql, statement.Params);
+}
+
+TSqlBatchItem UpdateParamValueStatement(const QString& AName, const QString& AValue) {
+    return {"UPDATE " + DataTable->GetKX_CONTEXT_PARAM() +
+                " SET Param_Value = :value WHERE Param_Name = :name AND (Flag IS NULL OR Flag = 0)",
+            {AValue, AName}};
 }
 
 void SavePartnerStartDate(const QString& APartnerID, TPartnerKind AKind, const TDateTime& ADay) {

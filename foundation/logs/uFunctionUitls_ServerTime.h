@@ -50,6 +50,8 @@ QString GetParamValue(const QString& AName);
 bool IsDownloadMark(const QString& AName);
 /// Sets the value of the high-water row of that name; a missing row is not created.
 void UpdateParamValue(const QString& AName, const QString& AValue);
+/// The statement of UpdateParamValue, for a batch that moves the mark with its data.
+TSqlBatchItem UpdateParamValueStatement(const QString& AName, const QString& AValue);
 /// Stores the day a partner was matched ("yyyy-mm-dd 00:00:00") in the row of its id and kind.
 void SavePartnerStartDate(const QString& APartnerID, TPartnerKind AKind, const TDateTime& ADay);
 /// Removes the partner's rows of that kind and those without a kind.
