@@ -433,3 +433,52 @@ TEST_F(OutgoingDocumentsTest, AnAcceptedAllotIsMarkedARefusedOrOfflineOneIsNot) 
 
 } // namespace
 } // namespace tessaro::erp::test
+
+namespace tessaro::erp::test {
+namespace {
+
+TEST_F(OutgoingDocumentsTest, AcceptedReturnsAndOrdersAreMarkedWithTheirLines) {
+    Exec("insert into yw_jh (jh_id, receipts_class, f_id, input_date, is_verify, stock_arrear, "
+         "last_mod_date) values "
+         "('JT01', 'JT', 'F001', '2013-06-01 00:00:00', 1, 1, '2013-06-01 00:00:00')");
+    Exec("insert into yw_jh_item (jh_id, h_id, h_amount, sort_number) values ('JT01', 'B0001', 2, '20')");
+    Exec("insert into pre_bd (bd_id, receipts_class, f_id, input_date, is_verify, last_mod_date) values "
+         "('BD01', "
+         "'BD', 'F001', '2013-06-01 00:00:00', 1, '2013-06-01 00:00:00')");
+    Exec("insert into pre_bd_item (bd_id, h_id, h_amount, sort_number) values ('BD01', 'B0002', 3, '20')");
+    const QString accepted = "<message><head successful=\"1\" errorCode=\"\"/><body/></message>";
+    const QString refused = "<message><head successful=\"0\" errorCode=\"500\"/><body/></message>";
+    for (const QString& reply : {refused, accepted}) {
+        const bool ok = reply == accepted;
+        sim.setUrlReply("/sendReject.html", reply);
+        sim.setUrlReply("/sendOrder.html", reply);
+        int dropped = -1;
+        TTHBusiness th;
+        TPage returns;
+        th.GetUpTHData(*returns.main, *returns.detail, *returns.emptyMain, *returns.copy, Query(0, "1", "10"),
+                       false);
+        EXPECT_EQ(th.UpTHData(*returns.main, *returns.detail, dropped, "1", false, nullptr), ok);
+        EXPECT_EQ(
+            Value(QStringLiteral("select MarkFlag from %1 where jh_id = 'JT01'").arg(DataTable->GetKX_JH())),
+            ok ? "2" : "");
+        TOrderBusiness order;
+        TPage orders;
+        order.GetUpOrderData(*orders.main, *orders.detail, *orders.emptyMain, *orders.copy,
+                             Query(0, "1", "10"), false);
+        EXPECT_EQ(order.UpOrderData(*orders.main, *orders.detail, dropped, "1", false, nullptr), ok);
+        EXPECT_EQ(Value(QStringLiteral("select MarkFlag from %1 where Order_ID = 'BD01'")
+                            .arg(DataTable->GetKX_Order())),
+                  ok ? "2" : "");
+    }
+    const auto sent = RequestsTo("/sendReject.html");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_TRUE(sent.back().Message.contains("JT01")) << sent.back().Message.toStdString();
+    EXPECT_TRUE(sent.back().Message.contains("PF001"));
+    const auto orders = RequestsTo("/sendOrder.html");
+    ASSERT_EQ(orders.size(), 2u);
+    EXPECT_TRUE(orders.back().Message.contains("BD01"));
+    EXPECT_TRUE(orders.back().Target.contains("orderType=1")) << orders.back().Target.toStdString();
+}
+
+} // namespace
+} // namespace tessaro::erp::test
