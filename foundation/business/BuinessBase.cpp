@@ -42,6 +42,9 @@ public:
     explicit FilterScope(Dataset& data)
         : m_data(data), m_predicate(data.Filter()), m_filtered(data.Filtered()) {}
     ~FilterScope() {
+        // A pending edit of a failed step is dropped, so that putting the filter back cannot fail.
+        if (m_data.State() != DatasetState::Browse)
+            m_data.Cancel();
         m_data.SetFiltered(false);
         m_data.SetFilter(m_predicate);
         m_data.SetFiltered(m_filtered);
