@@ -2,6 +2,7 @@
 #include "OrderBusiness.h"
 #include "PXBusiness.h"
 #include "QuillonParam.h"
+#include "RecordNames.h"
 #include "THBusiness.h"
 #include "platform/BusinessParamUtils.h"
 
@@ -10,13 +11,6 @@
 
 namespace tessaro::erp::test {
 namespace {
-
-template <class Record> QStringList Names(const Record& ARecord) {
-    QStringList names;
-    for (const QString& name : ARecord.Names)
-        names << name;
-    return names;
-}
 
 const QStringList kBookColumns = {"h_name",   "h_publish_date", "h_writer", "h_type", "pub_id",
                                   "pub_name", "h_isbn",         "kb_id",    "zz_id",  "h_banci"};

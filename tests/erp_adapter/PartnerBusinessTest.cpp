@@ -1,19 +1,13 @@
 #include "ClientBussiness.h"
 #include "ErpHookFixture.h"
 #include "FactoryBussiness.h"
+#include "RecordNames.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
 
 namespace tessaro::erp::test {
 namespace {
-
-template <class Record> QStringList Names(const Record& ARecord) {
-    QStringList names;
-    for (const QString& name : ARecord.Names)
-        names << name;
-    return names;
-}
 
 TEST(PartnerFieldsTest, ColumnRecordsNameTheErpColumnsByPosition) {
     const TClientBussiness clients;
