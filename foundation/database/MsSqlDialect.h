@@ -47,6 +47,10 @@ public:
     QString gbkByteLength(const QString& expression) const override;
     QString textAsDateTime(const QString& expression) const override;
     bool batchesBoundStatements() const override { return true; }
+    QString stageTable() const override;
+    QString createStage(const QString& target, const QStringList& columns) const override;
+    QString updateFromStage(const QString& target, const QStringList& setColumns,
+                            const QStringList& keys) const override;
 };
 
 } // namespace tessaro
