@@ -1,9 +1,9 @@
 #include "business/AutoUpLocalBookBase.h"
 
 #include "CommonFunction.h"
+#include "business/BusinessLogIds.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "logs/uFunctionUitls_ServerTime.h"
-#include "text/uFunctionUitls_Text.h"
 
 namespace tessaro {
 
@@ -34,21 +34,15 @@ void TAutoUpLocalBookBase::GetLocalBookByBookInfo(std::unique_ptr<Dataset>& ADat
                                                   std::unique_ptr<Dataset>& ASecond, QString& ACurrTime) {
     try {
         ACurrTime = QVDateTimeToStr(GetServerDate(), false);
-        QString lastLocal, lastNet, currNet, currLocal;
-        GetLastBookUpTime(lastLocal, lastNet);
-        if (!CheckDateTimeError(lastNet, lastLocal, currNet, currLocal)) {
-            const QString mark = GetParamValue(QStringLiteral("SEND_BOOK_HW"));
-            if (!mark.isEmpty())
-                DoGetLocalBookByBookInfoByRightTime(ADataSet, ASecond, ACurrTime, mark);
-        } else {
-            DoGetLocalBookByBookInfoByErrorTime(ADataSet, ASecond);
-        }
-        WriteCurrBookUpTime(currLocal, currNet);
+        SelectByClock(TSelection{&TAutoUpLocalBookBase::GetLastBookUpTime,
+                                 &TAutoUpLocalBookBase::WriteCurrBookUpTime, QStringLiteral("SEND_BOOK_HW"),
+                                 &TAutoUpLocalBookBase::DoGetLocalBookByBookInfoByRightTime,
+                                 &TAutoUpLocalBookBase::DoGetLocalBookByBookInfoByErrorTime},
+                      ADataSet, ASecond, ACurrTime);
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(Connection,
-                           QStringLiteral("GetLocalBookByBookInfo") + QString::number(GetRandomCount(1)),
+        CreateErrorLogInfo(Connection, RandomLogId(QStringLiteral("GetLocalBookByBookInfo")),
                            QStringLiteral("GetLocalBookByBookInfo"), QStringLiteral("获取变化的图书"),
-                           QString::fromUtf8(e.what()), true);
+                           ExceptionText(e), true);
     }
 }
 
@@ -66,16 +60,27 @@ void TAutoUpLocalBookBase::GetLocalBookByStock(std::unique_ptr<Dataset>& ADataSe
 void TAutoUpLocalBookBase::GetBookDataByStockTime(std::unique_ptr<Dataset>& ADataSet,
                                                   std::unique_ptr<Dataset>& ASecond,
                                                   const QString& ACurrTime) {
+    SelectByClock(TSelection{&TAutoUpLocalBookBase::GetLastStockUpTime,
+                             &TAutoUpLocalBookBase::WriteCurrStockUpTime,
+                             QStringLiteral("SEND_BOOK_INVENTORY_HW"),
+                             &TAutoUpLocalBookBase::DoGetBookDataByStockByRightTime,
+                             &TAutoUpLocalBookBase::DoGetBookDataByStockByErrorTime},
+                  ADataSet, ASecond, ACurrTime);
+}
+
+void TAutoUpLocalBookBase::SelectByClock(const TSelection& AHow, std::unique_ptr<Dataset>& ADataSet,
+                                         std::unique_ptr<Dataset>& ASecond, const QString& ACurrTime) {
     QString lastLocal, lastNet, currNet, currLocal;
-    GetLastStockUpTime(lastLocal, lastNet);
+    (this->*AHow.ReadLast)(lastLocal, lastNet);
     if (!CheckDateTimeError(lastNet, lastLocal, currNet, currLocal)) {
-        const QString mark = GetParamValue(QStringLiteral("SEND_BOOK_INVENTORY_HW"));
+        const QString mark = GetParamValue(AHow.Mark);
         if (!mark.isEmpty())
-            DoGetBookDataByStockByRightTime(ADataSet, ASecond, ACurrTime, mark);
+            (this->*AHow.InWindow)(ADataSet, ASecond, ACurrTime, mark);
     } else {
-        DoGetBookDataByStockByErrorTime(ADataSet, ASecond);
+        (this->*AHow.WithoutWindow)(ADataSet, ASecond);
     }
-    WriteCurrStockUpTime(currLocal, currNet);
+    // The pair is clock bookkeeping, written whatever the selection found.
+    (this->*AHow.WriteCurrent)(currLocal, currNet);
 }
 
 QStringList TAutoUpLocalBookBase::SplitBookIDs(const QString& ABookIDs) {

@@ -61,6 +61,21 @@ public:
 
     /// The ids of the text as GetBookInfoByBookID splits it.
     static QStringList SplitBookIDs(const QString& ABookIDs);
+
+private:
+    // One selection: its stored time pair, its mark and its two hooks.
+    struct TSelection {
+        void (TBusinessBase::*ReadLast)(QString&, QString&);
+        void (TBusinessBase::*WriteCurrent)(const QString&, const QString&);
+        QString Mark;
+        void (TAutoUpLocalBookBase::*InWindow)(std::unique_ptr<Dataset>&, std::unique_ptr<Dataset>&,
+                                               const QString&, const QString&);
+        void (TAutoUpLocalBookBase::*WithoutWindow)(std::unique_ptr<Dataset>&, std::unique_ptr<Dataset>&);
+    };
+    /// While the clocks agree the window from the mark (nothing without a mark), else the window-free
+    /// rule; then the current pair is stored.
+    void SelectByClock(const TSelection& AHow, std::unique_ptr<Dataset>& ADataSet,
+                       std::unique_ptr<Dataset>& ASecond, const QString& ACurrTime);
 };
 
 /// The process-wide selection object; the composition root assigns the ERP adapter's subclass.

@@ -1,6 +1,7 @@
 #include "CommonFunction.h"
 #include "QVXmlDocument.h"
 #include "business/BookCorvell.h"
+#include "business/BusinessLogIds.h"
 #include "database/SqlDialect.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "logs/uFunctionUitls_ServerTime.h"
@@ -8,23 +9,12 @@
 #include "platform/uClientComUtils.h"
 #include "platform/uErrorReport.h"
 #include "platform/uReplyCheckUtils.h"
-#include "text/uFunctionUitls_Text.h"
 
 #include <QUrl>
 
 namespace tessaro {
 
 namespace {
-
-QString LogId(const QString& APrefix) {
-    return APrefix + QString::number(GetRandomCount(1));
-}
-
-QString ErrorText(const std::exception& AError) {
-    if (const auto* db = dynamic_cast<const EDBError*>(&AError))
-        return db->Message();
-    return QString::fromUtf8(AError.what());
-}
 
 QString Encoded(const QString& AValue) {
     return QString::fromLatin1(QUrl::toPercentEncoding(AValue));
@@ -71,8 +61,8 @@ bool TBookCorvell::DownLoadBook(std::unique_ptr<Dataset>& ADataSet) {
     const auto errorAck = [&](const QString& ASent, const QString& ALogged) {
         QString reply;
         const bool accepted = PostAck(ids, true, ASent, token, dbid, reply);
-        CreateErrorLogInfo(Connection, LogId(QStringLiteral("DownLoadBook")), QStringLiteral("DownLoadBook"),
-                           QStringLiteral("下载图书"), ALogged, false);
+        CreateErrorLogInfo(Connection, RandomLogId(QStringLiteral("DownLoadBook")),
+                           QStringLiteral("DownLoadBook"), QStringLiteral("下载图书"), ALogged, false);
         return accepted;
     };
     try {
@@ -88,7 +78,7 @@ bool TBookCorvell::DownLoadBook(std::unique_ptr<Dataset>& ADataSet) {
             OnGetStrRemoteEvent(url, reply, ok);
         if (!ok)
             return false;
-        CreateLogInfo(Connection, LogId(QStringLiteral("DownLoadBook")), QStringLiteral("DownLoadBook"),
+        CreateLogInfo(Connection, RandomLogId(QStringLiteral("DownLoadBook")), QStringLiteral("DownLoadBook"),
                       QStringLiteral("下载图书"), reply);
         if (!CheckUpSuccess(reply, false))
             return false;
@@ -112,7 +102,7 @@ bool TBookCorvell::DownLoadBook(std::unique_ptr<Dataset>& ADataSet) {
             "BOOK_ID;ISBN;PRICE;Book_Name;Author;PublishDate;PublishName;PublishComName;BookType;"
             "KBID;ZZID;BCID;PageCount;PackageSize;StandISBN;item_id;RBookID;RBookName"};
         frame.DataSets[4] = ADataSet.get();
-        CreateDataByDeCompress(Connection, frame, reply, LogId(QStringLiteral("DownLoadBook")),
+        CreateDataByDeCompress(Connection, frame, reply, RandomLogId(QStringLiteral("DownLoadBook")),
                                QStringLiteral("DownLoadBook"), QStringLiteral("下载图书"), reply);
         Dataset& books = *ADataSet;
         if (books.IsEmpty())
@@ -149,7 +139,7 @@ bool TBookCorvell::DownLoadBook(std::unique_ptr<Dataset>& ADataSet) {
         errorAck(ackReply, ackReply);
         return false;
     } catch (const std::exception& e) {
-        const QString message = ErrorText(e);
+        const QString message = ExceptionText(e);
         return errorAck(ScrubErrorText(message), message);
     }
 }

@@ -1,30 +1,16 @@
 #include "CommonFunction.h"
 #include "business/BookCorvell.h"
+#include "business/BusinessLogIds.h"
 #include "database/SqlDialect.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "logs/uFunctionUitls_ServerTime.h"
 #include "platform/fmXMLFrame.h"
 #include "platform/uClientComUtils.h"
 #include "platform/uReplyCheckUtils.h"
-#include "text/uFunctionUitls_Text.h"
 
 #include <stdexcept>
 
 namespace tessaro {
-
-namespace {
-
-QString LogId(const QString& APrefix) {
-    return APrefix + QString::number(GetRandomCount(1));
-}
-
-QString ErrorText(const std::exception& AError) {
-    if (const auto* db = dynamic_cast<const EDBError*>(&AError))
-        return db->Message();
-    return QString::fromUtf8(AError.what());
-}
-
-} // namespace
 
 QString TBookCorvell::StandBookISBN() {
     const QString last = GetParamValue(QStringLiteral("Update_Book_ISBN"));
@@ -63,7 +49,7 @@ bool TBookCorvell::DoUpBookType(TUpArguRecord& AUpArgu, const QString& AMark) {
                                               {QStringLiteral("bookCatalogs"), QStringLiteral("catalog")},
                                               {QString(), QStringLiteral("pcode;code;name;isRoot;orderNo")},
                                               {QString(), AUpArgu.MainFields}, *AUpArgu.MainData,
-                                              LogId(QStringLiteral("UpBookType")),
+                                              RandomLogId(QStringLiteral("UpBookType")),
                                               QStringLiteral("UpBookType"), QStringLiteral("上传图书类型"));
         const QString url = www + QStringLiteral("/comBookCatalog.html") + wwwLogInUserOrPassCompress +
                             QStringLiteral("&callType=2");
@@ -76,8 +62,9 @@ bool TBookCorvell::DoUpBookType(TUpArguRecord& AUpArgu, const QString& AMark) {
         UpdateParamValue(QStringLiteral("SEND_BOOK_TYPE"), AMark);
         return true;
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(Connection, LogId(QStringLiteral("UpBookType")), QStringLiteral("UpBookType"),
-                           QStringLiteral("上传图书类型"), ErrorText(e), true);
+        CreateErrorLogInfo(Connection, RandomLogId(QStringLiteral("UpBookType")),
+                           QStringLiteral("UpBookType"), QStringLiteral("上传图书类型"), ExceptionText(e),
+                           true);
         return false;
     }
 }
@@ -108,9 +95,9 @@ void TBookCorvell::SaveLocalBookToList(Dataset& ADataSet, QStringList* AIDList, 
         if (!sql.isEmpty())
             DBAccess->ExcSqlBatch(sql);
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(Connection, LogId(QStringLiteral("SaveLocalBookToList")),
+        CreateErrorLogInfo(Connection, RandomLogId(QStringLiteral("SaveLocalBookToList")),
                            QStringLiteral("SaveLocalBookToList"), QStringLiteral("上传或匹配失败"),
-                           ErrorText(e), true);
+                           ExceptionText(e), true);
         if (AIDList)
             AIDList->clear();
         throw std::runtime_error(QStringLiteral("上传或匹配失败!").toStdString());

@@ -4,25 +4,15 @@
 #include "UpBookRetXML.h"
 #include "WindowMessageDispatcher.h"
 #include "business/BookCorvell.h"
+#include "business/BusinessLogIds.h"
 #include "database/SqlDialect.h"
 #include "database/uDBUtils_Dataset.h"
 #include "logs/uFunctionUitls_Log.h"
-#include "text/uFunctionUitls_Text.h"
 #include "uMsgUtils.h"
 
 namespace tessaro {
 
 namespace {
-
-QString LogId(const QString& APrefix) {
-    return APrefix + QString::number(GetRandomCount(1));
-}
-
-QString ErrorText(const std::exception& AError) {
-    if (const auto* db = dynamic_cast<const EDBError*>(&AError))
-        return db->Message();
-    return QString::fromUtf8(AError.what());
-}
 
 QVariant TextOrNull(const QString& AText) {
     return AText.trimmed().isEmpty() ? QVariant() : QVariant(AText);
@@ -123,8 +113,8 @@ QString TBookCorvell::UpData(TUpBookParamRecord& ARecord) {
                            QStringLiteral("上传图书返回"), reply);
         return ok ? reply : QString();
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(Connection, LogId(QStringLiteral("UpLocalBook")), QStringLiteral("UpLocalBook"),
-                           QStringLiteral("上传图书"), ErrorText(e), true);
+        CreateErrorLogInfo(Connection, RandomLogId(QStringLiteral("UpLocalBook")),
+                           QStringLiteral("UpLocalBook"), QStringLiteral("上传图书"), ExceptionText(e), true);
         return {};
     }
 }
@@ -148,8 +138,8 @@ QString TBookCorvell::UpDataByB2C(const TUpBookParamRecord& ARecord) {
                            QStringLiteral("上传图书返回"), reply);
         return ok ? reply : QString();
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(Connection, LogId(QStringLiteral("UpDataByB2C")), QStringLiteral("UpDataByB2C"),
-                           QStringLiteral("上传图书"), ErrorText(e), true);
+        CreateErrorLogInfo(Connection, RandomLogId(QStringLiteral("UpDataByB2C")),
+                           QStringLiteral("UpDataByB2C"), QStringLiteral("上传图书"), ExceptionText(e), true);
         return {};
     }
 }
@@ -190,9 +180,9 @@ bool TBookCorvell::DealReturnBookInfo(const QString& AReply, QStringList& AConfl
         }
         return true;
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(Connection, LogId(QStringLiteral("DealReturnBookInfo(Return)")),
+        CreateErrorLogInfo(Connection, RandomLogId(QStringLiteral("DealReturnBookInfo(Return)")),
                            QStringLiteral("DealReturnBookInfo"), QStringLiteral("处理上传图书返回"),
-                           ErrorText(e), true);
+                           ExceptionText(e), true);
         return false;
     }
 }
@@ -213,9 +203,9 @@ bool TBookCorvell::DealReturnBookInfoByB2C(const QString& ALBookID, const QStrin
                               {{"lbook", erpBookId}, {"rbook", goodsId}});
         return true;
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(Connection, LogId(QStringLiteral("DealReturnBookInfoByB2C(Return)")),
+        CreateErrorLogInfo(Connection, RandomLogId(QStringLiteral("DealReturnBookInfoByB2C(Return)")),
                            QStringLiteral("DealReturnBookInfoByB2C"), QStringLiteral("处理上传图书返回"),
-                           ErrorText(e), true);
+                           ExceptionText(e), true);
         return false;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "CommonXMLInfo.h"
 #include "QVXMLBaseUtils.h"
+#include "business/BusinessLogIds.h"
 #include "database/SqlDialect.h"
 #include "database/uDBUtils.h"
 #include "logs/uFunctionUitls_Log.h"
@@ -10,7 +11,6 @@
 #include "platform/fmXMLFrame.h"
 #include "platform/uClientComUtils.h"
 #include "platform/uReplyCheckUtils.h"
-#include "text/uFunctionUitls_Text.h"
 
 #include <QUrl>
 
@@ -19,16 +19,6 @@ namespace tessaro {
 std::unique_ptr<TStockCorvell> StockBussiness;
 
 namespace {
-
-QString LogId(const QString& APrefix) {
-    return APrefix + QString::number(GetRandomCount(1));
-}
-
-QString ErrorText(const std::exception& AError) {
-    if (const auto* db = dynamic_cast<const EDBError*>(&AError))
-        return db->Message();
-    return QString::fromUtf8(AError.what());
-}
 
 // The "DBRegion" row: nothing when there is none, so that a missing row and an empty value stay apart.
 std::optional<QString> ReadDBRegion() {
@@ -150,7 +140,7 @@ QString TStockCorvell::UpData(TUpArguRecord& AUpArgu) {
         const QString xml = CreateXMLByDataEx(
             Connection, QStringLiteral("message"), 2, {QStringLiteral("inventory"), QStringLiteral("book")},
             {QString(), QStringLiteral("qmlBookId;amount")}, {QString(), AUpArgu.MainFields},
-            *AUpArgu.MainData, LogId(prefix), QStringLiteral("Upstock"), QStringLiteral("上传库存"));
+            *AUpArgu.MainData, RandomLogId(prefix), QStringLiteral("Upstock"), QStringLiteral("上传库存"));
         const QString url = www + QStringLiteral("/stock.html") + wwwLogInUserOrPassCompress +
                             QStringLiteral("&callType=") +
                             QString::fromLatin1(QUrl::toPercentEncoding(AUpArgu.CallTypeValue));
@@ -161,11 +151,12 @@ QString TStockCorvell::UpData(TUpArguRecord& AUpArgu) {
         if (!ok)
             return result;
         result = reply;
-        CreateLogInfo(Connection, LogId(prefix + QStringLiteral("Return")), QStringLiteral("UpStockData"),
-                      QStringLiteral("上传库存返回"), reply);
+        CreateLogInfo(Connection, RandomLogId(prefix + QStringLiteral("Return")),
+                      QStringLiteral("UpStockData"), QStringLiteral("上传库存返回"), reply);
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(nullptr, LogId(prefix + QStringLiteral("Data")), QStringLiteral("UpStockData"),
-                           QStringLiteral("上传stock"), ErrorText(e), true);
+        CreateErrorLogInfo(nullptr, RandomLogId(prefix + QStringLiteral("Data")),
+                           QStringLiteral("UpStockData"), QStringLiteral("上传stock"), ExceptionText(e),
+                           true);
     }
     return result;
 }
@@ -197,11 +188,12 @@ QString TStockCorvell::B2CUpData(TUpStockInfo& AInfo) {
         if (!ok)
             return result;
         result = reply;
-        CreateLogInfo(nullptr, LogId(QStringLiteral("B2CUpStockReturn")), QStringLiteral("B2CUpData(stock)"),
-                      QStringLiteral("b2c上传库存返回"), reply);
+        CreateLogInfo(nullptr, RandomLogId(QStringLiteral("B2CUpStockReturn")),
+                      QStringLiteral("B2CUpData(stock)"), QStringLiteral("b2c上传库存返回"), reply);
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(nullptr, LogId(QStringLiteral("B2CUpStockData")), QStringLiteral("B2CUpStock"),
-                           QStringLiteral("b2c上传库存"), ErrorText(e), true);
+        CreateErrorLogInfo(nullptr, RandomLogId(QStringLiteral("B2CUpStockData")),
+                           QStringLiteral("B2CUpStock"), QStringLiteral("b2c上传库存"), ExceptionText(e),
+                           true);
     }
     return result;
 }
@@ -272,9 +264,7 @@ void TStockCorvell::DealRetInfo(Dataset& ARows) {
         QList<TSqlBatchItem> items;
         items << TSqlBatchItem{
             cte.arg(updateRows.join(u',')) +
-                QStringLiteral("update %1 set LastUpdateDateTime = (select max(v.t) from v "
-                               "where %2) where exists (select 1 from v where %2)")
-                    .arg(table, match),
+                QStringLiteral("update %1 set LastUpdateDateTime = v.t from v where %2").arg(table, match),
             updateParams};
         const QString cteInsert =
             QStringLiteral("with v(b, s, a, t) as (select b, s, a, t from (values %1) as x(b, s, a, t)) ");

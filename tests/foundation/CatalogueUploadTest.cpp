@@ -8,26 +8,6 @@
 namespace tessaro::test {
 namespace {
 
-const QStringList kBookColumns = {"h_id",
-                                  "h_name",
-                                  "H_ISBN",
-                                  "h_output_price",
-                                  "h_publish_date",
-                                  "pub_Name",
-                                  "h_writer",
-                                  "h_type",
-                                  "kb_id",
-                                  "zz_id",
-                                  "h_banci",
-                                  "Pagecount",
-                                  "h_package_ammount",
-                                  "inside_id",
-                                  "h_amount",
-                                  "h_input_date",
-                                  "RBook_ID",
-                                  "Last_Mod_Date",
-                                  "TempUniqueID"};
-
 // A book row: id, title, ISBN, price, publication date, pages and entry date; the rest fixed.
 struct BookRow {
     QString id, name, isbn, price, published, pages, entered;
@@ -62,10 +42,7 @@ protected:
     }
 
     static std::unique_ptr<Dataset> Source(const std::vector<BookRow>& ARows) {
-        std::vector<FieldDef> layout;
-        for (const QString& name : kBookColumns)
-            layout.push_back({name, FieldType::String});
-        auto source = std::make_unique<Dataset>(layout);
+        auto source = EmptyBookRows();
         for (const BookRow& b : ARows)
             source->AppendRecord({b.id, b.name, b.isbn, b.price, b.published, "人民文学出版社", "曹雪芹",
                                   "01", "32", "P", "1", b.pages, "20", "IN-" + b.id, "7", b.entered, "", "",

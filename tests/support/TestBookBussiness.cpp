@@ -82,6 +82,32 @@ void TestBookBussiness::DoStandBookISBN(std::unique_ptr<Dataset>& ARecordSet, co
             TSqlParams{AFromTime, AToTime});
 }
 
+std::unique_ptr<Dataset> EmptyBookRows() {
+    const char* const columns[] = {"h_id",
+                                   "h_name",
+                                   "H_ISBN",
+                                   "h_output_price",
+                                   "h_publish_date",
+                                   "pub_Name",
+                                   "h_writer",
+                                   "h_type",
+                                   "kb_id",
+                                   "zz_id",
+                                   "h_banci",
+                                   "Pagecount",
+                                   "h_package_ammount",
+                                   "inside_id",
+                                   "h_amount",
+                                   "h_input_date",
+                                   "RBook_ID",
+                                   "Last_Mod_Date",
+                                   "TempUniqueID"};
+    std::vector<FieldDef> layout;
+    for (const char* name : columns)
+        layout.push_back({QString::fromUtf8(name), FieldType::String});
+    return std::make_unique<Dataset>(layout);
+}
+
 bool TestBookBussiness::DoCheckBookTypeByLoadBook(const QString& ACode, const QString& APCode,
                                                   const QString& AName, const QString& APName) {
     CheckedBookTypes.push_back({ACode, APCode, AName, APName});

@@ -25,4 +25,8 @@ public:
     int UpBookTypeCalls = 0;
 };
 
+/// An empty dataset with the book columns that TestBookBussiness names (all text), as the catalogue
+/// forms and the automatic job hand them to the upload.
+std::unique_ptr<Dataset> EmptyBookRows();
+
 } // namespace tessaro::test

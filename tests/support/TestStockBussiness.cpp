@@ -89,7 +89,8 @@ void TestStockBussiness::DoGetStockData(std::unique_ptr<Dataset>& ATotal, std::u
         params << id;
     const QString mapping =
         AIsB2C ? QStringLiteral("join %1 m on m.LBOOK_ID = a.h_id").arg(DataTable->GetT_B2C_BOOK_UPLOAD())
-               : QStringLiteral("join %1 m on m.LBOOK_ID = a.h_id and coalesce(m.Company_ID, '') = ''")
+               : QStringLiteral(
+                     "join %1 m on m.LBOOK_ID = a.h_id and (m.Company_ID is null or m.Company_ID = '')")
                      .arg(DataTable->GetKX_BOOK_MAPPING());
     std::unique_ptr<Dataset> rows = DBAccess->OpenDataSet(
         QStringLiteral("select m.RBOOK_ID as RBook_ID, a.h_amount, a.h_id, a.s_id, a.last_mod_date from "
