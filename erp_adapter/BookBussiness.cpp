@@ -102,12 +102,13 @@ void AddContains(QStringList& AConditions, const QString& AColumn, const QString
         AConditions << CurrentSqlDialect().likeContains(AColumn, AText.trimmed());
 }
 
-double Price(const QString& AText) {
+/// The price as the decimal text it was given: a bound binary double could miss the stored decimal.
+QString Price(const QString& AText) {
     bool ok = false;
-    const double value = AText.trimmed().toDouble(&ok);
+    AText.trimmed().toDouble(&ok);
     if (!ok)
         throw std::invalid_argument("not a price: " + AText.toStdString());
-    return value;
+    return AText.trimmed();
 }
 
 QVariant DateOrNull(const QString& AText) {
