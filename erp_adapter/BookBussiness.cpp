@@ -205,6 +205,18 @@ void TBookBussiness::OpenPage(std::unique_ptr<Dataset>& ADataSet, std::unique_pt
                               const QString& ACondition, int APage, bool AIsB2C) {
     if (APage < 1)
         throw std::invalid_argument("page numbers start at 1");
+    try {
+        ReadPage(ADataSet, ASecond, ACondition, APage, AIsB2C);
+    } catch (const std::exception& e) {
+        if (AIsB2C)
+            LogError(QStringLiteral("GetUplocalBookDataSetByB2C"), QStringLiteral("取手动上传图书B2C"), e);
+        else
+            LogError(QStringLiteral("GetUplocalBookDataSet"), QStringLiteral("取手动上传图书"), e);
+    }
+}
+
+void TBookBussiness::ReadPage(std::unique_ptr<Dataset>& ADataSet, std::unique_ptr<Dataset>& ASecond,
+                              const QString& ACondition, int APage, bool AIsB2C) {
     const SqlDialect& dialect = CurrentSqlDialect();
     const int size = AIsB2C ? kB2CPageSize : kPageSize;
     const QString joins = ListJoins(FStock, AIsB2C, AIsB2C ? QString() : QStringLiteral("TempNum"));
@@ -248,25 +260,13 @@ void TBookBussiness::OpenPage(std::unique_ptr<Dataset>& ADataSet, std::unique_pt
 void TBookBussiness::GetUplocalBookDataSet(std::unique_ptr<Dataset>& ADataSet,
                                            std::unique_ptr<Dataset>& ASecond, const QString& ACondition,
                                            int APage) {
-    if (APage < 1)
-        throw std::invalid_argument("page numbers start at 1");
-    try {
-        OpenPage(ADataSet, ASecond, ACondition, APage, false);
-    } catch (const std::exception& e) {
-        LogError(QStringLiteral("GetUplocalBookDataSet"), QStringLiteral("取手动上传图书"), e);
-    }
+    OpenPage(ADataSet, ASecond, ACondition, APage, false);
 }
 
 void TBookBussiness::GetUplocalBookDataSetByB2C(std::unique_ptr<Dataset>& ADataSet,
                                                 std::unique_ptr<Dataset>& ASecond, const QString& ACondition,
                                                 int APage) {
-    if (APage < 1)
-        throw std::invalid_argument("page numbers start at 1");
-    try {
-        OpenPage(ADataSet, ASecond, ACondition, APage, true);
-    } catch (const std::exception& e) {
-        LogError(QStringLiteral("GetUplocalBookDataSetByB2C"), QStringLiteral("取手动上传图书B2C"), e);
-    }
+    OpenPage(ADataSet, ASecond, ACondition, APage, true);
 }
 
 int TBookBussiness::GetUplocalBookCount(const QString& ACondition, bool AIsB2C) {

@@ -84,7 +84,10 @@ public:
     static QString BookColumns();
 
 private:
+    /// One page of either list; failures are logged under the list's routine and give what was opened.
     void OpenPage(std::unique_ptr<Dataset>& ADataSet, std::unique_ptr<Dataset>& ASecond,
+                  const QString& ACondition, int APage, bool AIsB2C);
+    void ReadPage(std::unique_ptr<Dataset>& ADataSet, std::unique_ptr<Dataset>& ASecond,
                   const QString& ACondition, int APage, bool AIsB2C);
 
     TStockBussiness FStock;
