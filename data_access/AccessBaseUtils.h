@@ -37,6 +37,17 @@ struct TUserInfo {
     QString RoleIds; // joined by ","
 };
 
+/// One handheld user: id, log-on name, shown name, password, ERP operator id and name, status.
+struct TPDAUserInfo {
+    QString UserId;
+    QString UserName;
+    QString RealUserName;
+    QString PassWord;
+    QString ErpUserId;
+    QString ErpRealUserName;
+    QString UserStatus;
+};
+
 /// Name/value pairs of a URL query, in order.
 using TUrlQuery = QList<std::pair<QString, QString>>;
 

@@ -1,7 +1,16 @@
 #pragma once
 
 #include "BaseAccessUtils.h"
+#include "BookEditAcessUtils.h"
+#include "ComMsgAcessUtils.h"
+#include "CompanyInfoAccessUtils.h"
 #include "LogInAccessUtils.h"
+#include "PDAPackageManageAccessUtils.h"
+#include "PDAReturnAccessUtils.h"
+#include "PDAUserAccessUtils.h"
+#include "RejectPlanAccessUtils.h"
+#include "UserMangerAccessUtils.h"
+#include "ZDAccessUtils.h"
 
 #include <memory>
 
@@ -11,5 +20,14 @@ namespace tessaro {
 // assign them directly). Callers reach the access objects only through these.
 extern std::unique_ptr<TBaseAccess> BaseAccess;
 extern std::unique_ptr<TLogInAccess> LogInAccess;
+extern std::unique_ptr<TComMsgAcess> ComMsgAcess;
+extern std::unique_ptr<TBookEditAccessBase> BookEditAccess;
+extern std::unique_ptr<TUserManager> UserManagerAccess;
+extern std::unique_ptr<TZDAccess> ZDAccess;
+extern std::unique_ptr<TCompanyInfoAccess> CompanyInfoAccess;
+extern std::unique_ptr<TRejectPlanAccess> RejectPlanAccess;
+extern std::unique_ptr<TPDAPackageManageAccess> PDAPackageManageAccess;
+extern std::unique_ptr<TPDAReturnAccess> PDAReturnAccess;
+extern std::unique_ptr<TPDAUserAccess> PDAUserAccess;
 
 } // namespace tessaro

@@ -3,8 +3,8 @@
 #include "GbkCodec.h"
 #include "MulticastorManager.h"
 #include "platform/uClientComUtils.h"
+#include "text/PassDigest.h"
 
-#include <openssl/evp.h>
 #include <stdexcept>
 
 namespace tessaro {
@@ -34,14 +34,7 @@ bool online() {
 } // namespace
 
 void Sha1HexLower(const QString& APass, QString& AEncryptPass) {
-    const QByteArray bytes = Gbk::encode(APass);
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(bytes.constData(), static_cast<size_t>(bytes.size()), digest, &length, EVP_sha1(),
-                   nullptr) != 1)
-        throw std::runtime_error("SHA-1 digest failed");
-    AEncryptPass = QString::fromLatin1(
-        QByteArray(reinterpret_cast<const char*>(digest), static_cast<qsizetype>(length)).toHex());
+    getPass(APass, AEncryptPass);
 }
 
 TApplicationConsole::TApplicationConsole(const TWriteErrorLogEvent& AErrorLog,

@@ -50,6 +50,9 @@ struct TCompanyProfile {
     QString logoImageUrl;
 };
 
+/// The profile as the registration and profile screens hand it around.
+using TCompanyInfoStruct = TCompanyProfile;
+
 /// Reply of "company.get".
 class TGetCompanyInfo : public TQVXMLBase {
 public:

@@ -134,6 +134,12 @@ void removeCharacterData(pugi::xml_node node) {
 
 } // namespace
 
+bool QVXmlNode::removeChild(const QVXmlNode& child) {
+    if (!m_node || !child.m_node || child.m_node.parent() != m_node)
+        return false;
+    return m_node.remove_child(child.m_node);
+}
+
 void QVXmlNode::setText(const QString& value) {
     if (!m_node)
         throw std::logic_error("setText on a null XML node");

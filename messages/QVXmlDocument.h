@@ -49,6 +49,8 @@ public:
     void setText(const QString& value);
     /// Replaces the element's character data by one CDATA section (split where the text holds "]]>").
     void setCData(const QString& value);
+    /// Removes a child element with everything under it; false when it is no child of this element.
+    bool removeChild(const QVXmlNode& child);
 
 private:
     friend class QVXmlDocument;

@@ -237,6 +237,38 @@ void TStockCorvell::CalTotalStock(std::unique_ptr<Dataset>& ATotal, Dataset& ARo
     }
 }
 
+QList<TSqlBatchItem> TStockCorvell::MarkStatements(const SqlDialect& ADialect, const QString& ATable,
+                                                   const QList<TStockMark>& AMarks) {
+    if (AMarks.isEmpty())
+        return {};
+    const QString textType = ADialect.columnType(ColumnDef{QStringLiteral("v"), ColumnKind::Text, 100});
+    const QString timeType = ADialect.columnType(ColumnDef{QStringLiteral("v"), ColumnKind::DateTime});
+    QStringList updateRows, insertRows;
+    TSqlParams updateParams, insertParams;
+    for (const TStockMark& mark : AMarks) {
+        updateRows
+            << QStringLiteral("(cast(:b as %1), cast(:s as %1), cast(:t as %2))").arg(textType, timeType);
+        updateParams << mark.BookID << mark.StationID << mark.Changed;
+        insertRows << QStringLiteral("(cast(:b as %1), cast(:s as %1), cast(:a as %1), cast(:t as %2))")
+                          .arg(textType, timeType);
+        insertParams << mark.BookID << mark.StationID << mark.Amount << mark.Changed;
+    }
+    const QString match =
+        QStringLiteral("v.b = %1.BookID and v.s = %1.StationID").arg(ATable.section(u'.', -1));
+    return {
+        {QStringLiteral("with v(b, s, t) as (select b, s, t from (values %1) as x(b, s, t)) "
+                        "update %2 set LastUpdateDateTime = v.t from v where %3")
+             .arg(updateRows.join(u','), ATable, match),
+         updateParams},
+        {QStringLiteral(
+             "with v(b, s, a, t) as (select b, s, a, t from (values %1) as x(b, s, a, t)) "
+             "insert into %2 (BookID, StationID, Amount, LastUpdateDateTime) select v.b, v.s, v.a, v.t "
+             "from v where not exists (select 1 from %2 where %3)")
+             .arg(insertRows.join(u','), ATable, match),
+         insertParams},
+    };
+}
+
 void TStockCorvell::DealRetInfo(Dataset& ARows) {
     if (ARows.IsEmpty())
         return;
@@ -247,54 +279,19 @@ void TStockCorvell::DealRetInfo(Dataset& ARows) {
     const Field& changed = ARows.FieldByName(f[11]);
     const SqlDialect& dialect = CurrentSqlDialect();
     const QString table = DataTable->GetKX_BookStock();
-    const QString timeType = dialect.columnType(ColumnDef{QStringLiteral("t"), ColumnKind::DateTime});
-
-    // Each batch is one update of the existing pairs and one insert of the missing ones over the same
-    // rows. The change time is the one read with the amount that was sent: a change made since then
-    // must stay newer than the mark.
-    QStringList updateRows, insertRows;
-    TSqlParams updateParams, insertParams;
-    auto flush = [&] {
-        if (updateRows.isEmpty())
-            return;
-        const QString cte =
-            QStringLiteral("with v(b, s, t) as (select b, s, t from (values %1) as x(b, s, t)) ");
-        const QString match =
-            QStringLiteral("v.b = %1.BookID and v.s = %1.StationID").arg(table.section(u'.', -1));
-        QList<TSqlBatchItem> items;
-        items << TSqlBatchItem{
-            cte.arg(updateRows.join(u',')) +
-                QStringLiteral("update %1 set LastUpdateDateTime = v.t from v where %2").arg(table, match),
-            updateParams};
-        const QString cteInsert =
-            QStringLiteral("with v(b, s, a, t) as (select b, s, a, t from (values %1) as x(b, s, a, t)) ");
-        items << TSqlBatchItem{
-            cteInsert.arg(insertRows.join(u',')) +
-                QStringLiteral(
-                    "insert into %1 (BookID, StationID, Amount, LastUpdateDateTime) select v.b, v.s, "
-                    "v.a, v.t from v where not exists (select 1 from %1 where %2)")
-                    .arg(table, match),
-            insertParams};
-        DBAccess->ExcSqlBatch(items);
-        updateRows.clear();
-        insertRows.clear();
-        updateParams.clear();
-        insertParams.clear();
-    };
+    // The change time is the one read with the amount that was sent: a change made since then must stay
+    // newer than the mark.
+    QList<TStockMark> marks;
     for (ARows.First(); !ARows.Eof(); ARows.Next()) {
-        const QVariant time = changed.IsNull() ? QVariant() : QVariant::fromValue(changed.AsDateTime());
-        updateRows << QStringLiteral("(cast(:b as %1), cast(:s as %1), cast(:t as %2))")
-                          .arg(dialect.columnType(ColumnDef{QStringLiteral("b"), ColumnKind::Text, 100}),
-                               timeType);
-        updateParams << book.AsString() << store.AsString() << time;
-        insertRows << QStringLiteral("(cast(:b as %1), cast(:s as %1), cast(:a as %1), cast(:t as %2))")
-                          .arg(dialect.columnType(ColumnDef{QStringLiteral("b"), ColumnKind::Text, 100}),
-                               timeType);
-        insertParams << book.AsString() << store.AsString() << amount.AsString() << time;
-        if (updateRows.size() >= kMarkBatch)
-            flush();
+        marks << TStockMark{book.AsString(), store.AsString(), amount.AsString(),
+                            changed.IsNull() ? QVariant() : QVariant::fromValue(changed.AsDateTime())};
+        if (marks.size() >= kMarkBatch) {
+            DBAccess->ExcSqlBatch(MarkStatements(dialect, table, marks));
+            marks.clear();
+        }
     }
-    flush();
+    if (!marks.isEmpty())
+        DBAccess->ExcSqlBatch(MarkStatements(dialect, table, marks));
 }
 
 } // namespace tessaro

@@ -3,11 +3,23 @@
 #include "Dataset.h"
 #include "WorkFuncFieldUtils.h"
 #include "business/BuinessBase.h"
+#include "database/SqlDialect.h"
+#include "database/uDBUtils.h"
 
+#include <QList>
 #include <QString>
+#include <QVariant>
 #include <memory>
 
 namespace tessaro {
+
+/// One mark of KX_BookStock: the pair, the amount sent and the change time read with it.
+struct TStockMark {
+    QString BookID;
+    QString StationID;
+    QString Amount;
+    QVariant Changed;
+};
 
 /// The two comma lists of a B2C inventory upload, in the same order.
 struct TUpStockInfo {
@@ -65,6 +77,10 @@ public:
     /// Appends one totals row per run of rows of one book (ordered by book id), keeping its first store.
     void CalTotalStock(std::unique_ptr<Dataset>& ATotal, Dataset& ARows);
     QString GetStockBookID(const QString& ACurrTime, const QString& AHWTime);
+    /// The command pair of one batch of marks: update the existing pairs' change time, insert the missing
+    /// pairs with amount and change time.
+    static QList<TSqlBatchItem> MarkStatements(const SqlDialect& ADialect, const QString& ATable,
+                                               const QList<TStockMark>& AMarks);
 
     const std::unique_ptr<TUpStock> UpStockFields = std::make_unique<TUpStock>();
 };

@@ -61,6 +61,18 @@ QString MsSqlDialect::serverTimeText() const {
     return QStringLiteral("CONVERT(VARCHAR(19), GETDATE(), 120)");
 }
 
+QString MsSqlDialect::serverNow() const {
+    return QStringLiteral("GETDATE()");
+}
+
+QString MsSqlDialect::serverDate() const {
+    return QStringLiteral("CONVERT(VARCHAR(10), GETDATE(), 23)");
+}
+
+QString MsSqlDialect::newGuidText() const {
+    return QStringLiteral("CONVERT(VARCHAR(36), NEWID())");
+}
+
 QString MsSqlDialect::databaseExistsQuery(const QString& database) const {
     checkName(database);
     return " Select 1 From master.dbo.sysdatabases Where name='" + database + "'";

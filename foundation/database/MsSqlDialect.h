@@ -16,6 +16,9 @@ public:
     QString columnType(const ColumnDef& column) const override;
     QString columnDefinition(const ColumnDef& column) const override;
     QString serverTimeText() const override;
+    QString serverNow() const override;
+    QString serverDate() const override;
+    QString newGuidText() const override;
 
     QString databaseExistsQuery(const QString& database) const override;
     QString createDatabase(const QString& database) const override;

@@ -76,6 +76,18 @@ QString PgSqlDialect::serverTimeText() const {
     return QStringLiteral("to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS')");
 }
 
+QString PgSqlDialect::serverNow() const {
+    return QStringLiteral("localtimestamp(3)");
+}
+
+QString PgSqlDialect::serverDate() const {
+    return QStringLiteral("current_date");
+}
+
+QString PgSqlDialect::newGuidText() const {
+    return QStringLiteral("upper(gen_random_uuid()::text)");
+}
+
 QString PgSqlDialect::databaseExistsQuery(const QString& database) const {
     checkName(database);
     return "SELECT 1 FROM pg_namespace WHERE nspname = " + quoteLiteral(folded(database));

@@ -50,6 +50,12 @@ public:
     virtual QString columnDefinition(const ColumnDef& column) const = 0;
     /// Expression giving the server's current time as "yyyy-mm-dd HH:mm:ss" text.
     virtual QString serverTimeText() const = 0;
+    /// Expression giving the server's current date and time, for a date-time column.
+    virtual QString serverNow() const = 0;
+    /// Expression giving the server's current date (no time), for a date column.
+    virtual QString serverDate() const = 0;
+    /// Expression giving a new GUID made by the server, as text.
+    virtual QString newGuidText() const = 0;
 
     /// Query with one row when the database exists.
     virtual QString databaseExistsQuery(const QString& database) const = 0;

@@ -230,6 +230,14 @@ TEST_F(CatalogueUploadTest, TheShopUploadRecordsOnlyTheGoodsId) {
     EXPECT_TRUE(Upload(source.get(), conflicts, true));
     const auto sent = RequestsTo("b2c.combook.upload");
     ASSERT_EQ(sent.size(), 1u);
+    const QStringList fields = {"bookId",         "isbn",        "bookName",    "price",      "author",
+                                "publishCompany", "publishDate", "catalogId",   "format",     "edition",
+                                "binding",        "pageNum",     "packageSize", "invenAmount"};
+    QStringList order;
+    for (const auto& [name, value] : sent[0].Form)
+        if (fields.contains(name))
+            order << name;
+    EXPECT_EQ(order, fields);
     EXPECT_EQ(sent[0].value("catalogId"), "C9");
     EXPECT_FALSE(sent[0].has("erpBookId"));
     EXPECT_EQ(Scalar(QStringLiteral("select RBOOK_ID from %1 where LBOOK_ID = 'B0001'")

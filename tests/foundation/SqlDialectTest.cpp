@@ -118,6 +118,13 @@ TEST(SqlDialect, RefusesIndexNamesPostgreSqlWouldCut) {
     EXPECT_NO_THROW(mssql.createIndex("ZCD34", "KX_RECEIVE_ORDER_ITEM", index));
 }
 
+TEST(SqlDialect, ServerMadeValuesOnSqlServer) {
+    // Style 23 is the date alone, so a date column gets no time of day.
+    EXPECT_EQ(mssql.serverDate(), "CONVERT(VARCHAR(10), GETDATE(), 23)");
+    EXPECT_EQ(mssql.serverNow(), "GETDATE()");
+    EXPECT_EQ(mssql.newGuidText(), "CONVERT(VARCHAR(36), NEWID())");
+}
+
 TEST(SqlDialect, IsChosenByName) {
     EXPECT_EQ(makeSqlDialect("MSSQL")->name(), "mssql");
     EXPECT_EQ(makeSqlDialect("postgresql")->name(), "postgresql");

@@ -1,6 +1,7 @@
 #include "BookBusinessFixture.h"
 #include "TestStockBussiness.h"
 #include "business/StockBussinessUtils.h"
+#include "database/MsSqlDialect.h"
 #include "database/OtherSetTable.h"
 
 namespace tessaro::test {
@@ -227,6 +228,33 @@ TEST_F(StockUploadTest, TheStoreFilterLimitsTheStockRows) {
     std::unique_ptr<Dataset> none, noBatch, noRows;
     stock.GetStockData(none, noBatch, noRows, now, {}, false);
     EXPECT_FALSE(none);
+}
+
+TEST(StockMarkStatementsTest, TheSqlServerPairBindsEveryValueAndStaysUnderItsParameterLimit) {
+    const MsSqlDialect dialect;
+    QList<TStockMark> marks;
+    for (int i = 0; i < TStockCorvell::kMarkBatch; ++i)
+        marks << TStockMark{QStringLiteral("B%1'").arg(i), "0101", "5", QVariant()};
+    const auto items = TStockCorvell::MarkStatements(dialect, "ZCD34..KX_BookStock", marks);
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_TRUE(
+        items[0].Sql.startsWith("with v(b, s, t) as (select b, s, t from (values (cast(:b as nvarchar(100)), "
+                                "cast(:s as nvarchar(100)), cast(:t as datetime)),"));
+    EXPECT_TRUE(
+        items[0].Sql.endsWith("update ZCD34..KX_BookStock set LastUpdateDateTime = v.t from v where v.b = "
+                              "KX_BookStock.BookID and v.s = KX_BookStock.StationID"));
+    EXPECT_TRUE(
+        items[1].Sql.endsWith("insert into ZCD34..KX_BookStock (BookID, StationID, Amount, "
+                              "LastUpdateDateTime) select v.b, v.s, v.a, v.t from v where not exists (select "
+                              "1 from ZCD34..KX_BookStock where v.b = KX_BookStock.BookID and v.s = "
+                              "KX_BookStock.StationID)"));
+    EXPECT_FALSE(items[0].Sql.contains("B1'")) << "ids travel as values";
+    EXPECT_EQ(items[0].Params.size(), 3 * TStockCorvell::kMarkBatch);
+    EXPECT_EQ(items[1].Params.size(), 4 * TStockCorvell::kMarkBatch);
+    EXPECT_EQ(items[0].Sql.count(u':'), items[0].Params.size());
+    EXPECT_EQ(items[1].Sql.count(u':'), items[1].Params.size());
+    EXPECT_LE(items[1].Params.size(), dialect.maxBoundParameters());
+    EXPECT_TRUE(TStockCorvell::MarkStatements(dialect, "KX_BookStock", {}).isEmpty());
 }
 
 } // namespace

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "forms/fmNormalForm.h"
+
+class QLabel;
+class QPushButton;
+class QHBoxLayout;
+class QVBoxLayout;
+
+namespace tessaro {
+
+/// The frame the boxes share: a coloured title strip, a body and a button row at the bottom right.
+struct TBoxFrame {
+    QLabel* Title = nullptr;
+    QWidget* Body = nullptr;
+    QHBoxLayout* Buttons = nullptr;
+};
+
+/// Lays the frame out on the form around its title label.
+TBoxFrame BuildBoxFrame(TfrmNormalForm& AForm);
+/// The 32 x 32 icon and the word-wrapped plain-text label of a box body.
+QLabel* AddBoxIcon(QWidget* ABody);
+QLabel* AddBoxText(QWidget* ABody, const QString& AName);
+/// A button of the button row that closes the form with the result.
+QPushButton* AddBoxButton(TfrmNormalForm& AForm, TBoxFrame& AFrame, const QString& ACaption, int AResult,
+                          const QString& AName);
+
+} // namespace tessaro

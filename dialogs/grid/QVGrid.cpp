@@ -1,0 +1,162 @@
+#include "grid/QVGrid.h"
+
+#include <QPainter>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace tessaro {
+namespace {
+
+/// The footer row: a white indicator cell and one summary cell under each visible column.
+class TFooterRow : public QWidget {
+public:
+    TFooterRow(const TFormUI& AFormUI, QTableView* AView, const std::map<QString, QString>& ATexts,
+               QWidget* AParent)
+        : QWidget(AParent), FFormUI(AFormUI), FView(AView), FTexts(ATexts) {
+        setObjectName(QStringLiteral("pnlFooter"));
+        setFixedHeight(AFormUI.DataRowHeight);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const int indicator = FView->verticalHeader()->isVisible() ? FView->verticalHeader()->width() : 0;
+        painter.fillRect(rect(), Qt::white);
+        FFormUI.GridCustomDrawIndicatorCell(painter, QRect(0, 0, indicator, height()), 0);
+        const auto* model = dynamic_cast<const TDatasetTableModel*>(FView->model());
+        if (!model)
+            return;
+        const int left = FView->frameWidth() + indicator;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (FView->isColumnHidden(c))
+                continue;
+            const QRect cell(left + FView->horizontalHeader()->sectionViewportPosition(c), 0,
+                             FView->columnWidth(c), height());
+            if (cell.right() < left)
+                continue;
+            const auto text = FTexts.find(
+                model->Columns().empty() ? QString()
+                                         : model->Columns()[static_cast<std::size_t>(c)].FieldName.toUpper());
+            FFormUI.GridDrawFooterCell(painter, cell, text == FTexts.end() ? QString() : text->second);
+        }
+    }
+
+private:
+    const TFormUI& FFormUI;
+    QTableView* FView;
+    const std::map<QString, QString>& FTexts;
+};
+
+} // namespace
+
+TIndicatorHeader::TIndicatorHeader(const TFormUI& AFormUI, QWidget* AParent)
+    : QHeaderView(Qt::Vertical, AParent), FFormUI(AFormUI) {}
+
+void TIndicatorHeader::paintSection(QPainter* APainter, const QRect& ARect, int ALogicalIndex) const {
+    FFormUI.GridCustomDrawIndicatorCell(*APainter, ARect, ALogicalIndex + 1);
+}
+
+TColumnHeader::TColumnHeader(const TFormUI& AFormUI, QWidget* AParent)
+    : QHeaderView(Qt::Horizontal, AParent), FFormUI(AFormUI) {
+    setSectionsClickable(true);
+}
+
+void TColumnHeader::paintSection(QPainter* APainter, const QRect& ARect, int ALogicalIndex) const {
+    const QString caption =
+        model() ? model()->headerData(ALogicalIndex, Qt::Horizontal).toString() : QString();
+    FFormUI.GridCustomDrawColumnHeader(*APainter, ARect, caption);
+}
+
+TQVGrid::TQVGrid(QWidget* AParent) : QWidget(AParent), FFormUI(std::make_unique<TFormUI>(AParent)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    FView = new QTableView(this);
+    FView->setObjectName(QStringLiteral("tvMaster"));
+    FModel = new TDatasetTableModel(FView);
+    FView->setVerticalHeader(new TIndicatorHeader(*FFormUI, FView));
+    FView->setHorizontalHeader(new TColumnHeader(*FFormUI, FView));
+    FView->setModel(FModel);
+    FView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    layout->addWidget(FView, 1);
+    FFooter = new TFooterRow(*FFormUI, FView, FFooterTexts, this);
+    FFooter->hide();
+    layout->addWidget(FFooter);
+    const auto repaintFooter = [this] { FFooter->update(); };
+    QObject::connect(FView->horizontalHeader(), &QHeaderView::sectionResized, FFooter, repaintFooter);
+    QObject::connect(FView->horizontalScrollBar(), &QScrollBar::valueChanged, FFooter, repaintFooter);
+}
+
+TQVGrid::~TQVGrid() = default;
+
+void TQVGrid::PrepareView(QTableView* AView, TDatasetTableModel* AModel,
+                          const std::vector<TGridColumn>& AColumns) {
+    for (int c = 0; c < AModel->columnCount(); ++c)
+        AView->setColumnWidth(
+            c, c < static_cast<int>(AColumns.size()) ? AColumns[static_cast<std::size_t>(c)].Width : 80);
+    FFormUI->IniGridUI(AView);
+}
+
+void TQVGrid::SetDataset(Dataset* ADataset, std::vector<TGridColumn> AColumns) {
+    FModel->SetDataset(ADataset);
+    FModel->SetColumns(AColumns);
+    PrepareView(FView, FModel, AColumns);
+}
+
+void TQVGrid::SetFooterVisible(bool AVisible) {
+    FFooter->setVisible(AVisible);
+}
+
+bool TQVGrid::FooterVisible() const {
+    return !FFooter->isHidden();
+}
+
+void TQVGrid::SetFooterText(const QString& AFieldName, const QString& AText) {
+    FFooterTexts[AFieldName.toUpper()] = AText;
+    FFooter->update();
+}
+
+QString TQVGrid::FooterText(const QString& AFieldName) const {
+    const auto it = FFooterTexts.find(AFieldName.toUpper());
+    return it == FFooterTexts.end() ? QString() : it->second;
+}
+
+void TQVGrid::SetDetail(Dataset* ADetail, std::vector<TGridColumn> AColumns, const QString& AMasterKey,
+                        const QString& ADetailKey) {
+    FMasterKey = AMasterKey;
+    FDetailKey = ADetailKey;
+    if (!FDetailView) {
+        FDetailView = new QTableView(this);
+        FDetailView->setObjectName(QStringLiteral("tvDetail"));
+        FDetailModel = new TDatasetTableModel(FDetailView);
+        FDetailView->setVerticalHeader(new TIndicatorHeader(*FFormUI, FDetailView));
+        FDetailView->setHorizontalHeader(new TColumnHeader(*FFormUI, FDetailView));
+        FDetailView->setModel(FDetailModel);
+        static_cast<QVBoxLayout*>(layout())->insertWidget(1, FDetailView, 1);
+        QObject::connect(
+            FView->selectionModel(), &QItemSelectionModel::currentRowChanged, FDetailView,
+            [this](const QModelIndex& current) { ShowDetailOf(current.isValid() ? current.row() : -1); });
+    }
+    FDetailModel->SetDataset(ADetail);
+    FDetailModel->SetColumns(AColumns);
+    PrepareView(FDetailView, FDetailModel, AColumns);
+    ShowDetailOf(FView->currentIndex().isValid() ? FView->currentIndex().row() : -1);
+}
+
+void TQVGrid::ShowDetailOf(int AMasterRow) {
+    Dataset* detail = FDetailModel ? FDetailModel->GetDataset() : nullptr;
+    Dataset* master = FModel->GetDataset();
+    if (!detail || !master)
+        return;
+    const int keyField = master->FieldIndex(FMasterKey);
+    const QVariant key = AMasterRow >= 0 && AMasterRow < master->RecordCount() && keyField >= 0
+                             ? master->ValueAt(AMasterRow, keyField)
+                             : QVariant();
+    const QString detailKey = FDetailKey;
+    detail->SetFilter([key, detailKey](const Dataset& d) {
+        return key.isValid() && d.FieldByName(detailKey).Value() == key;
+    });
+    detail->SetFiltered(true);
+}
+
+} // namespace tessaro

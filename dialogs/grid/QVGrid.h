@@ -1,0 +1,81 @@
+#pragma once
+
+#include "grid/DatasetTableModel.h"
+#include "ui/uFormUIUtils.h"
+
+#include <QHeaderView>
+#include <QTableView>
+#include <QWidget>
+#include <map>
+#include <memory>
+
+namespace tessaro {
+
+/// The row indicator: row numbers on alternating fills.
+class TIndicatorHeader : public QHeaderView {
+public:
+    TIndicatorHeader(const TFormUI& AFormUI, QWidget* AParent);
+
+protected:
+    void paintSection(QPainter* APainter, const QRect& ARect, int ALogicalIndex) const override;
+
+private:
+    const TFormUI& FFormUI;
+};
+
+/// Column headers in the common look.
+class TColumnHeader : public QHeaderView {
+public:
+    TColumnHeader(const TFormUI& AFormUI, QWidget* AParent);
+
+protected:
+    void paintSection(QPainter* APainter, const QRect& ARect, int ALogicalIndex) const override;
+
+private:
+    const TFormUI& FFormUI;
+};
+
+/// A data grid over a dataset in the common look, with an optional footer row (summaries under the
+/// columns) and an optional detail level: a second view of a detail dataset filtered by the key of the
+/// master's current row.
+class TQVGrid : public QWidget {
+public:
+    explicit TQVGrid(QWidget* AParent = nullptr);
+    ~TQVGrid() override;
+
+    QTableView* View() const { return FView; }
+    TDatasetTableModel& Model() const { return *FModel; }
+    TFormUI& FormUI() const { return *FFormUI; }
+
+    /// Binds the dataset with the columns (all fields when none), applies the look and spreads widths.
+    void SetDataset(Dataset* ADataset, std::vector<TGridColumn> AColumns = {});
+
+    void SetFooterVisible(bool AVisible);
+    bool FooterVisible() const;
+    /// The footer text under the field's column.
+    void SetFooterText(const QString& AFieldName, const QString& AText);
+    QString FooterText(const QString& AFieldName) const;
+    QWidget* Footer() const { return FFooter; }
+
+    /// Shows the detail rows whose ADetailKey equals the master's AMasterKey below the master.
+    void SetDetail(Dataset* ADetail, std::vector<TGridColumn> AColumns, const QString& AMasterKey,
+                   const QString& ADetailKey);
+    QTableView* DetailView() const { return FDetailView; }
+    /// Filters the detail by the master row (0-based; -1 shows none).
+    void ShowDetailOf(int AMasterRow);
+
+private:
+    void PrepareView(QTableView* AView, TDatasetTableModel* AModel, const std::vector<TGridColumn>& AColumns);
+
+    std::unique_ptr<TFormUI> FFormUI;
+    QTableView* FView = nullptr;
+    TDatasetTableModel* FModel = nullptr;
+    QWidget* FFooter = nullptr;
+    std::map<QString, QString> FFooterTexts;
+    QTableView* FDetailView = nullptr;
+    TDatasetTableModel* FDetailModel = nullptr;
+    QString FMasterKey;
+    QString FDetailKey;
+};
+
+} // namespace tessaro

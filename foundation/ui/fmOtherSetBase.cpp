@@ -1,0 +1,808 @@
+#include "ui/fmOtherSetBase.h"
+
+#include "QVXmlDocument.h"
+#include "database/OtherSetTable.h"
+#include "desktop/uFunctionUitls_Desktop.h"
+#include "logs/uFunctionUitls_Log.h"
+#include "platform/uClientComUtils.h"
+#include "settings/uAppPaths.h"
+#include "settings/uFunctionUitls_Param.h"
+#include "text/uFunctionUitls_Text.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <stdexcept>
+
+namespace tessaro {
+namespace {
+
+const QStringList IntervalChoices = {"5", "10", "20", "30", "60", "120"};
+
+bool isOn(const QString& AText) {
+    return AText.trimmed().compare(QStringLiteral("1"), Qt::CaseInsensitive) == 0;
+}
+
+QString flag(const QCheckBox* ABox) {
+    return ABox->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QLabel* makeLabel(QWidget* AParent, const char* AName, const QString& ACaption, int ALeft, int ATop) {
+    auto* label = new QLabel(ACaption, AParent);
+    label->setObjectName(QString::fromLatin1(AName));
+    label->adjustSize();
+    label->setFixedHeight(20);
+    label->move(ALeft, ATop);
+    return label;
+}
+
+QCheckBox* makeCheck(QWidget* AParent, const char* AName, const QString& ACaption, int ALeft, int ATop) {
+    auto* box = new QCheckBox(ACaption, AParent);
+    box->setObjectName(QString::fromLatin1(AName));
+    box->adjustSize();
+    box->setFixedHeight(20);
+    box->move(ALeft, ATop);
+    return box;
+}
+
+QComboBox* makeSelector(QWidget* AParent, const char* AName, int ALeft, int ATop) {
+    auto* combo = new QComboBox(AParent);
+    combo->setObjectName(QString::fromLatin1(AName));
+    combo->setEditable(true);
+    combo->addItems(IntervalChoices);
+    combo->setCurrentText(QStringLiteral("20"));
+    combo->setGeometry(ALeft, ATop, 60, 22);
+    return combo;
+}
+
+QLineEdit* makeEdit(QWidget* AParent, const char* AName, int ALeft, int ATop, int AWidth = 50) {
+    auto* edit = new QLineEdit(AParent);
+    edit->setObjectName(QString::fromLatin1(AName));
+    edit->setGeometry(ALeft, ATop, AWidth, 22);
+    return edit;
+}
+
+/// A task row: check box, "every" label, interval control and its unit label, left to right.
+int placeRow(QCheckBox* ABox, QLabel* AEvery, QWidget* AInterval, QLabel* AUnit, int ATop) {
+    ABox->move(ABox->x(), ATop);
+    int x = ABox->x() + ABox->width() + 6;
+    AEvery->move(x, ATop);
+    x += AEvery->width() + 4;
+    AInterval->move(x, ATop - 1);
+    x += AInterval->width() + 4;
+    AUnit->move(x, ATop);
+    return ATop + 30;
+}
+
+} // namespace
+
+QString ToCommaText(const QStringList& AItems) {
+    QStringList parts;
+    for (const QString& item : AItems) {
+        if (item.isEmpty() || item.contains(u',') || item.contains(u' ') || item.contains(u'"')) {
+            QString quoted = item;
+            quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+            parts.append(u'"' + quoted + u'"');
+        } else {
+            parts.append(item);
+        }
+    }
+    return parts.join(u',');
+}
+
+QStringList FromCommaText(const QString& AText) {
+    QStringList items;
+    if (AText.trimmed().isEmpty())
+        return items;
+    QString current;
+    bool quoted = false;
+    bool wasQuoted = false;
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        const QChar c = AText.at(i);
+        if (quoted) {
+            if (c == u'"' && i + 1 < AText.size() && AText.at(i + 1) == u'"') {
+                current += u'"';
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                current += c;
+            }
+        } else if (c == u'"' && current.trimmed().isEmpty()) {
+            quoted = true;
+            wasQuoted = true;
+            current.clear();
+        } else if (c == u',') {
+            items.append(wasQuoted ? current : current.trimmed());
+            current.clear();
+            wasQuoted = false;
+        } else {
+            current += c;
+        }
+    }
+    items.append(wasQuoted ? current : current.trimmed());
+    return items;
+}
+
+TfrmOtherSetBase::TfrmOtherSetBase(QWidget* AOwner) : QDialog(AOwner) {
+    setObjectName(QStringLiteral("frmOtherSetBase"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral("设置"));
+    setFixedSize(465, 434);
+    // Creation: skin object, stores, borderless header, outline and quit button.
+    FFormUI = std::make_unique<TFormUI>(this);
+    FCommonEvent = std::make_unique<TCommonEvent>();
+    FCommonEvent->OwnerForm = this;
+    pTop = new QWidget(this);
+    pTop->setObjectName(QStringLiteral("pTop"));
+    pTop->setGeometry(0, 0, 465, 25);
+    FCommonEvent->CreatHeader(pTop, AppResourcePath(QStringLiteral("Skin/Main/BaseHeader.PNG")), 1, 0);
+    cxlblFormTitle = makeLabel(pTop, "cxlblFormTitle", QStringLiteral("设置"), 7, 1);
+    QPalette titlePalette = cxlblFormTitle->palette();
+    titlePalette.setColor(QPalette::WindowText, Qt::white);
+    cxlblFormTitle->setPalette(titlePalette);
+    cxlblFormTitle->raise();
+    FCommonEvent->CreatButton(pTop, AppResourcePath(QStringLiteral("Skin/Main/imgQuitDialog.jpg")));
+    cxGroupBox1 = new QWidget(this);
+    cxGroupBox1->setObjectName(QStringLiteral("cxGroupBox1"));
+    cxGroupBox1->setGeometry(0, 25, 465, 12);
+    cxGroupBox1->setEnabled(false);
+    cxpgOtherSet = new QTabWidget(this);
+    cxpgOtherSet->setObjectName(QStringLiteral("cxpgOtherSet"));
+    cxpgOtherSet->setGeometry(2, 37, 461, 434 - 37 - 32);
+    cxgrpCloseBottom = new QWidget(this);
+    cxgrpCloseBottom->setObjectName(QStringLiteral("cxgrpCloseBottom"));
+    cxgrpCloseBottom->setGeometry(0, 434 - 32, 465, 32);
+    cxgrpCloseBottom->setMouseTracking(true);
+    cxgrpCloseBottom->installEventFilter(this);
+    pnlLine = new QWidget(cxgrpCloseBottom);
+    pnlLine->setObjectName(QStringLiteral("pnlLine"));
+    pnlLine->setGeometry(0, 0, 465, 1);
+    pnlLine->setAutoFillBackground(true);
+    QPalette linePalette = pnlLine->palette();
+    linePalette.setColor(QPalette::Window, QColor(0xBB, 0xBB, 0xBB));
+    pnlLine->setPalette(linePalette);
+    imgOK = new QLabel(cxgrpCloseBottom);
+    imgOK->setObjectName(QStringLiteral("imgOK"));
+    imgOK->setGeometry(260, 3, 98, 25);
+    imgClose = new QLabel(cxgrpCloseBottom);
+    imgClose->setObjectName(QStringLiteral("imgClose"));
+    imgClose->setGeometry(364, 3, 98, 25);
+    for (QLabel* image : {imgOK, imgClose}) {
+        image->setMouseTracking(true);
+        image->setCursor(Qt::PointingHandCursor);
+        image->installEventFilter(this);
+    }
+    BuildPages();
+    QObject::connect(cxpgOtherSet, &QTabWidget::currentChanged, this,
+                     [this](int index) { cxpgOtherSetChange(index); });
+}
+
+TfrmOtherSetBase::~TfrmOtherSetBase() = default;
+
+void TfrmOtherSetBase::BuildPages() {
+    cxtbsSysSet = new QWidget();
+    cxtbsSysSet->setObjectName(QStringLiteral("cxtbsSysSet"));
+    cxtbUserLoadOrUpSet = new QWidget();
+    cxtbUserLoadOrUpSet->setObjectName(QStringLiteral("cxtbUserLoadOrUpSet"));
+    cxtbshtShowSet = new QWidget();
+    cxtbshtShowSet->setObjectName(QStringLiteral("cxtbshtShowSet"));
+    cxtbUser = new QWidget();
+    cxtbUser->setObjectName(QStringLiteral("cxtbUser"));
+    cxtbsAutoSet = new QWidget();
+    cxtbsAutoSet->setObjectName(QStringLiteral("cxtbsAutoSet"));
+    cxpgOtherSet->addTab(cxtbsSysSet, QStringLiteral("系统设置"));
+    cxpgOtherSet->addTab(cxtbUserLoadOrUpSet, QStringLiteral("发送接收"));
+    cxpgOtherSet->addTab(cxtbshtShowSet, QStringLiteral("展示设置"));
+    cxpgOtherSet->addTab(cxtbUser, QStringLiteral("操作习惯"));
+    cxpgOtherSet->addTab(cxtbsAutoSet, QStringLiteral("后台设置"));
+    for (int i = 0; i < cxpgOtherSet->count(); ++i) {
+        QWidget* page = cxpgOtherSet->widget(i);
+        page->setAutoFillBackground(true);
+        QPalette palette = page->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        page->setPalette(palette);
+    }
+
+    // 发送接收: the rows are placed by SetOrder.
+    QWidget* p = cxtbUserLoadOrUpSet;
+    cxlblPXHeader = makeLabel(p, "cxlblPXHeader", QStringLiteral("本地批销单："), 16, 0);
+    cxchkUpPX = makeCheck(p, "cxchkUpPX", QStringLiteral("自动发送，"), 36, 0);
+    cxlblPXJG = makeLabel(p, "cxlblPXJG", QStringLiteral("每隔"), 0, 0);
+    cbbUpPXTime = makeSelector(p, "cbbUpPXTime", 0, 0);
+    cxlblPXScan = makeLabel(p, "cxlblPXScan", QStringLiteral("分钟发送一次"), 0, 0);
+    cxlblTHHeader = makeLabel(p, "cxlblTHHeader", QStringLiteral("本地进货退货单："), 16, 0);
+    cxchkUpTH = makeCheck(p, "cxchkUpTH", QStringLiteral("自动发送，"), 36, 0);
+    cxlblUpTHJG = makeLabel(p, "cxlblUpTHJG", QStringLiteral("每隔"), 0, 0);
+    cbbUpTHTime = makeSelector(p, "cbbUpTHTime", 0, 0);
+    cxlblUPTHScan = makeLabel(p, "cxlblUPTHScan", QStringLiteral("分钟发送一次"), 0, 0);
+    cxlblOrderHeader = makeLabel(p, "cxlblOrderHeader", QStringLiteral("本地报订单："), 16, 0);
+    cxchkUpOrder = makeCheck(p, "cxchkUpOrder", QStringLiteral("自动发送，"), 36, 0);
+    cxlblUpOrderJG = makeLabel(p, "cxlblUpOrderJG", QStringLiteral("每隔"), 0, 0);
+    cbbUpOrderTime = makeSelector(p, "cbbUpOrderTime", 0, 0);
+    cxlblUpOrderTime = makeLabel(p, "cxlblUpOrderTime", QStringLiteral("分钟发送一次"), 0, 0);
+    cxchkUpBook = makeCheck(p, "cxchkUpBook", QStringLiteral("自动发布图书信息"), 16, 0);
+    cxlblUpBookL = makeLabel(p, "cxlblUpBookL", QStringLiteral("每隔"), 0, 0);
+    cxedtUpBook = makeEdit(p, "cxedtUpBook", 0, 0);
+    cxlblUpBook = makeLabel(p, "cxlblUpBook", QStringLiteral("分钟发布一次"), 0, 0);
+    cxlblDBRegion = makeLabel(p, "cxlblDBRegion", QStringLiteral("显示的库存包含："), 16, 0);
+    cxsclboxDBRegion = new QScrollArea(p);
+    cxsclboxDBRegion->setObjectName(QStringLiteral("cxsclboxDBRegion"));
+    cxsclboxDBRegion->setFrameShape(QFrame::NoFrame);
+    cxsclboxDBRegion->setGeometry(0, 0, 455, 96);
+    FRegionBoxes = new QWidget();
+    FRegionBoxes->setObjectName(QStringLiteral("pnlDBRegion"));
+    cxsclboxDBRegion->setWidget(FRegionBoxes);
+    const auto placeBlock = [](QCheckBox* box, QLabel* every, QWidget* interval, QLabel* unit) {
+        placeRow(box, every, interval, unit, box->y());
+    };
+    placeBlock(cxchkUpPX, cxlblPXJG, cbbUpPXTime, cxlblPXScan);
+    placeBlock(cxchkUpTH, cxlblUpTHJG, cbbUpTHTime, cxlblUPTHScan);
+    placeBlock(cxchkUpOrder, cxlblUpOrderJG, cbbUpOrderTime, cxlblUpOrderTime);
+    placeBlock(cxchkUpBook, cxlblUpBookL, cxedtUpBook, cxlblUpBook);
+    for (QComboBox* selector : {cbbUpPXTime, cbbUpTHTime})
+        selector->installEventFilter(this);
+
+    // 展示设置
+    QWidget* s = cxtbshtShowSet;
+    cxlblPXPageSize1 = makeLabel(s, "cxlblPXPageSize1", QStringLiteral("本地批销单每"), 16, 20);
+    cxEdtPXPageSize =
+        makeEdit(s, "cxEdtPXPageSize", cxlblPXPageSize1->x() + cxlblPXPageSize1->width() + 4, 19, 60);
+    cxlblPXPageSize2 = makeLabel(s, "cxlblPXPageSize2", QStringLiteral("笔显示一页"),
+                                 cxEdtPXPageSize->x() + cxEdtPXPageSize->width() + 4, 20);
+    cxLabel1 = makeLabel(s, "cxLabel1", QStringLiteral("-放空或\"0\"为不分页"),
+                         cxlblPXPageSize2->x() + cxlblPXPageSize2->width() + 4, 20);
+    cxEdtPXPageSize->installEventFilter(this);
+
+    // 操作习惯
+    QWidget* u = cxtbUser;
+    cxchkAutoLogIn = makeCheck(u, "cxchkAutoLogIn", QStringLiteral("自动登录"), 16, 14);
+    cxchkOutSouch = makeCheck(u, "cxchkOutSouch", QStringLiteral("登录时当有未处理信息时发出声音"), 16, 14);
+    cxchkOutSouch->hide();
+    cxgrpbxCloseSet = new QGroupBox(QStringLiteral("关闭主面板设置"), u);
+    cxgrpbxCloseSet->setObjectName(QStringLiteral("cxgrpbxCloseSet"));
+    cxgrpbxCloseSet->setGeometry(16, 44, 420, 96);
+    cxrgCloseSet = new QButtonGroup(cxgrpbxCloseSet);
+    auto* toTray = new QRadioButton(QStringLiteral("最小化到托盘，不退出程序"), cxgrpbxCloseSet);
+    toTray->setObjectName(QStringLiteral("rbCloseToTray"));
+    toTray->setGeometry(14, 22, 300, 20);
+    auto* quit = new QRadioButton(QStringLiteral("退出程序"), cxgrpbxCloseSet);
+    quit->setObjectName(QStringLiteral("rbCloseQuit"));
+    quit->setGeometry(14, 46, 300, 20);
+    cxrgCloseSet->addButton(toTray, 0);
+    cxrgCloseSet->addButton(quit, 1);
+    toTray->setChecked(true);
+    cxchkNoShow = makeCheck(cxgrpbxCloseSet, "cxchkNoShow", QStringLiteral("以后不再提示"), 14, 70);
+    cxchkMsgSound = makeCheck(u, "cxchkMsgSound", QStringLiteral("消息提示音"), 16, 152);
+    cxchkCompany = makeCheck(u, "cxchkCompany", QStringLiteral("开机启动"), 16, 180);
+    cxchkLoadTableRemindMsg =
+        makeCheck(u, "cxchkLoadTableRemindMsg", QStringLiteral("自动下载到业务单时闪烁提醒"), 16, 208);
+    cxchkAutoUpdate = makeCheck(u, "cxchkAutoUpdate", QStringLiteral("自动升级"), 16, 236);
+    cxlblMGUpdate = makeLabel(u, "cxlblMGUpdate", QStringLiteral("每隔"), 0, 0);
+    cxedtAutoUpdateTime = makeEdit(u, "cxedtAutoUpdateTime", 0, 0);
+    cxlblScanUpdate = makeLabel(u, "cxlblScanUpdate", QStringLiteral("分钟检查一次"), 0, 0);
+    placeRow(cxchkAutoUpdate, cxlblMGUpdate, cxedtAutoUpdateTime, cxlblScanUpdate, 236);
+
+    // 后台设置
+    QWidget* a = cxtbsAutoSet;
+    int y = 10;
+    const auto editRow = [&](QCheckBox*& box, const char* boxName, const QString& boxCaption, QLabel*& every,
+                             const char* everyName, const QString& everyCaption, QLineEdit*& edit,
+                             const char* editName, QLabel*& unit, const char* unitName,
+                             const QString& unitCaption) {
+        box = makeCheck(a, boxName, boxCaption, 16, y);
+        every = makeLabel(a, everyName, everyCaption, 0, 0);
+        edit = makeEdit(a, editName, 0, 0);
+        unit = makeLabel(a, unitName, unitCaption, 0, 0);
+        y = placeRow(box, every, edit, unit, y);
+    };
+    editRow(cxchkUpSaleData, "cxchkUpSaleData", QStringLiteral("商业数据自动上报"), cxlblUpSaleJG,
+            "cxlblUpSaleJG", QStringLiteral("登录后"), cxedtUpSaleTime, "cxedtUpSaleTime", cxlblUpSaleScan,
+            "cxlblUpSaleScan", QStringLiteral("分钟上传"));
+    editRow(cxchkUpBookStock, "cxchkUpBookStock", QStringLiteral("图书库存量自动上传"), cxlblMG, "cxlblMG",
+            QStringLiteral("每隔"), cxedtTimeCount, "cxedtTimeCount", cxlblScanStart, "cxlblScanStart",
+            QStringLiteral("分钟上传一次"));
+    editRow(cxchkOrder, "cxchkOrder", QStringLiteral("自动生成本地批销单"), cxlblOrder, "cxlblOrder",
+            QStringLiteral("每隔"), cxedtOrderTime, "cxedtOrderTime", cxlblOrderScan, "cxlblOrderScan",
+            QStringLiteral("分钟生成一次"));
+    editRow(cxchkRation, "cxchkRation", QStringLiteral("自动生成本地进货单"), cxlblRationJG, "cxlblRationJG",
+            QStringLiteral("每隔"), cxedtRationTime, "cxedtRationTime", cxlblRationScan, "cxlblRationScan",
+            QStringLiteral("分钟生成一次"));
+    editRow(cxchkTH, "cxchkTH", QStringLiteral("自动生成本地进货退货单"), cxlblTHJG, "cxlblTHJG",
+            QStringLiteral("每隔"), cxedtTHTime, "cxedtTHTime", cxlblTHScan, "cxlblTHScan",
+            QStringLiteral("分钟生成一次"));
+    // The download rows show a label in place of their (hidden) check box.
+    const auto downloadRow = [&](QCheckBox*& box, const char* boxName, const QString& boxCaption,
+                                 QLabel*& label, const char* labelName, const QString& labelCaption,
+                                 QComboBox*& selector, const char* selectorName, QLabel*& unit,
+                                 const char* unitName) {
+        box = makeCheck(a, boxName, boxCaption, 16, y);
+        box->hide();
+        label = makeLabel(a, labelName, labelCaption, 16, y);
+        label->setCursor(Qt::PointingHandCursor);
+        label->installEventFilter(this);
+        selector = makeSelector(a, selectorName, label->x() + label->width() + 4, y - 1);
+        unit =
+            makeLabel(a, unitName, QStringLiteral("分钟下载一次"), selector->x() + selector->width() + 4, y);
+        y += 30;
+    };
+    downloadRow(cxchkLoadOrder, "cxchkLoadOrder", QStringLiteral("自动下载我收到的报订单"), cxlblLoadOrder,
+                "cxlblLoadOrder", QStringLiteral("下载我收到的报订单,每隔"), cbbLoadOrderTime,
+                "cbbLoadOrderTime", cxlblLoadOrderScan, "cxlblLoadOrderScan");
+    downloadRow(cxchkLoadRation, "cxchkLoadRation", QStringLiteral("自动下载我收到的进货单"), cxlblLoadRation,
+                "cxlblLoadRation", QStringLiteral("下载我收到的进货单,每隔"), cbbLoadRationTime,
+                "cbbLoadRationTime", cxlblLoadRationScan, "cxlblLoadRationScan");
+    downloadRow(cxchkLoadTH, "cxchkLoadTH", QStringLiteral("自动下载我收到的退货单"), cxlblLoadTH,
+                "cxlblLoadTH", QStringLiteral("下载我收到的退货单,每隔"), cbbLoadTHTime, "cbbLoadTHTime",
+                cxlblLoadTHScan, "cxlblLoadTHScan");
+    cxchkAddBook =
+        makeCheck(a, "cxchkAddBook", QStringLiteral("本地没有的图书自动添加到本地管理软件中"), 16, y);
+    cxchkAddBook->setToolTip(QStringLiteral("下载业务单时，如果本地没有该本图书将自动添加到本地."));
+
+    // Ticking a task enables its interval; the sending selectors start at 20, the catalogue at 10.
+    const auto withDefault = [this](QCheckBox* box, QWidget* interval, const QString& value) {
+        QObject::connect(box, &QCheckBox::clicked, this, [box, interval, value] {
+            interval->setEnabled(box->isChecked());
+            SetIntervalText(interval, box->isChecked() ? value : QString());
+        });
+    };
+    withDefault(cxchkUpPX, cbbUpPXTime, QStringLiteral("20"));
+    withDefault(cxchkUpTH, cbbUpTHTime, QStringLiteral("20"));
+    withDefault(cxchkUpOrder, cbbUpOrderTime, QStringLiteral("20"));
+    withDefault(cxchkUpBook, cxedtUpBook, QStringLiteral("10"));
+    const auto plain = [this](QCheckBox* box, QWidget* interval) {
+        QObject::connect(box, &QCheckBox::clicked, this, [box, interval] {
+            interval->setEnabled(box->isChecked());
+            if (!box->isChecked())
+                SetIntervalText(interval, QString());
+        });
+    };
+    // Read-only once the file holds the stock upload on: a click cannot clear it.
+    QObject::connect(cxchkUpBookStock, &QCheckBox::toggled, this, [this](bool checked) {
+        if (!checked && cxchkUpBookStock->property("ReadOnly").toBool())
+            cxchkUpBookStock->setChecked(true);
+    });
+    plain(cxchkOrder, cxedtOrderTime);
+    plain(cxchkRation, cxedtRationTime);
+    plain(cxchkTH, cxedtTHTime);
+    plain(cxchkUpBookStock, cxedtTimeCount);
+    plain(cxchkAutoUpdate, cxedtAutoUpdateTime);
+    plain(cxchkLoadOrder, cbbLoadOrderTime);
+}
+
+std::vector<TfrmOtherSetBase::TTaskPair> TfrmOtherSetBase::TaskPairs() const {
+    return {{"AutoLoadOrderNoCreate", cxchkLoadOrder, cbbLoadOrderTime},
+            {"AutoLoadRationNoCreate", cxchkLoadRation, cbbLoadRationTime},
+            {"AutoLoadTHNoCreate", cxchkLoadTH, cbbLoadTHTime},
+            {"AutoLoadOrder", cxchkOrder, cxedtOrderTime},
+            {"AutoLoadRation", cxchkRation, cxedtRationTime},
+            {"AutoLoadTH", cxchkTH, cxedtTHTime},
+            {"AutoUpPX", cxchkUpPX, cbbUpPXTime},
+            {"AutoUpTH", cxchkUpTH, cbbUpTHTime},
+            {"AutoUpOrder", cxchkUpOrder, cbbUpOrderTime},
+            {"AutoLoadOrUpStock", cxchkUpBookStock, cxedtTimeCount},
+            {"AutoUpSaleData", cxchkUpSaleData, cxedtUpSaleTime},
+            {"AutoUpBook", cxchkUpBook, cxedtUpBook}};
+}
+
+QString TfrmOtherSetBase::IntervalText(const QWidget* AInterval) {
+    if (const auto* combo = qobject_cast<const QComboBox*>(AInterval))
+        return combo->currentText();
+    if (const auto* edit = qobject_cast<const QLineEdit*>(AInterval))
+        return edit->text();
+    return {};
+}
+
+void TfrmOtherSetBase::SetIntervalText(QWidget* AInterval, const QString& AText) {
+    if (auto* combo = qobject_cast<QComboBox*>(AInterval))
+        combo->setCurrentText(AText);
+    else if (auto* edit = qobject_cast<QLineEdit*>(AInterval))
+        edit->setText(AText);
+}
+
+void TfrmOtherSetBase::showEvent(QShowEvent* AEvent) {
+    QDialog::showEvent(AEvent);
+    // A failing show must not end the program: it is logged and shown instead.
+    try {
+        FormShow();
+    } catch (const std::exception& e) {
+        CreateErrorLogInfo(nullptr, QStringLiteral("FormShow") + QString::number(GetRandomCount(1)),
+                           QStringLiteral("FormShow"), QStringLiteral("设置"), QString::fromUtf8(e.what()),
+                           false);
+        ShowMsg(QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmOtherSetBase::FormShow() {
+    SetBtnImgByShow();
+    cxpgOtherSet->setCurrentWidget(cxtbsSysSet);
+    SetOrder();
+    cxpgOtherSet->setTabVisible(cxpgOtherSet->indexOf(cxtbsAutoSet), false);
+    cxpgOtherSet->setTabVisible(cxpgOtherSet->indexOf(cxtbshtShowSet),
+                                LogInInfo.companyType.trimmed() != "3");
+
+    QVXmlDocument xml;
+    GetParam(xml, ParamFileName());
+    const auto value = [&xml](const char* section, const char* name) {
+        return GetParamValue(xml, QString::fromLatin1(section), QString::fromLatin1(name));
+    };
+    cxchkAutoLogIn->setChecked(isOn(value("LogIn", "AutoLogIn")));
+    cxchkAddBook->setChecked(AutoAddBook.get().trimmed() == "1");
+    cxchkOutSouch->setChecked(isOn(value("LoadOrUp", "IsSound")));
+    cxchkUpBookStock->setProperty("ReadOnly", false);
+    for (const auto& pair : TaskPairs()) {
+        pair.Box->setChecked(isOn(value("LoadOrUp", pair.Setting)));
+        QString interval =
+            value("LoadOrUp", (QString::fromLatin1(pair.Setting) + "Time").toLatin1().constData());
+        if (pair.Box == cxchkUpSaleData)
+            interval = interval.trimmed();
+        SetIntervalText(pair.Interval, interval);
+    }
+    // The stock upload cannot be switched off once on.
+    cxchkUpBookStock->setFocusPolicy(cxchkUpBookStock->isChecked() ? Qt::NoFocus : Qt::StrongFocus);
+    cxchkUpBookStock->setProperty("ReadOnly", cxchkUpBookStock->isChecked());
+    for (const auto& pair : TaskPairs())
+        pair.Interval->setEnabled(pair.Box->isChecked());
+
+    cxchkAutoUpdate->setChecked(isOn(value("OtherSet", "AutoScanUpdate")));
+    cxedtAutoUpdateTime->setText(value("OtherSet", "AutoAutoScanUpdateTime"));
+    cxedtAutoUpdateTime->setEnabled(cxchkAutoUpdate->isChecked());
+    const QString noShow = value("OtherSet", "IsNoShow").trimmed();
+    cxchkNoShow->setChecked(!noShow.isEmpty() && noShow != "0");
+    const QString closeType = value("OtherSet", "CloseType").trimmed();
+    if (!closeType.isEmpty()) {
+        bool number = false;
+        const int index = closeType.toInt(&number);
+        QAbstractButton* button = cxrgCloseSet->button(number ? index : 0);
+        (button ? button : cxrgCloseSet->button(0))->setChecked(true);
+    }
+    cxchkMsgSound->setChecked(isOn(value("OtherSet", "MsgSound")));
+    cxchkLoadTableRemindMsg->setChecked(isOn(value("OtherSet", "AutoLoadTableRemind")));
+    const QVXmlNode fileName = ParamSection(xml, u"FileName");
+    const QVXmlNode pxPage = fileName.isNull() ? QVXmlNode() : fileName.child(u"PXPage");
+    cxEdtPXPageSize->setText(pxPage.isNull() ? QStringLiteral("20") : pxPage.attribute(u"PageSize"));
+
+    ShowDBRegion();
+    cxpgOtherSet->setCurrentWidget(cxtbsSysSet);
+    imgOK->setFocus();
+}
+
+void TfrmOtherSetBase::SetOrder() {
+    const QString type = LogInInfo.companyType.trimmed();
+    if (type == "3") {
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 cxchkUpBook,      cxlblUpBookL,    cxedtUpBook,      cxlblUpBook,        cxlblPXHeader,
+                 cxchkUpPX,        cxlblPXJG,       cbbUpPXTime,      cxlblPXScan,        cxlblDBRegion,
+                 cxsclboxDBRegion, cxlblLoadOrder,  cbbLoadOrderTime, cxlblLoadOrderScan, cxlblLoadTH,
+                 cbbLoadTHTime,    cxlblLoadTHScan, cxchkOrder,       cxlblOrder,         cxedtOrderTime,
+                 cxlblOrderScan,   cxchkTH,         cxlblTHJG,        cxedtTHTime,        cxlblTHScan})
+            w->hide();
+    } else if (type == "1") {
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 cxlblTHHeader, cxchkUpTH, cxlblUpTHJG, cbbUpTHTime, cxlblUPTHScan, cxlblOrderHeader,
+                 cxchkUpOrder, cxlblUpOrderJG, cbbUpOrderTime, cxlblUpOrderTime, cxlblLoadRation,
+                 cbbLoadRationTime, cxlblLoadRationScan, cxchkRation, cxlblRationJG, cxedtRationTime,
+                 cxlblRationScan})
+            w->hide();
+    }
+    int y = 14;
+    struct TBlock {
+        QLabel* Header;
+        QCheckBox* Box;
+        QLabel* Every;
+        QWidget* Selector;
+        QLabel* Unit;
+    };
+    for (const TBlock& block :
+         {TBlock{cxlblPXHeader, cxchkUpPX, cxlblPXJG, cbbUpPXTime, cxlblPXScan},
+          TBlock{cxlblTHHeader, cxchkUpTH, cxlblUpTHJG, cbbUpTHTime, cxlblUPTHScan},
+          TBlock{cxlblOrderHeader, cxchkUpOrder, cxlblUpOrderJG, cbbUpOrderTime, cxlblUpOrderTime}}) {
+        if (block.Box->isHidden())
+            continue;
+        const int header = block.Header->height();
+        block.Header->move(block.Header->x(), y);
+        block.Box->move(block.Box->x(), y + header + 2);
+        block.Every->move(block.Every->x(), y + header + 4);
+        block.Selector->move(block.Selector->x(), y + header + 1);
+        block.Unit->move(block.Unit->x(), y + header + 4);
+        y = block.Selector->y() + block.Selector->height() + 10;
+    }
+    if (!cxedtUpBook->isHidden()) {
+        for (QWidget* w : std::initializer_list<QWidget*>{cxchkUpBook, cxlblUpBookL, cxlblUpBook})
+            w->move(w->x(), y);
+        cxedtUpBook->move(cxedtUpBook->x(), y - 2);
+        y = cxchkUpBook->y() + cxchkUpBook->height() + 10;
+    }
+    if (!cxsclboxDBRegion->isHidden()) {
+        cxlblDBRegion->move(cxlblDBRegion->x(), y);
+        cxsclboxDBRegion->move(cxsclboxDBRegion->x(), y + cxlblDBRegion->height() + 2);
+    }
+}
+
+bool TfrmOtherSetBase::RegionShown() const {
+    return GrantAll.trimmed() == "1" && LogInInfo.companyType.trimmed() != "3";
+}
+
+void TfrmOtherSetBase::ShowDBRegion() {
+    if (!RegionShown()) {
+        cxlblDBRegion->hide();
+        cxsclboxDBRegion->hide();
+        return;
+    }
+    qDeleteAll(RegionBoxes());
+    FStorageList = FromCommaText(GetStorageInfo());
+    const QString stored = GetOtherSetValue(OtherSetKeys::DBRegion.Name, QStringLiteral("\x01"));
+    const bool hasRow = stored != QStringLiteral("\x01");
+    QStringList chosen;
+    if (hasRow)
+        for (const QString& id : stored.split(u','))
+            chosen.append(id.trimmed());
+    int top = 0;
+    int left = cxlblDBRegion->x() + 20 - cxsclboxDBRegion->x();
+    int right = 0;
+    for (int i = 0; i < FStorageList.size(); ++i) {
+        const QString item = FStorageList.at(i);
+        const qsizetype slash = item.indexOf(u'/');
+        const QString id = (slash < 0 ? item : item.left(slash)).trimmed();
+        const QString name = (slash < 0 ? QString() : item.mid(slash + 1)).trimmed();
+        auto* box = new QCheckBox(name, FRegionBoxes);
+        box->setObjectName(QStringLiteral("cxchkRegion%1").arg(i));
+        box->setToolTip(name);
+        box->setProperty("StoreId", id);
+        box->adjustSize();
+        box->setChecked(!hasRow || chosen.contains(id));
+        if (i > 0 && i % 3 == 0) {
+            top += box->height() + 2;
+            left = cxlblDBRegion->x() + 20 - cxsclboxDBRegion->x();
+        }
+        box->move(left, top);
+        left += box->width() + 2;
+        right = std::max(right, left);
+        box->show();
+    }
+    FRegionBoxes->resize(std::max(right, 1), top + 24);
+}
+
+QList<QCheckBox*> TfrmOtherSetBase::RegionBoxes() const {
+    return FRegionBoxes->findChildren<QCheckBox*>(Qt::FindDirectChildrenOnly);
+}
+
+void TfrmOtherSetBase::SaveDBRegionInfo() {
+    if (!RegionShown())
+        return;
+    QStringList ids;
+    for (const QCheckBox* box : RegionBoxes())
+        if (box->isChecked())
+            ids.append(box->property("StoreId").toString());
+    DoSaveValue(OtherSetKeys::DBRegion.Name, ids.join(u','), QStringLiteral("8"));
+}
+
+void TfrmOtherSetBase::cxpgOtherSetChange(int AIndex) {
+    if (cxpgOtherSet->widget(AIndex) == cxtbUser)
+        cxchkCompany->setChecked(RegCheck(RegRunKey, RegRunValueName));
+}
+
+bool TfrmOtherSetBase::CheckMinutes(const QString& ACaption, const QString& AText) {
+    bool number = false;
+    int minutes = AText.trimmed().toInt(&number);
+    if (!number)
+        minutes = 0;
+    if (minutes <= 0) {
+        ShowMsg(ACaption + QStringLiteral("分钟数必须大于0"));
+        return false;
+    }
+    if (minutes > 120) {
+        ShowMsg(ACaption + QStringLiteral("分钟数必须小于120分钟"));
+        return false;
+    }
+    return true;
+}
+
+bool TfrmOtherSetBase::SaveParamSet() {
+    // Every check comes first, so that a refused save writes nothing and changes no global.
+    const auto pairs = TaskPairs();
+    const auto checkPair = [this](const TTaskPair& pair) {
+        return !pair.Box->isChecked() || CheckMinutes(pair.Box->text(), IntervalText(pair.Interval));
+    };
+    for (std::size_t i = 0; i < 9; ++i)
+        if (!checkPair(pairs[i]))
+            return false;
+    if (!cxchkUpBookStock->isChecked()) {
+        ShowMsg(QStringLiteral("图书库存量自动上传不能取消必须打勾"));
+        return false;
+    }
+    const QString stockTime = cxedtTimeCount->text().trimmed();
+    if (stockTime.isEmpty() || stockTime == "0") {
+        ShowMsg(QStringLiteral("图书库存量自动上传扫描时间必须大于0"));
+        return false;
+    }
+    for (std::size_t i = 10; i < pairs.size(); ++i)
+        if (!checkPair(pairs[i]))
+            return false;
+
+    try {
+        const QString addBook = flag(cxchkAddBook);
+        ModifyParam([&](QVXmlDocument& xml) {
+            SetParamValue(xml, u"LogIn", u"AutoLogIn", flag(cxchkAutoLogIn));
+            SetParamValue(xml, u"LoadOrUp", u"IsSound", flag(cxchkOutSouch));
+            for (const auto& pair : pairs) {
+                const QString name = QString::fromLatin1(pair.Setting);
+                SetParamValue(xml, u"LoadOrUp", name,
+                              pair.Box == cxchkUpBookStock ? QStringLiteral("1") : flag(pair.Box));
+                SetParamValue(xml, u"LoadOrUp", name + "Time", IntervalText(pair.Interval).trimmed());
+            }
+            SetParamValue(xml, u"OtherSet", u"AutoScanUpdate", flag(cxchkAutoUpdate));
+            SetParamValue(xml, u"OtherSet", u"AutoAutoScanUpdateTime", cxedtAutoUpdateTime->text().trimmed());
+            SetParamValue(xml, u"OtherSet", u"IsNoShow", flag(cxchkNoShow));
+            SetParamValue(xml, u"OtherSet", u"CloseType",
+                          QString::number(std::max(0, cxrgCloseSet->checkedId())));
+            SetParamValue(xml, u"OtherSet", u"MsgSound", flag(cxchkMsgSound));
+            SetParamValue(xml, u"OtherSet", u"AutoLoadTableRemind", flag(cxchkLoadTableRemindMsg));
+            EnsureChildElement(EnsureParamSection(xml, u"FileName"), u"PXPage")
+                .setAttribute(u"PageSize", cxEdtPXPageSize->text().trimmed());
+        });
+        // The file holds the new values: now the globals the workers read, then the database rows.
+        IsSound = flag(cxchkOutSouch);
+        MsgSound = flag(cxchkMsgSound);
+        AutoLoadTableRemind = flag(cxchkLoadTableRemindMsg);
+        AutoAddBook = addBook;
+        SaveValue(QStringLiteral("AutoAddBook"), addBook, QStringLiteral("6"));
+        SaveDBRegionInfo();
+        if (cxchkCompany->isChecked())
+            RegInfo(AppFolder());
+        else
+            UnRegRun(RegRunKey);
+    } catch (const std::exception& e) {
+        CreateErrorLogInfo(nullptr, QStringLiteral("btnOkClick") + QString::number(GetRandomCount(1)),
+                           QStringLiteral("btnOkClick"), QStringLiteral("保存参数"),
+                           QString::fromUtf8(e.what()), true);
+        throw std::runtime_error("设置失败!");
+    }
+    return true;
+}
+
+void TfrmOtherSetBase::SetBtnImgByShow() {
+    FFormUI->LoadImgToImg(imgOK, itPubOKFocuse);
+    FFormUI->LoadImgToImg(imgClose, itPubCancel);
+}
+
+QString TfrmOtherSetBase::GetStorageInfo() {
+    return {};
+}
+
+void TfrmOtherSetBase::ShowMsg(const QString& AMsg) {
+    if (OnShowMsg)
+        OnShowMsg(AMsg);
+}
+
+void TfrmOtherSetBase::SaveStation(const QString& AStationCode, const QString& AStationName) {
+    SaveStationInfo(LogInUserName, TStationInfo{AStationCode, AStationName});
+}
+
+void TfrmOtherSetBase::SaveValue(const QString& AKey, const QString& AValue, const QString& AFlag) {
+    DoSaveValue(AKey + LogInUserName, AValue, AFlag);
+}
+
+void TfrmOtherSetBase::DoSaveValue(const QString& AKey, const QString& AValue, const QString& AFlag) {
+    SaveOtherSetValue(AKey, AValue, static_cast<TOtherSetFlag>(AFlag.trimmed().toInt()));
+}
+
+void TfrmOtherSetBase::SetBtnFocuse(QLabel* AImage, int AFocused) {
+    FFormUI->LoadImgToImg(AImage, AFocused == 1 ? itPubSelectDateFocuse : itPubSelectDate);
+}
+
+void TfrmOtherSetBase::imgOKClick() {
+    // A failed save keeps the dialog open and says so.
+    try {
+        if (UpdateCompanySetting() && SaveParamSet()) {
+            ShowMsg(QStringLiteral("设置成功!"));
+            done(7);
+        }
+    } catch (const std::exception& e) {
+        ShowMsg(QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmOtherSetBase::imgCloseClick() {
+    done(7);
+}
+
+void TfrmOtherSetBase::btnOkClick() {
+    if (SaveParamSet()) {
+        ShowMsg(QStringLiteral("设置成功!"));
+        done(7);
+    }
+}
+
+void TfrmOtherSetBase::btnCloseClick() {
+    done(7);
+}
+
+bool TfrmOtherSetBase::cxEdtPXPageSizeExit() {
+    const QString text = cxEdtPXPageSize->text().trimmed();
+    bool number = false;
+    const int size = text.toInt(&number);
+    if (text.isEmpty() || (number && size >= 0 && size <= 99999))
+        return true;
+    ShowMsg(QStringLiteral("\r\n本地批销单页数必须在0-99999之间。"));
+    cxEdtPXPageSize->setFocus();
+    return false;
+}
+
+bool TfrmOtherSetBase::AutoSetPageVisible() const {
+    return cxpgOtherSet->isTabVisible(cxpgOtherSet->indexOf(cxtbsAutoSet));
+}
+
+void TfrmOtherSetBase::ToggleAutoSetPage() {
+    const int index = cxpgOtherSet->indexOf(cxtbsAutoSet);
+    cxpgOtherSet->setTabVisible(index, !cxpgOtherSet->isTabVisible(index));
+}
+
+void TfrmOtherSetBase::paintEvent(QPaintEvent* AEvent) {
+    QDialog::paintEvent(AEvent);
+    QPainter painter(this);
+    FCommonEvent->FormPaint(this, painter);
+}
+
+bool TfrmOtherSetBase::eventFilter(QObject* AWatched, QEvent* AEvent) {
+    const auto type = AEvent->type();
+    if ((AWatched == cbbUpPXTime || AWatched == cbbUpTHTime) && type == QEvent::KeyPress) {
+        // Ctrl+Alt+Shift+H reveals or hides the page "后台设置".
+        const auto* key = static_cast<QKeyEvent*>(AEvent);
+        const auto chord = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
+        if (key->key() == Qt::Key_H && (key->modifiers() & chord) == chord) {
+            ToggleAutoSetPage();
+            return true;
+        }
+    }
+    if (AWatched == cxEdtPXPageSize && type == QEvent::FocusOut)
+        cxEdtPXPageSizeExit();
+    if (type == QEvent::MouseButtonRelease) {
+        if (AWatched == imgOK)
+            imgOKClick();
+        else if (AWatched == imgClose)
+            imgCloseClick();
+        else if (AWatched == cxlblLoadOrder || AWatched == cxlblLoadRation || AWatched == cxlblLoadTH) {
+            QCheckBox* box = AWatched == cxlblLoadOrder    ? cxchkLoadOrder
+                             : AWatched == cxlblLoadRation ? cxchkLoadRation
+                                                           : cxchkLoadTH;
+            QComboBox* selector = AWatched == cxlblLoadOrder    ? cbbLoadOrderTime
+                                  : AWatched == cxlblLoadRation ? cbbLoadRationTime
+                                                                : cbbLoadTHTime;
+            selector->setEnabled(box->isChecked());
+            if (!box->isChecked())
+                selector->setCurrentText(QString());
+        }
+    }
+    if (type == QEvent::MouseMove || type == QEvent::Enter) {
+        if (AWatched == imgOK) {
+            FFormUI->LoadImgToImg(imgOK, itPubOKFocuse);
+            imgOK->setProperty("Tag", 1);
+        } else if (AWatched == imgClose) {
+            FFormUI->LoadImgToImg(imgClose, itPubCancelFocuse);
+            imgClose->setProperty("Tag", 1);
+        } else if (AWatched == cxgrpCloseBottom) {
+            if (imgOK->property("Tag").toInt() == 1) {
+                FFormUI->LoadImgToImg(imgOK, itPubOK);
+                imgOK->setProperty("Tag", 0);
+            }
+            if (imgClose->property("Tag").toInt() == 1) {
+                FFormUI->LoadImgToImg(imgClose, itPubCancel);
+                imgClose->setProperty("Tag", 0);
+            }
+        }
+    }
+    return QDialog::eventFilter(AWatched, AEvent);
+}
+
+} // namespace tessaro

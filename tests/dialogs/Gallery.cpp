@@ -1,0 +1,223 @@
+// Renders the forms of the dialog library offscreen into PNG files, one per form and state, and fails
+// when a picture is missing or blank or the Chinese font is not installed.
+//   LisketGallery <output folder>
+#include "TestDatabase.h"
+#include "boxes/fmMemo.h"
+#include "boxes/fmMessageBox.h"
+#include "boxes/fmShowModal.h"
+#include "caption/CaptionImg.h"
+#include "database/uDBUtils.h"
+#include "forms/QVPageControl.h"
+#include "grid/QVGrid.h"
+#include "platform/uClientComUtils.h"
+#include "threads/MainFormBase.h"
+#include "ui/fmOtherSetBase.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+using namespace tessaro;
+
+const QString CjkFamily = QStringLiteral("Noto Sans CJK SC");
+
+class Gallery {
+public:
+    explicit Gallery(QString AFolder) : FFolder(std::move(AFolder)) { QDir().mkpath(FFolder); }
+
+    void Shoot(QWidget& AWidget, const QString& AName) {
+        if (!AWidget.isVisible())
+            AWidget.show();
+        QApplication::processEvents();
+        const QImage image = AWidget.grab().toImage();
+        const QString path = FFolder + u'/' + AName + ".png";
+        if (!image.save(path))
+            Fail(path + " not written");
+        else if (IsBlank(image))
+            Fail(path + " is blank");
+        else
+            FNames.append(AName);
+    }
+    void Fail(const QString& AWhy) {
+        std::fprintf(stderr, "gallery: %s\n", qPrintable(AWhy));
+        FFailed = true;
+    }
+    bool Failed() const { return FFailed; }
+    const QStringList& Names() const { return FNames; }
+
+private:
+    static bool IsBlank(const QImage& AImage) {
+        if (AImage.isNull() || AImage.width() < 2 || AImage.height() < 2)
+            return true;
+        const QRgb first = AImage.pixel(0, 0);
+        for (int y = 0; y < AImage.height(); y += 2)
+            for (int x = 0; x < AImage.width(); x += 2)
+                if (AImage.pixel(x, y) != first)
+                    return false;
+        return true;
+    }
+    QString FFolder;
+    QStringList FNames;
+    bool FFailed = false;
+};
+
+/// The settings dialog with three sample stores.
+class TGallerySet : public TfrmOtherSetBase {
+public:
+    QString GetStorageInfo() override {
+        return ToCommaText(
+            {"1/总仓库", "2/门市一库", "3/门市二库", "4/退货库", "5/样书库", "6/网店库", "7/寄售库"});
+    }
+};
+
+std::unique_ptr<Dataset> sampleOrders() {
+    auto data = std::make_unique<Dataset>(std::vector<FieldDef>{{"BillCode", FieldType::String},
+                                                                {"ClientName", FieldType::String},
+                                                                {"BookCount", FieldType::Integer},
+                                                                {"Amount", FieldType::Currency},
+                                                                {"IsSelect", FieldType::Boolean}});
+    const char* clients[] = {"新华书店总店", "北方图书城", "南方书业有限公司", "西部图书批发中心",
+                             "东方出版发行"};
+    for (int i = 0; i < 12; ++i)
+        data->AppendRecord({QStringLiteral("PX2026%1").arg(1201 + i), QString::fromUtf8(clients[i % 5]),
+                            10 + i * 3, 128.5 * (i + 1), i % 3 == 0});
+    return data;
+}
+
+void shootBoxes(Gallery& AGallery) {
+    auto notice = NewForm<TfrmShowModal>();
+    notice->SetContent("提示", "设置成功!", itIcoOk);
+    AGallery.Shoot(*notice, "box-notice-ok");
+    auto question = NewForm<TfrmMessageBox>();
+    question->SetContent("提示", "\r\n  确定需要删除?", "删除后不能恢复。", itIcoQues);
+    AGallery.Shoot(*question, "box-question");
+    auto warning = NewForm<TfrmShowModal>();
+    warning->SetContent("提示", "本地批销单页数必须在0-99999之间。", itIcoExcl);
+    AGallery.Shoot(*warning, "box-warning");
+    auto memo = NewForm<TfrmMemo>();
+    memo->SetMemo("备注", 200, "请于本周五前发货，发票随货同行。", false);
+    AGallery.Shoot(*memo, "memo");
+}
+
+void shootTableForm(Gallery& AGallery) {
+    auto data = sampleOrders(); // outlives the grid that shows it
+    QWidget window;
+    window.resize(900, 520);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* strip = new TQVPageControl(&window, &RefreshAllTableForms);
+    layout->addWidget(strip);
+    MainFormInfo.PageControl = strip;
+    QPointer<TfrmTableForm> form;
+    CreateQVForm(form, &window, QVariant(), "收到的订单", 0);
+    QPointer<TfrmTableForm> other;
+    CreateQVForm(other, &window, QVariant(), "发送批销单", 0);
+    strip->setCurrentWidget(form.data());
+    auto* content = new QVBoxLayout(form->pnlContent);
+    content->setContentsMargins(0, 0, 0, 0);
+    auto* grid = new TQVGrid(form->pnlContent);
+    content->addWidget(grid);
+    window.show();
+    QApplication::processEvents();
+    grid->SetDataset(data.get(), {{"BillCode", "单据编号", 120},
+                                  {"ClientName", "客户", 180},
+                                  {"BookCount", "品种数", 70, Qt::AlignRight | Qt::AlignVCenter},
+                                  {"Amount", "码洋", 90, {}, true, true},
+                                  {"IsSelect", "选择", 50, Qt::AlignCenter, false}});
+    grid->SetFooterVisible(true);
+    grid->SetFooterText("BookCount", "合计");
+    grid->SetFooterText("Amount", "10,023.00");
+    form->SetPageInfo(1, 12, 20);
+    AGallery.Shoot(window, "tab-table-form");
+    form->WaitShow(5);
+    form->WaitStep();
+    form->WaitStep();
+    AGallery.Shoot(window, "tab-table-form-wait");
+    MainFormInfo.PageControl = nullptr;
+}
+
+void shootCaption(Gallery& AGallery) {
+    QWidget form;
+    form.resize(900, 140);
+    auto* panel = new QWidget(&form);
+    panel->setGeometry(0, 0, 900, 131);
+    new TCaptionImg(panel, &form);
+    panel->findChild<TCaptionImg*>()->CreateHeader(QCoreApplication::applicationDirPath() +
+                                                   "/Skin/Main/Header.jpg");
+    AGallery.Shoot(form, "caption-title-bar");
+}
+
+void shootSettings(Gallery& AGallery) {
+    for (const char* type : {"1", "2", "3"}) {
+        LogInInfo.companyType = type;
+        TGallerySet form;
+        form.show();
+        QApplication::processEvents();
+        form.cxpgOtherSet->setTabVisible(form.cxpgOtherSet->indexOf(form.cxtbsAutoSet), true);
+        for (int i = 0; i < form.cxpgOtherSet->count(); ++i) {
+            if (!form.cxpgOtherSet->isTabVisible(i))
+                continue;
+            form.cxpgOtherSet->setCurrentIndex(i);
+            AGallery.Shoot(
+                form,
+                QStringLiteral("settings-type%1-%2").arg(type, form.cxpgOtherSet->widget(i)->objectName()));
+        }
+    }
+    LogInInfo.companyType.clear();
+}
+
+bool checkCjkFont(Gallery& AGallery) {
+    if (!QFontDatabase::families().contains(CjkFamily) || !QFontMetrics(QFont(CjkFamily)).inFontUcs4(U'设')) {
+        AGallery.Fail("the Chinese font " + CjkFamily + " is not installed");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: LisketGallery <output folder>\n");
+        return 2;
+    }
+    Gallery gallery(QString::fromLocal8Bit(argv[1]));
+    if (!checkCjkFont(gallery))
+        return 1;
+    QApplication::setFont(QFont(CjkFamily, 9));
+
+    // The settings dialog reads the stock region from the local tables of the test cluster when it runs.
+    std::unique_ptr<tessaro::test::TestDatabase> database;
+    if (tessaro::test::TestDatabase::available()) {
+        database = std::make_unique<tessaro::test::TestDatabase>("tessaro_gallery");
+        database->createLocalSchema();
+        DataBaseEngine = "postgresql";
+        ServerName = qEnvironmentVariable("TESSARO_PG_HOST", "127.0.0.1");
+        ServerPort = qEnvironmentVariable("TESSARO_PG_PORT");
+        UserName = qEnvironmentVariable("TESSARO_PG_USER", "postgres");
+        DataBaseName = QString::fromStdString(database->name());
+        LogInInfo.companyId = "AB12CD34";
+        DBConnManager = std::make_unique<TDBConnManager>();
+        GrantAll = "1";
+    }
+    shootBoxes(gallery);
+    shootTableForm(gallery);
+    shootCaption(gallery);
+    shootSettings(gallery);
+    DBConnManager.reset();
+    std::printf("gallery: %lld pictures in %s\n", static_cast<long long>(gallery.Names().size()), argv[1]);
+    return gallery.Failed() ? 1 : 0;
+}

@@ -1,0 +1,271 @@
+// Draws the skin pictures into a folder (run by hand; the output is committed under resources/Skin).
+//   SkinGenerator <resources/Skin>
+#include "ui/uFormUIUtils.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QMap>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpression>
+#include <cstdio>
+
+namespace {
+
+using namespace tessaro;
+
+const QColor Blue(0x35, 0xC4, 0xF0);
+const QColor DarkBlue(0x1E, 0x8F, 0xC8);
+
+// Captions of the pictures that read as buttons; others show their own name.
+const QMap<QString, QString> Captions = {
+    {"ok", "确定"},
+    {"okfocuse", "确定"},
+    {"Cancel", "取消"},
+    {"CancelFocuse", "取消"},
+    {"search", "查询"},
+    {"SearchMuti", "批量查询"},
+    {"SearchMutiFocuse", "批量查询"},
+    {"SearchMutiMove", "批量查询"},
+    {"Delete", "删除"},
+    {"DeleteFocuse", "删除"},
+    {"Send", "发送"},
+    {"SendFocuse", "发送"},
+    {"Reply", "回复"},
+    {"ReplyFocuse", "回复"},
+    {"WriteMsg", "写留言"},
+    {"WriteMsgFocuse", "写留言"},
+    {"OutExcel", "导出Excel"},
+    {"OutExcelFocuse", "导出Excel"},
+    {"OutExcelSmall", "导出"},
+    {"OutExcelFocuseSmall", "导出"},
+    {"SelectDate", "选择"},
+    {"SelectDateFocuse", "选择"},
+    {"dir", "浏览"},
+    {"dirFocuse", "浏览"},
+    {"CreateRet", "生成退货"},
+    {"CreateRetFocuse", "生成退货"},
+    {"AddBook", "新增图书"},
+    {"AddBookFocuse", "新增图书"},
+    {"AddBookMove", "新增图书"},
+    {"match", "匹配"},
+    {"MatchFocuse", "匹配"},
+    {"MatchMove", "匹配"},
+    {"BatchMatch", "批量匹配"},
+    {"BatchMatchFocuse", "批量匹配"},
+    {"BatchMatchMove", "批量匹配"},
+    {"BatchDeal", "批量处理"},
+    {"BatchDealFocuse", "批量处理"},
+    {"CreatePX", "生成批销单"},
+    {"CreatePXFocuse", "生成批销单"},
+    {"CreateSD", "生成订单"},
+    {"CreateSDFocuse", "生成订单"},
+    {"OrderBook", "订购"},
+    {"OrderBookFocuse", "订购"},
+    {"DeleteBook", "删除图书"},
+    {"DeleteBookFocuse", "删除图书"},
+    {"Up", "上传"},
+    {"UpFocuse", "上传"},
+    {"NoUp", "不上传"},
+    {"NoUpFocuse", "不上传"},
+    {"UpBook", "上传图书"},
+    {"UpBookFocuse", "上传图书"},
+    {"CreateJH", "生成进货单"},
+    {"CreateJHFocuse", "生成进货单"},
+    {"CreateXT", "生成销退单"},
+    {"CreateXTFocuse", "生成销退单"},
+    {"DBOK", "确定"},
+    {"DBOKFocus", "确定"},
+    {"DBCancel", "取消"},
+    {"DBCancelFocus", "取消"},
+    {"btnComplete", "完成"},
+    {"btnCompleteFocus", "完成"},
+    {"SubmitRegist", "提交注册"},
+    {"EditBkOk", "确定"},
+    {"EditBkOkFocus", "确定"},
+    {"EditBkCancel", "取消"},
+    {"EditBkCancelFocus", "取消"},
+    {"UpdateOk", "确定"},
+    {"UpdateOkFocuse", "确定"},
+    {"OrderNow", "立即订购"},
+    {"OrderNowFocuse", "立即订购"},
+    {"ShoppingCart", "购物车"},
+};
+
+QFont captionFont(int pixelSize) {
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+bool save(const QImage& image, const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!image.save(path)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+QImage button(const QString& caption, bool focused) {
+    QImage image(98, 25, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient fill(0, 0, 0, 25);
+    fill.setColorAt(0, focused ? Blue.lighter(115) : QColor(250, 250, 250));
+    fill.setColorAt(1, focused ? DarkBlue : QColor(226, 230, 233));
+    p.setBrush(fill);
+    p.setPen(focused ? DarkBlue.darker(120) : QColor(170, 178, 185));
+    p.drawRoundedRect(QRectF(0.5, 0.5, 97, 24), 4, 4);
+    p.setPen(focused ? Qt::white : QColor(40, 40, 40));
+    p.setFont(captionFont(caption.size() > 5 ? 11 : 13));
+    p.drawText(QRect(0, 0, 98, 25), Qt::AlignCenter, caption);
+    return image;
+}
+
+QImage icon(TImgType type) {
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = type == itIcoOk     ? QColor(46, 160, 67)
+                          : type == itIcoQues ? DarkBlue
+                                              : QColor(235, 140, 20);
+    p.setBrush(colour);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(1, 1, 30, 30));
+    p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    if (type == itIcoOk) {
+        p.drawPolyline(QPolygonF({QPointF(9, 16.5), QPointF(14, 21.5), QPointF(23, 11)}));
+    } else {
+        QFont font = captionFont(22);
+        font.setBold(true);
+        p.setFont(font);
+        p.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter,
+                   type == itIcoQues ? QStringLiteral("?") : QStringLiteral("!"));
+    }
+    return image;
+}
+
+QImage glyph(const QString& name) {
+    QImage image(28, 24, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 2));
+    if (name == "close" || name == "imgQuit") {
+        p.drawLine(9, 7, 19, 17);
+        p.drawLine(19, 7, 9, 17);
+    } else if (name == "imgMin") {
+        p.drawLine(8, 16, 20, 16);
+    } else if (name == "imgMax") {
+        p.drawRect(8, 6, 12, 11);
+    } else {
+        p.drawEllipse(QRectF(9, 7, 10, 10));
+        p.drawLine(14, 3, 14, 6);
+        p.drawLine(14, 18, 14, 21);
+    }
+    return image;
+}
+
+QImage label(const QString& caption, QSize size, const QColor& colour) {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(colour);
+    p.setPen(colour.darker(120));
+    p.drawRoundedRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), 3, 3);
+    p.setPen(Qt::white);
+    p.setFont(captionFont(12));
+    p.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter, caption);
+    return image;
+}
+
+QImage header(QSize size, const QString& title) {
+    QImage image(size, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient fill(0, 0, 0, size.height());
+    fill.setColorAt(0, Blue.lighter(110));
+    fill.setColorAt(1, DarkBlue);
+    p.fillRect(image.rect(), fill);
+    if (!title.isEmpty()) {
+        p.setPen(Qt::white);
+        p.setFont(captionFont(size.height() > 60 ? 26 : 13));
+        p.drawText(QRect(20, 0, 600, size.height() > 60 ? 60 : size.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, title);
+    }
+    return image;
+}
+
+QImage quit(bool down) {
+    QImage image(25, 25, QImage::Format_RGB32);
+    image.fill(down ? QColor(220, 60, 50) : DarkBlue);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 2));
+    p.drawLine(8, 8, 17, 17);
+    p.drawLine(17, 8, 8, 17);
+    return image;
+}
+
+QImage pictureFor(TImgType type) {
+    const QString file = QFileInfo(ImgRelativePath(type)).completeBaseName();
+    const bool focused = file.contains("Focus", Qt::CaseInsensitive) || file.endsWith("Move") ||
+                         (file.endsWith('F') && type >= itCreateTime && type <= itErpBookCodedescF);
+    if (type >= itIcoOk && type <= itIcoExcl)
+        return icon(type);
+    if (type == itUpdateLogo)
+        return label(QStringLiteral("在线升级"), QSize(120, 40), DarkBlue);
+    if (QStringList{"close", "imgMin", "imgMax", "imgQuit", "imgSet", "XX"}.contains(file))
+        return glyph(file);
+    if (type == itMainHeader || type == itMainTopTitle || type == itMainLoginHeader ||
+        type == itMainDatabaseHeader)
+        return header(QSize(1270, type == itMainHeader ? 131 : 30), QStringLiteral("Kelmar数据交互系统"));
+    if (type >= itCreateTime && type <= itStoreTimedesc && !Captions.contains(file)) {
+        static const QMap<QString, QString> sorts = {{"CreateTime", "上架时间"},
+                                                     {"PublistDate", "出版日期"},
+                                                     {"Price", "定价"},
+                                                     {"ErpBookCode", "书号"},
+                                                     {"StoreTime", "入库时间"}};
+        QString base = file;
+        base.remove(QRegularExpression("(desc)?F?$"));
+        const QString arrow = file.contains("desc") ? QStringLiteral("↓") : QStringLiteral("↑");
+        if (sorts.contains(base))
+            return label(sorts.value(base) + arrow, QSize(80, 24),
+                         focused ? DarkBlue : QColor(150, 160, 170));
+    }
+    QString base = file;
+    const QString caption = Captions.value(file, base);
+    return button(caption, focused);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: SkinGenerator <skin folder>\n");
+        return 2;
+    }
+    const QString root = QString::fromLocal8Bit(argv[1]);
+    bool ok = true;
+    for (int i = 0; i < ImgTypeCount; ++i) {
+        const auto type = static_cast<TImgType>(i);
+        QString relative = ImgRelativePath(type);
+        relative.remove(0, QStringLiteral("Skin/").size());
+        ok = save(pictureFor(type), root + u'/' + relative) && ok;
+    }
+    ok = save(header(QSize(1270, 25), QString()), root + "/Main/BaseHeader.PNG") && ok;
+    ok =
+        save(header(QSize(1270, 131), QStringLiteral("Kelmar数据交互系统")), root + "/Main/Header.jpg") && ok;
+    ok = save(quit(false), root + "/Main/imgQuitDialog.jpg") && ok;
+    ok = save(quit(true), root + "/Main/imgQuitDownDialog.jpg") && ok;
+    ok = save(label(QStringLiteral("Q"), QSize(16, 16), QColor(46, 140, 220)), root + "/Public/QQ.png") && ok;
+    return ok ? 0 : 1;
+}
