@@ -1,0 +1,72 @@
+#include "ApplicationComposition.h"
+
+#include "AccessManagerGlobals.h"
+#include "ComUtils.h"
+#include "ERPVersionInfo.h"
+#include "MaxID.h"
+#include "TableMessage.h"
+#include "WindowMessageDispatcher.h"
+#include "boxes/MsgBoxUtils.h"
+#include "logs/uFunctionUitls_Log.h"
+#include "platform/uURLUtils.h"
+#include "settings/uFunctionUitls_Param.h"
+#include "threads/QtWindowMessageDispatcher.h"
+
+namespace tessaro {
+
+namespace {
+
+void CreateAccessObjects() {
+    BaseAccess = std::make_unique<TBaseAccess>();
+    LogInAccess = std::make_unique<TLogInAccess>();
+    ComMsgAcess = std::make_unique<TComMsgAcess>();
+    BookEditAccess = std::make_unique<TBookEditAccessBase>();
+    UserManagerAccess = std::make_unique<TUserManager>();
+    ZDAccess = std::make_unique<TZDAccess>();
+    CompanyInfoAccess = std::make_unique<TCompanyInfoAccess>();
+    RejectPlanAccess = std::make_unique<TRejectPlanAccess>();
+    PDAPackageManageAccess = std::make_unique<TPDAPackageManageAccess>();
+    PDAReturnAccess = std::make_unique<TPDAReturnAccess>();
+    PDAUserAccess = std::make_unique<TPDAUserAccess>();
+}
+
+void CreateBusinessObjects() {
+    ERPVersionInfo = std::make_unique<erp::TERPVersionInfo>();
+    TableMessage = std::make_unique<erp::TTableMessage>();
+    erp::MaxID = std::make_unique<erp::TMaxID>();
+}
+
+} // namespace
+
+TApplicationComposition::TApplicationComposition() {
+    URLManager = std::make_unique<TURLUtils>();
+    CreateAccessObjects();
+    CreateBusinessObjects();
+
+    FConsole = std::make_unique<TApplicationConsole>(ErrorLogWriterEvent(), MessageLogWriterEvent());
+    QString appKey;
+    QString secret;
+    GetServiceKeys(appKey, secret);
+    FConsole->SetServiceKeys(appKey, secret);
+    FConsole->SetTimeouts(TTransferTimeouts{});
+
+    FDispatcher = std::make_shared<TQtWindowMessageDispatcher>();
+    SetWindowMessageDispatcher(FDispatcher);
+    OnShowMessageEvent = [](const QString& AText) {
+        ShowMsgEx(AText, itIcoOk, nullptr, QStringLiteral("提示"));
+    };
+}
+
+TApplicationComposition::~TApplicationComposition() {
+    OnShowMessageEvent = nullptr;
+    if (GetWindowMessageDispatcher() == FDispatcher)
+        SetWindowMessageDispatcher(nullptr);
+    FConsole.reset();
+    URLManager.reset();
+}
+
+std::unique_ptr<TApplicationComposition> ComposeApplication() {
+    return std::make_unique<TApplicationComposition>();
+}
+
+} // namespace tessaro
