@@ -303,7 +303,8 @@ class TDataBase {
 public:
     virtual ~TDataBase() = default;
 
-    /// "Z" + the last four characters of the company id (read from the parameter file when empty).
+    /// "Z" + the last four characters of the company id (read from the parameter file when empty);
+    /// raises EDBError when there is no company id at all.
     QString GetQVDBName() const;
     bool CheckSplitDataBase(const QString& AName) const;
     bool CheckTableExist(const QString& ATableName) const;
