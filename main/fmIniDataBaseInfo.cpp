@@ -28,16 +28,11 @@ QString ErrorText(const std::exception& AError) {
     return QString::fromLocal8Bit(AError.what());
 }
 
-LocalSchemaProvider ResolvedProvider() {
-    const QString database = DataTable->GetDataBaseName();
-    return LocalSchemaProvider(CurrentSqlDialect(), database, DataTable->GetDataTablePreName());
-}
-
 } // namespace
 
 bool LocalDataBaseIsSetUp() {
     const TPooledConn conn;
-    return ResolvedProvider().isSetUp(makeSociRunner(conn.Session()));
+    return TfrmSetUpBase::Provider().isSetUp(makeSociRunner(conn.Session()));
 }
 
 bool CheckDataBaseExists(QWidget* AOwner) {
@@ -211,7 +206,7 @@ void TfrmIniDataBaseInfo::StepFinish() {
     {
         const TPooledConn conn;
         const SqlRunner runner = makeSociRunner(conn.Session());
-        const LocalSchemaProvider provider = ResolvedProvider();
+        const LocalSchemaProvider provider = TfrmSetUpBase::Provider();
         if (!provider.isSetUp(runner) || !provider.isUpToDate(runner))
             return Stop(QStringLiteral("检查数据表结构！"), QStringLiteral("检查数据表结构"));
     }

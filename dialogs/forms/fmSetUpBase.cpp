@@ -8,9 +8,14 @@ namespace tessaro {
 
 TfrmSetUpBase::TfrmSetUpBase(QWidget* AOwner) : TfrmNormalForm(AOwner) {}
 
-LocalSchemaProvider TfrmSetUpBase::Provider() const {
+LocalSchemaProvider TfrmSetUpBase::Provider() {
+    const SqlDialect& dialect = CurrentSqlDialect();
     const QString database = DataTable->GetDataBaseName();
-    return LocalSchemaProvider(CurrentSqlDialect(), database, DataTable->GetDataTablePreName());
+    // The place that holds the tables: in prefix mode the ERP database's own one.
+    QString place = dialect.tablePrefix(database, DataBaseName);
+    while (place.endsWith(u'.'))
+        place.chop(1);
+    return LocalSchemaProvider(dialect, place, DataTable->GetDataTablePreName());
 }
 
 bool TfrmSetUpBase::UpdateDataBase() {

@@ -28,9 +28,8 @@ public:
                              QString& ASecond);
     virtual void UpdateProc(TCustomerConn* AConn, const Dataset* AUpdateInfo);
 
-protected:
-    /// The schema provider over the resolved database and prefix.
-    LocalSchemaProvider Provider() const;
+    /// The schema provider over the resolved database and prefix of the logged-in company.
+    static LocalSchemaProvider Provider();
 };
 
 } // namespace tessaro

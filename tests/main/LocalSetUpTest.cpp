@@ -136,6 +136,30 @@ TEST_F(LocalSetUpTest, NoPooledConnectionShowsTheConnectionFailure) {
     EXPECT_NE(form->result(), 6);
 }
 
+TEST_F(LocalSetUpTest, WithoutTheRightToCreateTheDatabaseTheTablesGetThePrefix) {
+    const std::string role = "tessaro_prefix_" + std::to_string(QCoreApplication::applicationPid());
+    Direct("CREATE ROLE " + role + " LOGIN");
+    Direct("GRANT USAGE, CREATE ON SCHEMA public TO " + role);
+    DBConnManager.reset();
+    UserName = QString::fromStdString(role);
+    DBConnManager = std::make_unique<TDBConnManager>();
+    DataTable->SetDataBaseName("");
+
+    const auto form = NewForm<TfrmIniDataBaseInfo>();
+    Run(*form);
+    EXPECT_EQ(form->result(), 6) << (boxes.Records().empty() ? "" : boxes.Records()[0].Text.toStdString());
+    EXPECT_EQ(DataTable->GetDataTablePreName(), "ZCD34_");
+    EXPECT_EQ(
+        Count("SELECT count(*) FROM pg_tables WHERE schemaname = 'public' AND tablename LIKE 'zcd34\\_%'"),
+        52);
+    EXPECT_EQ(Count("SELECT count(*) FROM public.ZCD34_KX_UpdateInfo WHERE UpdateName = 'AddDataBaseID'"), 1);
+    EXPECT_TRUE(LocalDataBaseIsSetUp());
+
+    DBConnManager.reset();
+    Direct("DROP OWNED BY " + role);
+    Direct("DROP ROLE " + role);
+}
+
 TEST_F(LocalSetUpTest, RecordingAnUpdateTwiceLeavesOneRow) {
     m_db->createLocalSchema(TestDatabase::LocalMode::OwnSchema, "ZCD34");
     DataTable->SetDataBaseName("");
