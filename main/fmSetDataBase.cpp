@@ -50,6 +50,7 @@ TfrmSetDataBase::TfrmSetDataBase(QWidget* AOwner) : TfrmNormalForm(AOwner) {
     cxedtUserName = NewEdit(this, "cxedtUserName");
     cxedtPassWord = NewEdit(this, "cxedtPassWord");
     cxedtPassWord->setEchoMode(QLineEdit::Password);
+    cxedtPassWord->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
 
     auto* serverRow = new QHBoxLayout;
     serverRow->addWidget(cxedtServer);
@@ -90,7 +91,8 @@ TfrmSetDataBase::TfrmSetDataBase(QWidget* AOwner) : TfrmNormalForm(AOwner) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(header);
-    layout->addWidget(lblFormTitle);
+    // The header carries the title.
+    lblFormTitle->hide();
     auto* body = new QVBoxLayout;
     body->setContentsMargins(24, 12, 24, 12);
     body->addLayout(fields);
