@@ -1,9 +1,15 @@
 #include "ApplicationComposition.h"
 
 #include "AccessManagerGlobals.h"
+#include "BaseInfo.h"
+#include "ClientBussiness.h"
 #include "ComUtils.h"
 #include "ERPVersionInfo.h"
+#include "FactoryBussiness.h"
 #include "MaxID.h"
+#include "OrderBusiness.h"
+#include "PXBusiness.h"
+#include "THBusiness.h"
 #include "TableMessage.h"
 #include "WindowMessageDispatcher.h"
 #include "boxes/MsgBoxUtils.h"
@@ -19,6 +25,9 @@ namespace {
 void CreateAccessObjects() {
     BaseAccess = std::make_unique<TBaseAccess>();
     LogInAccess = std::make_unique<TLogInAccess>();
+    OrderAccess = std::make_unique<TOrderAccess>();
+    PXAccess = std::make_unique<TPXAccess>();
+    THAccess = std::make_unique<TTHAccess>();
     ComMsgAcess = std::make_unique<TComMsgAcess>();
     BookEditAccess = std::make_unique<TBookEditAccessBase>();
     UserManagerAccess = std::make_unique<TUserManager>();
@@ -34,6 +43,16 @@ void CreateBusinessObjects() {
     ERPVersionInfo = std::make_unique<erp::TERPVersionInfo>();
     TableMessage = std::make_unique<erp::TTableMessage>();
     erp::MaxID = std::make_unique<erp::TMaxID>();
+    CompanyInfo = std::make_unique<erp::TCompanyInfo>();
+    OtherSetinfo = std::make_unique<erp::TOtherSetInfo>();
+    AnalysisData = std::make_unique<erp::TAnalysisData>();
+    CityBussiness = std::make_unique<erp::TCity>();
+    ProvinceBussiness = std::make_unique<erp::TProvince>();
+    ClientBussiness = std::make_unique<erp::TClientBussiness>();
+    FactoryBussiness = std::make_unique<erp::TFactoryBussiness>();
+    OrderBunessiness = std::make_unique<erp::TOrderBusiness>();
+    PXBusiness = std::make_unique<erp::TPXBusiness>();
+    THBusiness = std::make_unique<erp::TTHBusiness>();
 }
 
 } // namespace

@@ -1,11 +1,22 @@
 #include "AccessManagerGlobals.h"
 #include "ApplicationComposition.h"
+#include "BaseInfo.h"
+#include "ClientBussiness.h"
 #include "ERPVersionInfo.h"
+#include "FactoryBussiness.h"
 #include "MaxID.h"
+#include "OrderBusiness.h"
+#include "PXBusiness.h"
+#include "THBusiness.h"
 #include "TableMessage.h"
 #include "WindowMessageDispatcher.h"
 #include "business/BaseInfoUtils.h"
+#include "business/PxBussinessUtils.h"
+#include "business/TClientCorvell.h"
+#include "business/TFactoryCorvell.h"
+#include "business/THBussinessUtils.h"
 #include "business/VersionUtils.h"
+#include "business/uOrderBussinessUtils.h"
 #include "platform/uClientComUtils.h"
 #include "platform/uPurviewUtils.h"
 #include "platform/uURLUtils.h"
@@ -85,6 +96,9 @@ TEST_F(CompositionTest, FillsEveryAccessAndBusinessGlobal) {
     const std::pair<const char*, bool> globals[] = {
         {"BaseAccess", BaseAccess != nullptr},
         {"LogInAccess", LogInAccess != nullptr},
+        {"OrderAccess", OrderAccess != nullptr},
+        {"PXAccess", PXAccess != nullptr},
+        {"THAccess", THAccess != nullptr},
         {"ComMsgAcess", ComMsgAcess != nullptr},
         {"BookEditAccess", BookEditAccess != nullptr},
         {"UserManagerAccess", UserManagerAccess != nullptr},
@@ -97,6 +111,16 @@ TEST_F(CompositionTest, FillsEveryAccessAndBusinessGlobal) {
         {"ERPVersionInfo", dynamic_cast<erp::TERPVersionInfo*>(ERPVersionInfo.get()) != nullptr},
         {"TableMessage", dynamic_cast<erp::TTableMessage*>(TableMessage.get()) != nullptr},
         {"MaxID", erp::MaxID != nullptr},
+        {"CompanyInfo", dynamic_cast<erp::TCompanyInfo*>(CompanyInfo.get()) != nullptr},
+        {"OtherSetinfo", dynamic_cast<erp::TOtherSetInfo*>(OtherSetinfo.get()) != nullptr},
+        {"AnalysisData", dynamic_cast<erp::TAnalysisData*>(AnalysisData.get()) != nullptr},
+        {"CityBussiness", dynamic_cast<erp::TCity*>(CityBussiness.get()) != nullptr},
+        {"ProvinceBussiness", dynamic_cast<erp::TProvince*>(ProvinceBussiness.get()) != nullptr},
+        {"ClientBussiness", dynamic_cast<erp::TClientBussiness*>(ClientBussiness.get()) != nullptr},
+        {"FactoryBussiness", dynamic_cast<erp::TFactoryBussiness*>(FactoryBussiness.get()) != nullptr},
+        {"OrderBunessiness", dynamic_cast<erp::TOrderBusiness*>(OrderBunessiness.get()) != nullptr},
+        {"PXBusiness", dynamic_cast<erp::TPXBusiness*>(PXBusiness.get()) != nullptr},
+        {"THBusiness", dynamic_cast<erp::TTHBusiness*>(THBusiness.get()) != nullptr},
     };
     for (const auto& [name, filled] : globals)
         EXPECT_TRUE(filled) << name;
