@@ -39,6 +39,17 @@ protected:
         return tips;
     }
 
+    /// CheckDataBaseExists, noting whether the set-up dialog came up meanwhile.
+    static bool CheckWatched(bool& ADialogSeen) {
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (dynamic_cast<TfrmIniDataBaseInfo*>(QApplication::activeModalWidget()))
+                ADialogSeen = true;
+        });
+        watch.start(1);
+        return CheckDataBaseExists(nullptr);
+    }
+
     long long Count(const std::string& sql) const {
         soci::session session(soci::postgresql, m_db->connectionString());
         long long n = 0;
@@ -78,13 +89,7 @@ TEST_F(LocalSetUpTest, AnEmptySchemaIsSetUpStepByStepAndOnlyOnce) {
     // A second check finds the database set up and opens no dialog.
     EXPECT_TRUE(LocalDataBaseIsSetUp());
     bool dialogSeen = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (dynamic_cast<TfrmIniDataBaseInfo*>(QApplication::activeModalWidget()))
-            dialogSeen = true;
-    });
-    watch.start(1);
-    EXPECT_TRUE(CheckDataBaseExists(nullptr));
+    EXPECT_TRUE(CheckWatched(dialogSeen));
     EXPECT_FALSE(dialogSeen);
 }
 
@@ -97,13 +102,7 @@ TEST_F(LocalSetUpTest, ADatabaseWithoutTheMarkerTableIsSetUpAndKeepsItsRows) {
     EXPECT_FALSE(LocalDataBaseIsSetUp());
 
     bool dialogSeen = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (dynamic_cast<TfrmIniDataBaseInfo*>(QApplication::activeModalWidget()))
-            dialogSeen = true;
-    });
-    watch.start(1);
-    EXPECT_TRUE(CheckDataBaseExists(nullptr));
+    EXPECT_TRUE(CheckWatched(dialogSeen));
     EXPECT_TRUE(dialogSeen);
     EXPECT_EQ(Count("SELECT count(*) FROM zcd34.KX_OtherSet WHERE SetName = 'DBIDName'"), 1);
     EXPECT_EQ(Count("SELECT count(*) FROM zcd34.KX_OtherSet WHERE SetValue = 'kept-id'"), 1);
