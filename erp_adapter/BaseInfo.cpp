@@ -3,6 +3,7 @@
 #include "CommonFunction.h"
 #include "ErpSql.h"
 #include "QuillonParam.h"
+#include "business/BusinessLogIds.h"
 #include "database/SqlDialect.h"
 #include "database/uDBUtils.h"
 #include "logs/uFunctionUitls_Log.h"
@@ -144,8 +145,9 @@ void TAnalysisData::GetUpSaleData(std::unique_ptr<Dataset>& AData, std::unique_p
         AData = std::move(data);
         ATemplate = std::move(tmpl);
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(nullptr, LogKey(QStringLiteral("GetUpSaleData")), QStringLiteral("GetUpSaleData"),
-                           QStringLiteral("取上传stock数据"), ErrorText(e), true);
+        CreateErrorLogInfo(nullptr, RandomLogId(QStringLiteral("GetUpSaleData")),
+                           QStringLiteral("GetUpSaleData"), QStringLiteral("取上传stock数据"),
+                           ExceptionText(e), true);
     }
 }
 
@@ -185,9 +187,9 @@ void TAnalysisData::GetUpLimitBookData(std::unique_ptr<Dataset>& AData, QString&
                 .arg(joins),
             ids);
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(nullptr, LogKey(QStringLiteral("GetUpLimitBookData")),
+        CreateErrorLogInfo(nullptr, RandomLogId(QStringLiteral("GetUpLimitBookData")),
                            QStringLiteral("GetUpLimitBookData"), QStringLiteral("取限购图书数据"),
-                           ErrorText(e), true);
+                           ExceptionText(e), true);
     }
 }
 
@@ -224,9 +226,9 @@ bool TAnalysisData::UpLimitBookData(Dataset& AData) {
             send();
         return sent && allAccepted;
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(nullptr, LogKey(QStringLiteral("TUpLimitBookThread")),
+        CreateErrorLogInfo(nullptr, RandomLogId(QStringLiteral("TUpLimitBookThread")),
                            QStringLiteral("TUpLimitBookThread.Run"), QStringLiteral("上传限购图书"),
-                           ErrorText(e), true);
+                           ExceptionText(e), true);
         return false;
     }
 }
@@ -252,9 +254,9 @@ void TAnalysisData::GetUpJHTimeData(std::unique_ptr<Dataset>& AData, std::unique
         AData = std::move(data);
         ATemplate = std::move(tmpl);
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(nullptr, LogKey(QStringLiteral("GetUpJHTimeData")),
+        CreateErrorLogInfo(nullptr, RandomLogId(QStringLiteral("GetUpJHTimeData")),
                            QStringLiteral("GetUpJHTimeData"), QStringLiteral("取进货到货时间数据"),
-                           ErrorText(e), true);
+                           ExceptionText(e), true);
     }
 }
 
@@ -329,8 +331,8 @@ void TCity::GetCityByProvinceID(const QString& AProvinceID, QStringList& AIDs, Q
             ANames << rows->Fields(1).AsString().trimmed();
         }
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(nullptr, LogKey(QStringLiteral("GetCityByProvinceID")),
-                           QStringLiteral("GetCityByProvinceID"), QString(), ErrorText(e), false);
+        CreateErrorLogInfo(nullptr, RandomLogId(QStringLiteral("GetCityByProvinceID")),
+                           QStringLiteral("GetCityByProvinceID"), QString(), ExceptionText(e), false);
     }
 }
 
@@ -345,8 +347,8 @@ void TProvince::GetProvinceInfo(QStringList& AIDs, QStringList& ANames) {
             ANames << rows->Fields(1).AsString().trimmed();
         }
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(nullptr, LogKey(QStringLiteral("GetProvinceInfo")),
-                           QStringLiteral("GetProvinceInfo"), QString(), ErrorText(e), false);
+        CreateErrorLogInfo(nullptr, RandomLogId(QStringLiteral("GetProvinceInfo")),
+                           QStringLiteral("GetProvinceInfo"), QString(), ExceptionText(e), false);
     }
 }
 

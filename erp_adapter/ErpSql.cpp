@@ -1,5 +1,6 @@
 #include "ErpSql.h"
 
+#include "business/BusinessLogIds.h"
 #include "database/SqlDialect.h"
 #include "database/uDBUtils_Dataset.h"
 #include "logs/uFunctionUitls_Log.h"
@@ -99,18 +100,8 @@ std::unique_ptr<Dataset> OpenByIdChunks(const QString& ASql, const QStringList& 
     return result;
 }
 
-QString LogKey(const QString& ARoutine) {
-    return ARoutine + QString::number(GetRandomCount(1));
-}
-
-QString ErrorText(const std::exception& AError) {
-    if (const auto* db = dynamic_cast<const EDBError*>(&AError))
-        return db->Message();
-    return QString::fromUtf8(AError.what());
-}
-
 void LogError(const QString& ARoutine, const QString& ACaption, const std::exception& AError) {
-    CreateErrorLogInfo(nullptr, LogKey(ARoutine), ARoutine, ACaption, ErrorText(AError), true);
+    CreateErrorLogInfo(nullptr, RandomLogId(ARoutine), ARoutine, ACaption, ExceptionText(AError), true);
 }
 
 } // namespace tessaro::erp

@@ -30,10 +30,6 @@ std::unique_ptr<Dataset> OpenByIdChunks(const QString& ASql, const QStringList& 
                                         const TSqlParams& ABefore = {}, const TSqlParams& AAfter = {},
                                         bool AEditable = true);
 
-/// The routine name followed by a random number: the key of one log entry.
-QString LogKey(const QString& ARoutine);
-/// The text of a failure as the error log keeps it.
-QString ErrorText(const std::exception& AError);
 /// Writes the failure to the error log under the routine's key and reports it to the platform.
 void LogError(const QString& ARoutine, const QString& ACaption, const std::exception& AError);
 
