@@ -1,7 +1,9 @@
 #include "ApplicationComposition.h"
 
 #include "AccessManagerGlobals.h"
+#include "AutoUpLocalBook.h"
 #include "BaseInfo.h"
+#include "BookBussiness.h"
 #include "ClientBussiness.h"
 #include "ComUtils.h"
 #include "ERPVersionInfo.h"
@@ -9,6 +11,7 @@
 #include "MaxID.h"
 #include "OrderBusiness.h"
 #include "PXBusiness.h"
+#include "StockBussiness.h"
 #include "THBusiness.h"
 #include "TableMessage.h"
 #include "WindowMessageDispatcher.h"
@@ -53,6 +56,9 @@ void CreateBusinessObjects() {
     OrderBunessiness = std::make_unique<erp::TOrderBusiness>();
     PXBusiness = std::make_unique<erp::TPXBusiness>();
     THBusiness = std::make_unique<erp::TTHBusiness>();
+    StockBussiness = std::make_unique<erp::TStockBussiness>();
+    BookBussiness = std::make_unique<erp::TBookBussiness>();
+    AutoUpLocalBook = std::make_unique<erp::TAutoUpLocalBook>();
 }
 
 } // namespace

@@ -1,12 +1,15 @@
 #include "AccessManagerGlobals.h"
 #include "ApplicationComposition.h"
+#include "AutoUpLocalBook.h"
 #include "BaseInfo.h"
+#include "BookBussiness.h"
 #include "ClientBussiness.h"
 #include "ERPVersionInfo.h"
 #include "FactoryBussiness.h"
 #include "MaxID.h"
 #include "OrderBusiness.h"
 #include "PXBusiness.h"
+#include "StockBussiness.h"
 #include "THBusiness.h"
 #include "TableMessage.h"
 #include "WindowMessageDispatcher.h"
@@ -121,6 +124,9 @@ TEST_F(CompositionTest, FillsEveryAccessAndBusinessGlobal) {
         {"OrderBunessiness", dynamic_cast<erp::TOrderBusiness*>(OrderBunessiness.get()) != nullptr},
         {"PXBusiness", dynamic_cast<erp::TPXBusiness*>(PXBusiness.get()) != nullptr},
         {"THBusiness", dynamic_cast<erp::TTHBusiness*>(THBusiness.get()) != nullptr},
+        {"StockBussiness", dynamic_cast<erp::TStockBussiness*>(StockBussiness.get()) != nullptr},
+        {"BookBussiness", dynamic_cast<erp::TBookBussiness*>(BookBussiness.get()) != nullptr},
+        {"AutoUpLocalBook", dynamic_cast<erp::TAutoUpLocalBook*>(AutoUpLocalBook.get()) != nullptr},
     };
     for (const auto& [name, filled] : globals)
         EXPECT_TRUE(filled) << name;
