@@ -1,0 +1,142 @@
+#pragma once
+
+#include "Dataset.h"
+#include "WorkFuncFieldUtils.h"
+#include "database/uDBUtils.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace tessaro {
+
+/// The ERP book reads and writes the matcher needs. Id and ISBN lists are values, bound by the reader.
+class TBookMatchSource {
+public:
+    virtual ~TBookMatchSource() = default;
+    /// Mappings of the platform books (every company), with the ERP title: RBOOK_ID, LBOOK_ID, h_name;
+    /// a mapping whose ERP book is gone is not returned. An empty list reads nothing.
+    virtual std::unique_ptr<Dataset> GetHasMatchBookData(const QStringList& ARBookIDs) = 0;
+    /// Standard-ISBN rows of the ISBNs with their ERP book: BOOKID, ISBN, h_name, h_id, h_output_price.
+    virtual std::unique_ptr<Dataset> GetStandISBNBook(const QStringList& AISBNs) = 0;
+    /// Refreshes the standard ISBNs of ERP books changed since the last refresh; the refresh time, or
+    /// empty when nothing had changed.
+    virtual QString StandBookISBN() = 0;
+    /// Creates the ERP book with its standard ISBN and mapping; the new id in ANewID.
+    virtual bool AddBookToLocal(const TAddBookParam& AParam, int AMode, QString& ANewID) = 0;
+    /// Whether some of the ERP books were bought from more than one supplier; false on any error.
+    virtual bool CheckBookMuliSource(const QStringList& ABookIDs) = 0;
+    /// The sales category given to new books.
+    virtual QString GetYYType() = 0;
+};
+
+/// One downloaded line as the engine hands it to the matcher.
+struct TBookInfoRecord {
+    QString AutoAdd; ///< "1": add a missing book; empty: follow AutoAddBook
+    QString RBookID;
+    QString BookID;
+    QString BookName;
+    QString ISBN;
+    QString Price;
+    QString PublishDate;
+    QString PublishName;
+    QString PublishComName;
+    QString Author;
+    QString BookType;
+    QString LogisticsNo;
+    QString CompanyID;
+    QString SellTypeID;
+    QString GreenChannel;
+    int DocKind = 1; ///< 1 order, 2 allot, 3 client return
+};
+
+/// A book mapping the matcher is sure of, written with the run.
+struct TPendingBookMapping {
+    QString LBookID;
+    QString ExtISBN;
+    QString RBookID;
+    QString CompanyID;
+    QString Flag;
+};
+
+/// Line codes of the matcher (the line column IsProblem).
+enum TBookMatchCode : int { bmMatched = 1, bmMissing = 2, bmUncertain = 3 };
+
+/// The fields the matcher works on.
+class TBookMatchBase {
+public:
+    virtual ~TBookMatchBase() = default;
+
+protected:
+    std::unique_ptr<Dataset> MappingSet;
+    std::unique_ptr<Dataset> StandardSet;
+    TBookInfoRecord* CurrentLine = nullptr;
+    QStringList AddedKeys;
+    QStringList AddedBooks;
+    bool AcceptUncertain = false;
+    std::unique_ptr<TBookMatchSource> BookReader;
+
+public:
+    Dataset* DetailSet = nullptr; ///< the caller's lines, not owned
+};
+
+/// Decides which ERP book the platform book of each downloaded line is.
+class TBookMatch : public TBookMatchBase {
+public:
+    explicit TBookMatch(std::unique_ptr<TBookMatchSource> AReader);
+
+    /// Loads the mappings and standard ISBNs of DetailSet's lines; without lines nothing is read.
+    void IniBookData();
+    /// One line: ByMapping looks the mapping up (true on a hit), ByAuto runs the automatic match (always
+    /// true). Errors of the automatic match are logged and raised with Code 3.
+    bool MatchBook(int& Code, QString& Answer, QString& ExtISBN, TBookInfoRecord* Line, bool ByMapping,
+                   bool ByAuto);
+    /// Both passes over DetailSet (lines of downloaded books) and their saving, in one transaction per pass.
+    void MatchBookByDataSet();
+
+    /// Mappings found or made in memory since the last take; the caller writes them with its run.
+    QList<TPendingBookMapping> TakePendingMappings();
+    /// The statements that write the mappings (upsert by ERP book and company).
+    static QList<TSqlBatchItem> MappingStatements(const QList<TPendingBookMapping>& AMappings);
+
+    TBookMatchSource& Reader() { return *BookReader; }
+
+private:
+    struct StandardRow {
+        QString BookID, ISBN, Name, Id, Price;
+    };
+
+    void GetBookCondition(QStringList& ARBookIDs, QStringList& AISBNs) const;
+    void LoadStandardSet(const QStringList& AISBNs);
+    void IndexStandardSet();
+    void DoMatchBookByDataSet(bool ByMapping, bool ByAuto);
+    void AutoMatchBookInfo(int& Code, QString& Answer, const QString& ExtISBN);
+    int CheckBookMappingByExtIsbnEx(QString& AAnswer);
+    bool CheckBookMuliSource(const QStringList& ABookIDs);
+    void AddBookMapping(const QString& ALBookID, const QString& AExtISBN, const QString& ARBookID,
+                        const QString& ACompanyID);
+    int FindAddedKey(const QString& AKey) const;
+
+    QHash<QString, std::pair<QString, QString>> FMappingIndex; // folded RBook_ID -> (LBook_ID, h_name)
+    QHash<QString, std::vector<StandardRow>> FStandardIndex;   // folded ISBN -> rows by price and title
+    QStringList FBatchISBNs;
+    bool FRefreshed = false;
+    bool FIndexDirty = true;
+    QList<TPendingBookMapping> FPendingMappings;
+    QSet<QString> FMappedByPass1; // "order;item" of lines the mapping pass matched
+};
+
+/// The case-insensitive key of a line: ISBN, exact numeric price and title.
+QString BookMatchKey(const QString& AISBN, const QString& APrice, const QString& ATitle);
+/// The canonical text of a decimal price: no trailing zeros, unreadable or empty as "0".
+QString CanonicalPrice(const QString& APrice);
+/// Serialises analysis runs and book-download pages, so that two runs never add the same ERP book.
+std::mutex& AnalysisLock();
+
+} // namespace tessaro
