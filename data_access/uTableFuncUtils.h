@@ -132,6 +132,156 @@ private:
     QSet<QString> FMappedByPass1; // "order;item" of lines the mapping pass matched
 };
 
+/// The ERP partner mappings the engine and the re-check need.
+class TPartnerMatchSource {
+public:
+    virtual ~TPartnerMatchSource() = default;
+    /// Client mappings of the platform ids: RCOM_ID, LCOM_ID, c_DepartMent. An empty list reads nothing.
+    virtual std::unique_ptr<Dataset> GetMatchClientData(const QStringList& ARComIDs) = 0;
+    /// Supplier mappings of the platform ids: RCOM_ID, LCOM_ID, f_DepartMent.
+    virtual std::unique_ptr<Dataset> GetMatchFactoryData(const QStringList& ARComIDs) = 0;
+};
+
+/// Progress of a run: text, position, maximum, visible. No window is touched.
+using TAnalysisProgressEvent =
+    std::function<void(const QString& AText, int APosition, int AMaximum, bool AVisible)>;
+
+/// One value column of a keyed write: its name, the SQL type its bound text is read as (empty: text)
+/// and the assignment, where "{v}" is the new value and "{t}" the stored one.
+struct TKeyedColumn {
+    QString Name;
+    QString SqlType;
+    QString Assign = QStringLiteral("{v}");
+};
+
+/// Many rows of one table updated by their keys, set-based: the rows travel as a derived table of bound
+/// values, as many per statement as the engine's parameter limit allows. Rows that fail the guard
+/// (a condition on the stored row "t") are left alone.
+struct TKeyedUpdate {
+    QString Table;
+    QStringList Keys;
+    QList<TKeyedColumn> Columns;
+    QString Guard;
+    QList<QVariantList> Rows; ///< key values, then one value per column
+
+    QList<TSqlBatchItem> Statements(const SqlDialect& ADialect) const;
+};
+
+/// One analysed document.
+class TMainTableInfo {
+public:
+    QString Key;
+    QString PartnerID; ///< as downloaded: the platform company id
+    QString Green;     ///< "1" for a green-channel supplier
+};
+
+/// Matches the partners and books of freshly downloaded documents and writes the flags.
+class TLoadTableAnalysisBase {
+public:
+    TLoadTableAnalysisBase(std::unique_ptr<TBookMatchSource> ABookReader,
+                           std::unique_ptr<TPartnerMatchSource> APartnerReader);
+    virtual ~TLoadTableAnalysisBase();
+
+    /// Analyses every document and line; every write of the run goes in one transaction at the end.
+    /// The line dataset loses the lines the mapping pass matched; both datasets end re-sorted.
+    void AnalysisData(Dataset& AMain, Dataset& ADetail, const TAnalysisProgressEvent& AProgress = {});
+
+    int DocKind() const { return FDocKind; }
+
+protected:
+    virtual void IniData();
+    virtual QString GetExportValue() const;
+    /// The Book_State a line without an ERP book gets; null for none.
+    virtual QVariant GetBookStatus() const;
+    /// The total_status of a document update; null for none.
+    virtual QVariant GetMainOtherUpdateInfo() const;
+    virtual void ExecData();
+    virtual void DoExecData();
+    /// The partner mappings of the filter's ids.
+    virtual std::unique_ptr<Dataset> LoadPartnerMapping(const QStringList& AIDs) = 0;
+
+    QString FMainTable, FDetailTable;
+    QString FMainKey, FPartnerID, FPartnerName, FDetailKey, FNetPartnerID;
+    QString FMappedName; ///< the ERP name column of the partner mapping
+    int FDocKind = 0;
+    bool FIsReject = false;
+    bool FHasPDA = false; ///< the handheld right, read once per run
+
+    std::unique_ptr<TPartnerMatchSource> FPartnerReader;
+    std::unique_ptr<TBookMatch> FBookMatch;
+
+private:
+    struct MainWrite {
+        QString Key, PartnerID, PartnerName, Export;
+        int IsClient = 0;
+        int IsBook = 0;
+        QVariant TotalStatus;
+    };
+    struct LineWrite {
+        QString MainKey, LineKey;
+        int State = 0;
+        QVariant BookID, BookName, BookState;
+    };
+
+    void GetFactoryGreen();
+    void GetClientCondition();
+    void DropProcessedDocuments();
+    void CheckClientFactoryMatch();
+    void CheckBookMatch();
+    void DealDetail(bool AByMapping, bool AByAuto);
+    void Progress(int APosition, int AMaximum, bool AVisible) const;
+
+    Dataset* FMain = nullptr;
+    Dataset* FDetail = nullptr;
+    TAnalysisProgressEvent FProgress;
+    QSet<QString> FGreen;
+    QStringList FPartnerFilter;
+    QHash<QString, TMainTableInfo> FDocuments; // folded key -> info
+    QSet<QString> FBookProblems;               // folded document keys
+    QList<MainWrite> FMainWrites;
+    QList<LineWrite> FLineWrites;
+    QString FOpID, FOpName;
+};
+
+class TLoadClientTableAnalysisBase : public TLoadTableAnalysisBase {
+public:
+    using TLoadTableAnalysisBase::TLoadTableAnalysisBase;
+
+protected:
+    std::unique_ptr<Dataset> LoadPartnerMapping(const QStringList& AIDs) override;
+};
+
+class TLoadFactoryTableAnalysisBase : public TLoadTableAnalysisBase {
+public:
+    using TLoadTableAnalysisBase::TLoadTableAnalysisBase;
+
+protected:
+    std::unique_ptr<Dataset> LoadPartnerMapping(const QStringList& AIDs) override;
+};
+
+class TLoadOrderAnalysis : public TLoadClientTableAnalysisBase {
+public:
+    TLoadOrderAnalysis(std::unique_ptr<TBookMatchSource> ABookReader,
+                       std::unique_ptr<TPartnerMatchSource> APartnerReader);
+};
+
+class TLoadAllotAnalysis : public TLoadFactoryTableAnalysisBase {
+public:
+    TLoadAllotAnalysis(std::unique_ptr<TBookMatchSource> ABookReader,
+                       std::unique_ptr<TPartnerMatchSource> APartnerReader);
+};
+
+class TLoadRejectAnalysis : public TLoadClientTableAnalysisBase {
+public:
+    TLoadRejectAnalysis(std::unique_ptr<TBookMatchSource> ABookReader,
+                        std::unique_ptr<TPartnerMatchSource> APartnerReader);
+
+protected:
+    QString GetExportValue() const override;
+    QVariant GetBookStatus() const override;
+    QVariant GetMainOtherUpdateInfo() const override;
+};
+
 /// The case-insensitive key of a line: ISBN, exact numeric price and title.
 QString BookMatchKey(const QString& AISBN, const QString& APrice, const QString& ATitle);
 /// The canonical text of a decimal price: no trailing zeros, unreadable or empty as "0".

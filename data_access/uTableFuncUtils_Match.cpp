@@ -263,7 +263,7 @@ void TBookMatch::AutoMatchBookInfo(int& Code, QString& Answer, const QString& Ex
     } catch (const std::exception& e) {
         Code = bmUncertain;
         access::LogFailure(QStringLiteral("AutoMatchBookInfo"),
-                   QStringLiteral("处理检查图书匹配") + QString::number(line.DocKind), e);
+                           QStringLiteral("处理检查图书匹配") + QString::number(line.DocKind), e);
         throw;
     }
 }
@@ -307,7 +307,7 @@ int TBookMatch::CheckBookMappingByExtIsbnEx(QString& AAnswer) {
         return code;
     } catch (const std::exception& e) {
         access::LogFailure(QStringLiteral("CheckBookMappingByExtIsbn"),
-                   QStringLiteral("检查图书匹配包括Ext") + QString::number(line.DocKind), e);
+                           QStringLiteral("检查图书匹配包括Ext") + QString::number(line.DocKind), e);
         throw;
     }
 }
@@ -330,24 +330,6 @@ void TBookMatch::AddBookMapping(const QString& ALBookID, const QString& AExtISBN
 
 QList<TPendingBookMapping> TBookMatch::TakePendingMappings() {
     return std::exchange(FPendingMappings, {});
-}
-
-QList<TSqlBatchItem> TBookMatch::MappingStatements(const QList<TPendingBookMapping>& AMappings) {
-    QList<TSqlBatchItem> items;
-    const QString table = DataTable->GetKX_BOOK_MAPPING();
-    const SqlDialect& dialect = SqlDialectFor(DataBaseEngine);
-    for (const TPendingBookMapping& m : AMappings) {
-        // Keyed by (ERP book, company) as the table's unique index is.
-        const QString sql =
-            dialect.upsert(table, QStringLiteral("RBOOK_ID = :p1, EXT_ISBN = :p2, Flag = :p3"),
-                           QStringLiteral("LBOOK_ID, RBOOK_ID, EXT_ISBN, Company_ID, Flag"),
-                           QStringLiteral(":p4, :p5, :p6, :p7, :p8"),
-                           QStringLiteral("LBOOK_ID = :p9 AND Company_ID = :p10"));
-        items << TSqlBatchItem{sql,
-                               {m.RBookID, m.ExtISBN, m.Flag, m.LBookID, m.RBookID, m.ExtISBN, m.CompanyID,
-                                m.Flag, m.LBookID, m.CompanyID}};
-    }
-    return items;
 }
 
 void TBookMatch::MatchBookByDataSet() {

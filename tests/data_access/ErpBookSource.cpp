@@ -13,7 +13,8 @@ namespace {
 std::unique_ptr<Dataset> OpenFiltered(const QString& ASelect, const QString& AColumn,
                                       const QStringList& AValues, const QString& AOrder) {
     const TSqlFragment filter = TSqlFilter::In(TSqlColumn(AColumn), AValues).Render();
-    return DBAccess->OpenDataSetEx(NumberSqlMarkers(ASelect + " WHERE " + filter.Sql + " ORDER BY " + AOrder),
+    const QString where = ASelect.endsWith(QLatin1String(" AND")) ? " " : " WHERE ";
+    return DBAccess->OpenDataSetEx(NumberSqlMarkers(ASelect + where + filter.Sql + " ORDER BY " + AOrder),
                                    filter.Params);
 }
 
@@ -83,6 +84,28 @@ bool ErpBookSource::CheckBookMuliSource(const QStringList& ABookIDs) {
         if (set.size() > 1)
             return true;
     return false;
+}
+
+std::unique_ptr<Dataset> ErpPartnerSource::GetMatchClientData(const QStringList& ARComIDs) {
+    ++*reads;
+    return OpenFiltered("SELECT m.RCOM_ID, m.LCOM_ID, c.c_department AS c_DepartMent FROM " +
+                            DataTable->GetT_COMPANY_MAPPING() +
+                            " m INNER JOIN db_clients c ON c.c_id = m.LCOM_ID WHERE m.COM_TYPE = 2 AND",
+                        "m.RCOM_ID", ARComIDs, "m.RCOM_ID");
+}
+
+std::unique_ptr<Dataset> ErpPartnerSource::GetMatchFactoryData(const QStringList& ARComIDs) {
+    ++*reads;
+    return OpenFiltered("SELECT m.RCOM_ID, m.LCOM_ID, f.f_department AS f_DepartMent FROM " +
+                            DataTable->GetT_COMPANY_MAPPING() +
+                            " m INNER JOIN db_factory f ON f.f_id = m.LCOM_ID WHERE m.COM_TYPE = 1 AND",
+                        "m.RCOM_ID", ARComIDs, "m.RCOM_ID");
+}
+
+void AddPartnerMapping(const QString& ARComID, const QString& ALComID, int AType) {
+    DBAccess->ExcSql("INSERT INTO " + DataTable->GetT_COMPANY_MAPPING() +
+                         " (RCOM_ID, LCOM_ID, COM_TYPE) VALUES (:p1, :p2, :p3)",
+                     {ARComID, ALComID, AType});
 }
 
 void AddErpBook(const QString& AId, const QString& AName, const QString& AISBN13, double APrice,

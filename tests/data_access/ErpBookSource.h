@@ -27,13 +27,30 @@ public:
     QString StandBookISBN() override;
     bool AddBookToLocal(const TAddBookParam& AParam, int AMode, QString& ANewID) override;
     bool CheckBookMuliSource(const QStringList& ABookIDs) override;
-    QString GetYYType() override { return QStringLiteral("01"); }
+    QString GetYYType() override {
+        if (*onYYType)
+            (*onYYType)();
+        return QStringLiteral("01");
+    }
 
     /// Shared with the test after the source moved into a matcher.
     std::shared_ptr<Counters> counters = std::make_shared<Counters>();
     /// Raises from inside the refresh when set.
     std::shared_ptr<bool> failRefresh = std::make_shared<bool>(false);
+    /// Runs when the engine asks for the sales category, between loading and writing.
+    std::shared_ptr<std::function<void()>> onYYType = std::make_shared<std::function<void()>>();
 };
+
+/// The ERP partner mappings over the ERP test tables.
+class ErpPartnerSource : public TPartnerMatchSource {
+public:
+    std::unique_ptr<Dataset> GetMatchClientData(const QStringList& ARComIDs) override;
+    std::unique_ptr<Dataset> GetMatchFactoryData(const QStringList& ARComIDs) override;
+    std::shared_ptr<int> reads = std::make_shared<int>(0);
+};
+
+/// A partner mapping row (type 1 supplier, 2 client).
+void AddPartnerMapping(const QString& ARComID, const QString& ALComID, int AType);
 
 /// An ERP book with its standard ISBN row.
 void AddErpBook(const QString& AId, const QString& AName, const QString& AISBN13, double APrice,

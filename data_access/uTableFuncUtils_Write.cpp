@@ -1,0 +1,125 @@
+#include "database/SqlDialect.h"
+#include "platform/uClientComUtils.h"
+#include "uTableFuncUtils.h"
+
+#include <algorithm>
+
+namespace tessaro {
+
+namespace {
+
+// Values travel as text (or null) so that every row of the derived table has the same types; the
+// assignments cast them to the column's type.
+QVariant AsText(const QVariant& AValue) {
+    return AValue.isNull() ? QVariant() : QVariant(AValue.toString());
+}
+
+} // namespace
+
+QList<TSqlBatchItem> TKeyedUpdate::Statements(const SqlDialect& ADialect) const {
+    QList<TSqlBatchItem> items;
+    if (Rows.isEmpty())
+        return items;
+    const int perRow = static_cast<int>(Keys.size() + Columns.size());
+    const int rowsPerStatement = std::max(1, (ADialect.maxBoundParameters() - 1) / perRow);
+    QStringList names, sets, on;
+    for (int i = 0; i < Keys.size(); ++i) {
+        names << QStringLiteral("k%1").arg(i);
+        on << "t." + Keys[i] + " = v.k" + QString::number(i);
+    }
+    for (int i = 0; i < Columns.size(); ++i) {
+        const TKeyedColumn& c = Columns[i];
+        const QString name = QStringLiteral("c%1").arg(i);
+        names << name;
+        const QString value = c.SqlType.isEmpty() ? "v." + name : "CAST(v." + name + " AS " + c.SqlType + ")";
+        QString assign = c.Assign;
+        assign.replace(QStringLiteral("{v}"), value).replace(QStringLiteral("{t}"), "t." + c.Name);
+        sets << c.Name + " = " + assign;
+    }
+    const bool server = ADialect.name() == QLatin1String("mssql");
+    const QString guard = Guard.isEmpty() ? QString() : " AND " + Guard;
+    for (int start = 0; start < Rows.size(); start += rowsPerStatement) {
+        const int end = std::min<int>(static_cast<int>(Rows.size()), start + rowsPerStatement);
+        QStringList tuples;
+        TSqlParams params;
+        int p = 0;
+        for (int r = start; r < end; ++r) {
+            QStringList marks;
+            for (const QVariant& value : Rows[r]) {
+                marks << QStringLiteral(":p%1").arg(++p);
+                params << AsText(value);
+            }
+            tuples << "(" + marks.join(", ") + ")";
+        }
+        const QString values = "(VALUES " + tuples.join(", ") + ") AS v(" + names.join(", ") + ")";
+        QString sql;
+        if (server) {
+            QStringList serverSets;
+            for (const QString& set : sets)
+                serverSets << "t." + set;
+            sql = "UPDATE t SET " + serverSets.join(", ") + " FROM " + Table + " AS t INNER JOIN " + values +
+                  " ON " + on.join(" AND ") + (Guard.isEmpty() ? QString() : " WHERE " + Guard);
+        } else {
+            sql = "UPDATE " + Table + " AS t SET " + sets.join(", ") + " FROM " + values + " WHERE " +
+                  on.join(" AND ") + guard;
+        }
+        items << TSqlBatchItem{sql, params};
+    }
+    return items;
+}
+
+QList<TSqlBatchItem> TBookMatch::MappingStatements(const QList<TPendingBookMapping>& AMappings) {
+    // One row per (ERP book, company), as the table's unique index is; the last one wins.
+    QHash<QString, int> seen;
+    QList<TPendingBookMapping> rows;
+    for (const TPendingBookMapping& m : AMappings) {
+        const QString key = m.LBookID.toCaseFolded() + QChar(0x1f) + m.CompanyID.toCaseFolded();
+        if (seen.contains(key)) {
+            rows[seen[key]] = m;
+        } else {
+            seen.insert(key, static_cast<int>(rows.size()));
+            rows << m;
+        }
+    }
+    if (rows.isEmpty())
+        return {};
+    const SqlDialect& dialect = SqlDialectFor(DataBaseEngine);
+    const QString table = DataTable->GetKX_BOOK_MAPPING();
+    TKeyedUpdate update{
+        table,
+        {QStringLiteral("LBOOK_ID"), QStringLiteral("Company_ID")},
+        {{QStringLiteral("RBOOK_ID"), {}}, {QStringLiteral("EXT_ISBN"), {}}, {QStringLiteral("Flag"), {}}},
+        {},
+        {}};
+    for (const TPendingBookMapping& m : rows)
+        update.Rows << QVariantList{m.LBookID, m.CompanyID, m.RBookID, m.ExtISBN, m.Flag};
+    QList<TSqlBatchItem> items = update.Statements(dialect);
+    // The missing ones are inserted from the same derived table.
+    const int perRow = 5;
+    const int rowsPerStatement = std::max(1, (dialect.maxBoundParameters() - 1) / perRow);
+    for (int start = 0; start < rows.size(); start += rowsPerStatement) {
+        const int end = std::min<int>(static_cast<int>(rows.size()), start + rowsPerStatement);
+        QStringList tuples;
+        TSqlParams params;
+        int p = 0;
+        for (int r = start; r < end; ++r) {
+            const TPendingBookMapping& m = rows[r];
+            QStringList marks;
+            for (const QString& value : {m.LBookID, m.CompanyID, m.RBookID, m.ExtISBN, m.Flag}) {
+                marks << QStringLiteral(":p%1").arg(++p);
+                params << value;
+            }
+            tuples << "(" + marks.join(", ") + ")";
+        }
+        items << TSqlBatchItem{"INSERT INTO " + table +
+                                   " (LBOOK_ID, Company_ID, RBOOK_ID, EXT_ISBN, Flag) SELECT v.l, v.c, v.r, "
+                                   "v.e, v.f FROM (VALUES " +
+                                   tuples.join(", ") +
+                                   ") AS v(l, c, r, e, f) WHERE NOT EXISTS (SELECT 1 FROM " + table +
+                                   " AS t WHERE t.LBOOK_ID = v.l AND t.Company_ID = v.c)",
+                               params};
+    }
+    return items;
+}
+
+} // namespace tessaro
