@@ -282,6 +282,15 @@ protected:
     QVariant GetMainOtherUpdateInfo() const override;
 };
 
+/// Brings stored, unprocessed documents of one kind (1 orders, 2 allots, 3 returns) up to date with the
+/// partner and book mappings made since their download; writes only what changed, in one transaction.
+/// AMainFields is "key;local partner id;platform partner id"; ADetailFields plays no part. Failures are
+/// logged and reported; the function returns normally.
+void CheckNeedModifyData(TADOConnection* AConn, Dataset& AMain, Dataset& ADetail, const QString& AMainFields,
+                         const QString& ADetailFields, const QString& AIDField, const QString& ANameField,
+                         int AKind, TBookMatchSource& ABookReader, TPartnerMatchSource& APartnerReader,
+                         const TAnalysisProgressEvent& AProgress = {});
+
 /// The case-insensitive key of a line: ISBN, exact numeric price and title.
 QString BookMatchKey(const QString& AISBN, const QString& APrice, const QString& ATitle);
 /// The canonical text of a decimal price: no trailing zeros, unreadable or empty as "0".
