@@ -224,4 +224,9 @@ int MsSqlDialect::maxBoundParameters() const {
     return 2100;
 }
 
+QString MsSqlDialect::gbkByteLength(const QString& expression) const {
+    // The ERP's databases use a Chinese collation, whose varchar code page is GBK.
+    return QStringLiteral("datalength(cast(%1 as varchar(max)))").arg(expression);
+}
+
 } // namespace tessaro

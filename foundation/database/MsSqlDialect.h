@@ -44,6 +44,7 @@ public:
     QString tokenTable(const QString& token) const override;
     QString noLockHint() const override;
     int maxBoundParameters() const override;
+    QString gbkByteLength(const QString& expression) const override;
     bool batchesBoundStatements() const override { return true; }
 };
 

@@ -231,4 +231,8 @@ int PgSqlDialect::maxBoundParameters() const {
     return 65535;
 }
 
+QString PgSqlDialect::gbkByteLength(const QString& expression) const {
+    return QStringLiteral("octet_length(convert_to(cast(%1 as text), 'GBK'))").arg(expression);
+}
+
 } // namespace tessaro

@@ -109,6 +109,13 @@ public:
     virtual int maxBoundParameters() const = 0;
     /// Whether one command may hold several statements with bound parameters.
     virtual bool batchesBoundStatements() const = 0;
+    /// The length in bytes of the text expression in the GBK code page, so that Chinese characters
+    /// count twice on every engine.
+    virtual QString gbkByteLength(const QString& expression) const = 0;
+
+    /// "<expression> LIKE '%text%' ESCAPE '!'": true when the expression contains the text, in which
+    /// "%", "_", "[" and "!" stand for themselves.
+    QString likeContains(const QString& expression, const QString& text) const;
 
     /// Groups statements, given their numbers of bound parameters, into commands of at most
     /// `maxStatements` statements and `maxParameters` parameters; each group lists statement indexes.
