@@ -36,6 +36,28 @@ public:
     virtual QString GetYYType() = 0;
 };
 
+namespace erp {
+class TBookBussiness;
+}
+
+/// The matcher's ERP side over the adapter's book reader, which it owns.
+class TBookBussinessSource : public TBookMatchSource {
+public:
+    TBookBussinessSource();
+    explicit TBookBussinessSource(std::unique_ptr<erp::TBookBussiness> AReader);
+    ~TBookBussinessSource() override;
+
+    std::unique_ptr<Dataset> GetHasMatchBookData(const QStringList& ARBookIDs) override;
+    std::unique_ptr<Dataset> GetStandISBNBook(const QStringList& AISBNs) override;
+    QString StandBookISBN() override;
+    bool AddBookToLocal(const TAddBookParam& AParam, int AMode, QString& ANewID) override;
+    bool CheckBookMuliSource(const QStringList& ABookIDs) override;
+    QString GetYYType() override;
+
+private:
+    std::unique_ptr<erp::TBookBussiness> FReader;
+};
+
 /// One downloaded line as the engine hands it to the matcher.
 struct TBookInfoRecord {
     QString AutoAdd; ///< "1": add a missing book; empty: follow AutoAddBook

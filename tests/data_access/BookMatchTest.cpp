@@ -305,3 +305,40 @@ TEST(BookMatchKeyTest, PriceAndTitleForms) {
 
 } // namespace
 } // namespace tessaro::test
+
+namespace tessaro::test {
+namespace {
+
+// The same matcher over the adapter's book reader.
+TEST_F(BookMatchTest, AdapterReaderMatchesRefreshesAndAdds) {
+    AddBookMappingRow("B0001", "R1");
+    AddErpBook("E1", "某书", kIsbn, 30);
+    // Changed in the ERP after the last refresh, no standard-ISBN row yet.
+    Direct("INSERT INTO db_product (h_id, h_name, h_isbn, h_output_price, last_mod_date) VALUES ('S1', "
+           "'新改书', "
+           "'9787111000037', 25, localtimestamp(3) - interval '1 minute')");
+    TBookMatch match(std::make_unique<TBookBussinessSource>());
+    std::vector<TBookInfoRecord> records{
+        Book(kIsbn, "1", "x", "R1"), NoAdd(Book(kIsbn, "30.0", "某书", "P1")),
+        NoAdd(Book("9787111000037", "25", "新改书", "P2")), Book(kOther, "12.50", "新书", "P3"),
+        Book(kOther, "12.5", "新书", "P4")};
+    const auto lines = Lines(records);
+    match.DetailSet = lines.get();
+    match.IniBookData();
+    const auto run = [&](std::size_t i, bool byMapping) {
+        int code = 0;
+        QString answer, ext;
+        match.MatchBook(code, answer, ext, &records[i], byMapping, !byMapping);
+        return QString::number(code) + ';' + answer.section(';', 0, 0);
+    };
+    EXPECT_EQ(run(0, true), "1;B0001");
+    EXPECT_EQ(run(1, false), "1;E1");
+    EXPECT_EQ(run(2, false), "1;S1");
+    const QString added = run(3, false);
+    EXPECT_TRUE(added.startsWith("1;")) << added.toStdString();
+    EXPECT_EQ(run(4, false), added);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM db_product WHERE h_name = '新书'"), 1);
+}
+
+} // namespace
+} // namespace tessaro::test
