@@ -342,3 +342,71 @@ TEST_F(BookMatchTest, AdapterReaderMatchesRefreshesAndAdds) {
 
 } // namespace
 } // namespace tessaro::test
+
+namespace tessaro::test {
+namespace {
+
+class BookPageTest : public BookMatchTest {
+protected:
+    static void Line(const QString& AOrder, const QString& AItem, const QString& ARBook, const QString& AISBN,
+                     const QString& APrice, const QString& ATitle) {
+        DBAccess->ExcSql(
+            "INSERT INTO " + DataTable->GetKX_RECEIVE_ORDER_ITEM() +
+                " (ORDER_ID, ITEM_ID, BOOK_ID, RBookID, ISBN, StandISBN, PRICE, BOOK_NAME) VALUES (:p1, "
+                ":p2, :p3, :p3b, :p4, :p4b, CAST(:p5 AS NUMERIC), :p6)",
+            {AOrder, AItem, ARBook, ARBook, AISBN, AISBN, APrice, ATitle});
+    }
+    static QString Item(const QString& AOrder, const QString& AItem, const QString& AColumn) {
+        return DBAccess
+            ->OpenDataSet("SELECT " + AColumn + " FROM " + DataTable->GetKX_RECEIVE_ORDER_ITEM() +
+                              " WHERE ORDER_ID = :p1 AND ITEM_ID = :p2",
+                          {AOrder, AItem})
+            ->Fields(0)
+            .AsString();
+    }
+    static std::unique_ptr<Dataset> Page() {
+        return DBAccess->OpenDataSetEx("SELECT * FROM " + DataTable->GetKX_RECEIVE_ORDER_ITEM() +
+                                           " WHERE ORDER_ID = '10000'",
+                                       TSqlParams{});
+    }
+};
+
+TEST_F(BookPageTest, EmptyPageReadsAndSavesNothing) {
+    auto source = std::make_unique<ErpBookSource>();
+    const auto counters = source->counters;
+    TBookMatch match(std::move(source));
+    const auto page = Page();
+    match.DetailSet = page.get();
+    match.MatchBookByDataSet();
+    EXPECT_EQ(counters->mappingReads + counters->standardReads + counters->refreshes, 0);
+}
+
+TEST_F(BookPageTest, BothPassesKeepMappingsAndOtherOrdersLines) {
+    AddBookMappingRow("B0001", "R1");
+    AddErpBook("E1", "某书", kIsbn, 30);
+    Line("10000", "1", "R1", kIsbn, "30", "某书"); // mapped; the ISBN would find E1
+    Line("10000", "2", "R2", kIsbn, "30", "某书"); // by ISBN, price and title
+    Line("10000", "3", "R3", kOther, "9", "新书"); // added
+    Line("O7", "2", "R2", kIsbn, "30", "某书");    // another order, same item id
+    auto source = std::make_unique<ErpBookSource>();
+    const auto counters = source->counters;
+    TBookMatch match(std::move(source));
+    const auto page = Page();
+    match.DetailSet = page.get();
+    match.MatchBookByDataSet();
+    EXPECT_EQ(Item("10000", "1", "BOOK_ID"), "B0001");
+    EXPECT_EQ(Item("10000", "1", "BOOK_NAME"), "红楼梦");
+    EXPECT_EQ(Item("10000", "1", "IsProblem"), "1");
+    EXPECT_EQ(Item("10000", "2", "BOOK_ID"), "E1");
+    EXPECT_EQ(Item("10000", "3", "BOOK_ID"), "N0001");
+    EXPECT_EQ(Item("10000", "3", "IsProblem"), "1");
+    EXPECT_EQ(Item("O7", "2", "BOOK_ID"), "R2");
+    EXPECT_EQ(Item("O7", "2", "IsProblem"), "");
+    EXPECT_EQ(counters->adds, 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM " + DataTable->GetKX_BOOK_MAPPING() +
+                    " WHERE LBOOK_ID = 'E1' AND RBOOK_ID = 'R2' AND Flag = '7'"),
+              1);
+}
+
+} // namespace
+} // namespace tessaro::test
