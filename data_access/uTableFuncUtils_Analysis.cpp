@@ -196,6 +196,7 @@ void TLoadTableAnalysisBase::DealDetail(bool AByMapping, bool AByAuto) {
     Progress(0, count, true);
     int position = 0;
     QString ext;
+    QSet<QString> matched; // document and line keys the mapping pass matched
     lines.First();
     while (!lines.Eof()) {
         TBookInfoRecord record;
@@ -217,7 +218,6 @@ void TLoadTableAnalysisBase::DealDetail(bool AByMapping, bool AByAuto) {
         int code = 0;
         QString answer;
         LineWrite w{mainKey, lineKey, 0, {}, {}, {}};
-        bool removed = false;
         if (AByMapping) {
             if (FBookMatch->MatchBook(code, answer, ext, &record, true, false)) {
                 w.State = code;
@@ -228,9 +228,7 @@ void TLoadTableAnalysisBase::DealDetail(bool AByMapping, bool AByAuto) {
                     w.BookName = answer.section(';', 1, 1);
                 }
                 FLineWrites << w;
-                // The automatic pass must not see it again; the stored row stays.
-                lines.Delete();
-                removed = true;
+                matched.insert(mainKey.toCaseFolded() + QChar(0x1f) + lineKey.toCaseFolded());
             }
         } else if (AByAuto) {
             const auto doc = FDocuments.constFind(mainKey.toCaseFolded());
@@ -256,8 +254,15 @@ void TLoadTableAnalysisBase::DealDetail(bool AByMapping, bool AByAuto) {
             FLineWrites << w;
         }
         Progress(++position, count, true);
-        if (!removed)
-            lines.Next();
+        lines.Next();
+    }
+    if (!matched.isEmpty()) {
+        // The automatic pass must not see them again; the stored rows stay.
+        const QString mainColumn = FMainKey, lineColumn = FDetailKey;
+        lines.DeleteWhere([&matched, &mainColumn, &lineColumn](const Dataset& d) {
+            return matched.contains(Folded(d.FieldByName(mainColumn).AsString()) + QChar(0x1f) +
+                                    Folded(d.FieldByName(lineColumn).AsString()));
+        });
     }
 }
 
