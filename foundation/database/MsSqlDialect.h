@@ -46,6 +46,10 @@ public:
     int maxBoundParameters() const override;
     QString gbkByteLength(const QString& expression) const override;
     bool batchesBoundStatements() const override { return true; }
+    QString stageTable() const override;
+    QString createStage(const QString& target, const QStringList& columns) const override;
+    QString updateFromStage(const QString& target, const QStringList& setColumns,
+                            const QStringList& keys) const override;
 };
 
 } // namespace tessaro

@@ -198,6 +198,26 @@ QString PgSqlDialect::procedureCall(const QString& procedure, int inputs, const 
            "(" + arguments.join(", ") + ")";
 }
 
+QString PgSqlDialect::stageTable() const {
+    return QStringLiteral("tessaro_save");
+}
+
+QString PgSqlDialect::createStage(const QString& target, const QStringList& columns) const {
+    return "CREATE TEMP TABLE " + stageTable() + " AS SELECT " + columns.join(", ") + " FROM " + target +
+           " WITH NO DATA";
+}
+
+QString PgSqlDialect::updateFromStage(const QString& target, const QStringList& setColumns,
+                                      const QStringList& keys) const {
+    QStringList set, where;
+    for (const QString& column : setColumns)
+        set << column + " = s." + column;
+    for (const QString& key : keys)
+        where << "t." + key + " = s." + key;
+    return "UPDATE " + target + " AS t SET " + set.join(", ") + " FROM " + stageTable() + " AS s WHERE " +
+           where.join(" AND ");
+}
+
 QString PgSqlDialect::procedureCall(const QString& procedure, const QList<TProcArgument>& arguments,
                                     bool returnValue) const {
     checkName(procedure);

@@ -51,6 +51,10 @@ public:
     int maxBoundParameters() const override;
     QString gbkByteLength(const QString& expression) const override;
     bool batchesBoundStatements() const override { return false; }
+    QString stageTable() const override;
+    QString createStage(const QString& target, const QStringList& columns) const override;
+    QString updateFromStage(const QString& target, const QStringList& setColumns,
+                            const QStringList& keys) const override;
 
     /// The name as PostgreSQL stores an unquoted name: ASCII letters in lower case.
     static QString folded(const QString& name);

@@ -117,6 +117,22 @@ public:
     /// "%", "_", "[" and "!" stand for themselves.
     QString likeContains(const QString& expression, const QString& text) const;
 
+    // Set-based write-back of many rows: the rows go into a stage table typed as the target, then one
+    // update sets the target rows whose keys match and one insert adds the rest. Names are SQL text.
+
+    /// The session's stage table.
+    virtual QString stageTable() const = 0;
+    /// Creates the empty stage table with these columns of the target, of the target's types.
+    virtual QString createStage(const QString& target, const QStringList& columns) const = 0;
+    /// Sets `setColumns` of the target rows whose keys equal a stage row's to that row's values.
+    virtual QString updateFromStage(const QString& target, const QStringList& setColumns,
+                                    const QStringList& keys) const = 0;
+    /// Inserts the stage rows whose keys match no target row.
+    QString insertFromStage(const QString& target, const QStringList& columns, const QStringList& keys) const;
+    /// Adds one row of bound values (":p1", ...) to the stage table.
+    QString insertIntoStage(const QStringList& columns) const;
+    QString dropStage() const;
+
     /// Groups statements, given their numbers of bound parameters, into commands of at most
     /// `maxStatements` statements and `maxParameters` parameters; each group lists statement indexes.
     static QList<QList<int>> splitBatches(const QList<int>& parameterCounts, int maxParameters,
