@@ -85,7 +85,7 @@ void BM_OrderAnalysis(benchmark::State& state) {
     soci::session session(soci::postgresql, env.db.connectionString());
     Seed(session);
     AutoAddBook = QStringLiteral("0");
-    double analysisMs = 0, recheckMs = 0, copyMs = 0;
+    double analysisMs = 0, recheckMs = 0, copyMs = 0, analysisTrips = 0, recheckTrips = 0;
     int partnerQueries = 0;
     for (auto _ : state) {
         auto main =
@@ -96,9 +96,11 @@ void BM_OrderAnalysis(benchmark::State& state) {
         BenchPartners* counted = partners.get();
         TLoadOrderAnalysis analysis(std::make_unique<TBookBussinessSource>(), std::move(partners));
         QElapsedTimer timer;
+        ResetDBCommandCount();
         timer.start();
         analysis.AnalysisData(*main, *lines);
         analysisMs = static_cast<double>(timer.elapsed());
+        analysisTrips = static_cast<double>(GetDBCommandCount());
         partnerQueries = counted->Queries;
 
         // The stored documents as a load form reads them.
@@ -109,10 +111,12 @@ void BM_OrderAnalysis(benchmark::State& state) {
                                         TSqlParams{});
         TBookBussinessSource books;
         BenchPartners recheckPartners;
+        ResetDBCommandCount();
         timer.restart();
         CheckNeedModifyData(nullptr, *main, *lines, "ORDER_ID;CLIENT_ID;NetCLIENT_ID", "EXT_ISBN",
                             "CLIENT_ID", "CLIENT_NAME", 1, books, recheckPartners);
         recheckMs = static_cast<double>(timer.elapsed());
+        recheckTrips = static_cast<double>(GetDBCommandCount());
 
         // The same rows by COPY into a copy of the line table.
         std::string rows;
@@ -137,6 +141,8 @@ void BM_OrderAnalysis(benchmark::State& state) {
     state.counters["recheck_ms"] = recheckMs;
     state.counters["copy_ms"] = copyMs;
     state.counters["partner_queries"] = partnerQueries;
+    state.counters["analysis_round_trips"] = analysisTrips;
+    state.counters["recheck_round_trips"] = recheckTrips;
 }
 BENCHMARK(BM_OrderAnalysis)->Iterations(1)->Unit(benchmark::kMillisecond);
 

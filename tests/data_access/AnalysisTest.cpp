@@ -308,3 +308,52 @@ TEST_F(AnalysisTest, LargeDocumentIsWrittenWithinTheParameterLimit) {
 
 } // namespace
 } // namespace tessaro::test
+
+namespace tessaro::test {
+namespace {
+
+TEST_F(AnalysisTest, RoundTripsDoNotGrowWithTheLines) {
+    AddPartnerMapping("RC1", "C001", 2);
+    AddBookMappingRow("B0001", "R1");
+    AddErpBook("E1", "某书", kIsbn, 30);
+    // Every ERP book has its standard ISBN, so that both runs refresh alike.
+    Direct("INSERT INTO zcd34.kx_standbookisbn (BookID, BookName, ISBN) SELECT h_id, h_name, h_isbn FROM "
+           "db_product "
+           "p WHERE NOT EXISTS (SELECT 1 FROM zcd34.kx_standbookisbn s WHERE s.BookID = p.h_id)");
+    QList<long long> commands;
+    for (const int perDocument : {2, 40}) {
+        SCOPED_TRACE(perDocument);
+        Direct("DELETE FROM zcd34.kx_receive_order; DELETE FROM zcd34.kx_receive_order_item");
+        QList<TSqlBatchItem> rows;
+        for (int d = 0; d < 50; ++d) {
+            const QString doc = QStringLiteral("O%1").arg(d);
+            rows << TSqlBatchItem{"INSERT INTO " + DataTable->GetKX_RECEIVE_ORDER() +
+                                      " (ORDER_ID, CLIENT_ID, State) VALUES (:p1, :p2, 0)",
+                                  {doc, d % 2 ? "RC1" : "RC2"}};
+            for (int l = 0; l < perDocument; ++l) {
+                // Mapped, by ISBN, and unmatched lines in turn, all three kinds in both runs.
+                const int kind = (d + l) % 3;
+                rows << TSqlBatchItem{
+                    "INSERT INTO " + DataTable->GetKX_RECEIVE_ORDER_ITEM() +
+                        " (ORDER_ID, ITEM_ID, BOOK_ID, RBookID, ISBN, PRICE, BOOK_NAME) VALUES (:p1, "
+                        ":p2, :p3, :p4, :p5, 30, '某书')",
+                    {doc, QString::number(l), kind == 0 ? "R1" : "P" + QString::number(l),
+                     kind == 0 ? "R1" : "P" + QString::number(l), kind == 2 ? kOther : kIsbn}};
+            }
+        }
+        DBAccess->ExcSqlBatch(rows, true);
+        const auto main = Load(DataTable->GetKX_RECEIVE_ORDER(), "ORDER_ID");
+        detail = Load(DataTable->GetKX_RECEIVE_ORDER_ITEM(), "ORDER_ID, ITEM_ID");
+        TLoadOrderAnalysis analysis(std::make_unique<ErpBookSource>(), std::make_unique<ErpPartnerSource>());
+        ResetDBCommandCount();
+        analysis.AnalysisData(*main, *detail);
+        commands << GetDBCommandCount();
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM " + DataTable->GetKX_RECEIVE_ORDER_ITEM() +
+                        " WHERE IsProblem IS NULL"),
+                  "0");
+    }
+    EXPECT_EQ(commands[0], commands[1]);
+}
+
+} // namespace
+} // namespace tessaro::test
