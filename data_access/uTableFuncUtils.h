@@ -221,6 +221,9 @@ protected:
     virtual void DoExecData();
     /// The partner mappings of the filter's ids.
     virtual std::unique_ptr<Dataset> LoadPartnerMapping(const QStringList& AIDs) = 0;
+    void SetNames(const QString& AMainTable, const QString& ADetailTable, const QString& AMainKey,
+                  const QString& ADetailKey, const QString& APartnerID, const QString& APartnerName,
+                  const QString& AMappedName, int ADocKind);
 
     QString FMainTable, FDetailTable;
     QString FMainKey, FPartnerID, FPartnerName, FDetailKey, FNetPartnerID;
@@ -313,6 +316,8 @@ void CheckNeedModifyData(TADOConnection* AConn, Dataset& AMain, Dataset& ADetail
                          int AKind, TBookMatchSource& ABookReader, TPartnerMatchSource& APartnerReader,
                          const TAnalysisProgressEvent& AProgress = {});
 
+/// The book columns of the current line, trimmed.
+TBookInfoRecord ReadBookInfo(const Dataset& ALines, const QString& ASellTypeID, int ADocKind);
 /// The case-insensitive key of a line: ISBN, exact numeric price and title.
 QString BookMatchKey(const QString& AISBN, const QString& APrice, const QString& ATitle);
 /// The canonical text of a decimal price: no trailing zeros, unreadable or empty as "0".

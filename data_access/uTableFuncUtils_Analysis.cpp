@@ -199,22 +199,9 @@ void TLoadTableAnalysisBase::DealDetail(bool AByMapping, bool AByAuto) {
     QSet<QString> matched; // document and line keys the mapping pass matched
     lines.First();
     while (!lines.Eof()) {
-        TBookInfoRecord record;
         const QString mainKey = text(FMainKey);
         const QString lineKey = text(FDetailKey);
-        record.RBookID = text(QStringLiteral("RBookID"));
-        record.BookID = text(QStringLiteral("book_id"));
-        record.BookName = text(QStringLiteral("book_name"));
-        record.ISBN = text(QStringLiteral("isbn"));
-        record.Price = text(QStringLiteral("price"));
-        record.PublishDate = text(QStringLiteral("PublishDate"));
-        record.PublishName = text(QStringLiteral("PublishName"));
-        record.PublishComName = text(QStringLiteral("publishComName"));
-        record.Author = text(QStringLiteral("Author"));
-        record.BookType = text(QStringLiteral("BookType"));
-        record.LogisticsNo = text(QStringLiteral("LOGISTICS_NO"));
-        record.SellTypeID = sellType;
-        record.DocKind = FDocKind;
+        TBookInfoRecord record = ReadBookInfo(lines, sellType, FDocKind);
         int code = 0;
         QString answer;
         LineWrite w{mainKey, lineKey, 0, {}, {}, {}};
@@ -338,43 +325,39 @@ std::unique_ptr<Dataset> TLoadFactoryTableAnalysisBase::LoadPartnerMapping(const
     return FPartnerReader->GetMatchFactoryData(AIDs);
 }
 
+void TLoadTableAnalysisBase::SetNames(const QString& AMainTable, const QString& ADetailTable,
+                                      const QString& AMainKey, const QString& ADetailKey,
+                                      const QString& APartnerID, const QString& APartnerName,
+                                      const QString& AMappedName, int ADocKind) {
+    FMainTable = AMainTable;
+    FDetailTable = ADetailTable;
+    FMainKey = AMainKey;
+    FDetailKey = ADetailKey;
+    FPartnerID = APartnerID;
+    FPartnerName = APartnerName;
+    FMappedName = AMappedName;
+    FDocKind = ADocKind;
+}
+
 TLoadOrderAnalysis::TLoadOrderAnalysis(std::unique_ptr<TBookMatchSource> ABookReader,
                                        std::unique_ptr<TPartnerMatchSource> APartnerReader)
     : TLoadClientTableAnalysisBase(std::move(ABookReader), std::move(APartnerReader)) {
-    FMainTable = DataTable->GetKX_RECEIVE_ORDER();
-    FDetailTable = DataTable->GetKX_RECEIVE_ORDER_ITEM();
-    FMainKey = QStringLiteral("order_id");
-    FDetailKey = QStringLiteral("ITEM_ID");
-    FPartnerID = QStringLiteral("client_id");
-    FPartnerName = QStringLiteral("client_name");
-    FMappedName = QStringLiteral("c_DepartMent");
-    FDocKind = 1;
+    SetNames(DataTable->GetKX_RECEIVE_ORDER(), DataTable->GetKX_RECEIVE_ORDER_ITEM(), "order_id", "ITEM_ID",
+             "client_id", "client_name", "c_DepartMent", 1);
 }
 
 TLoadAllotAnalysis::TLoadAllotAnalysis(std::unique_ptr<TBookMatchSource> ABookReader,
                                        std::unique_ptr<TPartnerMatchSource> APartnerReader)
     : TLoadFactoryTableAnalysisBase(std::move(ABookReader), std::move(APartnerReader)) {
-    FMainTable = DataTable->GetKX_RECEIVE_ALLOT();
-    FDetailTable = DataTable->GetKX_RECEIVE_ALLOT_ITEM();
-    FMainKey = QStringLiteral("allot_id");
-    FDetailKey = QStringLiteral("ALLOT_ITEM_ID");
-    FPartnerID = QStringLiteral("SUPPLIER_ID");
-    FPartnerName = QStringLiteral("SUPPLIER_NAME");
-    FMappedName = QStringLiteral("f_DepartMent");
-    FDocKind = 2;
+    SetNames(DataTable->GetKX_RECEIVE_ALLOT(), DataTable->GetKX_RECEIVE_ALLOT_ITEM(), "allot_id",
+             "ALLOT_ITEM_ID", "SUPPLIER_ID", "SUPPLIER_NAME", "f_DepartMent", 2);
 }
 
 TLoadRejectAnalysis::TLoadRejectAnalysis(std::unique_ptr<TBookMatchSource> ABookReader,
                                          std::unique_ptr<TPartnerMatchSource> APartnerReader)
     : TLoadClientTableAnalysisBase(std::move(ABookReader), std::move(APartnerReader)) {
-    FMainTable = DataTable->GetKX_RECEIVE_REJECT();
-    FDetailTable = DataTable->GetKX_RECEIVE_REJECT_ITEM();
-    FMainKey = QStringLiteral("reject_id");
-    FDetailKey = QStringLiteral("ITEM_ID");
-    FPartnerID = QStringLiteral("client_id");
-    FPartnerName = QStringLiteral("client_name");
-    FMappedName = QStringLiteral("c_DepartMent");
-    FDocKind = 3;
+    SetNames(DataTable->GetKX_RECEIVE_REJECT(), DataTable->GetKX_RECEIVE_REJECT_ITEM(), "reject_id",
+             "ITEM_ID", "client_id", "client_name", "c_DepartMent", 3);
     FIsReject = true;
 }
 

@@ -332,6 +332,27 @@ QList<TPendingBookMapping> TBookMatch::TakePendingMappings() {
     return std::exchange(FPendingMappings, {});
 }
 
+TBookInfoRecord ReadBookInfo(const Dataset& ALines, const QString& ASellTypeID, int ADocKind) {
+    const auto text = [&ALines](const char* AName) {
+        return ALines.FieldByName(QString::fromLatin1(AName)).AsString().trimmed();
+    };
+    TBookInfoRecord record;
+    record.RBookID = text("RBookID");
+    record.BookID = text("BOOK_ID");
+    record.BookName = text("BOOK_NAME");
+    record.ISBN = text("ISBN");
+    record.Price = text("PRICE");
+    record.PublishDate = text("PublishDate");
+    record.PublishName = text("PublishName");
+    record.PublishComName = text("PublishComName");
+    record.Author = text("Author");
+    record.BookType = text("BookType");
+    record.LogisticsNo = text("LOGISTICS_NO");
+    record.SellTypeID = ASellTypeID;
+    record.DocKind = ADocKind;
+    return record;
+}
+
 void TBookMatch::MatchBookByDataSet() {
     if (!DetailSet || DetailSet->IsEmpty())
         return;
@@ -357,21 +378,8 @@ void TBookMatch::DoMatchBookByDataSet(bool ByMapping, bool ByAuto) {
     for (lines.First(); !lines.Eof(); lines.Next()) {
         if (ByAuto && FMappedByPass1.contains(text("ORDER_ID") + ';' + text("ITEM_ID")))
             continue;
-        record = TBookInfoRecord{};
+        record = ReadBookInfo(lines, sellType, 1);
         record.AutoAdd = QStringLiteral("1");
-        record.RBookID = text("RBookID");
-        record.BookID = text("BOOK_ID");
-        record.BookName = text("BOOK_NAME");
-        record.ISBN = text("ISBN");
-        record.Price = text("PRICE");
-        record.PublishDate = text("PublishDate");
-        record.PublishName = text("PublishName");
-        record.PublishComName = text("PublishComName");
-        record.Author = text("Author");
-        record.BookType = text("BookType");
-        record.LogisticsNo = text("LOGISTICS_NO");
-        record.SellTypeID = sellType;
-        record.DocKind = 1;
         int code = 0;
         QString answer;
         if (ByMapping) {

@@ -1,3 +1,4 @@
+#include "SqlFilter.h"
 #include "database/SqlDialect.h"
 #include "platform/uClientComUtils.h"
 #include "uTableFuncUtils.h"
@@ -14,6 +15,29 @@ QVariant AsText(const QVariant& AValue) {
     return AValue.isNull() ? QVariant() : QVariant(AValue.toString());
 }
 
+/// The rows as "(:p1, :p2), (:p3, :p4)" chunks, each within the engine's parameter limit.
+QList<TSqlFragment> ValueChunks(const SqlDialect& ADialect, const QList<QVariantList>& ARows, int APerRow) {
+    QList<TSqlFragment> chunks;
+    const int rowsPerChunk = std::max(1, (ADialect.maxBoundParameters() - 1) / std::max(1, APerRow));
+    for (int start = 0; start < ARows.size(); start += rowsPerChunk) {
+        const int end = std::min<int>(static_cast<int>(ARows.size()), start + rowsPerChunk);
+        QStringList tuples;
+        TSqlFragment chunk;
+        int p = 0;
+        for (int r = start; r < end; ++r) {
+            QStringList marks;
+            for (const QVariant& value : ARows[r]) {
+                marks << QStringLiteral(":p%1").arg(++p);
+                chunk.Params << AsText(value);
+            }
+            tuples << "(" + marks.join(", ") + ")";
+        }
+        chunk.Sql = "(VALUES " + tuples.join(", ") + ")";
+        chunks << chunk;
+    }
+    return chunks;
+}
+
 } // namespace
 
 QList<TSqlBatchItem> TKeyedUpdate::Statements(const SqlDialect& ADialect) const {
@@ -21,7 +45,6 @@ QList<TSqlBatchItem> TKeyedUpdate::Statements(const SqlDialect& ADialect) const 
     if (Rows.isEmpty())
         return items;
     const int perRow = static_cast<int>(Keys.size() + Columns.size());
-    const int rowsPerStatement = std::max(1, (ADialect.maxBoundParameters() - 1) / perRow);
     QStringList names, sets, on;
     for (int i = 0; i < Keys.size(); ++i) {
         names << QStringLiteral("k%1").arg(i);
@@ -38,20 +61,9 @@ QList<TSqlBatchItem> TKeyedUpdate::Statements(const SqlDialect& ADialect) const 
     }
     const bool server = ADialect.name() == QLatin1String("mssql");
     const QString guard = Guard.isEmpty() ? QString() : " AND " + Guard;
-    for (int start = 0; start < Rows.size(); start += rowsPerStatement) {
-        const int end = std::min<int>(static_cast<int>(Rows.size()), start + rowsPerStatement);
-        QStringList tuples;
-        TSqlParams params;
-        int p = 0;
-        for (int r = start; r < end; ++r) {
-            QStringList marks;
-            for (const QVariant& value : Rows[r]) {
-                marks << QStringLiteral(":p%1").arg(++p);
-                params << AsText(value);
-            }
-            tuples << "(" + marks.join(", ") + ")";
-        }
-        const QString values = "(VALUES " + tuples.join(", ") + ") AS v(" + names.join(", ") + ")";
+    for (const TSqlFragment& chunk : ValueChunks(ADialect, Rows, perRow)) {
+        const TSqlParams& params = chunk.Params;
+        const QString values = chunk.Sql + " AS v(" + names.join(", ") + ")";
         QString sql;
         if (server) {
             QStringList serverSets;
@@ -95,30 +107,17 @@ QList<TSqlBatchItem> TBookMatch::MappingStatements(const QList<TPendingBookMappi
         update.Rows << QVariantList{m.LBookID, m.CompanyID, m.RBookID, m.ExtISBN, m.Flag};
     QList<TSqlBatchItem> items = update.Statements(dialect);
     // The missing ones are inserted from the same derived table.
-    const int perRow = 5;
-    const int rowsPerStatement = std::max(1, (dialect.maxBoundParameters() - 1) / perRow);
-    for (int start = 0; start < rows.size(); start += rowsPerStatement) {
-        const int end = std::min<int>(static_cast<int>(rows.size()), start + rowsPerStatement);
-        QStringList tuples;
-        TSqlParams params;
-        int p = 0;
-        for (int r = start; r < end; ++r) {
-            const TPendingBookMapping& m = rows[r];
-            QStringList marks;
-            for (const QString& value : {m.LBookID, m.CompanyID, m.RBookID, m.ExtISBN, m.Flag}) {
-                marks << QStringLiteral(":p%1").arg(++p);
-                params << value;
-            }
-            tuples << "(" + marks.join(", ") + ")";
-        }
-        items << TSqlBatchItem{"INSERT INTO " + table +
-                                   " (LBOOK_ID, Company_ID, RBOOK_ID, EXT_ISBN, Flag) SELECT v.l, v.c, v.r, "
-                                   "v.e, v.f FROM (VALUES " +
-                                   tuples.join(", ") +
-                                   ") AS v(l, c, r, e, f) WHERE NOT EXISTS (SELECT 1 FROM " + table +
-                                   " AS t WHERE t.LBOOK_ID = v.l AND t.Company_ID = v.c)",
-                               params};
-    }
+    QList<QVariantList> values;
+    for (const TPendingBookMapping& m : rows)
+        values << QVariantList{m.LBookID, m.CompanyID, m.RBookID, m.ExtISBN, m.Flag};
+    for (const TSqlFragment& chunk : ValueChunks(dialect, values, 5))
+        items << TSqlBatchItem{
+            "INSERT INTO " + table +
+                " (LBOOK_ID, Company_ID, RBOOK_ID, EXT_ISBN, Flag) SELECT v.l, v.c, v.r, v.e, v.f "
+                "FROM " +
+                chunk.Sql + " AS v(l, c, r, e, f) WHERE NOT EXISTS (SELECT 1 FROM " + table +
+                " AS t WHERE t.LBOOK_ID = v.l AND t.Company_ID = v.c)",
+            chunk.Params};
     return items;
 }
 
