@@ -156,6 +156,11 @@ QString MsSqlDialect::selectTop(int rows, const QString& body) const {
     return "SELECT TOP " + QString::number(rows) + " " + body;
 }
 
+QString MsSqlDialect::selectPage(const QString& body, const QString& orderBy, int offset, int rows) const {
+    return "SELECT " + body + " ORDER BY " + orderBy + " OFFSET " + QString::number(offset) +
+           " ROWS FETCH NEXT " + QString::number(rows) + " ROWS ONLY";
+}
+
 QString MsSqlDialect::batch(const QStringList& statements) const {
     return statements.join("\r\n");
 }

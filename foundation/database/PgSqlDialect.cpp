@@ -180,6 +180,11 @@ QString PgSqlDialect::selectTop(int rows, const QString& body) const {
     return "SELECT " + body + " LIMIT " + QString::number(rows);
 }
 
+QString PgSqlDialect::selectPage(const QString& body, const QString& orderBy, int offset, int rows) const {
+    return "SELECT " + body + " ORDER BY " + orderBy + " LIMIT " + QString::number(rows) + " OFFSET " +
+           QString::number(offset);
+}
+
 QString PgSqlDialect::batch(const QStringList& statements) const {
     return statements.join(";\r\n");
 }

@@ -90,6 +90,9 @@ public:
     virtual QString deleteStatement(const QString& table, const QString& condition) const = 0;
     /// A SELECT of at most `rows` rows; `body` is everything after the word SELECT.
     virtual QString selectTop(int rows, const QString& body) const = 0;
+    /// A SELECT of at most `rows` rows after skipping `offset` rows of the order; `body` is everything after
+    /// the word SELECT up to the ORDER BY, `orderBy` the order's column list (a total order).
+    virtual QString selectPage(const QString& body, const QString& orderBy, int offset, int rows) const = 0;
     /// Several statements run as one command.
     virtual QString batch(const QStringList& statements) const = 0;
     /// Calls a stored procedure with `inputs` bound parameters (":p1", ...); the result is one row with
