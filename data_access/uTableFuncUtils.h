@@ -178,7 +178,7 @@ struct TKeyedColumn {
 
 /// Many rows of one table updated by their keys, set-based: the rows travel as a derived table of bound
 /// values, as many per statement as the engine's parameter limit allows. Rows that fail the guard
-/// (a condition on the stored row "t") are left alone.
+/// (a condition on the stored row "t") are left alone. A key holding "(" is an expression over "t".
 struct TKeyedUpdate {
     QString Table;
     QStringList Keys;

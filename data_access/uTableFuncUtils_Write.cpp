@@ -48,7 +48,7 @@ QList<TSqlBatchItem> TKeyedUpdate::Statements(const SqlDialect& ADialect) const 
     QStringList names, sets, on;
     for (int i = 0; i < Keys.size(); ++i) {
         names << QStringLiteral("k%1").arg(i);
-        on << "t." + Keys[i] + " = v.k" + QString::number(i);
+        on << (Keys[i].contains('(') ? Keys[i] : "t." + Keys[i]) + " = v.k" + QString::number(i);
     }
     for (int i = 0; i < Columns.size(); ++i) {
         const TKeyedColumn& c = Columns[i];
@@ -97,14 +97,14 @@ QList<TSqlBatchItem> TBookMatch::MappingStatements(const QList<TPendingBookMappi
         return {};
     const SqlDialect& dialect = SqlDialectFor(DataBaseEngine);
     const QString table = DataTable->GetKX_BOOK_MAPPING();
-    TKeyedUpdate update{
-        table,
-        {QStringLiteral("LBOOK_ID"), QStringLiteral("Company_ID")},
-        {{QStringLiteral("RBOOK_ID"), {}}, {QStringLiteral("EXT_ISBN"), {}}, {QStringLiteral("Flag"), {}}},
-        {},
-        {}};
+    // A null company counts as empty; a found link takes the platform book and ISBN, keeping its flag.
+    TKeyedUpdate update{table,
+                        {QStringLiteral("LBOOK_ID"), QStringLiteral("COALESCE(t.Company_ID, '')")},
+                        {{QStringLiteral("RBOOK_ID"), {}}, {QStringLiteral("EXT_ISBN"), {}}},
+                        {},
+                        {}};
     for (const TPendingBookMapping& m : rows)
-        update.Rows << QVariantList{m.LBookID, m.CompanyID, m.RBookID, m.ExtISBN, m.Flag};
+        update.Rows << QVariantList{m.LBookID, m.CompanyID, m.RBookID, m.ExtISBN};
     QList<TSqlBatchItem> items = update.Statements(dialect);
     // The missing ones are inserted from the same derived table.
     QList<QVariantList> values;
@@ -116,7 +116,7 @@ QList<TSqlBatchItem> TBookMatch::MappingStatements(const QList<TPendingBookMappi
                 " (LBOOK_ID, Company_ID, RBOOK_ID, EXT_ISBN, Flag) SELECT v.l, v.c, v.r, v.e, v.f "
                 "FROM " +
                 chunk.Sql + " AS v(l, c, r, e, f) WHERE NOT EXISTS (SELECT 1 FROM " + table +
-                " AS t WHERE t.LBOOK_ID = v.l AND t.Company_ID = v.c)",
+                " AS t WHERE t.LBOOK_ID = v.l AND COALESCE(t.Company_ID, '') = v.c)",
             chunk.Params};
     return items;
 }

@@ -357,3 +357,21 @@ TEST_F(AnalysisTest, RoundTripsDoNotGrowWithTheLines) {
 
 } // namespace
 } // namespace tessaro::test
+
+namespace tessaro::test {
+namespace {
+
+TEST_F(AnalysisTest, ExistingLinkOfTheBookAndCompanyIsMovedNotDoubled) {
+    AddErpBook("E1", "某书", kIsbn, 30);
+    Direct(
+        "INSERT INTO zcd34.kx_book_mapping (LBOOK_ID, RBOOK_ID, Company_ID, Flag) VALUES ('E1', 'OLD', NULL, "
+        "'1')");
+    Order("O1", "RC1");
+    OrderLine("O1", "1", "P1", kIsbn, "30", "某书");
+    RunOrders();
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM " + DataTable->GetKX_BOOK_MAPPING()), "1");
+    EXPECT_EQ(Value("SELECT RBOOK_ID || '/' || Flag FROM " + DataTable->GetKX_BOOK_MAPPING()), "P1/1");
+}
+
+} // namespace
+} // namespace tessaro::test
