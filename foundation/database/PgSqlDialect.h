@@ -51,6 +51,7 @@ public:
     QString noLockHint() const override;
     int maxBoundParameters() const override;
     QString gbkByteLength(const QString& expression) const override;
+    QString textAsDateTime(const QString& expression) const override;
     bool batchesBoundStatements() const override { return false; }
     QString stageTable() const override;
     QString createStage(const QString& target, const QStringList& columns) const override;

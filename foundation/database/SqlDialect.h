@@ -115,6 +115,8 @@ public:
     /// The length in bytes of the text expression in the GBK code page, so that Chinese characters
     /// count twice on every engine.
     virtual QString gbkByteLength(const QString& expression) const = 0;
+    /// The text expression ("yyyy-mm-dd hh:mm:ss") read as a date-time, to compare with date columns.
+    virtual QString textAsDateTime(const QString& expression) const = 0;
 
     /// "<expression> LIKE '%text%' ESCAPE '!'": true when the expression contains the text, in which
     /// "%", "_", "[" and "!" stand for themselves.

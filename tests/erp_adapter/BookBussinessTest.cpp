@@ -240,6 +240,13 @@ TEST_F(BookBussinessTest, FailingListsAreLoggedAndGiveNothing) {
     books.GetUplocalBookDataSetByB2C(list, twin, "no_such_column = 1", 1);
     EXPECT_FALSE(list);
     EXPECT_EQ(books.GetUplocalBookCount("no_such_column = 1", false), 0);
+    Exec("alter table db_stocks_amount rename to db_stocks_amount_gone");
+    QString now;
+    books.GetAutoUplocalBookDataSet(list, twin, now, nullptr);
+    Exec("alter table db_stocks_amount_gone rename to db_stocks_amount");
+    EXPECT_FALSE(list);
+    EXPECT_EQ(ErrorLog("GetAutoUplocalBookDataSet"),
+              (QStringList{"GetAutoUplocalBookDataSet|取自动上传图书"}));
     EXPECT_EQ(ErrorLog("GetUplocalBook"), (QStringList{"GetUplocalBookDataSet|取手动上传图书",
                                                        "GetUplocalBookDataSetByB2C|取手动上传图书B2C",
                                                        "GetUplocalBookCount|取手动上传图书"}));
