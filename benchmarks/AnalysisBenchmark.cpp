@@ -4,7 +4,6 @@
 // and a bulk COPY of the same 20,000 line rows for comparison. Needs the test cluster
 // (TESSARO_PG_PORT, _HOST, _USER); without it it skips.
 #include "BusinessBenchmarkSupport.h"
-#include "SqlFilter.h"
 #include "uTableFuncUtils.h"
 
 #include <QElapsedTimer>
@@ -20,23 +19,6 @@ using namespace tessaro::test;
 
 constexpr int kOrders = 1000;
 constexpr int kLines = 20;
-
-/// Client mappings straight from the mapping table, counting its queries.
-class BenchPartners : public TPartnerMatchSource {
-public:
-    std::unique_ptr<Dataset> GetMatchClientData(const QStringList& AIDs) override {
-        ++Queries;
-        const TSqlFragment filter = TSqlFilter::In(TSqlColumn("m.RCOM_ID"), AIDs).Render();
-        return DBAccess->OpenDataSetEx(
-            NumberSqlMarkers("SELECT m.RCOM_ID, m.LCOM_ID, c.c_department AS c_DepartMent FROM " +
-                             DataTable->GetT_COMPANY_MAPPING() +
-                             " m INNER JOIN db_clients c ON c.c_id = m.LCOM_ID WHERE m.COM_TYPE = 2 AND " +
-                             filter.Sql),
-            filter.Params);
-    }
-    std::unique_ptr<Dataset> GetMatchFactoryData(const QStringList&) override { return {}; }
-    int Queries = 0;
-};
 
 void Seed(soci::session& ASession) {
     const std::string n = std::to_string(kOrders);
@@ -86,22 +68,19 @@ void BM_OrderAnalysis(benchmark::State& state) {
     Seed(session);
     AutoAddBook = QStringLiteral("0");
     double analysisMs = 0, recheckMs = 0, copyMs = 0, analysisTrips = 0, recheckTrips = 0;
-    int partnerQueries = 0;
     for (auto _ : state) {
         auto main =
             DBAccess->OpenDataSetEx("SELECT * FROM " + DataTable->GetKX_RECEIVE_ORDER(), TSqlParams{});
         auto lines =
             DBAccess->OpenDataSetEx("SELECT * FROM " + DataTable->GetKX_RECEIVE_ORDER_ITEM(), TSqlParams{});
-        auto partners = std::make_unique<BenchPartners>();
-        BenchPartners* counted = partners.get();
-        TLoadOrderAnalysis analysis(std::make_unique<TBookBussinessSource>(), std::move(partners));
+        TLoadOrderAnalysis analysis(std::make_unique<TBookBussinessSource>(),
+                                    std::make_unique<TPartnerBussinessSource>());
         QElapsedTimer timer;
         ResetDBCommandCount();
         timer.start();
         analysis.AnalysisData(*main, *lines);
         analysisMs = static_cast<double>(timer.elapsed());
         analysisTrips = static_cast<double>(GetDBCommandCount());
-        partnerQueries = counted->Queries;
 
         // The stored documents as a load form reads them.
         main = DBAccess->OpenDataSetEx(
@@ -110,7 +89,7 @@ void BM_OrderAnalysis(benchmark::State& state) {
                                             " ORDER BY ORDER_ID, ITEM_ID",
                                         TSqlParams{});
         TBookBussinessSource books;
-        BenchPartners recheckPartners;
+        TPartnerBussinessSource recheckPartners;
         ResetDBCommandCount();
         timer.restart();
         CheckNeedModifyData(nullptr, *main, *lines, "ORDER_ID;CLIENT_ID;NetCLIENT_ID", "EXT_ISBN",
@@ -140,7 +119,6 @@ void BM_OrderAnalysis(benchmark::State& state) {
     state.counters["analysis_ms"] = analysisMs;
     state.counters["recheck_ms"] = recheckMs;
     state.counters["copy_ms"] = copyMs;
-    state.counters["partner_queries"] = partnerQueries;
     state.counters["analysis_round_trips"] = analysisTrips;
     state.counters["recheck_round_trips"] = recheckTrips;
 }

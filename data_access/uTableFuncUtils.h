@@ -38,7 +38,9 @@ public:
 
 namespace erp {
 class TBookBussiness;
-}
+class TClientBussiness;
+class TFactoryBussiness;
+} // namespace erp
 
 /// The matcher's ERP side over the adapter's book reader, which it owns.
 class TBookBussinessSource : public TBookMatchSource {
@@ -162,6 +164,20 @@ public:
     virtual std::unique_ptr<Dataset> GetMatchClientData(const QStringList& ARComIDs) = 0;
     /// Supplier mappings of the platform ids: RCOM_ID, LCOM_ID, f_DepartMent.
     virtual std::unique_ptr<Dataset> GetMatchFactoryData(const QStringList& ARComIDs) = 0;
+};
+
+/// The partner mappings through the adapter's client and supplier readers, which it owns.
+class TPartnerBussinessSource : public TPartnerMatchSource {
+public:
+    TPartnerBussinessSource();
+    ~TPartnerBussinessSource() override;
+
+    std::unique_ptr<Dataset> GetMatchClientData(const QStringList& ARComIDs) override;
+    std::unique_ptr<Dataset> GetMatchFactoryData(const QStringList& ARComIDs) override;
+
+private:
+    std::unique_ptr<erp::TClientBussiness> FClients;
+    std::unique_ptr<erp::TFactoryBussiness> FFactories;
 };
 
 /// Progress of a run: text, position, maximum, visible. No window is touched.

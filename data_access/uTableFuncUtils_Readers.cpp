@@ -1,4 +1,6 @@
 #include "BookBussiness.h"
+#include "ClientBussiness.h"
+#include "FactoryBussiness.h"
 #include "uTableFuncUtils.h"
 
 namespace tessaro {
@@ -50,6 +52,26 @@ bool TBookBussinessSource::CheckBookMuliSource(const QStringList& ABookIDs) {
 
 QString TBookBussinessSource::GetYYType() {
     return FReader->GetYYType();
+}
+
+TPartnerBussinessSource::TPartnerBussinessSource()
+    : FClients(std::make_unique<erp::TClientBussiness>()),
+      FFactories(std::make_unique<erp::TFactoryBussiness>()) {}
+
+TPartnerBussinessSource::~TPartnerBussinessSource() = default;
+
+std::unique_ptr<Dataset> TPartnerBussinessSource::GetMatchClientData(const QStringList& ARComIDs) {
+    std::unique_ptr<Dataset> rows;
+    if (!ARComIDs.isEmpty())
+        FClients->GetMatchClientData(rows, QuotedList(ARComIDs));
+    return rows;
+}
+
+std::unique_ptr<Dataset> TPartnerBussinessSource::GetMatchFactoryData(const QStringList& ARComIDs) {
+    std::unique_ptr<Dataset> rows;
+    if (!ARComIDs.isEmpty())
+        FFactories->GetMatchFactoryData(rows, QuotedList(ARComIDs));
+    return rows;
 }
 
 } // namespace tessaro

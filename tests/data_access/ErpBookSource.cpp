@@ -86,22 +86,6 @@ bool ErpBookSource::CheckBookMuliSource(const QStringList& ABookIDs) {
     return false;
 }
 
-std::unique_ptr<Dataset> ErpPartnerSource::GetMatchClientData(const QStringList& ARComIDs) {
-    ++*reads;
-    return OpenFiltered("SELECT m.RCOM_ID, m.LCOM_ID, c.c_department AS c_DepartMent FROM " +
-                            DataTable->GetT_COMPANY_MAPPING() +
-                            " m INNER JOIN db_clients c ON c.c_id = m.LCOM_ID WHERE m.COM_TYPE = 2 AND",
-                        "m.RCOM_ID", ARComIDs, "m.RCOM_ID");
-}
-
-std::unique_ptr<Dataset> ErpPartnerSource::GetMatchFactoryData(const QStringList& ARComIDs) {
-    ++*reads;
-    return OpenFiltered("SELECT m.RCOM_ID, m.LCOM_ID, f.f_department AS f_DepartMent FROM " +
-                            DataTable->GetT_COMPANY_MAPPING() +
-                            " m INNER JOIN db_factory f ON f.f_id = m.LCOM_ID WHERE m.COM_TYPE = 1 AND",
-                        "m.RCOM_ID", ARComIDs, "m.RCOM_ID");
-}
-
 void AddPartnerMapping(const QString& ARComID, const QString& ALComID, int AType) {
     DBAccess->ExcSql("INSERT INTO " + DataTable->GetT_COMPANY_MAPPING() +
                          " (RCOM_ID, LCOM_ID, COM_TYPE) VALUES (:p1, :p2, :p3)",

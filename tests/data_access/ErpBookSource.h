@@ -41,11 +41,17 @@ public:
     std::shared_ptr<std::function<void()>> onYYType = std::make_shared<std::function<void()>>();
 };
 
-/// The ERP partner mappings over the ERP test tables.
-class ErpPartnerSource : public TPartnerMatchSource {
+/// The adapter's partner readers, counting the reads.
+class ErpPartnerSource : public TPartnerBussinessSource {
 public:
-    std::unique_ptr<Dataset> GetMatchClientData(const QStringList& ARComIDs) override;
-    std::unique_ptr<Dataset> GetMatchFactoryData(const QStringList& ARComIDs) override;
+    std::unique_ptr<Dataset> GetMatchClientData(const QStringList& ARComIDs) override {
+        ++*reads;
+        return TPartnerBussinessSource::GetMatchClientData(ARComIDs);
+    }
+    std::unique_ptr<Dataset> GetMatchFactoryData(const QStringList& ARComIDs) override {
+        ++*reads;
+        return TPartnerBussinessSource::GetMatchFactoryData(ARComIDs);
+    }
     std::shared_ptr<int> reads = std::make_shared<int>(0);
 };
 
