@@ -270,6 +270,7 @@ private:
     void CheckClientFactoryMatch();
     void CheckBookMatch();
     void DealDetail(bool AByMapping, bool AByAuto);
+    static void TakeAnswer(LineWrite& ALine, const QString& AAnswer);
     void Progress(int APosition, int AMaximum, bool AVisible) const;
 
     Dataset* FMain = nullptr;

@@ -184,6 +184,16 @@ void TLoadTableAnalysisBase::CheckBookMatch() {
     DealDetail(false, true);
 }
 
+void TLoadTableAnalysisBase::TakeAnswer(LineWrite& ALine, const QString& AAnswer) {
+    // An answer gives the ERP book and title; without one only the title is cleared.
+    if (AAnswer.isEmpty()) {
+        ALine.BookName = QString();
+    } else {
+        ALine.BookID = AAnswer.section(';', 0, 0);
+        ALine.BookName = AAnswer.section(';', 1, 1);
+    }
+}
+
 void TLoadTableAnalysisBase::DealDetail(bool AByMapping, bool AByAuto) {
     Dataset& lines = *FDetail;
     if (lines.IsEmpty())
@@ -208,12 +218,7 @@ void TLoadTableAnalysisBase::DealDetail(bool AByMapping, bool AByAuto) {
         if (AByMapping) {
             if (FBookMatch->MatchBook(code, answer, ext, &record, true, false)) {
                 w.State = code;
-                if (answer.isEmpty()) {
-                    w.BookName = QString();
-                } else {
-                    w.BookID = answer.section(';', 0, 0);
-                    w.BookName = answer.section(';', 1, 1);
-                }
+                TakeAnswer(w, answer);
                 FLineWrites << w;
                 matched.insert(mainKey.toCaseFolded() + QChar(0x1f) + lineKey.toCaseFolded());
             }
@@ -231,12 +236,7 @@ void TLoadTableAnalysisBase::DealDetail(bool AByMapping, bool AByAuto) {
                 w.BookName = QString();
                 w.BookState = GetBookStatus();
             } else if (code == bmMatched || code == bmUncertain) {
-                if (answer.isEmpty()) {
-                    w.BookName = QString();
-                } else {
-                    w.BookID = answer.section(';', 0, 0);
-                    w.BookName = answer.section(';', 1, 1);
-                }
+                TakeAnswer(w, answer);
             }
             FLineWrites << w;
         }
