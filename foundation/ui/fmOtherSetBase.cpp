@@ -1,5 +1,6 @@
 #include "ui/fmOtherSetBase.h"
 
+#include "CompanyServiceXMLInfo.h"
 #include "QVXmlDocument.h"
 #include "database/OtherSetTable.h"
 #include "desktop/uFunctionUitls_Desktop.h"
@@ -253,15 +254,16 @@ void TfrmOtherSetBase::BuildPages() {
     for (QComboBox* selector : {cbbUpPXTime, cbbUpTHTime})
         selector->installEventFilter(this);
 
-    // 展示设置
+    // 展示设置, below the platform's display settings
     QWidget* s = cxtbshtShowSet;
-    cxlblPXPageSize1 = makeLabel(s, "cxlblPXPageSize1", QStringLiteral("本地批销单每"), 16, 20);
+    BuildShowSetPage();
+    cxlblPXPageSize1 = makeLabel(s, "cxlblPXPageSize1", QStringLiteral("本地批销单每"), 16, 268);
     cxEdtPXPageSize =
-        makeEdit(s, "cxEdtPXPageSize", cxlblPXPageSize1->x() + cxlblPXPageSize1->width() + 4, 19, 60);
+        makeEdit(s, "cxEdtPXPageSize", cxlblPXPageSize1->x() + cxlblPXPageSize1->width() + 4, 267, 60);
     cxlblPXPageSize2 = makeLabel(s, "cxlblPXPageSize2", QStringLiteral("笔显示一页"),
-                                 cxEdtPXPageSize->x() + cxEdtPXPageSize->width() + 4, 20);
+                                 cxEdtPXPageSize->x() + cxEdtPXPageSize->width() + 4, 268);
     cxLabel1 = makeLabel(s, "cxLabel1", QStringLiteral("-放空或\"0\"为不分页"),
-                         cxlblPXPageSize2->x() + cxlblPXPageSize2->width() + 4, 20);
+                         cxlblPXPageSize2->x() + cxlblPXPageSize2->width() + 4, 268);
     cxEdtPXPageSize->installEventFilter(this);
 
     // 操作习惯
@@ -590,6 +592,8 @@ void TfrmOtherSetBase::SaveDBRegionInfo() {
 void TfrmOtherSetBase::cxpgOtherSetChange(int AIndex) {
     if (cxpgOtherSet->widget(AIndex) == cxtbUser)
         cxchkCompany->setChecked(RegCheck(RegRunKey, RegRunValueName));
+    else if (cxpgOtherSet->widget(AIndex) == cxtbshtShowSet)
+        ShowCompanySetting();
 }
 
 bool TfrmOtherSetBase::CheckMinutes(const QString& ACaption, const QString& AText) {
@@ -767,6 +771,8 @@ bool TfrmOtherSetBase::eventFilter(QObject* AWatched, QEvent* AEvent) {
     }
     if (AWatched == cxEdtPXPageSize && type == QEvent::FocusOut)
         cxEdtPXPageSizeExit();
+    if (AWatched == cxtxtdtValue && type == QEvent::FocusOut)
+        cxtxtdtValueExit();
     if (type == QEvent::MouseButtonRelease) {
         if (AWatched == imgOK)
             imgOKClick();
