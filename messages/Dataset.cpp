@@ -420,7 +420,8 @@ Field& Dataset::AddField(const QString& name, FieldType type, int size) {
     m_autoIncNext.push_back(1);
     for (Row& row : m_rows) {
         row.values.emplace_back();
-        row.old.emplace_back();
+        if (!row.old.empty())
+            row.old.emplace_back();
     }
     notify(DatasetEvent::LayoutChanged, -1);
     return *m_fields.back();
@@ -506,13 +507,19 @@ const QVariant& Dataset::valueOf(int column) const {
     return nullValue();
 }
 
+QVariant Dataset::Row::oldAt(int column) const {
+    if (oldIsValues)
+        return values[column];
+    return old.empty() ? QVariant() : old[column];
+}
+
 QVariant Dataset::oldValueOf(int column) const {
     if (m_probe >= 0)
-        return m_rows[m_probe].old[column];
+        return m_rows[m_probe].oldAt(column);
     if (m_state != DatasetState::Browse)
-        return m_buffer.old[column];
+        return m_buffer.oldAt(column);
     if (m_pos >= 0)
-        return m_rows[m_view[m_pos]].old[column];
+        return m_rows[m_view[m_pos]].oldAt(column);
     return QVariant();
 }
 
@@ -626,7 +633,8 @@ void Dataset::Append() {
     if (m_state != DatasetState::Browse)
         Post();
     m_buffer.values.assign(m_defs.size(), QVariant());
-    m_buffer.old.assign(m_defs.size(), QVariant());
+    m_buffer.old.clear();
+    m_buffer.oldIsValues = false;
     m_state = DatasetState::Insert;
 }
 
@@ -638,6 +646,11 @@ void Dataset::Edit() {
         return;
     }
     m_buffer = m_rows[m_view[m_pos]];
+    // The edit changes the values, so the row now needs the values as read of its own.
+    if (m_buffer.oldIsValues) {
+        m_buffer.old = m_buffer.values;
+        m_buffer.oldIsValues = false;
+    }
     m_state = DatasetState::Edit;
 }
 
@@ -724,7 +737,7 @@ void Dataset::LoadRecord(const QVariantList& values) {
         if (m_defs[i].type == FieldType::AutoInc && row.values[i].isValid())
             m_autoIncNext[i] = std::max(m_autoIncNext[i], row.values[i].toLongLong() + 1);
     }
-    row.old = row.values;
+    row.oldIsValues = true;
     m_rows.push_back(std::move(row));
     const int index = static_cast<int>(m_rows.size()) - 1;
     if (passes(index)) {

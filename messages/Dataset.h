@@ -233,7 +233,11 @@ private:
     friend class Field;
     struct Row {
         std::vector<QVariant> values;
+        // The values as read. Empty means all null (rows appended in memory), unless oldIsValues says that
+        // the row is unchanged since it was read: a loaded row holds its values once.
         std::vector<QVariant> old;
+        bool oldIsValues = false;
+        QVariant oldAt(int column) const;
     };
 
     void checkBrowse(const char* operation) const;

@@ -9,6 +9,7 @@
 #include "logs/uFunctionUitls_Log.h"
 #include "logs/uFunctionUitls_ServerTime.h"
 #include "platform/BusinessParamUtils.h"
+#include "platform/fmXMLFrame.h"
 #include "platform/fmXMLFrame_Reply.h"
 #include "platform/uClientComUtils.h"
 #include "platform/uReplyCheckUtils.h"
@@ -41,6 +42,9 @@ public:
     explicit FilterScope(Dataset& data)
         : m_data(data), m_predicate(data.Filter()), m_filtered(data.Filtered()) {}
     ~FilterScope() {
+        // A pending edit of a failed step is dropped, so that putting the filter back cannot fail.
+        if (m_data.State() != DatasetState::Browse)
+            m_data.Cancel();
         m_data.SetFiltered(false);
         m_data.SetFilter(m_predicate);
         m_data.SetFiltered(m_filtered);
@@ -434,6 +438,14 @@ bool TUPTableBase::RunUploadLoop(const TUploadFamily& AFamily, Dataset& AMainDat
     return uploaded > 0;
 }
 
+bool TUPTableBase::KeepUrlReply(const TAcceptedDocuments& AWhat, Dataset& AMainData, Dataset& ADetailData,
+                                bool AShowError, const QString& AReply) {
+    if (AMainData.IsEmpty() || !CheckUpSuccess(AReply, AShowError))
+        return false;
+    KeepAcceptedDocuments(AWhat, AMainData, ADetailData, AReply);
+    return true;
+}
+
 void TUPTableBase::KeepAcceptedDocuments(const TAcceptedDocuments& AWhat, Dataset& AMainData,
                                          Dataset& ADetailData, const QString& AReply) {
     QStringList markKeys;
@@ -468,13 +480,41 @@ void TUPTableBase::KeepAcceptedDocuments(const TAcceptedDocuments& AWhat, Datase
         DBAccess->ExcSqlBatch(marks, true, static_cast<int>(marks.size()));
     } catch (const std::exception& e) {
         CreateErrorLogInfo(nullptr, AWhat.LogName + RandomSuffix(), AWhat.LogName,
-                           QStringLiteral("写上传标记失败: ") + markKeys.join(u','), ErrorText(e), true);
+                           QStringLiteral("写上传标记"),
+                           markKeys.join(u',') + QStringLiteral(": ") + ErrorText(e), true);
         throw;
     }
     DeleteADODataSet(AMainData, ADetailData, AWhat.KeyField);
 
     if (!AWhat.MappingsFirst)
         DealUpReturnMapping(AReply, 4, nullptr, nullptr);
+}
+
+std::optional<QString> TUPTableBase::PostUrlDocument(const TUpArguRecord& ARecord,
+                                                     const TUrlDocument& ADocument) {
+    Dataset noLines;
+    Dataset& detail = ARecord.DetailData ? *ARecord.DetailData : noLines;
+    QStringList fields;
+    for (int level = 1; level < ADocument.MasterLevel; ++level)
+        fields << QString();
+    fields << ARecord.MainFields << ARecord.DetailFields;
+    const QString document =
+        CreateXMLByDataEx(Connection, QStringLiteral("message"), static_cast<int>(ADocument.NodeNames.size()),
+                          ADocument.NodeNames, ADocument.XmlNames, fields, *ARecord.MainData, detail,
+                          ADocument.MasterLevel, ARecord.MainKeyField, ARecord.DetailKeyField,
+                          ADocument.LogPrefix + RandomSuffix(), ADocument.MessageType, ADocument.Title);
+    const QString url = www + ADocument.Path + wwwLogInUserOrPassCompress.get() + ADocument.Query;
+    if (OnBeforeUp)
+        OnBeforeUp(nullptr);
+    QString reply;
+    bool ok = false;
+    if (OnPostStrRemoteEvent)
+        OnPostStrRemoteEvent(url, document, reply, ok, true);
+    if (!ok)
+        return std::nullopt;
+    CreateLogInfo(Connection, ADocument.LogPrefix + QStringLiteral("Return") + RandomSuffix(),
+                  ADocument.MessageType, ADocument.Title, reply);
+    return reply;
 }
 
 void TUPTableBase::SetStatus(Dataset& ADataSet, const QString& AIdField, QString& AIds) {

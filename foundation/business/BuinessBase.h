@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 namespace tessaro {
 
@@ -156,10 +157,30 @@ protected:
             false;       ///< mappings before the marks, with partners (flag 5); else after (flag 4)
         QString LogName; ///< routine named in the error log
     };
+    /// The book-keeping of a URL-style upload (returns, orders): false for no rows or a reply the check
+    /// refuses (shown when asked); otherwise the accepted documents are kept as AWhat says.
+    bool KeepUrlReply(const TAcceptedDocuments& AWhat, Dataset& AMainData, Dataset& ADetailData,
+                      bool AShowError, const QString& AReply);
     /// Stores the mappings and the marks 2 of the documents of the datasets, then removes them. When
     /// the marks cannot be written the rows stay, the failure is logged with the document ids and raised.
     void KeepAcceptedDocuments(const TAcceptedDocuments& AWhat, Dataset& AMainData, Dataset& ADetailData,
                                const QString& AReply);
+
+    /// How a URL-style upload sends its document.
+    struct TUrlDocument {
+        QString Path;          ///< "/sendReject.html"
+        QString Query;         ///< appended after the login query
+        QStringList NodeNames; ///< element names of the levels under the body
+        QStringList XmlNames;  ///< attribute lists of the levels
+        int MasterLevel = 1;   ///< level of the document heads, from 1
+        QString LogPrefix;     ///< prefix of the log ids
+        QString MessageType;   ///< of the message log entries
+        QString Title;         ///< of the log entries
+    };
+    /// Builds the document of the record (master and detail rows), logs it, fires OnBeforeUp and posts
+    /// it with the compressed login query; the reply, or nullopt when the request failed. Raises when the
+    /// document cannot be built.
+    std::optional<QString> PostUrlDocument(const TUpArguRecord& ARecord, const TUrlDocument& ADocument);
 
     /// Writes the platform's state of each listed document into the row's "status" column.
     static void ApplyStatus(const TTableStatusBase& AStatus, const QString& AIdField, Dataset& ADataSet);

@@ -141,6 +141,25 @@ TEST(DatasetEditing, OldValuesKeepTheValueAsRead) {
     EXPECT_FALSE(ds->FieldByName("ID").OldValue().isValid());
 }
 
+TEST(DatasetEditing, OldValuesSurviveANewColumnAndACancelledEdit) {
+    auto ds = books();
+    ds->First();
+    ds->Edit();
+    ds->FieldByName("Name").SetAsString("dropped");
+    ds->Cancel();
+    EXPECT_EQ(ds->FieldByName("Name").OldValue().toString(), "beta");
+    ds->AddField("Extra", FieldType::String);
+    ds->Edit();
+    ds->FieldByName("Extra").SetAsString("x");
+    ds->FieldByName("Name").SetAsString("changed");
+    ds->Post();
+    EXPECT_FALSE(ds->FieldByName("Extra").OldValue().isValid());
+    EXPECT_EQ(ds->FieldByName("Name").OldValue().toString(), "beta");
+    ds->Next();
+    EXPECT_FALSE(ds->FieldByName("Extra").OldValue().isValid());
+    EXPECT_EQ(ds->FieldByName("Name").OldValue().toString(), ds->FieldByName("Name").AsString());
+}
+
 TEST(DatasetEditing, CancelDropsPendingChanges) {
     auto ds = books();
     ds->First();

@@ -1,0 +1,297 @@
+#include "business/StockBussinessUtils.h"
+
+#include "CommonXMLInfo.h"
+#include "QVXMLBaseUtils.h"
+#include "business/BusinessLogIds.h"
+#include "database/SqlDialect.h"
+#include "database/uDBUtils.h"
+#include "logs/uFunctionUitls_Log.h"
+#include "logs/uFunctionUitls_ServerTime.h"
+#include "platform/BusinessParamUtils.h"
+#include "platform/fmXMLFrame.h"
+#include "platform/uClientComUtils.h"
+#include "platform/uReplyCheckUtils.h"
+
+#include <QUrl>
+
+namespace tessaro {
+
+std::unique_ptr<TStockCorvell> StockBussiness;
+
+namespace {
+
+// The "DBRegion" row: nothing when there is none, so that a missing row and an empty value stay apart.
+std::optional<QString> ReadDBRegion() {
+    const auto set = DBAccess->OpenDataSet(
+        QStringLiteral("select SetValue from %1 where SetName = :name").arg(DataTable->GetKX_OtherSet()),
+        TSqlParams{QStringLiteral("DBRegion")});
+    if (set->IsEmpty())
+        return std::nullopt;
+    set->First();
+    return set->Fields(0).AsString();
+}
+
+QString Quoted(const QString& AText) {
+    QString text = AText;
+    text.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + text + u'\'';
+}
+
+} // namespace
+
+TStockCorvell::TStockCorvell() = default;
+TStockCorvell::~TStockCorvell() = default;
+
+QString TStockCorvell::DoSearchStockData(const TQryUpStockFields&) {
+    return {};
+}
+
+QString TStockCorvell::DoUpStockData(Dataset&, const QString&) {
+    return {};
+}
+
+QString TStockCorvell::DoGetStockBookID(const QString&, const QString&) {
+    return {};
+}
+
+void TStockCorvell::DoGetStockData(std::unique_ptr<Dataset>&, std::unique_ptr<Dataset>&,
+                                   std::unique_ptr<Dataset>&, const QString&, bool) {}
+
+void TStockCorvell::GetStcokDataInOrder(std::unique_ptr<Dataset>&, const QString&) {}
+
+QString TStockCorvell::GetDBRegion() const {
+    const std::optional<QString> value = ReadDBRegion();
+    if (!value)
+        return {};
+    QStringList stores;
+    for (const QString& item : value->split(u','))
+        if (!item.trimmed().isEmpty())
+            stores << Quoted(item.trimmed());
+    if (stores.isEmpty())
+        return QStringLiteral(" and 1=0 ");
+    const QString column = (*UpStockFields)[9];
+    SqlDialect::checkName(column);
+    return QStringLiteral(" and ") + column + QStringLiteral(" in(") + stores.join(u',') + u')';
+}
+
+QString TStockCorvell::GetDBRegionWhere() const {
+    const QString filter = GetDBRegion();
+    if (filter.trimmed().isEmpty())
+        return {};
+    return QStringLiteral(" Where 1=1 ") + filter;
+}
+
+QString TStockCorvell::GetStockBookID(const QString& ACurrTime, const QString& AHWTime) {
+    return DoGetStockBookID(ACurrTime, AHWTime);
+}
+
+QString TStockCorvell::GetAllBookIDStr(QString& ACurrTime, bool AIsB2C) {
+    QString hw;
+    if (AIsB2C)
+        hw = GetParamValue(QStringLiteral("B2C_SEND_BOOK_INVENTORY_HW"));
+    if (hw.isEmpty())
+        hw = GetParamValue(QStringLiteral("SEND_BOOK_INVENTORY_HW"));
+    ACurrTime = GetTodayDateTime();
+    return GetStockBookID(ACurrTime, hw);
+}
+
+void TStockCorvell::GetStockData(std::unique_ptr<Dataset>& ATotal, std::unique_ptr<Dataset>& ABatch,
+                                 std::unique_ptr<Dataset>& ARows, QString& ACurrTime, const QString&,
+                                 bool AIsB2C) {
+    const QStringList ids = GetAllBookIDStr(ACurrTime, AIsB2C).split(u',', Qt::SkipEmptyParts);
+    QStringList batch;
+    for (const QString& id : ids) {
+        batch << id;
+        if (batch.size() >= kBookIDBatch) {
+            DoGetStockData(ATotal, ABatch, ARows, batch.join(u','), AIsB2C);
+            batch.clear();
+        }
+    }
+    if (!batch.isEmpty())
+        DoGetStockData(ATotal, ABatch, ARows, batch.join(u','), AIsB2C);
+}
+
+QString TStockCorvell::SearchStockData(const TQryUpStockFields& AQryFields) {
+    return DoSearchStockData(AQryFields);
+}
+
+bool TStockCorvell::UpStockData(Dataset& ADataSet, const QString& ACallType, bool AIsB2C) {
+    if (AIsB2C) {
+        const QString reply = B2CDoUpStockData(ADataSet, ACallType);
+        if (reply.isEmpty())
+            return false;
+        try {
+            const TCommResponseInfo info(reply, ErrorClass<TCommResponseInfoErr>);
+            return info.CheckSuccessful();
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    const QString reply = DoUpStockData(ADataSet, ACallType);
+    return !reply.isEmpty() && CheckUpSuccess(reply, false);
+}
+
+QString TStockCorvell::UpData(TUpArguRecord& AUpArgu) {
+    QString result;
+    if (!AUpArgu.MainData || AUpArgu.MainData->IsEmpty())
+        return result;
+    const QString prefix = AUpArgu.LogName.isEmpty() ? QStringLiteral("UpStock") : AUpArgu.LogName;
+    try {
+        const QString xml = CreateXMLByDataEx(
+            Connection, QStringLiteral("message"), 2, {QStringLiteral("inventory"), QStringLiteral("book")},
+            {QString(), QStringLiteral("qmlBookId;amount")}, {QString(), AUpArgu.MainFields},
+            *AUpArgu.MainData, RandomLogId(prefix), QStringLiteral("Upstock"), QStringLiteral("上传库存"));
+        const QString url = www + QStringLiteral("/stock.html") + wwwLogInUserOrPassCompress +
+                            QStringLiteral("&callType=") +
+                            QString::fromLatin1(QUrl::toPercentEncoding(AUpArgu.CallTypeValue));
+        QString reply;
+        bool ok = false;
+        if (OnPostStrRemoteEvent)
+            OnPostStrRemoteEvent(url, xml, reply, ok, true);
+        if (!ok)
+            return result;
+        result = reply;
+        CreateLogInfo(Connection, RandomLogId(prefix + QStringLiteral("Return")),
+                      QStringLiteral("UpStockData"), QStringLiteral("上传库存返回"), reply);
+    } catch (const std::exception& e) {
+        CreateErrorLogInfo(nullptr, RandomLogId(prefix + QStringLiteral("Data")),
+                           QStringLiteral("UpStockData"), QStringLiteral("上传stock"), ExceptionText(e),
+                           true);
+    }
+    return result;
+}
+
+QString TStockCorvell::B2CDoUpStockData(Dataset& ADataSet, const QString&) {
+    TUpStockInfo info;
+    QStringList goods, amounts;
+    const QString idColumn = (*UpStockFields)[6];
+    const QString amountColumn = (*UpStockFields)[8];
+    for (ADataSet.First(); !ADataSet.Eof(); ADataSet.Next()) {
+        goods << ADataSet.FieldByName(idColumn).AsString().trimmed();
+        amounts << ADataSet.FieldByName(amountColumn).AsString().trimmed();
+    }
+    info.GoodsIds = goods.join(u',');
+    info.Amounts = amounts.join(u',');
+    return B2CUpData(info);
+}
+
+QString TStockCorvell::B2CUpData(TUpStockInfo& AInfo) {
+    QString result;
+    try {
+        QStringList names{QStringLiteral("goodsIds"), QStringLiteral("amounts")};
+        QStringList values{AInfo.GoodsIds, AInfo.Amounts};
+        QString reply;
+        bool ok = false;
+        if (OnPostStrRemoteByLoargeEventEx)
+            OnPostStrRemoteByLoargeEventEx(QStringLiteral("b2c.combook.inventory.upload"), names, values,
+                                           reply, ok, true, {});
+        if (!ok)
+            return result;
+        result = reply;
+        CreateLogInfo(nullptr, RandomLogId(QStringLiteral("B2CUpStockReturn")),
+                      QStringLiteral("B2CUpData(stock)"), QStringLiteral("b2c上传库存返回"), reply);
+    } catch (const std::exception& e) {
+        CreateErrorLogInfo(nullptr, RandomLogId(QStringLiteral("B2CUpStockData")),
+                           QStringLiteral("B2CUpStock"), QStringLiteral("b2c上传库存"), ExceptionText(e),
+                           true);
+    }
+    return result;
+}
+
+void TStockCorvell::CalTotalStock(std::unique_ptr<Dataset>& ATotal, Dataset& ARows) {
+    if (ARows.IsEmpty())
+        return;
+    const TUpStock& f = *UpStockFields;
+    if (!ATotal)
+        ATotal = std::make_unique<Dataset>(std::vector<FieldDef>{{f[5], FieldType::String},
+                                                                 {f[12], FieldType::String},
+                                                                 {f[6], FieldType::String},
+                                                                 {f[8], FieldType::Float}});
+    Field& bookOut = ATotal->FieldByName(f[5]);
+    Field& storeOut = ATotal->FieldByName(f[12]);
+    Field& platformOut = ATotal->FieldByName(f[6]);
+    Field& amountOut = ATotal->FieldByName(f[8]);
+    const Field& book = ARows.FieldByName(f[5]);
+    const Field& store = ARows.FieldByName(f[12]);
+    const Field& platform = ARows.FieldByName(f[6]);
+    const Field& amount = ARows.FieldByName(f[8]);
+    QString previous;
+    bool first = true;
+    for (ARows.First(); !ARows.Eof(); ARows.Next()) {
+        const QString id = book.AsString();
+        if (first || id.compare(previous, Qt::CaseInsensitive) != 0) {
+            ATotal->Append();
+            bookOut.SetAsString(id);
+            storeOut.SetAsString(store.AsString());
+            platformOut.SetAsString(platform.AsString());
+            amountOut.SetAsFloat(amount.AsFloat());
+            ATotal->Post();
+        } else {
+            ATotal->Last();
+            ATotal->Edit();
+            amountOut.SetAsFloat(amountOut.AsFloat() + amount.AsFloat());
+            ATotal->Post();
+        }
+        previous = id;
+        first = false;
+    }
+}
+
+QList<TSqlBatchItem> TStockCorvell::MarkStatements(const SqlDialect& ADialect, const QString& ATable,
+                                                   const QList<TStockMark>& AMarks) {
+    if (AMarks.isEmpty())
+        return {};
+    const QString textType = ADialect.columnType(ColumnDef{QStringLiteral("v"), ColumnKind::Text, 100});
+    const QString timeType = ADialect.columnType(ColumnDef{QStringLiteral("v"), ColumnKind::DateTime});
+    QStringList updateRows, insertRows;
+    TSqlParams updateParams, insertParams;
+    for (const TStockMark& mark : AMarks) {
+        updateRows
+            << QStringLiteral("(cast(:b as %1), cast(:s as %1), cast(:t as %2))").arg(textType, timeType);
+        updateParams << mark.BookID << mark.StationID << mark.Changed;
+        insertRows << QStringLiteral("(cast(:b as %1), cast(:s as %1), cast(:a as %1), cast(:t as %2))")
+                          .arg(textType, timeType);
+        insertParams << mark.BookID << mark.StationID << mark.Amount << mark.Changed;
+    }
+    const QString match =
+        QStringLiteral("v.b = %1.BookID and v.s = %1.StationID").arg(ATable.section(u'.', -1));
+    return {
+        {QStringLiteral("with v(b, s, t) as (select b, s, t from (values %1) as x(b, s, t)) "
+                        "update %2 set LastUpdateDateTime = v.t from v where %3")
+             .arg(updateRows.join(u','), ATable, match),
+         updateParams},
+        {QStringLiteral(
+             "with v(b, s, a, t) as (select b, s, a, t from (values %1) as x(b, s, a, t)) "
+             "insert into %2 (BookID, StationID, Amount, LastUpdateDateTime) select v.b, v.s, v.a, v.t "
+             "from v where not exists (select 1 from %2 where %3)")
+             .arg(insertRows.join(u','), ATable, match),
+         insertParams},
+    };
+}
+
+void TStockCorvell::DealRetInfo(Dataset& ARows) {
+    if (ARows.IsEmpty())
+        return;
+    const TUpStock& f = *UpStockFields;
+    const Field& book = ARows.FieldByName(f[5]);
+    const Field& store = ARows.FieldByName(f[12]);
+    const Field& amount = ARows.FieldByName(f[8]);
+    const Field& changed = ARows.FieldByName(f[11]);
+    const SqlDialect& dialect = CurrentSqlDialect();
+    const QString table = DataTable->GetKX_BookStock();
+    // The change time is the one read with the amount that was sent: a change made since then must stay
+    // newer than the mark.
+    QList<TStockMark> marks;
+    for (ARows.First(); !ARows.Eof(); ARows.Next()) {
+        marks << TStockMark{book.AsString(), store.AsString(), amount.AsString(),
+                            changed.IsNull() ? QVariant() : QVariant::fromValue(changed.AsDateTime())};
+        if (marks.size() >= kMarkBatch) {
+            DBAccess->ExcSqlBatch(MarkStatements(dialect, table, marks));
+            marks.clear();
+        }
+    }
+    if (!marks.isEmpty())
+        DBAccess->ExcSqlBatch(MarkStatements(dialect, table, marks));
+}
+
+} // namespace tessaro
