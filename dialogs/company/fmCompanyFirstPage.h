@@ -38,9 +38,10 @@ public:
     TCompanyHtmlView* htmlDescription = nullptr;
     /// The value label beside each caption ("单位名称:" ...).
     QLabel* ValueLabel(const QString& ACaption) const;
+    /// Fills the page; an unknown company leaves every field empty.
+    void ShowProfile(const TCompanyInfoStruct& AProfile, bool AKnown);
 
 private:
-    void ShowProfile(const TCompanyInfoStruct& AProfile, bool AKnown);
     std::map<QString, QLabel*> FValues;
 };
 

@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tessaro {
@@ -59,6 +60,12 @@ void TfrmExcelForm::FormShow() {
     bold.setBold(true);
     lblFormTitle->setFont(bold);
     lblFormTitle->setText(QStringLiteral("导出Excel"));
+    // The widths are spread over the views once they have their size.
+    QTimer::singleShot(0, this, [this] {
+        cxgrdSelect->FormUI().SetGridSize(cxgrdSelect->View());
+        if (cxgrdSelect->DetailView())
+            cxgrdSelect->FormUI().SetGridSize(cxgrdSelect->DetailView());
+    });
 }
 
 void TfrmExcelForm::BuildColumns() {

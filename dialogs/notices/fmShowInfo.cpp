@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPropertyAnimation>
 #include <QScreen>
 
@@ -14,8 +15,6 @@ namespace tessaro {
 QPointer<TfrmShowInfo> frmShowInfo;
 
 namespace {
-
-constexpr int WindowWidth = 240;
 
 int numberOr(const QVariantList& ASpec, int AIndex, int ADefault) {
     if (AIndex >= ASpec.size())
@@ -42,7 +41,7 @@ QVariantList InfoLabelSpec(const QString& ACaptions, const QList<unsigned>& AMsg
     return spec;
 }
 
-TfrmShowInfo::TfrmShowInfo(QWidget* AOwner, const QVariantList& ASpec)
+TfrmShowInfo::TfrmShowInfo(QWidget* AOwner, const QVariantList& ASpec, int AWidth)
     : QWidget(AOwner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool) {
     setObjectName(QStringLiteral("frmShowInfo"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -61,7 +60,7 @@ TfrmShowInfo::TfrmShowInfo(QWidget* AOwner, const QVariantList& ASpec)
     FSpacing = numberOr(ASpec, 4, 3);
     FFlag = ASpec.size() > 5 && ASpec.at(5).toBool();
 
-    resize(WindowWidth, 100);
+    resize(AWidth, 100);
     pnlContent = new QWidget(this);
     pnlContent->setObjectName(QStringLiteral("pnlContent"));
     int rightEdge = 0;
@@ -105,6 +104,13 @@ void TfrmShowInfo::ShowAt(const QPoint& APos, int ADuration, const QPoint& ADire
     show();
     raise();
     Animate("pos", APos, ADuration > 0 ? ADuration : 200);
+}
+
+void TfrmShowInfo::paintEvent(QPaintEvent* AEvent) {
+    QWidget::paintEvent(AEvent);
+    QPainter painter(this);
+    painter.setPen(QColor(187, 187, 187));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 QPropertyAnimation* TfrmShowInfo::Animate(const QByteArray& AProperty, const QVariant& AEnd, int ADuration) {

@@ -25,7 +25,8 @@ QVariantList InfoLabelSpec(const QString& ACaptions, const QList<unsigned>& AMsg
 /// and closes the panel. Borderless, topmost, deleted when closed.
 class TfrmShowInfo : public QWidget {
 public:
-    TfrmShowInfo(QWidget* AOwner, const QVariantList& ASpec);
+    /// AWidth is the design width the lines are fitted to.
+    TfrmShowInfo(QWidget* AOwner, const QVariantList& ASpec, int AWidth = 240);
     ~TfrmShowInfo() override;
 
     /// Shows at the given place, sliding in over ADuration ms (0: the default 200 ms) from ADirection
@@ -46,6 +47,7 @@ public:
 
 protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+    void paintEvent(QPaintEvent* AEvent) override;
     virtual void LabelHover(QLabel* ALabel, bool AInside);
     /// The message number and wParam text of a line; an absent text is empty.
     unsigned MsgNumber(int AIndex) const { return FMsgNumbers.at(AIndex); }

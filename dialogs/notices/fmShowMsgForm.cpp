@@ -14,7 +14,8 @@ namespace tessaro {
 
 QPointer<TfrmShowMsgForm> frmShowMsgForm;
 
-TfrmShowMsgForm::TfrmShowMsgForm(QWidget* AOwner, const QVariantList& ASpec) : TfrmShowInfo(AOwner, ASpec) {
+TfrmShowMsgForm::TfrmShowMsgForm(QWidget* AOwner, const QVariantList& ASpec)
+    : TfrmShowInfo(AOwner, ASpec, 320) {
     setObjectName(QStringLiteral("frmShowMsgForm"));
     tmrClose.setSingleShot(true);
     connect(&tmrClose, &QTimer::timeout, this, [this] { tmrCloseTimer(); });
