@@ -1,6 +1,7 @@
 // Renders the forms of the dialog library offscreen into PNG files, one per form and state, and fails
 // when a picture is missing or blank or the Chinese font is not installed.
 //   LisketGallery <output folder>
+#include "ErpPartnerHooks.h"
 #include "TestDatabase.h"
 #include "boxes/fmMemo.h"
 #include "boxes/fmMessageBox.h"
@@ -17,6 +18,7 @@
 #include "notices/fmPopuForm.h"
 #include "notices/fmShowInfo.h"
 #include "notices/fmShowMsgForm.h"
+#include "pickers/fmSelectClientByLocal.h"
 #include "pickers/fmSelectFactoryByLocal.h"
 #include "pickers/fmSelectPath.h"
 #include "pickers/fmSelectServer.h"
@@ -263,6 +265,18 @@ void shootPickers(Gallery& AGallery, bool AErp) {
     if (AErp) {
         auto suppliers = NewForm<TfrmSelectFactoryByLocal>();
         AGallery.Shoot(*suppliers, "picker-erp-supplier");
+        ClientBussiness = std::make_unique<tessaro::test::TErpClients>();
+        FactoryBussiness = std::make_unique<tessaro::test::TErpSuppliers>();
+        ErpAppType = "2";
+        for (const int mode : {0, 1}) {
+            auto partners = NewForm<TfrmSelectClientByLocal>();
+            partners->Mode = mode;
+            partners->NetCompanyName = "新华书店";
+            AGallery.Shoot(*partners, QStringLiteral("picker-local-partner-mode%1").arg(mode));
+        }
+        ClientBussiness.reset();
+        FactoryBussiness.reset();
+        ErpAppType.clear();
     }
     auto servers = NewForm<TfrmSelectServer>();
     AGallery.Shoot(*servers, "picker-server");
