@@ -95,6 +95,7 @@ void TfrmExcelForm::BuildColumns() {
     if (FKind.HasMoney()) {
         TGridColumn discount = column("DISCOUNT", QStringLiteral("折扣"), 55);
         discount.Alignment = Qt::AlignRight | Qt::AlignVCenter;
+        discount.Percent = true;
         detail.push_back(discount);
     }
     detail.push_back(column(FKind.AmountField.toLatin1().constData(), FKind.AmountCaption, 60));

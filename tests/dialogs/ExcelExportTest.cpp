@@ -240,6 +240,17 @@ TEST_F(ExcelFormTest, EveryDocumentStartsSelectedAndTheExportSucceeds) {
     EXPECT_EQ(form->lblFormTitle->text(), "导出Excel");
     EXPECT_TRUE(form->lblFormTitle->font().bold());
     EXPECT_TRUE(docs.master->FieldByName("IsTemp").Value().toBool());
+    // The lines of the current document, the discount as a percentage.
+    form->cxgrdSelect->ShowDetailOf(0);
+    const TDatasetTableModel* lines =
+        dynamic_cast<const TDatasetTableModel*>(form->cxgrdSelect->DetailView()->model());
+    ASSERT_NE(lines, nullptr);
+    QStringList captions;
+    for (int c = 0; c < lines->columnCount(); ++c)
+        captions << lines->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(captions, QStringList({"ISBN", "图书名称", "定价", "折扣", "进货数量"}));
+    EXPECT_EQ(lines->data(lines->index(0, 3)).toString(), "65%");
+    EXPECT_EQ(lines->data(lines->index(0, 2)).toString(), "25.50");
     answer = file();
     form->btnExportClick();
     ASSERT_EQ(proposed.size(), 1);
