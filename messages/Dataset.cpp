@@ -366,6 +366,11 @@ void Field::SetValue(const QVariant& value) {
     m_owner->setValueOf(m_index, ConvertToFieldType(value, DataType()));
 }
 void Field::SetAsString(const QString& value) {
+    // A text column keeps the text as it is: no conversion to go through.
+    if (IsTextType(DataType())) {
+        m_owner->setValueOf(m_index, QVariant(value));
+        return;
+    }
     SetValue(QVariant(value));
 }
 void Field::SetAsInteger(int value) {
@@ -381,6 +386,10 @@ void Field::SetAsDateTime(const TDateTime& value) {
     SetValue(QVariant::fromValue(value));
 }
 void Field::SetAsBoolean(bool value) {
+    if (DataType() == FieldType::Boolean) {
+        m_owner->setValueOf(m_index, QVariant(value));
+        return;
+    }
     SetValue(QVariant(value));
 }
 void Field::Clear() {
@@ -523,10 +532,10 @@ QVariant Dataset::oldValueOf(int column) const {
     return QVariant();
 }
 
-void Dataset::setValueOf(int column, const QVariant& value) {
+void Dataset::setValueOf(int column, QVariant value) {
     if (m_probe >= 0 || m_state == DatasetState::Browse)
         throw EDatasetError(QStringLiteral("Dataset not in edit or insert mode"));
-    m_buffer.values[column] = value;
+    m_buffer.values[column] = std::move(value);
 }
 
 QVariant Dataset::ValueAt(int row, int column) const {

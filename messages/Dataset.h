@@ -248,7 +248,7 @@ private:
     void notify(DatasetEvent event, int row);
     const QVariant& valueOf(int column) const;
     QVariant oldValueOf(int column) const;
-    void setValueOf(int column, const QVariant& value);
+    void setValueOf(int column, QVariant value);
     std::vector<int> resolveFields(const QString& fieldNames) const;
 
     std::vector<FieldDef> m_defs;

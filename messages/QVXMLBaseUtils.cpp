@@ -7,6 +7,10 @@
 #include "WindowMessageDispatcher.h"
 #include "uMsgUtils.h"
 
+#include <QDate>
+#include <QTime>
+#include <optional>
+
 namespace tessaro {
 namespace {
 
@@ -22,6 +26,82 @@ THandle textTarget() {
 
 void sendErrorText(THandle target, const QString& text) {
     SendWindowMessage(target, TWindowMessage{WM_PLATFORM_ERROR_TEXT, 0, 0, std::nullopt, text});
+}
+
+// The digits at [from, from + count) of a text that is known to be ASCII digits.
+int digitsAt(QStringView text, int from, int count) {
+    int value = 0;
+    for (int i = from; i < from + count; ++i)
+        value = value * 10 + (text[i].unicode() - u'0');
+    return value;
+}
+
+bool allAsciiDigits(QStringView text) {
+    for (const QChar c : text)
+        if (c.unicode() < u'0' || c.unicode() > u'9')
+            return false;
+    return !text.isEmpty();
+}
+
+// "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss" of the platform's eight or fourteen digits, without the date
+// classes; nothing when the text is not plain digits of a valid date from year 1000 on, which the
+// general path handles.
+std::optional<QString> compactToText(QStringView text, bool withTime) {
+    if (text.size() != (withTime ? 14 : 8) || !allAsciiDigits(text))
+        return std::nullopt;
+    const int y = digitsAt(text, 0, 4), mo = digitsAt(text, 4, 2), d = digitsAt(text, 6, 2);
+    if (y < 1000 || !QDate::isValid(y, mo, d))
+        return std::nullopt;
+    if (withTime && !QTime::isValid(digitsAt(text, 8, 2), digitsAt(text, 10, 2), digitsAt(text, 12, 2)))
+        return std::nullopt;
+    QString out(withTime ? 19 : 10, Qt::Uninitialized);
+    QChar* p = out.data();
+    auto copy = [&](int from, int count) {
+        for (int i = from; i < from + count; ++i)
+            *p++ = text[i];
+    };
+    copy(0, 4);
+    *p++ = u'-';
+    copy(4, 2);
+    *p++ = u'-';
+    copy(6, 2);
+    if (withTime) {
+        *p++ = u' ';
+        copy(8, 2);
+        *p++ = u':';
+        copy(10, 2);
+        *p++ = u':';
+        copy(12, 2);
+    }
+    return out;
+}
+
+// Hundredths as yuan with two decimals by moving the point: the same text as the floating-point path
+// for integers of up to thirteen digits.
+std::optional<QString> hundredthsToText(QStringView text) {
+    const bool negative = !text.isEmpty() && text[0] == u'-';
+    QStringView digits = negative ? text.mid(1) : text;
+    if (!allAsciiDigits(digits) || digits.size() > 13)
+        return std::nullopt;
+    while (digits.size() > 1 && digits[0] == u'0')
+        digits = digits.mid(1);
+    if (digits == u"0")
+        return QStringLiteral("0.00");
+    QString out;
+    out.reserve(digits.size() + 4);
+    if (negative)
+        out += u'-';
+    if (digits.size() <= 2) {
+        out += QStringLiteral("0.");
+        if (digits.size() == 1)
+            out += u'0';
+        out += digits;
+        return out;
+    }
+    out += digits.first(digits.size() - 2);
+    out += u'.';
+    out += digits.last(2);
+    return out;
 }
 
 } // namespace
@@ -66,6 +146,8 @@ QString TQVXMLBase::FormatUpLoadPrice(const QString& AValue) {
 }
 
 QString TQVXMLBase::FormatDownLoadMoney(const QString& AValue) {
+    if (auto text = hundredthsToText(AValue))
+        return *text;
     const auto value = ReadNumber(AValue);
     if (!value)
         throw EConvertError("'" + AValue.toStdString() + "' is not a valid floating point value");
@@ -115,12 +197,16 @@ QString TQVXMLBase::FormatUpLoadDateTime(const QString& AValue) {
 QString TQVXMLBase::FormatDownLoadDate(const QString& AValue) {
     if (AValue.isEmpty())
         return {};
+    if (auto text = compactToText(AValue, false))
+        return *text;
     return QVDateTimeToStr(GetDateByDate(AValue), true);
 }
 
 QString TQVXMLBase::FormatDownLoadDateTime(const QString& AValue) {
     if (AValue.isEmpty())
         return {};
+    if (auto text = compactToText(AValue, true))
+        return *text;
     return QVDateTimeToStr(GetDateTimeByTime(AValue), false);
 }
 
@@ -144,9 +230,15 @@ QString TQVXMLBase::FormatUpLoadISBN(const QString& AValue) {
 
 // ---- TXMLErrorMessage ----
 
-TXMLErrorMessage::TXMLErrorMessage(const QString& AXml) : FXmlText(AXml) {
-    if (!AXml.isEmpty())
-        readFromString(AXml);
+TXMLErrorMessage::TXMLErrorMessage(const QString& AXml) : FXmlText(AXml) {}
+
+void TXMLErrorMessage::ReadReply() {
+    // Read when first needed: most replies are no error, and their text is parsed once only.
+    if (FRead)
+        return;
+    FRead = true;
+    if (!FXmlText.isEmpty())
+        readFromString(FXmlText);
 }
 
 TXMLErrorMessage::~TXMLErrorMessage() = default;
@@ -167,6 +259,7 @@ void TXMLErrorMessage::DealWithChildError() {
 }
 
 void TXMLErrorMessage::GetMainErrorInfo() {
+    ReadReply();
     const QVXmlNode r = root();
     FCode = r.attribute(u"Code");
     FMessage = r.attribute(u"message");
@@ -174,6 +267,7 @@ void TXMLErrorMessage::GetMainErrorInfo() {
 }
 
 void TXMLErrorMessage::GetChildErrorInfo() {
+    ReadReply();
     FSubErrors.clear();
     const QVXmlNode list = root().child(u"subErrors");
     if (list)

@@ -83,6 +83,7 @@ private:
 
 /// The error reply ("error" root): code, message, solution and sub-errors. Its display reaches the
 /// windows through the window-message dispatcher; subclasses replace the display or set flags instead.
+/// The document is read from the reply text when the error is first dealt with.
 class TXMLErrorMessage : public QVXmlDocument {
 public:
     explicit TXMLErrorMessage(const QString& AXml);
@@ -109,8 +110,11 @@ public:
 protected:
     /// The "code" attribute of every sub-error, in order.
     QStringList SubErrorCodes() const;
+    /// Parses the reply text into this document, once.
+    void ReadReply();
 
 private:
+    bool FRead = false;
     QString FXmlText;
     QString FCode;
     QString FMessage;

@@ -2,6 +2,7 @@
 
 #include "GbkCodec.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 
@@ -52,7 +53,131 @@ pugi::xml_attribute findAttribute(pugi::xml_node node, const QByteArray& name) {
     return {};
 }
 
+bool isAscii(const char* text) {
+    for (; *text; ++text)
+        if (static_cast<unsigned char>(*text) >= 0x80)
+            return false;
+    return true;
+}
+
+// FNV-1a over the ASCII-folded bytes; `length` receives the byte count.
+std::uint32_t foldedHash(const char* text, std::size_t& length) {
+    std::uint32_t hash = 2166136261u;
+    const char* p = text;
+    for (; *p; ++p)
+        hash = (hash ^ static_cast<unsigned char>(foldAscii(*p))) * 16777619u;
+    length = static_cast<std::size_t>(p - text);
+    return hash;
+}
+
 } // namespace
+
+// ---- QVXmlAttributeTable
+
+int QVXmlAttributeTable::add(QStringView name) {
+    const QByteArray utf8 = name.toUtf8();
+    for (std::size_t i = 0; i < m_names.size(); ++i)
+        if (sameName(utf8.constData(), m_names[i].utf8))
+            return static_cast<int>(i);
+    QByteArray folded = utf8;
+    for (char& c : folded)
+        c = foldAscii(c);
+    std::size_t length = 0;
+    const std::uint32_t hash = foldedHash(utf8.constData(), length);
+    m_asciiNames = m_asciiNames && isAscii(utf8.constData());
+    m_names.push_back({utf8, folded, hash});
+    m_values.push_back(nullptr);
+    m_places.clear(); // a name passed over before may be wanted now
+    rebuildIndex();
+    return static_cast<int>(m_names.size()) - 1;
+}
+
+void QVXmlAttributeTable::rebuildIndex() {
+    std::size_t size = 8;
+    while (size < m_names.size() * 2)
+        size *= 2;
+    m_index.assign(size, -1);
+    for (std::size_t i = 0; i < m_names.size(); ++i) {
+        std::size_t at = m_names[i].hash & (size - 1);
+        while (m_index[at] >= 0)
+            at = (at + 1) & (size - 1);
+        m_index[at] = static_cast<int>(i);
+    }
+}
+
+int QVXmlAttributeTable::find(const char* name, std::size_t length, std::uint32_t hash) const {
+    const std::size_t mask = m_index.size() - 1;
+    for (std::size_t at = hash & mask; m_index[at] >= 0; at = (at + 1) & mask) {
+        const Name& wanted = m_names[static_cast<std::size_t>(m_index[at])];
+        if (wanted.hash != hash || static_cast<std::size_t>(wanted.folded.size()) != length)
+            continue;
+        std::size_t i = 0;
+        while (i < length && foldAscii(name[i]) == wanted.folded[static_cast<qsizetype>(i)])
+            ++i;
+        if (i == length)
+            return m_index[at];
+    }
+    return -1;
+}
+
+bool QVXmlAttributeTable::samePlace(std::size_t position, const char* name) const {
+    if (position >= m_places.size())
+        return false;
+    const std::string& folded = m_places[position].folded;
+    std::size_t i = 0;
+    for (; name[i]; ++i)
+        if (i >= folded.size() || foldAscii(name[i]) != folded[i])
+            return false;
+    return i == folded.size();
+}
+
+void QVXmlAttributeTable::read(const QVXmlNode& element) {
+    std::fill(m_values.begin(), m_values.end(), nullptr);
+    std::size_t position = 0;
+    for (pugi::xml_attribute a = element.m_node.first_attribute(); a; a = a.next_attribute(), ++position) {
+        const char* name = a.name();
+        // Elements of one kind mostly list their attributes in the same order: the name at this place in
+        // the previous element answers without a lookup.
+        if (samePlace(position, name)) {
+            const int slot = m_places[position].slot;
+            if (slot >= 0 && !m_values[static_cast<std::size_t>(slot)])
+                m_values[static_cast<std::size_t>(slot)] = a.value();
+            continue;
+        }
+        // One pass gives the folded hash, the length and whether the name is plain ASCII.
+        std::uint32_t hash = 2166136261u;
+        unsigned char high = 0;
+        const char* p = name;
+        for (; *p; ++p) {
+            high |= static_cast<unsigned char>(*p);
+            hash = (hash ^ static_cast<unsigned char>(foldAscii(*p))) * 16777619u;
+        }
+        if (m_asciiNames && high < 0x80) {
+            const int slot = find(name, static_cast<std::size_t>(p - name), hash);
+            if (slot >= 0 && !m_values[static_cast<std::size_t>(slot)])
+                m_values[static_cast<std::size_t>(slot)] = a.value();
+            if (position >= m_places.size())
+                m_places.resize(position + 1);
+            Place& place = m_places[position];
+            place.folded.assign(name, static_cast<std::size_t>(p - name));
+            for (char& c : place.folded)
+                c = foldAscii(c);
+            place.slot = slot;
+            continue;
+        }
+        // Names beyond ASCII fold by Unicode rules, as single lookups do.
+        for (std::size_t i = 0; i < m_names.size(); ++i)
+            if (!m_values[i] && sameName(name, m_names[i].utf8))
+                m_values[i] = a.value();
+    }
+}
+
+QString QVXmlAttributeTable::value(int slot) const {
+    const char* text = m_values[static_cast<std::size_t>(slot)];
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+// ---- QVXmlNode
 
 QString QVXmlNode::name() const {
     return QString::fromUtf8(m_node.name());
@@ -155,13 +280,15 @@ void QVXmlNode::setCData(const QString& value) {
 }
 
 void QVXmlDocument::readFromString(const QString& xml) {
-    const QByteArray bytes = xml.toUtf8();
     m_doc.reset();
-    const pugi::xml_parse_result result = m_doc.load_buffer(
-        bytes.constData(), static_cast<std::size_t>(bytes.size()), pugi::parse_default, pugi::encoding_utf8);
+    // Parsed in place: the document's texts point into this buffer, which it keeps.
+    m_text = xml.toUtf8();
+    const pugi::xml_parse_result result = m_doc.load_buffer_inplace(
+        m_text.data(), static_cast<std::size_t>(m_text.size()), pugi::parse_default, pugi::encoding_utf8);
     if (result)
         return;
     m_doc.reset();
+    m_text.clear();
     // Blanks or markup without an element make an empty document; plain text is not XML at all.
     const QString trimmed = xml.trimmed();
     if (result.status == pugi::status_no_document_element && (trimmed.isEmpty() || trimmed.startsWith(u'<')))
@@ -176,6 +303,7 @@ void QVXmlDocument::readFromGbk(QByteArrayView bytes) {
 
 void QVXmlDocument::clear() {
     m_doc.reset();
+    m_text.clear();
 }
 
 QVXmlNode QVXmlDocument::root() const {
@@ -184,6 +312,7 @@ QVXmlNode QVXmlDocument::root() const {
 
 QVXmlNode QVXmlDocument::createRoot(QStringView name) {
     m_doc.reset();
+    m_text.clear();
     return QVXmlNode(m_doc.append_child(utf8(name).constData()));
 }
 

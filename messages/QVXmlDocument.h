@@ -3,8 +3,10 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <cstdint>
 #include <pugixml.hpp>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace tessaro {
@@ -54,8 +56,47 @@ public:
 
 private:
     friend class QVXmlDocument;
+    friend class QVXmlAttributeTable;
     explicit QVXmlNode(pugi::xml_node node) : m_node(node) {}
     pugi::xml_node m_node;
+};
+
+/// Reads chosen attributes of one element after the other, each element's attributes in a single pass.
+/// The names are set once (matched without regard to case, as QVXmlNode::attribute does); when an
+/// element has an attribute twice, the first one counts.
+class QVXmlAttributeTable {
+public:
+    /// The slot that answers for the name; a name added again gets its first slot.
+    int add(QStringView name);
+    int size() const { return static_cast<int>(m_names.size()); }
+    /// Takes the values of the element's attributes; a null element has none.
+    void read(const QVXmlNode& element);
+    bool has(int slot) const { return m_values[static_cast<std::size_t>(slot)] != nullptr; }
+    /// The value of the last element read; empty when it has no such attribute.
+    QString value(int slot) const;
+    /// The same as UTF-8, valid while the document lives; nullptr when the element has no such attribute.
+    const char* raw(int slot) const { return m_values[static_cast<std::size_t>(slot)]; }
+
+private:
+    struct Name {
+        QByteArray utf8;   // as given
+        QByteArray folded; // ASCII letters in lower case
+        std::uint32_t hash;
+    };
+    // The name seen at one position of the previous element and its slot (-1: not wanted).
+    struct Place {
+        std::string folded;
+        int slot = -1;
+    };
+    void rebuildIndex();
+    bool samePlace(std::size_t position, const char* name) const;
+    int find(const char* name, std::size_t length, std::uint32_t hash) const;
+
+    std::vector<Name> m_names;
+    std::vector<const char*> m_values; // per slot, nullptr when absent
+    std::vector<int> m_index;          // open addressing over the folded names, -1 when free
+    std::vector<Place> m_places;
+    bool m_asciiNames = true;
 };
 
 /// The XML document of every platform message. Requests are written with the declaration encoding "gbk",
@@ -87,6 +128,7 @@ public:
     QByteArray writeToGbk() const;
 
 private:
+    QByteArray m_text; // the UTF-8 text the document was parsed in place from
     pugi::xml_document m_doc;
 };
 

@@ -1,5 +1,8 @@
 #include "ReceiveTableXMLInfo.h"
 
+#include "ConvertError.h"
+#include "Definition.h"
+#include "NumberText.h"
 #include "XmlRowMapping.h"
 
 #include <optional>
@@ -22,6 +25,22 @@ QString loadIsbn(const QString& v) {
 QString loadPublishDate(const QString& v) {
     return TQVXMLBase::FormatLoadDateTime(QStringLiteral("publishDate"), v);
 }
+// Amounts and prices arrive in hundredths and are kept in yuan; a blank one is nothing.
+QString downMoney(const QString& v) {
+    return v.trimmed().isEmpty() ? QStringLiteral("0.00") : TQVXMLBase::FormatDownLoadMoney(v);
+}
+QString downPrice(const QString& v) {
+    return v.trimmed().isEmpty() ? QStringLiteral("0.00") : TQVXMLBase::FormatDownLoadPrice(v);
+}
+// Discounts arrive multiplied by DisPointCount and are kept as fractions; a missing one is none.
+QString downDiscount(const QString& v) {
+    if (v.trimmed().isEmpty())
+        return QStringLiteral("1");
+    const auto value = ReadNumber(v);
+    if (!value)
+        throw EConvertError("'" + v.toStdString() + "' is not a valid discount");
+    return NumberText(*value / DisPointCount);
+}
 
 const TXmlColumnRule orderMain[] = {
     {u"order_id", u"orderId"},
@@ -35,8 +54,8 @@ const TXmlColumnRule orderMain[] = {
     {u"Linkman", u"linkman"},
     {u"Telephone", u"telephone"},
     {u"City", u"", S::City},
-    {u"TOTAL_MY", u"my"},
-    {u"TOTAL_SY", u"sy"},
+    {u"TOTAL_MY", u"my", S::Attribute, downMoney},
+    {u"TOTAL_SY", u"sy", S::Attribute, downMoney},
     {u"postscript", u"postscript"},
     {u"IsClient", u"", S::True},
     {u"IsBook", u"", S::True},
@@ -51,7 +70,7 @@ const TXmlColumnRule orderDetail[] = {
     {u"RBookName", u"bookName"},
     {u"ISBN", u"isbn", S::Attribute, loadIsbn},
     {u"StandISBN", u"isbn"},
-    {u"price", u"price"},
+    {u"price", u"price", S::Attribute, downPrice},
     {u"order_amount", u"amount"},
     {u"discount", u"1.00", S::Constant},
     {u"author", u"author"},
@@ -75,8 +94,8 @@ const TXmlColumnRule rationMain[] = {
     {u"Linkman", u"linkman"},
     {u"Telephone", u"telephone"},
     {u"City", u"", S::City},
-    {u"TOTAL_MY", u"my"},
-    {u"TOTAL_SY", u"sy"},
+    {u"TOTAL_MY", u"my", S::Attribute, downMoney},
+    {u"TOTAL_SY", u"sy", S::Attribute, downMoney},
     {u"postscript", u"postscript"},
     {u"IsClient", u"", S::True},
     {u"IsBook", u"", S::True},
@@ -95,9 +114,9 @@ const TXmlColumnRule rationDetail[] = {
     {u"RBookName", u"bookName"},
     {u"ISBN", u"isbn", S::Attribute, loadIsbn},
     {u"StandISBN", u"isbn"},
-    {u"price", u"price"},
+    {u"price", u"price", S::Attribute, downPrice},
     {u"amount", u"amount"},
-    {u"discount", u"discount"},
+    {u"discount", u"discount", S::Attribute, downDiscount},
     {u"author", u"author"},
     {u"PublishComName", u"publishCompany"},
     {u"PublishDate", u"publishDate", S::Attribute, downDate},
@@ -118,8 +137,8 @@ const TXmlColumnRule rejectMain[] = {
     {u"Linkman", u"linkman"},
     {u"Telephone", u"telephone"},
     {u"City", u"", S::City},
-    {u"TOTAL_MY", u"my"},
-    {u"TOTAL_SY", u"sy"},
+    {u"TOTAL_MY", u"my", S::Attribute, downMoney},
+    {u"TOTAL_SY", u"sy", S::Attribute, downMoney},
     {u"postscript", u"postscript"},
     {u"IsClient", u"", S::True},
     {u"IsBook", u"", S::True},
@@ -134,11 +153,11 @@ const TXmlColumnRule rejectDetail[] = {
     {u"RBookName", u"bookName"},
     {u"ISBN", u"isbn", S::Attribute, loadIsbn},
     {u"StandISBN", u"isbn"},
-    {u"price", u"price"},
+    {u"price", u"price", S::Attribute, downPrice},
     {u"author", u"author"},
     {u"PublishComName", u"publishCompany"},
     {u"reject_amount", u"amount"},
-    {u"discount", u"discount"},
+    {u"discount", u"discount", S::Attribute, downDiscount},
     {u"PublishDate", u"publishDate", S::Attribute, loadPublishDate},
     {u"LOGISTICS_NO", u"erpBookCode"},
     {u"Sort_Number", u"orderNo"},

@@ -10,7 +10,8 @@ namespace tessaro {
 // Replies about the documents a company receives from its partners: orders from clients, allots from
 // suppliers ("Ration") and returns from clients ("Reject"). The list replies fill a main and a detail
 // dataset that the caller has opened with the receive tables' columns; without a main dataset they do
-// nothing, without a detail dataset they read no items.
+// nothing, without a detail dataset they read no items. Totals and prices are stored in yuan with two
+// decimals, allot and return discounts as fractions ("0.75"), as every reader of these columns takes them.
 
 /// Column mapping of received orders.
 class TQueryReceiveOrderBase : public TQVXMLBase {

@@ -2,6 +2,8 @@
 
 #include "MessageRows.h"
 
+#include <string_view>
+
 namespace tessaro {
 
 TXmlRowWriter::TXmlRowWriter(Dataset& ADataset, std::span<const TXmlColumnRule> ARules)
@@ -11,38 +13,92 @@ void TXmlRowWriter::Append(const QVXmlNode& AElement, const QString& AParentId) 
     AppendRow(FDataset, [&] { fill(AElement, AParentId); });
 }
 
+void TXmlRowWriter::prepare() {
+    using S = TXmlColumnRule::Source;
+    std::vector<Column> columns;
+    columns.reserve(FRules.size());
+    for (const TXmlColumnRule& rule : FRules) {
+        Column column{&FDataset.FieldByName(QString::fromUtf16(rule.column)), -1, -1, {}, {}, false};
+        switch (rule.source) {
+        case S::Attribute:
+        case S::Integer:
+            column.slot = FAttributes.add(QStringView(rule.attribute));
+            break;
+        case S::City:
+            column.slot = FAttributes.add(u"province");
+            column.citySlot = FAttributes.add(u"city");
+            break;
+        case S::Constant:
+            column.text = QString::fromUtf16(rule.attribute);
+            break;
+        case S::ParentId:
+        case S::True:
+            break;
+        }
+        columns.push_back(std::move(column));
+    }
+    FColumns = std::move(columns);
+    FValues.resize(static_cast<std::size_t>(FAttributes.size()));
+    FPrepared = true;
+}
+
 void TXmlRowWriter::fill(const QVXmlNode& AElement, const QString& AParentId) {
-    if (FFields.empty()) {
-        FFields.reserve(FRules.size());
-        for (const TXmlColumnRule& rule : FRules)
-            FFields.push_back(&FDataset.FieldByName(QString::fromUtf16(rule.column)));
+    if (!FPrepared)
+        prepare();
+    FAttributes.read(AElement);
+    // One text per attribute, shared by every column that takes it and, while the value repeats, by the
+    // rows that follow: replies repeat authors, publishers, prices and dates line after line.
+    for (int slot = 0; slot < FAttributes.size(); ++slot) {
+        Value& value = FValues[static_cast<std::size_t>(slot)];
+        const char* raw = FAttributes.raw(slot);
+        if (!raw) {
+            value.text = QString();
+            value.known = false;
+        } else {
+            const std::string_view bytes(raw);
+            if (!value.known || value.raw != bytes) {
+                value.text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+                value.raw.assign(bytes);
+                value.known = true;
+            }
+        }
     }
     for (std::size_t i = 0; i < FRules.size(); ++i) {
         const TXmlColumnRule& rule = FRules[i];
-        Field& field = *FFields[i];
-        const QStringView attribute(rule.attribute);
+        Column& column = FColumns[i];
+        Field& field = *column.field;
         switch (rule.source) {
         case TXmlColumnRule::Source::Attribute: {
-            const QString value = AElement.attribute(attribute);
-            field.SetAsString(rule.convert ? rule.convert(value) : value);
+            const QString& value = FValues[static_cast<std::size_t>(column.slot)].text;
+            if (!rule.convert) {
+                field.SetAsString(value);
+                break;
+            }
+            if (!column.converted || value.isNull() != column.input.isNull() || value != column.input) {
+                column.converted = false;
+                column.text = rule.convert(value);
+                column.input = value;
+                column.converted = true;
+            }
+            field.SetAsString(column.text);
             break;
         }
         case TXmlColumnRule::Source::ParentId:
             field.SetAsString(AParentId);
             break;
         case TXmlColumnRule::Source::Constant:
-            field.SetAsString(attribute.toString());
+            field.SetAsString(column.text);
             break;
         case TXmlColumnRule::Source::City:
-            field.SetAsString(AElement.attribute(u"province") + QStringLiteral("  ") +
-                              AElement.attribute(u"city"));
+            field.SetAsString(FValues[static_cast<std::size_t>(column.slot)].text + QStringLiteral("  ") +
+                              FValues[static_cast<std::size_t>(column.citySlot)].text);
             break;
         case TXmlColumnRule::Source::True:
             field.SetAsBoolean(true);
             break;
         case TXmlColumnRule::Source::Integer: {
             bool ok = false;
-            const int value = AElement.attribute(attribute).trimmed().toInt(&ok);
+            const int value = FValues[static_cast<std::size_t>(column.slot)].text.trimmed().toInt(&ok);
             field.SetAsInteger(ok ? value : 0);
             break;
         }

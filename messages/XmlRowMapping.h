@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace tessaro {
@@ -25,9 +26,10 @@ struct TXmlColumnRule {
     QString (*convert)(const QString&) = nullptr;
 };
 
-/// Appends rows to a dataset from elements, one column rule after the other. The columns are looked up
-/// once, when the first row is filled. A row that cannot be filled (a missing column, a value that does
-/// not convert) is cancelled before the failure reaches the caller, so no half-filled row stays behind.
+/// Appends rows to a dataset from elements, one column rule after the other. The columns and the
+/// attributes are looked up once, when the first row is filled; each element's attributes are then read
+/// in one pass. A row that cannot be filled (a missing column, a value that does not convert) is
+/// cancelled before the failure reaches the caller, so no half-filled row stays behind.
 class TXmlRowWriter {
 public:
     TXmlRowWriter(Dataset& ADataset, std::span<const TXmlColumnRule> ARules);
@@ -35,11 +37,29 @@ public:
     void Append(const QVXmlNode& AElement, const QString& AParentId = QString());
 
 private:
+    struct Column {
+        Field* field;
+        int slot;      // attribute slot; the province for City
+        int citySlot;  // City only
+        QString text;  // Constant only; for a conversion, its last result
+        QString input; // for a conversion, its last input
+        bool converted = false;
+    };
+    // The text of one attribute; an element that repeats the previous one's value shares its text.
+    struct Value {
+        std::string raw;
+        QString text;
+        bool known = false;
+    };
+    void prepare();
     void fill(const QVXmlNode& AElement, const QString& AParentId);
 
     Dataset& FDataset;
     std::span<const TXmlColumnRule> FRules;
-    std::vector<Field*> FFields;
+    std::vector<Column> FColumns;
+    QVXmlAttributeTable FAttributes;
+    std::vector<Value> FValues; // per attribute slot
+    bool FPrepared = false;
 };
 
 } // namespace tessaro

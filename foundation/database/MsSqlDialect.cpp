@@ -156,6 +156,11 @@ QString MsSqlDialect::selectTop(int rows, const QString& body) const {
     return "SELECT TOP " + QString::number(rows) + " " + body;
 }
 
+QString MsSqlDialect::selectPage(const QString& body, const QString& orderBy, int offset, int rows) const {
+    return "SELECT " + body + " ORDER BY " + orderBy + " OFFSET " + QString::number(offset) +
+           " ROWS FETCH NEXT " + QString::number(rows) + " ROWS ONLY";
+}
+
 QString MsSqlDialect::batch(const QStringList& statements) const {
     return statements.join("\r\n");
 }
@@ -179,6 +184,26 @@ QString MsSqlDialect::procedureCall(const QString& procedure, int inputs, const 
     if (!results.isEmpty())
         lines << "SELECT " + results.join(", ");
     return batch(lines);
+}
+
+QString MsSqlDialect::stageTable() const {
+    return QStringLiteral("#tessaro_save");
+}
+
+QString MsSqlDialect::createStage(const QString& target, const QStringList& columns) const {
+    // SELECT INTO takes the target's types and collations, so the keys compare as in the target.
+    return "SELECT TOP 0 " + columns.join(", ") + " INTO " + stageTable() + " FROM " + target;
+}
+
+QString MsSqlDialect::updateFromStage(const QString& target, const QStringList& setColumns,
+                                      const QStringList& keys) const {
+    QStringList set, on;
+    for (const QString& column : setColumns)
+        set << "t." + column + " = s." + column;
+    for (const QString& key : keys)
+        on << "t." + key + " = s." + key;
+    return "UPDATE t SET " + set.join(", ") + " FROM " + target + " AS t INNER JOIN " + stageTable() +
+           " AS s ON " + on.join(" AND ");
 }
 
 QString MsSqlDialect::procedureCall(const QString& procedure, const QList<TProcArgument>& arguments,

@@ -180,6 +180,11 @@ QString PgSqlDialect::selectTop(int rows, const QString& body) const {
     return "SELECT " + body + " LIMIT " + QString::number(rows);
 }
 
+QString PgSqlDialect::selectPage(const QString& body, const QString& orderBy, int offset, int rows) const {
+    return "SELECT " + body + " ORDER BY " + orderBy + " LIMIT " + QString::number(rows) + " OFFSET " +
+           QString::number(offset);
+}
+
 QString PgSqlDialect::batch(const QStringList& statements) const {
     return statements.join(";\r\n");
 }
@@ -196,6 +201,26 @@ QString PgSqlDialect::procedureCall(const QString& procedure, int inputs, const 
     // The ERP's procedures are functions here whose OUT parameters form the result row.
     return "SELECT " + (results.isEmpty() ? QStringLiteral("*") : results.join(", ")) + " FROM " + procedure +
            "(" + arguments.join(", ") + ")";
+}
+
+QString PgSqlDialect::stageTable() const {
+    return QStringLiteral("tessaro_save");
+}
+
+QString PgSqlDialect::createStage(const QString& target, const QStringList& columns) const {
+    return "CREATE TEMP TABLE " + stageTable() + " AS SELECT " + columns.join(", ") + " FROM " + target +
+           " WITH NO DATA";
+}
+
+QString PgSqlDialect::updateFromStage(const QString& target, const QStringList& setColumns,
+                                      const QStringList& keys) const {
+    QStringList set, where;
+    for (const QString& column : setColumns)
+        set << column + " = s." + column;
+    for (const QString& key : keys)
+        where << "t." + key + " = s." + key;
+    return "UPDATE " + target + " AS t SET " + set.join(", ") + " FROM " + stageTable() + " AS s WHERE " +
+           where.join(" AND ");
 }
 
 QString PgSqlDialect::procedureCall(const QString& procedure, const QList<TProcArgument>& arguments,

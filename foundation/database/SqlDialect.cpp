@@ -66,6 +66,38 @@ QString SqlDialect::insertIfMissing(const QString& database, const QString& tabl
            " WHERE NOT EXISTS (SELECT 1 FROM " + target + " WHERE " + condition.join(" AND ") + ")";
 }
 
+namespace {
+
+QString keysEqual(const QStringList& keys) {
+    QStringList terms;
+    for (const QString& key : keys)
+        terms << "t." + key + " = s." + key;
+    return terms.join(" AND ");
+}
+
+} // namespace
+
+QString SqlDialect::insertFromStage(const QString& target, const QStringList& columns,
+                                    const QStringList& keys) const {
+    QStringList staged;
+    for (const QString& column : columns)
+        staged << "s." + column;
+    return "INSERT INTO " + target + " (" + columns.join(", ") + ") SELECT " + staged.join(", ") + " FROM " +
+           stageTable() + " AS s WHERE NOT EXISTS (SELECT 1 FROM " + target + " AS t WHERE " +
+           keysEqual(keys) + ")";
+}
+
+QString SqlDialect::insertIntoStage(const QStringList& columns) const {
+    QStringList values;
+    for (qsizetype i = 1; i <= columns.size(); ++i)
+        values << ":p" + QString::number(i);
+    return "INSERT INTO " + stageTable() + " (" + columns.join(", ") + ") VALUES (" + values.join(", ") + ")";
+}
+
+QString SqlDialect::dropStage() const {
+    return "DROP TABLE " + stageTable();
+}
+
 QList<QList<int>> SqlDialect::splitBatches(const QList<int>& parameterCounts, int maxParameters,
                                            int maxStatements) {
     QList<QList<int>> groups;

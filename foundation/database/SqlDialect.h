@@ -90,6 +90,9 @@ public:
     virtual QString deleteStatement(const QString& table, const QString& condition) const = 0;
     /// A SELECT of at most `rows` rows; `body` is everything after the word SELECT.
     virtual QString selectTop(int rows, const QString& body) const = 0;
+    /// A SELECT of at most `rows` rows after skipping `offset` rows of the order; `body` is everything after
+    /// the word SELECT up to the ORDER BY, `orderBy` the order's column list (a total order).
+    virtual QString selectPage(const QString& body, const QString& orderBy, int offset, int rows) const = 0;
     /// Several statements run as one command.
     virtual QString batch(const QStringList& statements) const = 0;
     /// Calls a stored procedure with `inputs` bound parameters (":p1", ...); the result is one row with
@@ -109,6 +112,22 @@ public:
     virtual int maxBoundParameters() const = 0;
     /// Whether one command may hold several statements with bound parameters.
     virtual bool batchesBoundStatements() const = 0;
+
+    // Set-based write-back of many rows: the rows go into a stage table typed as the target, then one
+    // update sets the target rows whose keys match and one insert adds the rest. Names are SQL text.
+
+    /// The session's stage table.
+    virtual QString stageTable() const = 0;
+    /// Creates the empty stage table with these columns of the target, of the target's types.
+    virtual QString createStage(const QString& target, const QStringList& columns) const = 0;
+    /// Sets `setColumns` of the target rows whose keys equal a stage row's to that row's values.
+    virtual QString updateFromStage(const QString& target, const QStringList& setColumns,
+                                    const QStringList& keys) const = 0;
+    /// Inserts the stage rows whose keys match no target row.
+    QString insertFromStage(const QString& target, const QStringList& columns, const QStringList& keys) const;
+    /// Adds one row of bound values (":p1", ...) to the stage table.
+    QString insertIntoStage(const QStringList& columns) const;
+    QString dropStage() const;
 
     /// Groups statements, given their numbers of bound parameters, into commands of at most
     /// `maxStatements` statements and `maxParameters` parameters; each group lists statement indexes.

@@ -1,5 +1,7 @@
 #include "database/SqlRunner.h"
 
+#include "database/uDBUtils.h"
+
 #include <soci/soci.h>
 
 namespace tessaro {
@@ -29,8 +31,12 @@ QString cellText(const soci::row& row, std::size_t i) {
 
 SqlRunner makeSociRunner(soci::session& session) {
     SqlRunner runner;
-    runner.execute = [&session](const QString& sql) { session << sql.toStdString(); };
+    runner.execute = [&session](const QString& sql) {
+        CountDBCommands();
+        session << sql.toStdString();
+    };
     runner.firstColumn = [&session](const QString& sql) {
+        CountDBCommands();
         QStringList values;
         soci::rowset<soci::row> rows = session.prepare << sql.toStdString();
         for (const auto& row : rows)

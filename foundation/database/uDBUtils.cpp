@@ -7,6 +7,12 @@
 #include <soci/odbc/soci-odbc.h>
 #include <soci/postgresql/soci-postgresql.h>
 
+#ifdef _WIN32
+#include <winsock2.h>
+#else
+#include <poll.h>
+#endif
+
 namespace tessaro {
 
 // Freed in the reverse order: ADOConn, DataTable, DBAccess, DBConnManager.
@@ -19,6 +25,20 @@ namespace {
 
 std::mutex g_openerLock;
 TSessionOpener g_opener;
+std::atomic<long long> g_commands{0};
+
+// True when the server has sent something on an idle session or closed it: only a query tells which.
+bool SocketStirred(int socket) {
+    if (socket < 0)
+        return true;
+#ifdef _WIN32
+    WSAPOLLFD entry{static_cast<SOCKET>(socket), POLLRDNORM, 0};
+    return WSAPoll(&entry, 1, 0) != 0;
+#else
+    pollfd entry{socket, POLLIN | POLLPRI, 0};
+    return ::poll(&entry, 1, 0) != 0;
+#endif
+}
 
 // libpq key=value quoting: the value in single quotes, backslash and quote escaped.
 QString pgValue(const QString& value) {
@@ -78,6 +98,18 @@ std::unique_ptr<soci::session> OpenEngineSession(const QString& engine, const TC
     if (engine.compare("mssql", Qt::CaseInsensitive) == 0)
         return OpenOdbcSession(QStringLiteral("FreeTDS"), values);
     throw EDBError("unknown database engine: " + engine);
+}
+
+long long GetDBCommandCount() {
+    return g_commands.load();
+}
+
+void ResetDBCommandCount() {
+    g_commands = 0;
+}
+
+void CountDBCommands(long long ACommands) {
+    g_commands += ACommands;
 }
 
 void SetSessionOpener(TSessionOpener opener) {
@@ -255,8 +287,31 @@ bool TDBConnManager::CheckEffConn(TCustomerConn& AConn) noexcept {
         if (!session || !session->is_connected())
             return false;
         std::string now;
+        CountDBCommands();
         *session << AConn.Dialect().serverTimeQuery().toStdString(), soci::into(now);
         return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TDBConnManager::FreshEnough(TCustomerConn& AConn) noexcept {
+    try {
+        soci::session* session = AConn.ADOConnection();
+        if (!session || std::chrono::steady_clock::now() - AConn.m_idleSince >= kValidateAfter)
+            return false;
+        const std::string backend = session->get_backend_name();
+        if (backend == "postgresql") {
+            PGconn* pg = static_cast<soci::postgresql_session_backend*>(session->get_backend())->conn_;
+            return PQstatus(pg) == CONNECTION_OK && !SocketStirred(PQsocket(pg));
+        }
+        if (backend == "odbc") {
+            auto* odbc = static_cast<soci::odbc_session_backend*>(session->get_backend());
+            SQLUINTEGER dead = SQL_CD_FALSE;
+            const SQLRETURN rc = SQLGetConnectAttr(odbc->hdbc_, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr);
+            return SQL_SUCCEEDED(rc) && dead == SQL_CD_FALSE;
+        }
+        return false;
     } catch (const std::exception&) {
         return false;
     }
@@ -284,7 +339,7 @@ TCustomerConn* TDBConnManager::GetEffConn() noexcept {
         std::lock_guard idle(m_idleLock);
         if (!m_idle.empty()) {
             for (std::size_t i = m_idle.size(); i-- > 0;) {
-                if (CheckEffConn(*m_idle[i])) {
+                if (FreshEnough(*m_idle[i]) || CheckEffConn(*m_idle[i])) {
                     std::unique_ptr<TCustomerConn> conn = std::move(m_idle[i]);
                     m_idle.erase(m_idle.begin() + static_cast<std::ptrdiff_t>(i));
                     ++conn->m_useCount;
@@ -328,6 +383,7 @@ bool TDBConnManager::ReturnConn(TCustomerConn* AConn) noexcept {
         conn.reset();
         return true;
     }
+    conn->m_idleSince = std::chrono::steady_clock::now();
     std::lock_guard lock(m_idleLock);
     m_idle.push_back(std::move(conn));
     return true;

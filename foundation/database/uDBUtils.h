@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -59,6 +60,14 @@ std::unique_ptr<soci::session> OpenEngineSession(const QString& engine, const TC
 void SetSessionOpener(TSessionOpener opener);
 /// Opens a session the way the layer currently does.
 std::unique_ptr<soci::session> OpenSession(const TConnectionValues& values);
+
+/// Commands this layer has sent to the database server since the last reset: every statement, query,
+/// bulk load and transaction step, the pool's validation included. Process-wide; benchmarks read it to
+/// report round trips.
+long long GetDBCommandCount();
+void ResetDBCommandCount();
+/// Counts `ACommands` commands sent; for code of this layer that talks to a session directly.
+void CountDBCommands(long long ACommands = 1);
 
 /// The dialect of an engine name ("mssql" or "postgresql"; anything else raises).
 const SqlDialect& SqlDialectFor(const QString& engine);
@@ -119,6 +128,7 @@ private:
     QString m_name;
     bool m_temporary = false;
     bool m_stale = false; // dropped from the pool while borrowed: retired on return
+    std::chrono::steady_clock::time_point m_idleSince = std::chrono::steady_clock::now();
 };
 
 /// A connection that only tests the settings: it never raises, the caller looks at ADOConnection().
@@ -140,6 +150,9 @@ public:
     static constexpr int kMinConn = 2;
     static constexpr int kMaxUse = 50;
     static constexpr int kTempConn = 10;
+    /// An idle connection is validated with a query only after this long; sooner, a session whose
+    /// server has closed it is still told apart without a round trip.
+    static constexpr std::chrono::seconds kValidateAfter{30};
 
     /// Opens the minimum of connections; raises "数据库连接失败" when it cannot.
     TDBConnManager();
@@ -174,6 +187,8 @@ private:
 
     std::unique_ptr<TCustomerConn> CreateDBConn();
     static bool CheckEffConn(TCustomerConn& AConn) noexcept;
+    /// True when the idle connection may be lent without a validation query.
+    static bool FreshEnough(TCustomerConn& AConn) noexcept;
     TCustomerConn* HandOut(std::unique_ptr<TCustomerConn> AConn);
     void DecreaseCount();
 
@@ -294,6 +309,13 @@ public:
     static QString SaveStatement(const SqlDialect& ADialect, const Dataset& ADataSet,
                                  const QString& ATableName, const QStringList& AKeys,
                                  const QStringList& AColumns, bool AIsInsert, bool AByCurrent);
+    /// The commands that write every row of the dataset set-based: create the stage table, add one row
+    /// of bound values to it (run once for all rows as bound arrays, or replaced by a bulk load where the
+    /// client has one), then update the existing keys, insert the missing ones and drop the stage in one
+    /// batch. Empty when the rows give nothing to write.
+    static QStringList SaveDataSetCommands(const SqlDialect& ADialect, const Dataset& ADataSet,
+                                           const QString& ATableName, const QStringList& AKeys,
+                                           const QStringList& AColumns, bool AIsInsert);
 };
 
 // Local database and table names

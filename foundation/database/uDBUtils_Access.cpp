@@ -12,6 +12,7 @@
 #include <ctime>
 #include <deque>
 #include <optional>
+#include <soci/postgresql/soci-postgresql.h>
 
 namespace tessaro {
 
@@ -116,7 +117,29 @@ private:
     std::deque<std::string> m_texts;
 };
 
+// A transaction whose begin, commit and rollback are counted as the commands they are.
+class TCountedTransaction {
+public:
+    explicit TCountedTransaction(soci::session& session) : m_transaction((CountDBCommands(), session)) {}
+    ~TCountedTransaction() {
+        if (!m_committed)
+            CountDBCommands(); // the rollback of soci::transaction's destructor
+    }
+    TCountedTransaction(const TCountedTransaction&) = delete;
+    TCountedTransaction& operator=(const TCountedTransaction&) = delete;
+    void commit() {
+        CountDBCommands();
+        m_transaction.commit();
+        m_committed = true;
+    }
+
+private:
+    soci::transaction m_transaction;
+    bool m_committed = false;
+};
+
 void Execute(soci::session& session, const QString& sql, const TSqlParams& params) {
+    CountDBCommands();
     if (params.isEmpty()) {
         session << sql.toStdString();
         return;
@@ -131,6 +154,7 @@ void Execute(soci::session& session, const QString& sql, const TSqlParams& param
 }
 
 std::unique_ptr<Dataset> Query(soci::session& session, const QString& sql, const TSqlParams& params) {
+    CountDBCommands();
     soci::row row;
     soci::statement statement(session);
     TBoundValues values;
@@ -244,7 +268,7 @@ void TDBAccess::DoExcSql(soci::session& ASession, const QString& ASql, bool AInT
                          const TSqlParams& AParams) const {
     try {
         if (AInTrans) {
-            soci::transaction transaction(ASession); // rolls back unless committed
+            TCountedTransaction transaction(ASession); // rolls back unless committed
             Execute(ASession, ASql, AParams);
             transaction.commit();
         } else {
@@ -288,7 +312,7 @@ void TDBAccess::ExcSqlBatch(const QList<TSqlBatchItem>& AItems, bool AInTrans, i
     } catch (const std::exception& e) {
         throw EDBError("执行语法错误:" + ServerMessage(e));
     }
-    std::optional<soci::transaction> transaction;
+    std::optional<TCountedTransaction> transaction;
     if (AInTrans)
         transaction.emplace(conn.Session()); // rolled back by its destructor unless committed
     for (const QList<int>& group : groups) {
@@ -382,55 +406,89 @@ void TDBAccess::GetFieldNameList(soci::session& ASession, const SqlDialect& ADia
 
 // Writing datasets back
 
-QString TDBAccess::SaveStatement(const SqlDialect& ADialect, const Dataset& ADataSet,
-                                 const QString& ATableName, const QStringList& AKeys,
-                                 const QStringList& AColumns, bool AIsInsert, bool AByCurrent) {
-    QSet<QString> columns;
-    for (const QString& column : AColumns)
-        columns.insert(column.trimmed().toLower());
-    QSet<QString> keys;
-    for (const QString& key : AKeys)
-        keys.insert(key.toLower());
+namespace {
 
-    QString setList, columnList, valueList;
-    for (int i = 0; i < ADataSet.FieldCount(); ++i) {
-        const Field& field = ADataSet.Fields(i);
+// How a column's value is written: Boolean as 1/0, numbers with blank as 0, dates with blank as NULL,
+// everything else as its trimmed text.
+enum class TWriteKind { Flag, Number, Time, Text };
+
+struct TWriteColumn {
+    QString name;
+    int field;
+    TWriteKind kind;
+    bool key;
+    bool set; // in the update's set list
+};
+
+// The dataset's fields that are real columns of the table, in field order. The multi-row form leaves
+// IsSelect out and writes auto-increment fields as text; the current-row form writes IsSelect and treats
+// auto-increment fields as numbers.
+std::vector<TWriteColumn> WriteColumns(const Dataset& dataset, const QStringList& keys,
+                                       const QStringList& tableColumns, bool byCurrent) {
+    QSet<QString> columns;
+    for (const QString& column : tableColumns)
+        columns.insert(column.trimmed().toLower());
+    QSet<QString> keyNames;
+    for (const QString& key : keys)
+        keyNames.insert(key.toLower());
+    std::vector<TWriteColumn> result;
+    for (int i = 0; i < dataset.FieldCount(); ++i) {
+        const Field& field = dataset.Fields(i);
         const QString name = field.FieldName().trimmed();
         if (!columns.contains(name.toLower()))
             continue;
-        if (!AByCurrent && name.compare("IsSelect", Qt::CaseInsensitive) == 0)
+        if (!byCurrent && name.compare("IsSelect", Qt::CaseInsensitive) == 0)
             continue;
-        QString text = field.AsString().trimmed();
         // Only a field named exactly like a key is one: AMOUNT beside the key AMOUNT_ID is written.
-        const bool isKey = keys.contains(name.toLower());
+        const bool isKey = keyNames.contains(name.toLower());
         const FieldType type = field.DataType();
-        if (type == FieldType::Boolean) {
-            const QString value = field.AsBoolean() ? QStringLiteral("'1'") : QStringLiteral("'0'");
-            columnList += ", " + name;
-            setList += ", " + name + " = " + value;
-            valueList += ", " + value;
-        } else if ((IsNumericType(type) && type != FieldType::AutoInc) ||
-                   (AByCurrent && type == FieldType::AutoInc)) {
-            if (text.isEmpty())
-                text = QStringLiteral("0");
-            if (!isKey)
-                setList += ", " + name + " = " + Quoted(text);
-            columnList += ", " + name;
-            valueList += ", " + Quoted(text);
-        } else if (type == FieldType::Date || type == FieldType::DateTime) {
-            if (name.compare("updatedatetime", Qt::CaseInsensitive) == 0)
-                continue;
-            text = field.IsNull() ? QString() : QVDateTimeToStr(field.AsDateTime(), false);
-            if (!isKey)
-                setList += text.isEmpty() ? ", " + name + " = Null " : ", " + name + " = " + Quoted(text);
-            columnList += ", " + name;
-            valueList += text.isEmpty() ? QStringLiteral(", Null ") : ", " + Quoted(text);
-        } else {
-            if (!isKey)
-                setList += ", " + name + " = " + Quoted(text);
-            columnList += ", " + name;
-            valueList += ", " + Quoted(text);
-        }
+        TWriteKind kind = TWriteKind::Text;
+        if (type == FieldType::Boolean)
+            kind = TWriteKind::Flag;
+        else if ((IsNumericType(type) && type != FieldType::AutoInc) ||
+                 (byCurrent && type == FieldType::AutoInc))
+            kind = TWriteKind::Number;
+        else if (type == FieldType::Date || type == FieldType::DateTime)
+            kind = TWriteKind::Time;
+        if (kind == TWriteKind::Time && name.compare("updatedatetime", Qt::CaseInsensitive) == 0)
+            continue;
+        // Boolean fields are set even when they are keys.
+        result.push_back({name, i, kind, isKey, kind == TWriteKind::Flag || !isKey});
+    }
+    return result;
+}
+
+// The text written for a field of the current row; nothing for NULL.
+std::optional<QString> CellText(const Field& field, TWriteKind kind) {
+    switch (kind) {
+    case TWriteKind::Flag:
+        return field.AsBoolean() ? QStringLiteral("1") : QStringLiteral("0");
+    case TWriteKind::Number: {
+        const QString text = field.AsString().trimmed();
+        return text.isEmpty() ? QStringLiteral("0") : text;
+    }
+    case TWriteKind::Time: {
+        const QString text = field.IsNull() ? QString() : QVDateTimeToStr(field.AsDateTime(), false);
+        return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+    }
+    case TWriteKind::Text:
+        break;
+    }
+    return field.AsString().trimmed();
+}
+
+// The one-row statement; `value` renders a value that is not NULL.
+QString RowStatement(const SqlDialect& dialect, const Dataset& dataset, const QString& tableName,
+                     const QStringList& keys, const std::vector<TWriteColumn>& columns, bool isInsert,
+                     const std::function<QString(const QString&)>& value) {
+    QString setList, columnList, valueList;
+    for (const TWriteColumn& column : columns) {
+        const std::optional<QString> text = CellText(dataset.Fields(column.field), column.kind);
+        const QString rendered = text ? value(*text) : QString();
+        if (column.set)
+            setList += text ? ", " + column.name + " = " + rendered : ", " + column.name + " = Null ";
+        columnList += ", " + column.name;
+        valueList += text ? ", " + rendered : QStringLiteral(", Null ");
     }
     if (columnList.isEmpty())
         return {};
@@ -439,16 +497,209 @@ QString TDBAccess::SaveStatement(const SqlDialect& ADialect, const Dataset& ADat
     valueList = valueList.mid(1);
 
     QStringList condition;
-    for (const QString& key : AKeys)
-        condition << key + " = " + Quoted(ADataSet.FieldByName(key).AsString().trimmed());
+    for (const QString& key : keys)
+        condition << key + " = " + value(dataset.FieldByName(key).AsString().trimmed());
     const QString where = condition.join(" and ");
-    const QString table = ATableName.trimmed();
-    if (AIsInsert)
-        return ADialect.upsert(table, setList, columnList, valueList, where);
+    const QString table = tableName.trimmed();
+    if (isInsert)
+        return dialect.upsert(table, setList, columnList, valueList, where);
     // A row of keys alone leaves nothing to update.
     if (setList.trimmed().isEmpty())
         return {};
     return "Update " + table + " Set " + setList + " Where " + where;
+}
+
+// The one-row statement with every value bound. Values are first written as markers, since the dialect
+// decides where each piece stands (and a condition may stand twice); the markers then become
+// placeholders in text order, each with its value.
+TSqlBatchItem BoundRowStatement(const SqlDialect& dialect, const Dataset& dataset, const QString& tableName,
+                                const QStringList& keys, const std::vector<TWriteColumn>& columns,
+                                bool isInsert) {
+    QStringList values;
+    const QString text =
+        RowStatement(dialect, dataset, tableName, keys, columns, isInsert, [&](const QString& v) {
+            values << v;
+            return QChar(0x1F) + QString::number(values.size() - 1) + QChar(0x1F);
+        });
+    TSqlBatchItem item;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype open = text.indexOf(QChar(0x1F), from);
+        if (open < 0)
+            break;
+        const qsizetype close = text.indexOf(QChar(0x1F), open + 1);
+        item.Sql += text.mid(from, open - from) + ":p" + QString::number(item.Params.size() + 1);
+        item.Params << values[text.mid(open + 1, close - open - 1).toInt()];
+        from = close + 1;
+    }
+    item.Sql += text.mid(from);
+    return item;
+}
+
+// The rows of a save, column after column, as the UTF-8 text each cell is written with.
+struct TStagedRows {
+    QStringList columns; // written columns, then keys that are not among them
+    QStringList setColumns;
+    std::vector<std::vector<std::string>> cells; // per column, per row
+    std::vector<std::vector<char>> nulls;        // per column, per row
+    std::size_t rows = 0;
+};
+
+// The key of a row as the server might compare it: without case, accents or width. Rows whose keys may be
+// equal there are written one after the other, as the per-row statements did.
+QString LooseKey(const TStagedRows& staged, const std::vector<int>& keyColumns, std::size_t row) {
+    QString key;
+    for (const int column : keyColumns) {
+        const auto c = static_cast<std::size_t>(column);
+        QString part =
+            staged.nulls[c][row] ? QStringLiteral("\x01") : QString::fromStdString(staged.cells[c][row]);
+        part = part.normalized(QString::NormalizationForm_KD);
+        part.removeIf([](QChar ch) { return ch.category() == QChar::Mark_NonSpacing; });
+        key += part.toCaseFolded() + QChar(0x1F);
+    }
+    return key;
+}
+
+// Groups of row indexes, in order, within which no two rows may share a key.
+std::vector<std::vector<std::size_t>> Generations(const TStagedRows& staged,
+                                                  const std::vector<int>& keyColumns) {
+    std::vector<std::vector<std::size_t>> generations(1);
+    QHash<QString, std::size_t> seen; // loose key -> generations it already stands in
+    for (std::size_t row = 0; row < staged.rows; ++row) {
+        std::size_t& count = seen[LooseKey(staged, keyColumns, row)];
+        if (count == generations.size())
+            generations.emplace_back();
+        generations[count++].push_back(row);
+    }
+    return generations;
+}
+
+void AppendCopyText(std::string& out, const std::string& text) {
+    for (const char c : text) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+std::string PgError(PGconn* conn, PGresult* result) {
+    std::string message = result ? PQresultErrorMessage(result) : PQerrorMessage(conn);
+    if (message.empty())
+        message = PQerrorMessage(conn);
+    return message;
+}
+
+// The rows into the stage table through the native client's COPY: one command, however many rows.
+void CopyIntoStage(PGconn* conn, const SqlDialect& dialect, const TStagedRows& staged,
+                   const std::vector<std::size_t>& rows) {
+    CountDBCommands();
+    const std::string command =
+        ("COPY " + dialect.stageTable() + " (" + staged.columns.join(", ") + ") FROM STDIN").toStdString();
+    PGresult* started = PQexec(conn, command.c_str());
+    const bool copying = PQresultStatus(started) == PGRES_COPY_IN;
+    const std::string startError = copying ? std::string() : PgError(conn, started);
+    PQclear(started);
+    if (!copying)
+        throw EDBError(QString::fromStdString(startError).trimmed());
+    std::string chunk;
+    bool sent = true;
+    for (std::size_t i = 0; i < rows.size() && sent; ++i) {
+        for (std::size_t c = 0; c < static_cast<std::size_t>(staged.columns.size()); ++c) {
+            if (c > 0)
+                chunk += '\t';
+            if (staged.nulls[c][rows[i]])
+                chunk += "\\N";
+            else
+                AppendCopyText(chunk, staged.cells[c][rows[i]]);
+        }
+        chunk += '\n';
+        if (chunk.size() >= (1u << 20) || i + 1 == rows.size()) {
+            sent = PQputCopyData(conn, chunk.data(), static_cast<int>(chunk.size())) == 1;
+            chunk.clear();
+        }
+    }
+    const std::string sendError = sent ? std::string() : PgError(conn, nullptr);
+    if (PQputCopyEnd(conn, sent ? nullptr : "the rows could not be sent") != 1)
+        throw EDBError(QString::fromStdString(PgError(conn, nullptr)).trimmed());
+    std::string error;
+    while (PGresult* result = PQgetResult(conn)) {
+        if (PQresultStatus(result) != PGRES_COMMAND_OK && error.empty())
+            error = PgError(conn, result);
+        PQclear(result);
+    }
+    if (!sent || !error.empty())
+        throw EDBError(QString::fromStdString(sent ? error : sendError).trimmed());
+}
+
+// The rows into the stage table as bound arrays: one execution of the one-row insert for all of them.
+void ArraysIntoStage(soci::session& session, const SqlDialect& dialect, const TStagedRows& staged,
+                     const std::vector<std::size_t>& rows) {
+    if (staged.columns.size() > dialect.maxBoundParameters())
+        throw EDBError(QStringLiteral("too many columns for one statement: %1").arg(staged.columns.size()));
+    std::vector<std::vector<std::string>> values(staged.columns.size());
+    std::vector<std::vector<soci::indicator>> indicators(staged.columns.size());
+    soci::statement statement(session);
+    for (std::size_t c = 0; c < static_cast<std::size_t>(staged.columns.size()); ++c) {
+        values[c].reserve(rows.size());
+        indicators[c].reserve(rows.size());
+        for (const std::size_t row : rows) {
+            values[c].push_back(staged.cells[c][row]);
+            indicators[c].push_back(staged.nulls[c][row] ? soci::i_null : soci::i_ok);
+        }
+        statement.exchange(soci::use(values[c], indicators[c]));
+    }
+    statement.alloc();
+    statement.prepare(dialect.insertIntoStage(staged.columns).toStdString());
+    statement.define_and_bind();
+    CountDBCommands();
+    statement.execute(true);
+}
+
+} // namespace
+
+QString TDBAccess::SaveStatement(const SqlDialect& ADialect, const Dataset& ADataSet,
+                                 const QString& ATableName, const QStringList& AKeys,
+                                 const QStringList& AColumns, bool AIsInsert, bool AByCurrent) {
+    return RowStatement(ADialect, ADataSet, ATableName, AKeys,
+                        WriteColumns(ADataSet, AKeys, AColumns, AByCurrent), AIsInsert, Quoted);
+}
+
+QStringList TDBAccess::SaveDataSetCommands(const SqlDialect& ADialect, const Dataset& ADataSet,
+                                           const QString& ATableName, const QStringList& AKeys,
+                                           const QStringList& AColumns, bool AIsInsert) {
+    const std::vector<TWriteColumn> columns = WriteColumns(ADataSet, AKeys, AColumns, false);
+    QStringList staged, set;
+    for (const TWriteColumn& column : columns) {
+        staged << column.name;
+        if (column.set)
+            set << column.name;
+    }
+    if (staged.isEmpty() || (!AIsInsert && set.isEmpty()))
+        return {};
+    for (const QString& key : AKeys)
+        if (!staged.contains(key, Qt::CaseInsensitive))
+            staged << key;
+    const QString table = ATableName.trimmed();
+    QStringList apply;
+    if (!set.isEmpty())
+        apply << ADialect.updateFromStage(table, set, AKeys);
+    if (AIsInsert)
+        apply << ADialect.insertFromStage(table, staged, AKeys);
+    apply << ADialect.dropStage();
+    return {ADialect.createStage(table, staged), ADialect.insertIntoStage(staged), ADialect.batch(apply)};
 }
 
 bool TDBAccess::SaveDataSet(Dataset& ADataSet, const QString& ATableName, const QString& AKeyFields,
@@ -460,18 +711,69 @@ bool TDBAccess::SaveDataSet(Dataset& ADataSet, const QString& ATableName, const 
         CheckTableName(ATableName.trimmed());
         const QStringList keys = KeyNames(AKeyFields);
         const TControlsDisabled quiet(ADataSet);
-        QStringList columns;
-        GetFieldNameList(conn.Session(), conn.Dialect(), ATableName, columns);
-        QStringList statements;
+        QStringList tableColumns;
+        GetFieldNameList(conn.Session(), conn.Dialect(), ATableName, tableColumns);
+        const SqlDialect& dialect = conn.Dialect();
+        const QStringList commands =
+            SaveDataSetCommands(dialect, ADataSet, ATableName, keys, tableColumns, AIsInsert);
+
+        // Every row as the text it is written with, read once.
+        const std::vector<TWriteColumn> columns = WriteColumns(ADataSet, keys, tableColumns, false);
+        TStagedRows staged;
+        std::vector<TWriteKind> kinds;
+        std::vector<int> fields;
+        for (const TWriteColumn& column : columns) {
+            staged.columns << column.name;
+            kinds.push_back(column.kind);
+            fields.push_back(column.field);
+        }
+        std::vector<int> keyColumns;
+        if (!commands.isEmpty()) {
+            for (const QString& key : keys) {
+                int at = -1;
+                for (qsizetype i = 0; i < staged.columns.size() && at < 0; ++i)
+                    if (staged.columns[i].compare(key, Qt::CaseInsensitive) == 0)
+                        at = static_cast<int>(i);
+                if (at >= 0) {
+                    keyColumns.push_back(at);
+                    continue;
+                }
+                staged.columns << key;
+                kinds.push_back(TWriteKind::Text);
+                fields.push_back(ADataSet.FieldByName(key).Index());
+                keyColumns.push_back(static_cast<int>(staged.columns.size()) - 1);
+            }
+        }
+        staged.cells.resize(static_cast<std::size_t>(staged.columns.size()));
+        staged.nulls.resize(static_cast<std::size_t>(staged.columns.size()));
         for (ADataSet.First(); !ADataSet.Eof(); ADataSet.Next()) {
             ProcessPendingMessages();
-            const QString statement =
-                SaveStatement(conn.Dialect(), ADataSet, ATableName, keys, columns, AIsInsert, false);
-            if (!statement.isEmpty())
-                statements << statement;
+            if (commands.isEmpty())
+                continue;
+            for (std::size_t c = 0; c < fields.size(); ++c) {
+                const std::optional<QString> text = CellText(ADataSet.Fields(fields[c]), kinds[c]);
+                staged.cells[c].push_back(text ? text->toStdString() : std::string());
+                staged.nulls[c].push_back(text ? 0 : 1);
+            }
+            ++staged.rows;
         }
-        if (!statements.isEmpty())
-            DoExcSql(conn.Session(), conn.Dialect().batch(statements), false);
+
+        if (staged.rows > 0) {
+            // The whole save is one transaction: it is written whole or not at all.
+            PGconn* native = nullptr;
+            if (conn.Session().get_backend_name() == "postgresql")
+                native = static_cast<soci::postgresql_session_backend*>(conn.Session().get_backend())->conn_;
+            TCountedTransaction transaction(conn.Session());
+            for (const std::vector<std::size_t>& rows : Generations(staged, keyColumns)) {
+                Execute(conn.Session(), commands[0], {});
+                if (native)
+                    CopyIntoStage(native, dialect, staged, rows);
+                else
+                    ArraysIntoStage(conn.Session(), dialect, staged, rows);
+                Execute(conn.Session(), commands[2], {});
+            }
+            transaction.commit();
+        }
         ADataSet.First();
         return true;
     } catch (const std::exception& e) {
@@ -491,10 +793,11 @@ bool TDBAccess::SaveDataSetByCurrent(Dataset& ADataSet, const QString& ATableNam
         const TControlsDisabled quiet(ADataSet);
         QStringList columns;
         GetFieldNameList(conn.Session(), conn.Dialect(), ATableName, columns);
-        const QString statement =
-            SaveStatement(conn.Dialect(), ADataSet, ATableName, keys, columns, AIsInsert, true);
-        if (!statement.isEmpty())
-            DoExcSql(conn.Session(), statement, false);
+        const TSqlBatchItem statement =
+            BoundRowStatement(conn.Dialect(), ADataSet, ATableName, keys,
+                              WriteColumns(ADataSet, keys, columns, true), AIsInsert);
+        if (!statement.Sql.isEmpty())
+            DoExcSql(conn.Session(), statement.Sql, false, statement.Params);
         return true;
     } catch (const std::exception& e) {
         WriteErrorLog("SaveDataSetByCurrent", QStringLiteral("保存当前笔数据"),

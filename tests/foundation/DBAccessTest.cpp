@@ -1,3 +1,4 @@
+#include "GoldenFile.h"
 #include "LocalDBFixture.h"
 #include "database/MsSqlDialect.h"
 #include "database/PgSqlDialect.h"
@@ -73,6 +74,44 @@ TEST(SaveStatementTest, OnlyExactKeyNamesAreKeysAndAllKeyRowsAreInsertedWhenMiss
     EXPECT_EQ(TDBAccess::SaveStatement(dialect, keysOnly, "T_X", {"BOOK_ID"}, kColumns, false, false), "");
 }
 
+// The set-based write-back on SQL Server is checked as text, since no SQL Server runs here.
+// To accept a change: TESSARO_UPDATE_GOLDEN=1 build/test/bin/CorvellTests
+// --gtest_filter='SaveStatementTest.*'
+TEST(SaveStatementTest, SqlServerWriteBackMatchesTheGoldenFile) {
+    auto rows = BookRows();
+    rows->AppendRecord({"978", 5, true});
+    Dataset typed({{"BOOK_ID", FieldType::String},
+                   {"AMOUNT_ID", FieldType::String},
+                   {"AMOUNT", FieldType::Integer},
+                   {"MADE", FieldType::DateTime},
+                   {"CHECKED", FieldType::Boolean},
+                   {"UpdateDateTime", FieldType::DateTime}});
+    Dataset keysOnly({{"BOOK_ID", FieldType::String}});
+    const MsSqlDialect dialect;
+    const struct {
+        const char* title;
+        const Dataset& rows;
+        const char* table;
+        QStringList keys;
+        bool insert;
+    } cases[] = {
+        {"insert or update", *rows, "T_X", {"BOOK_ID"}, true},
+        {"update only", *rows, "T_X", {"BOOK_ID"}, false},
+        {"two keys, every kind", typed, "ZCD34..T_X", {"BOOK_ID", "AMOUNT_ID"}, true},
+        {"keys only: insert the missing", keysOnly, "T_X", {"BOOK_ID"}, true},
+        {"keys only, update only: nothing", keysOnly, "T_X", {"BOOK_ID"}, false},
+    };
+    QString script;
+    for (const auto& c : cases) {
+        script += QString("-- %1\n").arg(c.title);
+        for (const QString& command :
+             TDBAccess::SaveDataSetCommands(dialect, c.rows, c.table, c.keys, kColumns, c.insert))
+            script += command + "\nGO\n";
+        script += "\n";
+    }
+    ExpectGoldenFile("SaveDataSet.mssql.sql", script, "the SQL Server write-back");
+}
+
 TEST(SqlDialectAccessTest, SqlServerTexts) {
     const MsSqlDialect ms;
     EXPECT_EQ(ms.serverTimeQuery(), "Select CONVERT(VARCHAR(30),GETDATE(),121) as NowDate");
@@ -83,6 +122,8 @@ TEST(SqlDialectAccessTest, SqlServerTexts) {
     EXPECT_EQ(ms.tablePrefix("ERPDB", "ERPDB"), "ERPDB..");
     EXPECT_EQ(ms.selectTop(10, "BOOK_ID FROM T_BOOK ORDER BY BOOK_ID"),
               "SELECT TOP 10 BOOK_ID FROM T_BOOK ORDER BY BOOK_ID");
+    EXPECT_EQ(ms.selectPage("* FROM T_BOOK", "BOOK_ID DESC", 40, 20),
+              "SELECT * FROM T_BOOK ORDER BY BOOK_ID DESC OFFSET 40 ROWS FETCH NEXT 20 ROWS ONLY");
     EXPECT_EQ(ms.batch({"A", "B"}), "A\r\nB");
     EXPECT_EQ(ms.deleteStatement("ZCD34..T_X", "A = '1' and B = '2'"),
               "Delete ZCD34..T_X Where A = '1' and B = '2'");
@@ -332,6 +373,10 @@ TEST_F(DBAccessTest, ServerTimeAndProcedureCallsOfTheDialect) {
         CurrentSqlDialect().selectTop(1, "n FROM generate_series(1, 5) n ORDER BY n DESC"));
     ASSERT_EQ(top->RecordCount(), 1);
     EXPECT_EQ(top->Fields(0).AsInteger(), 5);
+    const auto page = DBAccess->OpenDataSet(
+        CurrentSqlDialect().selectPage("n FROM generate_series(1, 5) n", "n DESC", 3, 5));
+    ASSERT_EQ(page->RecordCount(), 2);
+    EXPECT_EQ(page->Fields(0).AsInteger(), 2);
 }
 
 TEST_F(DBAccessTest, NamedCallOnAGivenSessionBindsValuesAndLeavesDefaults) {
@@ -367,6 +412,111 @@ TEST_F(DBAccessTest, CancleDataSetRestoresTheValuesAsRead) {
     rows->Next();
     EXPECT_EQ(rows->FieldByName("note").AsString(), "B");
 }
+
+// Texts that literals could spoil: Chinese, quotes, backslashes, characters beyond the BMP, control
+// characters of the bulk format.
+const QStringList kHardTexts = {"新华书店 O'Neil", "C:\\书\\n\\N", "𠀀𠀁 😀 é", "tab\there\nline\rend",
+                                "'; --"};
+
+class WriteBackTest : public DBAccessTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        DBAccessTest::SetUp();
+        if (IsSkipped() || !GetParam())
+            return;
+        DBConnManager.reset();
+        SetSessionOpener(
+            [](const TConnectionValues& values) { return OpenOdbcSession("PostgreSQL Unicode", values); });
+        DBConnManager = std::make_unique<TDBConnManager>();
+    }
+    static Dataset NoteRows() {
+        return Dataset(
+            {{"BOOK_ID", FieldType::String}, {"AMOUNT", FieldType::Integer}, {"NOTE", FieldType::String}});
+    }
+    QStringList Notes() const {
+        QStringList notes;
+        const auto saved = Table();
+        for (saved->First(); !saved->Eof(); saved->Next())
+            notes << saved->FieldByName("book_id").AsString() + "=" + saved->FieldByName("note").AsString();
+        return notes;
+    }
+};
+
+TEST_P(WriteBackTest, TextsComeBackVerbatimFromBothWriteBacks) {
+    Dataset rows = NoteRows();
+    for (qsizetype i = 0; i < kHardTexts.size(); ++i)
+        rows.AppendRecord({QString::number(i), int(i), kHardTexts[i]});
+    ASSERT_TRUE(DBAccess->SaveDataSet(rows, "public.t_x", "BOOK_ID", true));
+    Dataset one = NoteRows();
+    one.AppendRecord({"9", 9, kHardTexts[2] + kHardTexts[0]});
+    ASSERT_TRUE(DBAccess->SaveDataSetByCurrent(one, "public.t_x", "BOOK_ID", true));
+    QStringList expected;
+    for (qsizetype i = 0; i < kHardTexts.size(); ++i)
+        expected << QString::number(i) + "=" + kHardTexts[i].trimmed();
+    expected << "9=" + kHardTexts[2] + kHardTexts[0];
+    EXPECT_EQ(Notes(), expected);
+    EXPECT_TRUE(m_log.empty());
+}
+
+TEST_P(WriteBackTest, AFailingRowFailsTheWholeSaveAndLeavesTheTableAsItWas) {
+    Direct("insert into t_x (book_id, amount, note) values ('1', 1, 'old'), ('2', 2, 'old')");
+    Dataset rows(
+        {{"BOOK_ID", FieldType::String}, {"AMOUNT", FieldType::String}, {"NOTE", FieldType::String}});
+    rows.AppendRecord({"1", "10", "new"});
+    rows.AppendRecord({"3", "30", "new"});
+    rows.AppendRecord({"2", "not a number", "new"});
+    EXPECT_THROW(DBAccess->SaveDataSet(rows, "public.t_x", "BOOK_ID", true), std::exception);
+    EXPECT_EQ(Notes(), QStringList({"1=old", "2=old"}));
+    ASSERT_EQ(m_log.size(), 1u);
+    EXPECT_EQ(m_log[0][1], "SaveDataSet");
+    EXPECT_EQ(DBConnManager->GetUseConnNum(), 0);
+    // The session is fit for the next save.
+    rows.Last();
+    rows.Edit();
+    rows.FieldByName("AMOUNT").SetValue("20");
+    rows.Post();
+    EXPECT_TRUE(DBAccess->SaveDataSet(rows, "public.t_x", "BOOK_ID", true));
+    EXPECT_EQ(Notes(), QStringList({"1=new", "2=new", "3=new"}));
+}
+
+TEST_P(WriteBackTest, RowsRepeatingAKeyAreWrittenInOrderAndTheLastWins) {
+    Direct("insert into t_x (book_id, amount, note) values ('a', 1, 'old')");
+    Dataset rows = NoteRows();
+    rows.AppendRecord({"A", 2, "first"}); // the key column compares without regard to case
+    rows.AppendRecord({"b", 3, "first"});
+    rows.AppendRecord({"a", 4, "second"});
+    rows.AppendRecord({"B", 5, "second"});
+    rows.AppendRecord({"c", 6, "only"});
+    EXPECT_TRUE(DBAccess->SaveDataSet(rows, "public.t_x", "BOOK_ID", true));
+    EXPECT_EQ(Notes(), QStringList({"a=second", "b=second", "c=only"}));
+    EXPECT_TRUE(DBAccess->SaveDataSet(rows, "public.t_x", "BOOK_ID", false));
+    Dataset missing = NoteRows();
+    missing.AppendRecord({"z", 1, "update only"});
+    EXPECT_TRUE(DBAccess->SaveDataSet(missing, "public.t_x", "BOOK_ID", false));
+    EXPECT_EQ(Notes(), QStringList({"a=second", "b=second", "c=only"})) << "update-only inserts nothing";
+}
+
+TEST_P(WriteBackTest, CommandsPerSaveDoNotGrowWithTheRows) {
+    auto commandsToSave = [&](int count, bool insert) {
+        Dataset rows = NoteRows();
+        for (int i = 0; i < count; ++i)
+            rows.AppendRecord({QString::number(i), i, "n"});
+        ResetDBCommandCount();
+        DBAccess->SaveDataSet(rows, "public.t_x", "BOOK_ID", insert);
+        return GetDBCommandCount();
+    };
+    const long long few = commandsToSave(3, true);
+    EXPECT_EQ(commandsToSave(2000, true), few);
+    EXPECT_EQ(commandsToSave(2000, false), few);
+    // Column list, begin, stage, load, apply, commit; a connection returned just now is not validated.
+    EXPECT_EQ(few, 6);
+    ResetDBCommandCount();
+    DBAccess->ExcSql("delete from t_x where book_id = 'none'", false);
+    EXPECT_EQ(GetDBCommandCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(NativeAndOdbc, WriteBackTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Odbc" : "Native"; });
 
 } // namespace
 } // namespace tessaro::test

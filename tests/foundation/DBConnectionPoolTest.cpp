@@ -93,7 +93,8 @@ TEST_F(DBConnectionPoolTest, IdleConnectionWhoseSessionWasKilledIsDroppedAndAnot
     int pid = 0;
     *newest->ADOConnection() << "select pg_backend_pid()", soci::into(pid);
     DBConnManager->ReturnConn(newest);
-    Direct("select pg_terminate_backend(" + std::to_string(pid) + ")");
+    // Waits until the server process is gone, so that its end can be seen on the idle session.
+    Direct("select pg_terminate_backend(" + std::to_string(pid) + ", 10000)");
 
     TCustomerConn* served = DBConnManager->GetEffConn();
     ASSERT_NE(served, nullptr);

@@ -1,10 +1,10 @@
 #include "database/LocalSchema.h"
 
+#include "GoldenFile.h"
 #include "database/LocalSchemaProvider.h"
 #include "database/MsSqlDialect.h"
 #include "database/PgSqlDialect.h"
 
-#include <QFile>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -146,17 +146,7 @@ TEST(LocalSchema, SqlServerScriptMatchesTheGoldenFile) {
     for (const auto& statement : provider.createStatements())
         script += statement + "\nGO\n\n";
 
-    const QString path = QStringLiteral(TESSARO_GOLDEN_DIR) + "/LocalSchema.mssql.sql";
-    if (qEnvironmentVariableIsSet("TESSARO_UPDATE_GOLDEN")) {
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(script.toUtf8());
-    }
-    QFile in(path);
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << "missing " << path.toStdString();
-    const QString golden = QString::fromUtf8(in.readAll());
-    EXPECT_TRUE(golden == script) << "the SQL Server rendering changed; review and regenerate "
-                                  << path.toStdString();
+    test::ExpectGoldenFile("LocalSchema.mssql.sql", script, "the SQL Server rendering");
 }
 
 TEST(LocalSchema, PrefixModeNamesEveryObjectWithThePrefix) {

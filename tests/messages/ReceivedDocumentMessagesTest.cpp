@@ -108,8 +108,8 @@ TEST_F(ReceivedDocuments, OrderListFillsOneMainRowPerOrderAndOneDetailRowPerItem
                {"Linkman", "王五"},
                {"Telephone", "010-1234"},
                {"City", "北京  海淀"},
-               {"TOTAL_MY", "12345"},
-               {"TOTAL_SY", "9876"},
+               {"TOTAL_MY", "123.45"},
+               {"TOTAL_SY", "98.76"},
                {"postscript", "尽快发货"},
                {"IsClient", "True"},
                {"IsBook", "True"}});
@@ -125,7 +125,7 @@ TEST_F(ReceivedDocuments, OrderListFillsOneMainRowPerOrderAndOneDetailRowPerItem
                {"Book_Name", "红楼梦"},
                {"RBookName", "红楼梦"},
                {"StandISBN", "9787020002207"},
-               {"price", "3550"}, // unconverted: the readers of the lines decide the unit
+               {"price", "35.50"}, // hundredths become yuan
                {"order_amount", "3"},
                {"discount", "1.00"}, // whatever the reply says
                {"author", "曹雪芹"},
@@ -209,8 +209,8 @@ TEST_F(ReceivedDocuments, AllotListMapsFreightAndRailwayAmount) {
                {"Linkman", "李四"},
                {"Telephone", "010-6500"},
                {"City", "北京  东城"},
-               {"TOTAL_MY", "50000"},
-               {"TOTAL_SY", "32500"},
+               {"TOTAL_MY", "500.00"},
+               {"TOTAL_SY", "325.00"},
                {"postscript", "已发货"},
                {"IsClient", "True"},
                {"IsBook", "True"},
@@ -236,9 +236,9 @@ TEST_F(ReceivedDocuments, AllotListMapsFreightAndRailwayAmount) {
                {"RBookName", "红楼梦"},
                {"ISBN", "9787020002207"},
                {"StandISBN", "9787020002207"},
-               {"price", "3550"},
+               {"price", "35.50"},
                {"amount", "10"},
-               {"discount", "6500000"},
+               {"discount", "0.65"},
                {"author", "曹雪芹"},
                {"PublishComName", "人民文学"},
                {"PublishDate", "1996-01-01"},
@@ -265,8 +265,8 @@ TEST_F(ReceivedDocuments, RejectListMapsReturnColumns) {
                {"CLIENT_NAME", "新华书店"},
                {"NetClient_Name", "新华书店"},
                {"City", "北京  海淀"},
-               {"TOTAL_MY", "7100"},
-               {"TOTAL_SY", "4615"},
+               {"TOTAL_MY", "71.00"},
+               {"TOTAL_SY", "46.15"},
                {"postscript", "破损退回"},
                {"IsClient", "True"},
                {"IsBook", "True"}});
@@ -276,9 +276,9 @@ TEST_F(ReceivedDocuments, RejectListMapsReturnColumns) {
                {"item_id", "RI1"},
                {"Book_ID", "B1"},
                {"RBookName", "红楼梦"},
-               {"price", "3550"},
+               {"price", "35.50"},
                {"reject_amount", "2"},
-               {"discount", "6500000"},
+               {"discount", "0.65"},
                {"PublishDate", "1996-01-01"},
                {"LOGISTICS_NO", "L-1"},
                {"Sort_Number", "1"}});
@@ -307,7 +307,7 @@ TEST_F(ReceivedDocuments, DetailRepliesReadItemsDirectlyUnderEachDocument) {
         reply.GetRationDetailInfo(detail.get());
         ASSERT_EQ(detail->RecordCount(), 2);
         expectRow(*detail, 1,
-                  {{"allot_id", "A1"}, {"Allot_Item_id", "AI2"}, {"amount", "4"}, {"discount", "7000000"}});
+                  {{"allot_id", "A1"}, {"Allot_Item_id", "AI2"}, {"amount", "4"}, {"discount", "0.7"}});
         auto main = rationMain();
         reply.GetRationInfo(main.get());
         EXPECT_TRUE(main->IsEmpty());
@@ -357,6 +357,51 @@ TEST_F(ReceivedDocuments, RowThatCannotBeFilledIsCancelledAndTheFailureReachesTh
     EXPECT_EQ(rows->State(), DatasetState::Browse);
     ASSERT_EQ(rows->RecordCount(), 1);
     EXPECT_EQ(at(*rows, 0, "order_id"), u("O1"));
+}
+
+TEST_F(ReceivedDocuments, MoneyPricesAndDiscountsAreKeptInYuanAndFractions) {
+    const struct {
+        const char* attributes; // of the allot line
+        const char* price;
+        const char* discount;
+    } cases[] = {
+        {R"(price="3550" discount="7500000")", "35.50", "0.75"},
+        {R"(price="5" discount="10000000")", "0.05", "1"},
+        {R"(price="-120" discount="123")", "-1.20", "1.23e-05"},
+        {R"(price="" discount="")", "0.00", "1"},
+        {R"(price=" 0042 ")", "0.42", "1"},
+        {R"(PRICE="100" DISCOUNT="2500000")", "1.00", "0.25"},
+    };
+    for (const auto& c : cases) {
+        const TQueryReceiveRationInfo reply(
+            u(R"(<r><allots><allot allotId="A1" my="" sy=" 99 "><allotItems><allotItem itemId="I1" )") +
+                u(c.attributes) + u("/></allotItems></allot></allots></r>"),
+            ErrorClass<TXMLErrorMessage>);
+        auto main = rationMain();
+        auto detail = rationDetail();
+        QString token;
+        reply.GetRationInfoData(main.get(), detail.get(), token);
+        expectRow(*main, 0, {{"TOTAL_MY", "0.00"}, {"TOTAL_SY", "0.99"}});
+        ASSERT_EQ(detail->RecordCount(), 1) << c.attributes;
+        expectRow(*detail, 0, {{"price", c.price}, {"discount", c.discount}});
+    }
+}
+
+TEST_F(ReceivedDocuments, PriceOrDiscountThatIsNoNumberCancelsItsRow) {
+    for (const char* line : {R"(price="abc")", R"(discount="7折")"}) {
+        const TQueryReceiveRejectInfo reply(
+            u(R"(<r><rejects><reject rejectId="R1"><rejectItems><rejectItem itemId="RI1" price="100"/>)"
+              R"(<rejectItem itemId="RI2" )") +
+                u(line) + u("/></rejectItems></reject></rejects></r>"),
+            ErrorClass<TXMLErrorMessage>);
+        auto main = rejectMain();
+        auto detail = rejectDetail();
+        QString token;
+        EXPECT_THROW(reply.GetRejectInfo(main.get(), detail.get(), token), EConvertError) << line;
+        EXPECT_EQ(detail->State(), DatasetState::Browse);
+        ASSERT_EQ(detail->RecordCount(), 1) << "the line before stays";
+        expectRow(*detail, 0, {{"item_id", "RI1"}, {"price", "1.00"}});
+    }
 }
 
 TEST_F(ReceivedDocuments, DeleteRepliesReadSuccessfulAndDefaultToFalse) {

@@ -75,6 +75,26 @@ TEST(ValueFormat, MoneyAndPriceUp) {
     check(&B::FormatUpLoadPrice, cases, "FormatUpLoadPrice");
 }
 
+// Whole hundredths and plain platform dates take a shortcut; it must give what the general path gives.
+TEST(ValueFormat, DownloadShortcutsAgreeWithTheGeneralPath) {
+    for (const char* hundredths : {"0", "1", "9", "10", "99", "100", "101", "007", "-0", "-1", "-100", "1005",
+                                   "123456789", "9999999999999", "10000000000000", "-9999999999999"}) {
+        const QString in = u(hundredths);
+        EXPECT_EQ(B::FormatDownLoadMoney(in), FixedText(*ReadNumber(in) * 0.01, 2)) << hundredths;
+    }
+    for (const char* date : {"20120305", "20240229", "10000101", "99991231", "09990101", "2012030 "}) {
+        const QString in = u(date);
+        EXPECT_EQ(B::FormatDownLoadDate(in), QVDateTimeToStr(GetDateByDate(in), true)) << date;
+    }
+    EXPECT_EQ(B::FormatDownLoadDate(u("20230229")), u("1900-01-01")) << "no such day";
+    for (const char* time : {"20120305080910", "20240229235959", "10000101000000", "09990101000000"}) {
+        const QString in = u(time);
+        EXPECT_EQ(B::FormatDownLoadDateTime(in), QVDateTimeToStr(GetDateTimeByTime(in), false)) << time;
+    }
+    for (const char* bad : {"20230229000000", "20240101240000", "20240101006000", "00000000000000"})
+        EXPECT_THROW(B::FormatDownLoadDateTime(u(bad)), EConvertError) << bad;
+}
+
 TEST(ValueFormat, MoneyAndPriceDown) {
     const std::initializer_list<Case> cases = {
         {"1250", "12.50"}, {" 1 ", "0.01"}, {"0", "0.00"}, {"-5", "-0.05"}, {"12.5", "0.13"}};

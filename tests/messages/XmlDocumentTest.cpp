@@ -35,6 +35,28 @@ TEST(XmlDocument, NonAsciiNamesFoldToo) {
     EXPECT_FALSE(doc.root().child(u"书店"));
 }
 
+// The one-pass table must answer exactly as single lookups do, element after element.
+TEST(XmlDocument, AttributeTableAnswersAsSingleLookups) {
+    QVXmlDocument doc;
+    doc.readFromString(u(R"(<r><e orderId="1" ORDERID="2" price="3"/><e Price="" city="海淀"/><e/>)"
+                         R"(<e Key="kelvin" 名称="书"/><e priceX="9" pric="8"/></r>)"));
+    const QStringList names = {"orderid", "PRICE", "city", "key", "名称", "missing"};
+    QVXmlAttributeTable table;
+    for (const QString& name : names)
+        table.add(name);
+    EXPECT_EQ(table.add(u"OrderId"), 0) << "a name added again keeps its slot";
+    EXPECT_EQ(table.size(), names.size());
+    for (const QVXmlNode& e : doc.root().children(u"e")) {
+        table.read(e);
+        for (int slot = 0; slot < table.size(); ++slot) {
+            EXPECT_EQ(table.value(slot), e.attribute(names[slot])) << names[slot].toStdString();
+            EXPECT_EQ(table.has(slot), e.hasAttribute(names[slot])) << names[slot].toStdString();
+        }
+    }
+    table.read(QVXmlNode());
+    EXPECT_FALSE(table.has(0));
+}
+
 TEST(XmlDocument, MissingPartsGiveNothing) {
     QVXmlDocument doc;
     doc.readFromString(u("<a x=\"1\"/>"));

@@ -1,0 +1,40 @@
+-- insert or update
+SELECT TOP 0 BOOK_ID, AMOUNT INTO #tessaro_save FROM T_X
+GO
+INSERT INTO #tessaro_save (BOOK_ID, AMOUNT) VALUES (:p1, :p2)
+GO
+UPDATE t SET t.AMOUNT = s.AMOUNT FROM T_X AS t INNER JOIN #tessaro_save AS s ON t.BOOK_ID = s.BOOK_ID
+INSERT INTO T_X (BOOK_ID, AMOUNT) SELECT s.BOOK_ID, s.AMOUNT FROM #tessaro_save AS s WHERE NOT EXISTS (SELECT 1 FROM T_X AS t WHERE t.BOOK_ID = s.BOOK_ID)
+DROP TABLE #tessaro_save
+GO
+
+-- update only
+SELECT TOP 0 BOOK_ID, AMOUNT INTO #tessaro_save FROM T_X
+GO
+INSERT INTO #tessaro_save (BOOK_ID, AMOUNT) VALUES (:p1, :p2)
+GO
+UPDATE t SET t.AMOUNT = s.AMOUNT FROM T_X AS t INNER JOIN #tessaro_save AS s ON t.BOOK_ID = s.BOOK_ID
+DROP TABLE #tessaro_save
+GO
+
+-- two keys, every kind
+SELECT TOP 0 BOOK_ID, AMOUNT_ID, AMOUNT, MADE, CHECKED INTO #tessaro_save FROM ZCD34..T_X
+GO
+INSERT INTO #tessaro_save (BOOK_ID, AMOUNT_ID, AMOUNT, MADE, CHECKED) VALUES (:p1, :p2, :p3, :p4, :p5)
+GO
+UPDATE t SET t.AMOUNT = s.AMOUNT, t.MADE = s.MADE, t.CHECKED = s.CHECKED FROM ZCD34..T_X AS t INNER JOIN #tessaro_save AS s ON t.BOOK_ID = s.BOOK_ID AND t.AMOUNT_ID = s.AMOUNT_ID
+INSERT INTO ZCD34..T_X (BOOK_ID, AMOUNT_ID, AMOUNT, MADE, CHECKED) SELECT s.BOOK_ID, s.AMOUNT_ID, s.AMOUNT, s.MADE, s.CHECKED FROM #tessaro_save AS s WHERE NOT EXISTS (SELECT 1 FROM ZCD34..T_X AS t WHERE t.BOOK_ID = s.BOOK_ID AND t.AMOUNT_ID = s.AMOUNT_ID)
+DROP TABLE #tessaro_save
+GO
+
+-- keys only: insert the missing
+SELECT TOP 0 BOOK_ID INTO #tessaro_save FROM T_X
+GO
+INSERT INTO #tessaro_save (BOOK_ID) VALUES (:p1)
+GO
+INSERT INTO T_X (BOOK_ID) SELECT s.BOOK_ID FROM #tessaro_save AS s WHERE NOT EXISTS (SELECT 1 FROM T_X AS t WHERE t.BOOK_ID = s.BOOK_ID)
+DROP TABLE #tessaro_save
+GO
+
+-- keys only, update only: nothing
+
