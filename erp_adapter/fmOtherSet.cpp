@@ -233,46 +233,9 @@ void TfrmOtherSet::SetOrder() {
                  cxchkUpOrder, cxlblOrderHeader})
             w->hide();
     }
-    // Stack the visible groups of the upload page, each below the previous one.
-    int y = 14;
-    struct TBlock {
-        QLabel* Header;
-        QWidget* Radios;
-        QCheckBox* Box;
-        QLabel* Every;
-        QWidget* Selector;
-        QLabel* Unit;
-    };
-    for (const TBlock& block :
-         {TBlock{cxlblPXHeader, cxrpPX, cxchkUpPX, cxlblPXJG, cbbUpPXTime, cxlblPXScan},
-          TBlock{cxlblTHHeader, cxrpTH, cxchkUpTH, cxlblUpTHJG, cbbUpTHTime, cxlblUPTHScan},
-          TBlock{cxlblOrderHeader, nullptr, cxchkUpOrder, cxlblUpOrderJG, cbbUpOrderTime,
-                 cxlblUpOrderTime}}) {
-        if (block.Box->isHidden())
-            continue;
-        block.Header->move(block.Header->x(), y);
-        int row = y + block.Header->height() + 2;
-        if (block.Radios && !block.Radios->isHidden()) {
-            block.Radios->move(block.Radios->x(), row);
-            row = block.Radios->y() + block.Radios->height() + 2;
-        }
-        block.Box->move(block.Box->x(), row);
-        block.Every->move(block.Every->x(), row + 2);
-        block.Selector->move(block.Selector->x(), row - 1);
-        block.Unit->move(block.Unit->x(), row + 2);
-        y = block.Selector->y() + block.Selector->height() + 10;
-    }
-    if (!cxedtUpBook->isHidden()) {
-        for (QWidget* w : std::initializer_list<QWidget*>{cxchkUpBook, cxlblUpBookL, cxlblUpBook})
-            w->move(w->x(), y);
-        cxedtUpBook->move(cxedtUpBook->x(), y - 2);
-        y = cxchkUpBook->y() + cxchkUpBook->height() + 10;
-    }
     cxchkAccount->hide();
-    if (!cxsclboxDBRegion->isHidden()) {
-        cxlblDBRegion->move(cxlblDBRegion->x(), y);
-        cxsclboxDBRegion->move(cxsclboxDBRegion->x(), y + cxlblDBRegion->height() + 10);
-    }
+    // The display rules sit under their headers; the store list comes 10 pixels below its label.
+    StackUploadBlocks(cxrpPX, cxrpTH, 10);
 }
 
 QStringList TfrmOtherSet::Pick(TOtherSetPick APick, const QString& AFields, const QString& ACaptions,

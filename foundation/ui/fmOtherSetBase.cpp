@@ -497,26 +497,37 @@ void TfrmOtherSetBase::SetOrder() {
                  cxlblRationScan})
             w->hide();
     }
+    StackUploadBlocks();
+}
+
+void TfrmOtherSetBase::StackUploadBlocks(QWidget* APXChoice, QWidget* ATHChoice, int ARegionGap) {
     int y = 14;
     struct TBlock {
         QLabel* Header;
+        QWidget* Choice;
         QCheckBox* Box;
         QLabel* Every;
         QWidget* Selector;
         QLabel* Unit;
     };
     for (const TBlock& block :
-         {TBlock{cxlblPXHeader, cxchkUpPX, cxlblPXJG, cbbUpPXTime, cxlblPXScan},
-          TBlock{cxlblTHHeader, cxchkUpTH, cxlblUpTHJG, cbbUpTHTime, cxlblUPTHScan},
-          TBlock{cxlblOrderHeader, cxchkUpOrder, cxlblUpOrderJG, cbbUpOrderTime, cxlblUpOrderTime}}) {
+         {TBlock{cxlblPXHeader, APXChoice, cxchkUpPX, cxlblPXJG, cbbUpPXTime, cxlblPXScan},
+          TBlock{cxlblTHHeader, ATHChoice, cxchkUpTH, cxlblUpTHJG, cbbUpTHTime, cxlblUPTHScan},
+          TBlock{cxlblOrderHeader, nullptr, cxchkUpOrder, cxlblUpOrderJG, cbbUpOrderTime,
+                 cxlblUpOrderTime}}) {
         if (block.Box->isHidden())
             continue;
-        const int header = block.Header->height();
         block.Header->move(block.Header->x(), y);
-        block.Box->move(block.Box->x(), y + header + 2);
-        block.Every->move(block.Every->x(), y + header + 4);
-        block.Selector->move(block.Selector->x(), y + header + 1);
-        block.Unit->move(block.Unit->x(), y + header + 4);
+        // A choice under the header pushes the task row down.
+        int row = y + block.Header->height();
+        if (block.Choice && !block.Choice->isHidden()) {
+            block.Choice->move(block.Choice->x(), row + 2);
+            row = block.Choice->y() + block.Choice->height();
+        }
+        block.Box->move(block.Box->x(), row + 2);
+        block.Every->move(block.Every->x(), row + 4);
+        block.Selector->move(block.Selector->x(), row + 1);
+        block.Unit->move(block.Unit->x(), row + 4);
         y = block.Selector->y() + block.Selector->height() + 10;
     }
     if (!cxedtUpBook->isHidden()) {
@@ -527,7 +538,7 @@ void TfrmOtherSetBase::SetOrder() {
     }
     if (!cxsclboxDBRegion->isHidden()) {
         cxlblDBRegion->move(cxlblDBRegion->x(), y);
-        cxsclboxDBRegion->move(cxsclboxDBRegion->x(), y + cxlblDBRegion->height() + 2);
+        cxsclboxDBRegion->move(cxsclboxDBRegion->x(), y + cxlblDBRegion->height() + ARegionGap);
     }
 }
 

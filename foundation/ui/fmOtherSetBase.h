@@ -147,6 +147,9 @@ public:
     bool SettingChanged() const { return FSettingChanged; }
 
 protected:
+    /// Stacks the visible blocks of the page "发送接收" from the top; a block's choice, when given,
+    /// sits between its header and its task row.
+    void StackUploadBlocks(QWidget* APXChoice = nullptr, QWidget* ATHChoice = nullptr, int ARegionGap = 2);
     void showEvent(QShowEvent* AEvent) override;
     void paintEvent(QPaintEvent* AEvent) override;
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;

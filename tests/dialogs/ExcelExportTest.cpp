@@ -1,3 +1,4 @@
+#include "ExportDocuments.h"
 #include "WorkbookReader.h"
 #include "boxes/MsgBoxUtils.h"
 #include "export/fmExcelForm.h"
@@ -12,42 +13,12 @@
 namespace tessaro::test {
 namespace {
 
-/// Documents and their lines as the received-document forms hold them.
-struct TDocs {
-    explicit TDocs(int AKind) : kind(ExcelKindInfo(AKind)) {
-        master = std::make_unique<Dataset>(std::vector<FieldDef>{{"ORDER_ID", FieldType::String},
-                                                                 {kind.PartnerIdField, FieldType::String},
-                                                                 {kind.PartnerNameField, FieldType::String},
-                                                                 {"Total_SY", FieldType::Float},
-                                                                 {"Total_MY", FieldType::Float},
-                                                                 {"IsTemp", FieldType::Boolean}});
-        detail = std::make_unique<Dataset>(std::vector<FieldDef>{{"ORDER_ID", FieldType::String},
-                                                                 {"BOOK_ID", FieldType::String},
-                                                                 {"BOOK_NAME", FieldType::String},
-                                                                 {"ISBN", FieldType::String},
-                                                                 {"PRICE", FieldType::Float},
-                                                                 {"DISCOUNT", FieldType::Float},
-                                                                 {"PublishComName", FieldType::String},
-                                                                 {"PublishDate", FieldType::String},
-                                                                 {kind.AmountField, FieldType::Float}});
-    }
-    void doc(const QString& AId, const QString& APartner, const QString& AName, double ASy, double AMy,
-             bool ASelected = true) {
-        master->AppendRecord({AId, APartner, AName, ASy, AMy, ASelected});
-    }
-    void line(const QString& ADoc, const QString& ABook, double AQuantity, double APrice = 25.5) {
-        detail->AppendRecord({ADoc, ABook, " 书" + ABook + " ", "97871" + ABook, APrice, 0.65,
-                              "人民文学出版社", "2024-03-01", AQuantity});
-    }
-    TExcelExportData collect() { return CollectExcelData(*master, *detail, "IsTemp", "ORDER_ID", kind); }
-    std::vector<TSheet> write(const QString& AFile) {
-        TExcelExportData data = collect();
-        WriteExcelWorkbook(AFile, data, kind);
-        return TWorkbookReader(AFile).Sheets;
-    }
-    TExcelKindInfo kind;
-    std::unique_ptr<Dataset> master, detail;
-};
+/// Writes the documents and reads the workbook back.
+std::vector<TSheet> writeAndRead(TDocs& ADocs, const QString& AFile) {
+    TExcelExportData data = ADocs.collect();
+    WriteExcelWorkbook(AFile, data, ADocs.kind);
+    return TWorkbookReader(AFile).Sheets;
+}
 
 /// (row 6 onwards) ISBN and quantity of each line.
 QStringList lines(const TSheet& ASheet, int AAmountCol) {
@@ -73,7 +44,7 @@ TEST_F(ExcelExportTest, TwoDocumentsOfAPartnerGiveOneSheetWithSummedTotalsAndBoo
     docs.line("D2", "B1", 4);
     docs.line("D2", "B3", 1);
     docs.line("D3", "B1", 9);
-    const std::vector<TSheet> sheets = docs.write(file());
+    const std::vector<TSheet> sheets = writeAndRead(docs, file());
     ASSERT_EQ(sheets.size(), 1u);
     const TSheet& sheet = sheets[0];
     EXPECT_EQ(sheet.Name, "新华书店");
@@ -103,7 +74,7 @@ TEST_F(ExcelExportTest, TheSameBookTwiceInTheFirstDocumentStaysTwoLines) {
     docs.line("D1", "B1", 1);
     docs.line("D1", "B1", 2);
     docs.line("D2", "B1", 5);
-    const std::vector<TSheet> sheets = docs.write(file());
+    const std::vector<TSheet> sheets = writeAndRead(docs, file());
     ASSERT_EQ(sheets.size(), 1u);
     // The later document adds to the first of the two.
     EXPECT_EQ(lines(sheets[0], 6), QStringList({"97871B1=6", "97871B1=2"}));
@@ -135,7 +106,7 @@ TEST_F(ExcelExportTest, TheLayoutFollowsTheKind) {
         TDocs docs(c.kind);
         docs.doc("D1", "P1", "甲", 12, 20);
         docs.line("D1", "B1", 4);
-        const std::vector<TSheet> sheets = docs.write(file());
+        const std::vector<TSheet> sheets = writeAndRead(docs, file());
         ASSERT_EQ(sheets.size(), 1u);
         const TSheet& sheet = sheets[0];
         QStringList row1, row5;
@@ -187,7 +158,7 @@ TEST_F(ExcelExportTest, SheetsArePartnersInIdOrderWithUsableNames) {
     docs.doc("D5", "C4", "a/b:c*?[d]", 0, 1);
     for (const char* d : {"D1", "D2", "D3", "D4", "D5"})
         docs.line(d, "B1", 1);
-    const std::vector<TSheet> sheets = docs.write(file());
+    const std::vector<TSheet> sheets = writeAndRead(docs, file());
     QStringList names;
     for (const TSheet& s : sheets)
         names << s.Name;

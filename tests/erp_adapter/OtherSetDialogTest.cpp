@@ -2,6 +2,7 @@
 #include "QVXmlDocument.h"
 #include "QuillonParam.h"
 #include "RecordingDispatcher.h"
+#include "SettingsFormEnvironment.h"
 #include "database/MsSqlDialect.h"
 #include "fmOtherSet.h"
 #include "grid/QVGrid.h"
@@ -42,17 +43,7 @@ protected:
         ErpDBFixture::SetUp();
         if (IsSkipped())
             return;
-        ASSERT_TRUE(dir.isValid());
-        for (const char* name : {"XDG_CONFIG_HOME", "TESSARO_HOME"})
-            saved.emplace_back(name, qgetenv(name));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path() + "/config"));
-        qputenv("TESSARO_HOME", QFile::encodeName(dir.path() + "/app"));
-        QDir().mkpath(dir.path() + "/app/Param");
-        static int argc = 1;
-        static char arg0[] = "OtherSetDialogTest";
-        static char* argv[] = {arg0, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
-        QFile::link(QCoreApplication::applicationDirPath() + "/Skin", dir.path() + "/app/Skin");
+        environment = std::make_unique<SettingsFormEnvironment>("OtherSetDialogTest");
         LogInInfo.companyType = "2";
         LogInUserName = "shop01";
         GrantAll = "1";
@@ -72,9 +63,7 @@ protected:
     void TearDown() override {
         form.reset();
         delete frmSelectForm.data();
-        app.reset();
-        for (const auto& [name, value] : saved)
-            value.isNull() ? qunsetenv(name) : qputenv(name, value);
+        environment.reset();
         LogInInfo.companyType.clear();
         LogInUserName.clear();
         GrantAll.clear();
@@ -129,9 +118,7 @@ protected:
                       AKey.toStdString() + "shop01'");
     }
 
-    QTemporaryDir dir;
-    std::vector<std::pair<const char*, QByteArray>> saved;
-    std::unique_ptr<QApplication> app;
+    std::unique_ptr<SettingsFormEnvironment> environment;
     std::unique_ptr<TfrmOtherSet> form;
     QStringList messages;
     RecordingDispatcher::Installation dispatcher = RecordingDispatcher::Install();
