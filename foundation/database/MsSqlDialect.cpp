@@ -249,4 +249,14 @@ int MsSqlDialect::maxBoundParameters() const {
     return 2100;
 }
 
+QString MsSqlDialect::gbkByteLength(const QString& expression) const {
+    // The ERP's databases use a Chinese collation, whose varchar code page is GBK.
+    return QStringLiteral("datalength(cast(%1 as varchar(max)))").arg(expression);
+}
+
+QString MsSqlDialect::textAsDateTime(const QString& expression) const {
+    // Style 120 reads the ODBC canonical form whatever the session's language.
+    return QStringLiteral("convert(datetime, %1, 120)").arg(expression);
+}
+
 } // namespace tessaro

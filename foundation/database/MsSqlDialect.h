@@ -45,6 +45,8 @@ public:
     QString tokenTable(const QString& token) const override;
     QString noLockHint() const override;
     int maxBoundParameters() const override;
+    QString gbkByteLength(const QString& expression) const override;
+    QString textAsDateTime(const QString& expression) const override;
     bool batchesBoundStatements() const override { return true; }
     QString stageTable() const override;
     QString createStage(const QString& target, const QStringList& columns) const override;

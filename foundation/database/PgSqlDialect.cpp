@@ -256,4 +256,12 @@ int PgSqlDialect::maxBoundParameters() const {
     return 65535;
 }
 
+QString PgSqlDialect::gbkByteLength(const QString& expression) const {
+    return QStringLiteral("octet_length(convert_to(cast(%1 as text), 'GBK'))").arg(expression);
+}
+
+QString PgSqlDialect::textAsDateTime(const QString& expression) const {
+    return QStringLiteral("cast(%1 as timestamp)").arg(expression);
+}
+
 } // namespace tessaro

@@ -112,6 +112,15 @@ public:
     virtual int maxBoundParameters() const = 0;
     /// Whether one command may hold several statements with bound parameters.
     virtual bool batchesBoundStatements() const = 0;
+    /// The length in bytes of the text expression in the GBK code page, so that Chinese characters
+    /// count twice on every engine.
+    virtual QString gbkByteLength(const QString& expression) const = 0;
+    /// The text expression ("yyyy-mm-dd hh:mm:ss") read as a date-time, to compare with date columns.
+    virtual QString textAsDateTime(const QString& expression) const = 0;
+
+    /// "<expression> LIKE '%text%' ESCAPE '!'": true when the expression contains the text, in which
+    /// "%", "_", "[" and "!" stand for themselves.
+    QString likeContains(const QString& expression, const QString& text) const;
 
     // Set-based write-back of many rows: the rows go into a stage table typed as the target, then one
     // update sets the target rows whose keys match and one insert adds the rest. Names are SQL text.
