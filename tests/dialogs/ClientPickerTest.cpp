@@ -1,5 +1,6 @@
+#include "ClientBussiness.h"
 #include "ErpDBFixture.h"
-#include "ErpPartnerHooks.h"
+#include "FactoryBussiness.h"
 #include "boxes/MsgBoxUtils.h"
 #include "pickers/fmSelectClientByLocal.h"
 
@@ -21,8 +22,8 @@ protected:
             return;
         Direct("insert into db_clients (c_id, c_department, c_contact_man, c_address, c_level) values "
                "('C009', 'O''Neil Books', 'Neil', '伦敦', '1')");
-        ClientBussiness = std::make_unique<TErpClients>();
-        FactoryBussiness = std::make_unique<TErpSuppliers>();
+        ClientBussiness = std::make_unique<erp::TClientBussiness>();
+        FactoryBussiness = std::make_unique<erp::TFactoryBussiness>();
     }
     void TearDown() override {
         ClientBussiness.reset();
@@ -71,14 +72,14 @@ TEST_F(ClientPickerTest, ColumnsAndConfirmationFollowTheMode) {
         {0,
          "选择本地客户",
          "客户名称",
-         {"c_department=客户名称", "c_address=所在地址", "c_contact_man=联系人"},
+         {"c_DepartMent=客户名称", "c_Address=所在地址", "c_Contact_Man=联系人"},
          "您确定将网站的客户[新华书店]对接本地[海淀图书城]？",
          "C001",
          "海淀图书城"},
         {1,
          "选择本地供应商",
          "供应商名称",
-         {"f_department=供应商", "f_address=所在地址", "f_contact_man=联系人"},
+         {"f_DepartMent=供应商", "f_Address=所在地址", "f_Contact_Man=联系人"},
          "您确定将网站的供应商[新华书店]对接本地[人民文学出版社发行部]？",
          "F001",
          "人民文学出版社发行部"},

@@ -1,7 +1,8 @@
 // Renders the forms of the dialog library offscreen into PNG files, one per form and state, and fails
 // when a picture is missing or blank or the Chinese font is not installed.
 //   LisketGallery <output folder>
-#include "ErpPartnerHooks.h"
+#include "ClientBussiness.h"
+#include "FactoryBussiness.h"
 #include "TestDatabase.h"
 #include "boxes/fmMemo.h"
 #include "boxes/fmMessageBox.h"
@@ -265,8 +266,8 @@ void shootPickers(Gallery& AGallery, bool AErp) {
     if (AErp) {
         auto suppliers = NewForm<TfrmSelectFactoryByLocal>();
         AGallery.Shoot(*suppliers, "picker-erp-supplier");
-        ClientBussiness = std::make_unique<tessaro::test::TErpClients>();
-        FactoryBussiness = std::make_unique<tessaro::test::TErpSuppliers>();
+        ClientBussiness = std::make_unique<erp::TClientBussiness>();
+        FactoryBussiness = std::make_unique<erp::TFactoryBussiness>();
         ErpAppType = "2";
         for (const int mode : {0, 1}) {
             auto partners = NewForm<TfrmSelectClientByLocal>();
