@@ -4,6 +4,7 @@
 #include "caption/CaptionImg.h"
 #include "database/uDBUtils.h"
 #include "logs/uFunctionUitls_ServerTime.h"
+#include "pickers/fmSelectServer.h"
 #include "platform/uClientComUtils.h"
 #include "platform/uURLUtils.h"
 #include "settings/uAppPaths.h"
@@ -104,11 +105,20 @@ TfrmSetDataBase::TfrmSetDataBase(QWidget* AOwner) : TfrmNormalForm(AOwner) {
     QObject::connect(imgClose, &QPushButton::clicked, this, [this] { done(7); });
     QObject::connect(cxedtPassWord, &QLineEdit::returnPressed, this, [this] { imgOKClick(); });
     QObject::connect(cxedtPort, &QLineEdit::returnPressed, this, [this] { imgOKClick(); });
+    QObject::connect(btnSelectServer, &QPushButton::clicked, this, [this] {
+        RunGuarded(QStringLiteral("btnSelectServerClick"), [this] { btnSelectServerClick(); });
+    });
     QObject::connect(btnConn, &QPushButton::clicked, this,
                      [this] { RunGuarded(QStringLiteral("btnConnClick"), [this] { btnConnClick(); }); });
     lblNewAccce->installEventFilter(this);
     imgOK->setAutoDefault(false);
     imgClose->setAutoDefault(false);
+}
+
+void TfrmSetDataBase::btnSelectServerClick() {
+    const auto picker = NewForm<TfrmSelectServer>(this);
+    if (picker->exec() == 6)
+        cxedtServer->setText(picker->ServerName);
 }
 
 void TfrmSetDataBase::FormCreate() {

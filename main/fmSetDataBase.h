@@ -37,6 +37,8 @@ public:
     void imgOKClick();
     /// Opens a throw-away connection from the boxes; raises when it fails.
     void btnConnClick();
+    /// Shows the server picker; its choice goes into the server box.
+    void btnSelectServerClick();
     void lblNewAccceClick();
 
 protected:

@@ -3,14 +3,18 @@
 #include "boxes/MsgBoxUtils.h"
 #include "fmSetDataBase.h"
 #include "logs/uFunctionUitls_ServerTime.h"
+#include "pickers/fmSelectServer.h"
 #include "settings/uFunctionUitls_Param.h"
 #include "threads/MainFormBase.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <set>
 #include <sys/file.h>
 
@@ -186,6 +190,37 @@ TEST_F(SetDataBaseTest, ARefusedSaveChangesNothing) {
     EXPECT_NE(form->result(), 6);
     EXPECT_EQ(CurrentConnectionSettings().Values.Password, before.Values.Password);
     EXPECT_FALSE(form->SettingsChanged);
+}
+
+TEST_F(SetDataBaseTest, TheServerPickerFillsTheServerBoxOnlyWhenConfirmed) {
+    QTemporaryDir dir;
+    const QString conf = dir.filePath("freetds.conf");
+    QFile file(conf);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[global]\ntds version = 7.4\n[ERPMAIN]\nhost = 10.0.0.5\n");
+    file.close();
+    qputenv("FREETDSCONF", QFile::encodeName(conf));
+    const auto form = NewForm<TfrmSetDataBase>();
+    form->cxedtServer->setText("old");
+
+    const auto pick = [](int row, bool confirm) {
+        QTimer::singleShot(0, [row, confirm] {
+            auto* picker = dynamic_cast<TfrmSelectServer*>(QApplication::activeModalWidget());
+            ASSERT_NE(picker, nullptr);
+            picker->lstServer->setCurrentRow(row);
+            if (confirm)
+                picker->imgOKClick();
+            else
+                picker->done(7);
+        });
+    };
+    pick(1, false);
+    form->btnSelectServer->click();
+    EXPECT_EQ(form->cxedtServer->text(), "old");
+    pick(1, true);
+    form->btnSelectServer->click();
+    EXPECT_EQ(form->cxedtServer->text(), "ERPMAIN");
+    qunsetenv("FREETDSCONF");
 }
 
 TEST_F(SetDataBaseTest, CloseRefuses) {
