@@ -148,15 +148,23 @@ void TAccessBase::InsertData(const QString& ATableName, const QStringList& AFiel
 
 void TAccessBase::UpdateData(const QString& ATableName, const TSqlAssignments& AAssignments,
                              const TSqlFilter& AFilter) const {
+    const QList<TSqlBatchItem> statements = UpdateStatements(Dialect(), ATableName, AAssignments, AFilter);
+    DBAccess->ExcSqlBatch(statements, statements.size() > 1);
+}
+
+QList<TSqlBatchItem> TAccessBase::UpdateStatements(const SqlDialect& ADialect, const QString& ATableName,
+                                                   const TSqlAssignments& AAssignments,
+                                                   const TSqlFilter& AFilter) {
     if (AAssignments.IsEmpty())
         throw std::invalid_argument("UpdateData needs at least one assignment");
     const TSqlFragment set = AAssignments.Render();
+    const int budget = ADialect.maxBoundParameters() - static_cast<int>(set.Params.size());
     QList<TSqlBatchItem> statements;
-    for (const TSqlFragment& part : AFilter.RenderChunks(FilterBudget(static_cast<int>(set.Params.size()))))
+    for (const TSqlFragment& part : AFilter.RenderChunks(budget))
         statements << TSqlBatchItem{NumberSqlMarkers(QStringLiteral("UPDATE ") + ATableName +
                                                      QStringLiteral(" SET ") + set.Sql + WhereClause(part)),
                                     set.Params + part.Params};
-    DBAccess->ExcSqlBatch(statements, statements.size() > 1);
+    return statements;
 }
 
 QString TAccessBase::GetIDStr(Dataset& ADataSet, const QString& AFieldName) const {

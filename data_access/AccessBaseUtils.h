@@ -98,6 +98,10 @@ public:
     static QList<TSqlBatchItem> SelectStatements(const SqlDialect& ADialect, const QString& ATableName,
                                                  const QString& AFields, const TSqlFilter& AFilter,
                                                  int ATop = 0);
+    /// The UPDATE of UpdateData with its placeholders numbered; one statement per IN chunk.
+    static QList<TSqlBatchItem> UpdateStatements(const SqlDialect& ADialect, const QString& ATableName,
+                                                 const TSqlAssignments& AAssignments,
+                                                 const TSqlFilter& AFilter);
 
 protected:
     /// Runs the select of every chunk and gathers the rows in the first result; ATop > 0 cuts the rows.

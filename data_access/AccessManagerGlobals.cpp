@@ -4,6 +4,9 @@ namespace tessaro {
 
 std::unique_ptr<TBaseAccess> BaseAccess;
 std::unique_ptr<TLogInAccess> LogInAccess;
+std::unique_ptr<TOrderAccess> OrderAccess;
+std::unique_ptr<TPXAccess> PXAccess;
+std::unique_ptr<TTHAccess> THAccess;
 std::unique_ptr<TComMsgAcess> ComMsgAcess;
 std::unique_ptr<TBookEditAccessBase> BookEditAccess;
 std::unique_ptr<TUserManager> UserManagerAccess;

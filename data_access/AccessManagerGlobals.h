@@ -5,10 +5,13 @@
 #include "ComMsgAcessUtils.h"
 #include "CompanyInfoAccessUtils.h"
 #include "LogInAccessUtils.h"
+#include "OrderAccessUtils.h"
 #include "PDAPackageManageAccessUtils.h"
 #include "PDAReturnAccessUtils.h"
 #include "PDAUserAccessUtils.h"
+#include "PXAccessUtils.h"
 #include "RejectPlanAccessUtils.h"
+#include "THAccessUtils.h"
 #include "UserMangerAccessUtils.h"
 #include "ZDAccessUtils.h"
 
@@ -20,6 +23,9 @@ namespace tessaro {
 // assign them directly). Callers reach the access objects only through these.
 extern std::unique_ptr<TBaseAccess> BaseAccess;
 extern std::unique_ptr<TLogInAccess> LogInAccess;
+extern std::unique_ptr<TOrderAccess> OrderAccess;
+extern std::unique_ptr<TPXAccess> PXAccess;
+extern std::unique_ptr<TTHAccess> THAccess;
 extern std::unique_ptr<TComMsgAcess> ComMsgAcess;
 extern std::unique_ptr<TBookEditAccessBase> BookEditAccess;
 extern std::unique_ptr<TUserManager> UserManagerAccess;

@@ -156,6 +156,11 @@ QString MsSqlDialect::selectTop(int rows, const QString& body) const {
     return "SELECT TOP " + QString::number(rows) + " " + body;
 }
 
+QString MsSqlDialect::selectPage(const QString& body, const QString& orderBy, int offset, int rows) const {
+    return "SELECT " + body + " ORDER BY " + orderBy + " OFFSET " + QString::number(offset) +
+           " ROWS FETCH NEXT " + QString::number(rows) + " ROWS ONLY";
+}
+
 QString MsSqlDialect::batch(const QStringList& statements) const {
     return statements.join("\r\n");
 }
@@ -242,6 +247,16 @@ QString MsSqlDialect::noLockHint() const {
 
 int MsSqlDialect::maxBoundParameters() const {
     return 2100;
+}
+
+QString MsSqlDialect::gbkByteLength(const QString& expression) const {
+    // The ERP's databases use a Chinese collation, whose varchar code page is GBK.
+    return QStringLiteral("datalength(cast(%1 as varchar(max)))").arg(expression);
+}
+
+QString MsSqlDialect::textAsDateTime(const QString& expression) const {
+    // Style 120 reads the ODBC canonical form whatever the session's language.
+    return QStringLiteral("convert(datetime, %1, 120)").arg(expression);
 }
 
 } // namespace tessaro

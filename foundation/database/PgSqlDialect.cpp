@@ -180,6 +180,11 @@ QString PgSqlDialect::selectTop(int rows, const QString& body) const {
     return "SELECT " + body + " LIMIT " + QString::number(rows);
 }
 
+QString PgSqlDialect::selectPage(const QString& body, const QString& orderBy, int offset, int rows) const {
+    return "SELECT " + body + " ORDER BY " + orderBy + " LIMIT " + QString::number(rows) + " OFFSET " +
+           QString::number(offset);
+}
+
 QString PgSqlDialect::batch(const QStringList& statements) const {
     return statements.join(";\r\n");
 }
@@ -249,6 +254,14 @@ QString PgSqlDialect::noLockHint() const {
 
 int PgSqlDialect::maxBoundParameters() const {
     return 65535;
+}
+
+QString PgSqlDialect::gbkByteLength(const QString& expression) const {
+    return QStringLiteral("octet_length(convert_to(cast(%1 as text), 'GBK'))").arg(expression);
+}
+
+QString PgSqlDialect::textAsDateTime(const QString& expression) const {
+    return QStringLiteral("cast(%1 as timestamp)").arg(expression);
 }
 
 } // namespace tessaro

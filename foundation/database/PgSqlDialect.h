@@ -42,6 +42,7 @@ public:
                    const QString& valueList, const QString& condition) const override;
     QString deleteStatement(const QString& table, const QString& condition) const override;
     QString selectTop(int rows, const QString& body) const override;
+    QString selectPage(const QString& body, const QString& orderBy, int offset, int rows) const override;
     QString batch(const QStringList& statements) const override;
     QString procedureCall(const QString& procedure, int inputs, const QStringList& outputs) const override;
     QString procedureCall(const QString& procedure, const QList<TProcArgument>& arguments,
@@ -49,6 +50,8 @@ public:
     QString tokenTable(const QString& token) const override;
     QString noLockHint() const override;
     int maxBoundParameters() const override;
+    QString gbkByteLength(const QString& expression) const override;
+    QString textAsDateTime(const QString& expression) const override;
     bool batchesBoundStatements() const override { return false; }
     QString stageTable() const override;
     QString createStage(const QString& target, const QStringList& columns) const override;

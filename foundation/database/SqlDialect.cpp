@@ -28,6 +28,18 @@ void SqlDialect::checkToken(const QString& token) {
         throw EInvalidSqlName(token);
 }
 
+QString SqlDialect::likeContains(const QString& expression, const QString& text) const {
+    QString pattern;
+    pattern.reserve(text.size() + 2);
+    for (const QChar c : text) {
+        if (c == u'%' || c == u'_' || c == u'[' || c == u'!')
+            pattern += u'!';
+        pattern += c;
+    }
+    return expression + QStringLiteral(" LIKE ") + quoteLiteral(u'%' + pattern + u'%') +
+           QStringLiteral(" ESCAPE '!'");
+}
+
 QString SqlDialect::indexName(const QString& table, const IndexDef& index) {
     return (index.unique ? QStringLiteral("UQ_") : QStringLiteral("IX_")) + table + "_" +
            index.columns.join("_");

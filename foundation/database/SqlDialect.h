@@ -90,6 +90,9 @@ public:
     virtual QString deleteStatement(const QString& table, const QString& condition) const = 0;
     /// A SELECT of at most `rows` rows; `body` is everything after the word SELECT.
     virtual QString selectTop(int rows, const QString& body) const = 0;
+    /// A SELECT of at most `rows` rows after skipping `offset` rows of the order; `body` is everything after
+    /// the word SELECT up to the ORDER BY, `orderBy` the order's column list (a total order).
+    virtual QString selectPage(const QString& body, const QString& orderBy, int offset, int rows) const = 0;
     /// Several statements run as one command.
     virtual QString batch(const QStringList& statements) const = 0;
     /// Calls a stored procedure with `inputs` bound parameters (":p1", ...); the result is one row with
@@ -109,6 +112,15 @@ public:
     virtual int maxBoundParameters() const = 0;
     /// Whether one command may hold several statements with bound parameters.
     virtual bool batchesBoundStatements() const = 0;
+    /// The length in bytes of the text expression in the GBK code page, so that Chinese characters
+    /// count twice on every engine.
+    virtual QString gbkByteLength(const QString& expression) const = 0;
+    /// The text expression ("yyyy-mm-dd hh:mm:ss") read as a date-time, to compare with date columns.
+    virtual QString textAsDateTime(const QString& expression) const = 0;
+
+    /// "<expression> LIKE '%text%' ESCAPE '!'": true when the expression contains the text, in which
+    /// "%", "_", "[" and "!" stand for themselves.
+    QString likeContains(const QString& expression, const QString& text) const;
 
     // Set-based write-back of many rows: the rows go into a stage table typed as the target, then one
     // update sets the target rows whose keys match and one insert adds the rest. Names are SQL text.

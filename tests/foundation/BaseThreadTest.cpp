@@ -68,6 +68,9 @@ TEST_F(BaseThreadTest, LaunchesAreRefusedWhileStopAllIsSetOrTheCaptionIsLive) {
     EXPECT_EQ(ActiveThreadList.Launch(std::make_unique<ScriptThread>("下载订单")), nullptr);
     IsStopAllThread = false;
     gate.open();
+    // The threads read this test's locals: they must be gone before it returns.
+    while (ActiveThreadList.Count() > 0)
+        QThread::msleep(1);
 }
 
 TEST_F(BaseThreadTest, TwoLaunchersNeverBothStartOneCaption) {

@@ -192,11 +192,13 @@ TEST_F(AutoUpLocalBookTest, WithoutDriftAnEmptyMarkSelectsNothing) {
 TEST_F(AutoUpLocalBookTest, MarksGiveWindowsAndDriftTheWindowFreeRule) {
     UpdateParamValue("SEND_BOOK_HW", "2013-11-01 00:00:00");
     UpdateParamValue("SEND_BOOK_INVENTORY_HW", "2013-11-02 00:00:00");
-    selection.GetLocalBookByBookInfo(books, second, now);
-    selection.GetLocalBookByStock(books, second, now);
+    // Each pass reads the clock itself, so the two may fall in different seconds.
+    QString bookNow, stockNow;
+    selection.GetLocalBookByBookInfo(books, second, bookNow);
+    selection.GetLocalBookByStock(books, second, stockNow);
     ASSERT_EQ(Slots(), (std::vector<int>{5, 3}));
-    EXPECT_EQ(selection.Calls[0].Arguments, (QStringList{now, "2013-11-01 00:00:00"}));
-    EXPECT_EQ(selection.Calls[1].Arguments, (QStringList{now, "2013-11-02 00:00:00"}));
+    EXPECT_EQ(selection.Calls[0].Arguments, (QStringList{bookNow, "2013-11-01 00:00:00"}));
+    EXPECT_EQ(selection.Calls[1].Arguments, (QStringList{stockNow, "2013-11-02 00:00:00"}));
 
     // The server's clock ran years while the platform's ran an hour.
     selection.WriteCurrBookUpTime("2000-01-01 00:00:00", "2013-12-01 11:00:00");

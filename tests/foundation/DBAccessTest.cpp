@@ -122,6 +122,8 @@ TEST(SqlDialectAccessTest, SqlServerTexts) {
     EXPECT_EQ(ms.tablePrefix("ERPDB", "ERPDB"), "ERPDB..");
     EXPECT_EQ(ms.selectTop(10, "BOOK_ID FROM T_BOOK ORDER BY BOOK_ID"),
               "SELECT TOP 10 BOOK_ID FROM T_BOOK ORDER BY BOOK_ID");
+    EXPECT_EQ(ms.selectPage("* FROM T_BOOK", "BOOK_ID DESC", 40, 20),
+              "SELECT * FROM T_BOOK ORDER BY BOOK_ID DESC OFFSET 40 ROWS FETCH NEXT 20 ROWS ONLY");
     EXPECT_EQ(ms.batch({"A", "B"}), "A\r\nB");
     EXPECT_EQ(ms.deleteStatement("ZCD34..T_X", "A = '1' and B = '2'"),
               "Delete ZCD34..T_X Where A = '1' and B = '2'");
@@ -371,6 +373,10 @@ TEST_F(DBAccessTest, ServerTimeAndProcedureCallsOfTheDialect) {
         CurrentSqlDialect().selectTop(1, "n FROM generate_series(1, 5) n ORDER BY n DESC"));
     ASSERT_EQ(top->RecordCount(), 1);
     EXPECT_EQ(top->Fields(0).AsInteger(), 5);
+    const auto page = DBAccess->OpenDataSet(
+        CurrentSqlDialect().selectPage("n FROM generate_series(1, 5) n", "n DESC", 3, 5));
+    ASSERT_EQ(page->RecordCount(), 2);
+    EXPECT_EQ(page->Fields(0).AsInteger(), 2);
 }
 
 TEST_F(DBAccessTest, NamedCallOnAGivenSessionBindsValuesAndLeavesDefaults) {

@@ -131,5 +131,10 @@ TEST(SqlDialect, IsChosenByName) {
     EXPECT_THROW(makeSqlDialect("oracle"), std::invalid_argument);
 }
 
+TEST(SqlDialect, ReadsTextAsADateTime) {
+    EXPECT_EQ(mssql.textAsDateTime(":s"), "convert(datetime, :s, 120)");
+    EXPECT_EQ(pgsql.textAsDateTime(":s"), "cast(:s as timestamp)");
+}
+
 } // namespace
 } // namespace tessaro

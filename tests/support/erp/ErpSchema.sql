@@ -221,7 +221,8 @@ create table pre_zd (
     input_date timestamp(3),
     receipts_class citext,
     is_destroy integer default 0,
-    is_verify integer
+    is_verify integer,
+    last_mod_date timestamp(3)
 );
 create table pre_zd_item (zd_id citext, h_id citext);
 create table db_ls (ls_id citext primary key, ls_datetime timestamp(3));

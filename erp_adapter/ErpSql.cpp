@@ -1,0 +1,107 @@
+#include "ErpSql.h"
+
+#include "business/BusinessLogIds.h"
+#include "database/SqlDialect.h"
+#include "database/uDBUtils_Dataset.h"
+#include "logs/uFunctionUitls_Log.h"
+#include "text/uFunctionUitls_Text.h"
+
+#include <QSet>
+#include <algorithm>
+#include <stdexcept>
+
+namespace tessaro::erp {
+
+QStringList ParseQuotedIds(const QString& AQuotedIds) {
+    QStringList ids;
+    const QString text = AQuotedIds;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    auto skipBlanks = [&] {
+        while (i < n && text[i].isSpace())
+            ++i;
+    };
+    skipBlanks();
+    if (i == n)
+        return ids;
+    for (;;) {
+        skipBlanks();
+        if (i == n || text[i] != u'\'')
+            throw std::invalid_argument("malformed id list: " + AQuotedIds.toStdString());
+        ++i;
+        QString id;
+        for (;;) {
+            if (i == n)
+                throw std::invalid_argument("unterminated id in list: " + AQuotedIds.toStdString());
+            if (text[i] == u'\'') {
+                if (i + 1 < n && text[i + 1] == u'\'') {
+                    id += u'\'';
+                    i += 2;
+                    continue;
+                }
+                ++i;
+                break;
+            }
+            id += text[i++];
+        }
+        ids << id;
+        skipBlanks();
+        if (i == n)
+            return ids;
+        if (text[i] != u',')
+            throw std::invalid_argument("malformed id list: " + AQuotedIds.toStdString());
+        ++i;
+    }
+}
+
+QStringList DistinctIds(const QStringList& AIds) {
+    QStringList result;
+    QSet<QString> seen;
+    for (const QString& id : AIds)
+        if (!seen.contains(id.toLower())) {
+            seen.insert(id.toLower());
+            result << id;
+        }
+    return result;
+}
+
+QString Placeholders(int ACount) {
+    QStringList names;
+    names.reserve(ACount);
+    for (int i = 0; i < ACount; ++i)
+        names << QStringLiteral(":p%1").arg(i);
+    return names.join(QStringLiteral(", "));
+}
+
+int IdChunkSize(int AReserved) {
+    // Stay well below the limit: the access layer binds each value once.
+    return std::max(1, std::min(1000, CurrentSqlDialect().maxBoundParameters() - AReserved));
+}
+
+std::unique_ptr<Dataset> OpenByIdChunks(const QString& ASql, const QStringList& AIds,
+                                        const TSqlParams& ABefore, const TSqlParams& AAfter, bool AEditable) {
+    std::unique_ptr<Dataset> result;
+    const int chunk = IdChunkSize(static_cast<int>(ABefore.size() + AAfter.size()) + 10);
+    for (qsizetype start = 0; start < AIds.size(); start += chunk) {
+        const QStringList part = AIds.mid(start, chunk);
+        TSqlParams params = ABefore;
+        for (const QString& id : part)
+            params << id;
+        params << AAfter;
+        QString sql = ASql;
+        sql.replace(QStringLiteral("%IDS%"), Placeholders(static_cast<int>(part.size())));
+        std::unique_ptr<Dataset> rows =
+            AEditable ? DBAccess->OpenDataSetEx(sql, params) : DBAccess->OpenDataSet(sql, params);
+        if (!result)
+            result = std::move(rows);
+        else
+            CopyDataSet(*rows, *result);
+    }
+    return result;
+}
+
+void LogError(const QString& ARoutine, const QString& ACaption, const std::exception& AError) {
+    CreateErrorLogInfo(nullptr, RandomLogId(ARoutine), ARoutine, ACaption, ExceptionText(AError), true);
+}
+
+} // namespace tessaro::erp

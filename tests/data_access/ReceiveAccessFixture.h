@@ -1,0 +1,37 @@
+#pragma once
+
+#include "AccessBaseUtils.h"
+#include "AccessTestSupport.h"
+#include "platform/uClientComUtils.h"
+
+namespace tessaro::test {
+
+/// The access test base for the lists of downloaded documents; the purview is reset after each test.
+class ReceiveAccessFixture : public AccessTest {
+protected:
+    void TearDown() override {
+        GrantAll.clear();
+        PruViewStr.clear();
+        AccessTest::TearDown();
+    }
+
+    /// The five outputs of a list search.
+    struct Page {
+        TDataSetPtr layout1, lineLayout, layout3, rows, lines;
+    };
+    static TTableSearchCondition page(int no, int size = 20) {
+        TTableSearchCondition c;
+        c.PageNo = QString::number(no);
+        c.PageSize = QString::number(size);
+        return c;
+    }
+    TDataSetPtr read(const QString& table, const TSqlFilter& filter = {}) const {
+        TDataSetPtr rows;
+        reader.GetData(rows, table, filter);
+        return rows;
+    }
+
+    TAccessBase reader;
+};
+
+} // namespace tessaro::test
