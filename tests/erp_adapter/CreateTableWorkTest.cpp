@@ -12,6 +12,7 @@
 #include "platform/uPurviewUtils.h"
 
 #include <QSet>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -50,6 +51,16 @@ protected:
         test::ErpDBFixture::TearDown();
     }
 
+    /// A fresh database under the edition, for one case of a table.
+    bool Fresh(const ErpEdition& AEdition) {
+        TearDown();
+        SetUp();
+        if (IsSkipped())
+            return false;
+        UseEdition(AEdition);
+        return true;
+    }
+
     void Order(const std::string& AId, const std::string& AClient = "C001", int AState = 0, int AIsBook = 0) {
         Direct("insert into zcd34.kx_receive_order (order_id, order_no, client_id, postscript, total_my, "
                "total_sy, isclient, isbook, state) values ('" +
@@ -65,6 +76,42 @@ protected:
                "sort_number, logistics_no, memo, isproblem, detailstate) values ('" +
                AId + "', '" + AItem + "', '" + ABook + "', " + APrice + ", " + AAmount + ", '" + ASort +
                "', '" + AItem + "', '" + AMemo + "', 1, 0)");
+    }
+
+    void Allot() {
+        Direct("insert into zcd34.kx_receive_allot (allot_id, supplier_id, supplierErpAllotId, postscript, "
+               "total_my, "
+               "total_sy, isclient, isbook, state) values ('AL1', 'F001', 'GYS-1', '到货', 418.40, 250.00, "
+               "0, 0, 0)");
+        Direct("insert into zcd34.kx_receive_allot_item (allot_id, allot_item_id, book_id, price, amount, "
+               "discount, "
+               "logistics_no, isproblem, detailstate) values "
+               "('AL1', '1', 'B0001', 59.70, 2, 0.6, '1', 1, 0), ('AL1', '2', 'B0001', 59.70, 3, 0.5, '2', "
+               "1, 0), "
+               "('AL1', '3', 'B0002', 109.90, 1, null, '3', 1, 0)");
+    }
+    void Returns() {
+        Direct("insert into zcd34.kx_receive_reject (reject_id, reject_no, clientErpRejectId, client_id, "
+               "postscript, "
+               "total_my, total_sy, isclient, isbook, state) values "
+               "('R1', 'TH-1', 'KH-7', 'C001', '破损', 300.00, 180.00, 0, 0, 0), "
+               "('R2', '', 'KH-8', 'C003', '', 10.00, 5.00, 0, 0, 0)");
+        Direct("insert into zcd34.kx_receive_reject_item (reject_id, item_id, book_id, price, reject_amount, "
+               "discount, confirm_amount, confirm_discount, book_state, logistics_no, isproblem, "
+               "detailstate) values "
+               "('R1', '1', 'B0001', 59.70, 3, 0.6, 2, '', 0, '1', 1, 0), "
+               "('R1', '2', 'B0002', 109.90, 1, 0.6, 1, '', 1, '2', 1, 0), "
+               "('R1', '3', 'B0003', 13.00, 1, 0.6, -2, '0.5', 0, '3', 1, 0), "
+               "('R2', '1', 'B0002', 109.90, 1, 0.6, 1, '', 2, '1', 1, 0)");
+    }
+    void PurchaseReturn() {
+        Direct("insert into zcd34.kx_send_reject (reject_id, reject_no, erp_supplier_id, memo, total_my, "
+               "total_sy, "
+               "total_status) values ('P1', 'R-9', 'F001', '备注', 229.30, 150.00, 0)");
+        Direct("insert into zcd34.kx_send_reject_item (item_id, reject_id, lbook_id, price, reject_amount) "
+               "values "
+               "('1', 'P1', 'B0001', 59.70, 2), ('2', 'P1', 'B0002', 109.90, 1), ('3', 'P1', 'B0001', 59.70, "
+               "1)");
     }
 
     /// The caller's view: every header and line of the kind, as a download form loads them.
@@ -129,11 +176,8 @@ const XsCase kXsCases[] = {
 TEST_F(CreateTableWorkTest, OrdersBecomeSalesDocumentsInEveryEdition) {
     for (const XsCase& c : kXsCases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        if (IsSkipped())
+        if (!Fresh(c.edition))
             GTEST_SKIP();
-        UseEdition(c.edition);
         if (*c.setup)
             Direct(c.setup);
         Order("O1");
@@ -175,11 +219,8 @@ const SdCase kSdCases[] = {
 TEST_F(CreateTableWorkTest, OrderTypeOneMakesOrderReceipts) {
     for (const SdCase& c : kSdCases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        if (IsSkipped())
+        if (!Fresh(c.edition))
             GTEST_SKIP();
-        UseEdition(c.edition);
         OrderType = "1";
         Order("O1");
         Loaded data = Orders();
@@ -361,23 +402,11 @@ const JhCase kJhCases[] = {
 TEST_F(CreateTableWorkTest, AllotsBecomePurchaseReceiptsWithLinesOfOneBookMerged) {
     for (const JhCase& c : kJhCases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        if (IsSkipped())
+        if (!Fresh(c.edition))
             GTEST_SKIP();
-        UseEdition(c.edition);
         JHType = c.jhType;
         OpDepartID = "";
-        Direct("insert into zcd34.kx_receive_allot (allot_id, supplier_id, supplierErpAllotId, postscript, "
-               "total_my, "
-               "total_sy, isclient, isbook, state) values ('AL1', 'F001', 'GYS-1', '到货', 418.40, 250.00, "
-               "0, 0, 0)");
-        Direct("insert into zcd34.kx_receive_allot_item (allot_id, allot_item_id, book_id, price, amount, "
-               "discount, "
-               "logistics_no, isproblem, detailstate) values "
-               "('AL1', '1', 'B0001', 59.70, 2, 0.6, '1', 1, 0), ('AL1', '2', 'B0001', 59.70, 3, 0.5, '2', "
-               "1, 0), "
-               "('AL1', '3', 'B0002', 109.90, 1, null, '3', 1, 0)");
+        Allot();
         Loaded data = Load(DataTable->GetKX_RECEIVE_ALLOT(), DataTable->GetKX_RECEIVE_ALLOT_ITEM());
         ASSERT_TRUE(m_work.CreateTableJH(*data.main, *data.detail, nullptr));
         EXPECT_EQ(m_work.JHIDs(), "AL1");
@@ -436,24 +465,10 @@ const XtCase kXtCases[] = {
 TEST_F(CreateTableWorkTest, ClientReturnsCountedOnHandheldsBecomeSalesReturns) {
     for (const XtCase& c : kXtCases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        if (IsSkipped())
+        if (!Fresh(c.edition))
             GTEST_SKIP();
-        UseEdition(c.edition);
         GrantHandheld(true);
-        Direct("insert into zcd34.kx_receive_reject (reject_id, reject_no, clientErpRejectId, client_id, "
-               "postscript, "
-               "total_my, total_sy, isclient, isbook, state) values "
-               "('R1', 'TH-1', 'KH-7', 'C001', '破损', 300.00, 180.00, 0, 0, 0), "
-               "('R2', '', 'KH-8', 'C003', '', 10.00, 5.00, 0, 0, 0)");
-        Direct("insert into zcd34.kx_receive_reject_item (reject_id, item_id, book_id, price, reject_amount, "
-               "discount, confirm_amount, confirm_discount, book_state, logistics_no, isproblem, "
-               "detailstate) values "
-               "('R1', '1', 'B0001', 59.70, 3, 0.6, 2, '', 0, '1', 1, 0), "
-               "('R1', '2', 'B0002', 109.90, 1, 0.6, 1, '', 1, '2', 1, 0), "
-               "('R1', '3', 'B0003', 13.00, 1, 0.6, -2, '0.5', 0, '3', 1, 0), "
-               "('R2', '1', 'B0002', 109.90, 1, 0.6, 1, '', 2, '1', 1, 0)");
+        Returns();
         Loaded data = Load(DataTable->GetKX_RECEIVE_REJECT(), DataTable->GetKX_RECEIVE_REJECT_ITEM());
         ASSERT_TRUE(m_work.CreateTableXT(*data.main, *data.detail, nullptr));
         EXPECT_EQ(m_work.XTIDs(), "R1,R2");
@@ -479,12 +494,7 @@ TEST_F(CreateTableWorkTest, ClientReturnsCountedOnHandheldsBecomeSalesReturns) {
 // Handheld purchase returns
 
 TEST_F(CreateTableWorkTest, HandheldPurchaseReturnsBecomePurchaseReturns) {
-    Direct(
-        "insert into zcd34.kx_send_reject (reject_id, reject_no, erp_supplier_id, memo, total_my, total_sy, "
-        "total_status) values ('P1', 'R-9', 'F001', '备注', 229.30, 150.00, 0)");
-    Direct(
-        "insert into zcd34.kx_send_reject_item (item_id, reject_id, lbook_id, price, reject_amount) values "
-        "('1', 'P1', 'B0001', 59.70, 2), ('2', 'P1', 'B0002', 109.90, 1), ('3', 'P1', 'B0001', 59.70, 1)");
+    PurchaseReturn();
     Loaded data = Load(DataTable->GetKX_Send_Reject(), DataTable->GetKX_Send_Reject_Item());
     ASSERT_TRUE(m_work.CreateTablePurchaseJH(*data.main, *data.detail, nullptr));
     EXPECT_EQ(m_work.PurchaseTHIDs(), "P1");
@@ -499,6 +509,44 @@ TEST_F(CreateTableWorkTest, HandheldPurchaseReturnsBecomePurchaseReturns) {
               "B0001|3.0000|0.6200000|0101|20\nB0002|1.0000|1.0000000|0101|30");
     EXPECT_EQ(Rows("erp_reject_no, total_status, update_time is not null", "zcd34.kx_send_reject"),
               "JT01000001|2|true");
+}
+
+TEST_F(CreateTableWorkTest, EveryKindIsCreatedOnceEver) {
+    using TCreate = bool (TCreateTableWork::*)(Dataset&, Dataset&, TProgressDisplay*);
+    const struct {
+        const char* name;
+        std::function<void()> fill;
+        TCreate create;
+        QString main, detail;
+        const char* reopen;
+        const char* erp;
+        TCreateTableKind kind;
+        const char* ids;
+    } cases[] = {
+        {"allot", [this] { Allot(); }, &TCreateTableWork::CreateTableJH, DataTable->GetKX_RECEIVE_ALLOT(),
+         DataTable->GetKX_RECEIVE_ALLOT_ITEM(), "update zcd34.kx_receive_allot set state = 0",
+         "yw_jh where receipts_class = 'GR' and jh_id like 'GR010%'", TCreateTableKind::JH, "AL1"},
+        {"client return", [this] { Returns(); }, &TCreateTableWork::CreateTableXT,
+         DataTable->GetKX_RECEIVE_REJECT(), DataTable->GetKX_RECEIVE_REJECT_ITEM(),
+         "update zcd34.kx_receive_reject set state = 0", "yw_px where receipts_class = 'XT'",
+         TCreateTableKind::XT, "R1,R2"},
+        {"purchase return", [this] { PurchaseReturn(); }, &TCreateTableWork::CreateTablePurchaseJH,
+         DataTable->GetKX_Send_Reject(), DataTable->GetKX_Send_Reject_Item(),
+         "update zcd34.kx_send_reject set total_status = 0", "yw_jh where receipts_class = 'JT'",
+         TCreateTableKind::PurchaseTH, "P1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.fill();
+        Loaded first = Load(c.main, c.detail);
+        ASSERT_TRUE((m_work.*c.create)(*first.main, *first.detail, nullptr));
+        const int created = Count(c.erp);
+        Direct(c.reopen);
+        Loaded again = Load(c.main, c.detail);
+        EXPECT_TRUE((m_work.*c.create)(*again.main, *again.detail, nullptr));
+        EXPECT_EQ(m_work.CreatedIDs(c.kind), c.ids);
+        EXPECT_EQ(Count(c.erp), created);
+    }
 }
 
 TEST(StatementListTest, InsertsOfOneTableShareCommandsWithinTheParameterLimit) {
