@@ -1,7 +1,7 @@
 #include "CreateTableXS.h"
 
+#include "ERPVersionInfo.h"
 #include "MaxID.h"
-#include "business/BaseInfoUtils.h"
 
 namespace tessaro::erp {
 
@@ -250,7 +250,7 @@ void TCreateTableXS::BuildDocument(TCreateDocument& ADoc) {
             lines.Insert(QStringLiteral("pre_sd_item"),
                          {"sd_id", "h_id", "h_amount", "h_discount", "h_price", "sort_number"},
                          {ADoc.Number, book, amount, disc, price, sort});
-        } else if (TUpdateVersionBase::CompareVersion(s.ERPVersion, QStringLiteral("5.2.3")) > 0) {
+        } else if (CompareERPVersion(s.ERPVersion, QStringLiteral("5.2.3")) > 0) {
             lines.Insert(QStringLiteral("pre_sd_item"),
                          {"sd_id", "h_id", "h_pre_sd", "h_discount", "h_price", "s_id", "sort_number"},
                          {ADoc.Number, book, amount, disc, price, stock, sort});

@@ -214,6 +214,7 @@ const SdCase kSdCases[] = {
     {"X", ErpEditions::X, "-|4.0000|0101|SD1152|68.0000", "-", 1},
     {"above 5.2.3", kSd530, "-|4.0000|0101|-|-", "01", 0},
     {"5.2.0", kSd520, "-|4.0000|-|-|-", "01", 0},
+    {"10.0", ErpEditions::Ten, "-|4.0000|0101|-|-", "01", 0}, // numbers, not texts, are compared
 };
 
 TEST_F(CreateTableWorkTest, OrderTypeOneMakesOrderReceipts) {
