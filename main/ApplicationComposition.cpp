@@ -6,6 +6,7 @@
 #include "BookBussiness.h"
 #include "ClientBussiness.h"
 #include "ComUtils.h"
+#include "CreateTableWork.h"
 #include "ERPVersionInfo.h"
 #include "FactoryBussiness.h"
 #include "MaxID.h"
@@ -59,6 +60,7 @@ void CreateBusinessObjects() {
     StockBussiness = std::make_unique<erp::TStockBussiness>();
     BookBussiness = std::make_unique<erp::TBookBussiness>();
     AutoUpLocalBook = std::make_unique<erp::TAutoUpLocalBook>();
+    CreateTableWork = std::make_unique<erp::TCreateTableWork>();
 }
 
 } // namespace

@@ -29,6 +29,7 @@ long long ExecuteCounted(TADOConnection& ASession, const QString& ASql, const QS
         statement.alloc();
         statement.prepare(ASql.toStdString());
         statement.define_and_bind();
+        CountDBCommands();
         statement.execute(true);
         return statement.get_affected_rows();
     } catch (const std::exception& e) {
@@ -129,10 +130,16 @@ bool TCreateTableBase::ClaimTable(TADOConnection& ASession, const QString& ATabl
     for (const QString& column : {TableIDField, StateField, UpdateTimeField})
         SqlDialect::checkName(column);
     // Only a document nobody has taken yet: processed, deleted or otherwise changed ones stay as they are.
-    const QString header = "UPDATE " + MainTableName + " SET " + StateField + " = :state, " +
-                           UpdateTimeField + " = :now WHERE " + TableIDField + " = :id AND (" + StateField +
-                           " IS NULL OR " + StateField + " = :open)";
-    if (ExecuteCounted(ASession, header, {QStringLiteral("2"), ANow, ATableID, QStringLiteral("0")}) < 1)
+    QString header = "UPDATE " + MainTableName + " SET " + StateField + " = :state, " + UpdateTimeField +
+                     " = :now WHERE " + TableIDField + " = :id AND (" + StateField + " IS NULL OR " +
+                     StateField + " = :open)";
+    QStringList values{QStringLiteral("2"), ANow, ATableID, QStringLiteral("0")};
+    for (const QString& flag : ClaimOpenFields) {
+        SqlDialect::checkName(flag);
+        header += " AND " + flag + " = :f" + QString::number(values.size());
+        values << QStringLiteral("0");
+    }
+    if (ExecuteCounted(ASession, header, values) < 1)
         return false;
     if (!DetailStateField.isEmpty()) {
         SqlDialect::checkName(DetailStateField);

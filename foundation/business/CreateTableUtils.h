@@ -49,6 +49,7 @@ public:
     QString UpdateTimeField = QStringLiteral("UpdateDateTime"); ///< header: stamped when claimed
     QString StateField = QStringLiteral("state");               ///< header: 2 once claimed
     QString DetailStateField = QStringLiteral("detailState");   ///< line: 2 once claimed; empty: none
+    QStringList ClaimOpenFields; ///< header flags that must be 0 for the claim (partner and books matched)
     QString LogisticsNoField = QStringLiteral("logistics_no");
     QString ConfirmDiscountField;
     QString ConfirmAmountField;

@@ -139,7 +139,7 @@ QList<TableDef> describe() {
                       headerColumns() +
                       QList<ColumnDef>{text("supplierErpAllotId"), text("Freight_Way"), text("Freight_No"),
                                        date("freight_Date"), integer("railway_Amount"),
-                                       longText("DetailMemo"), flag("IsSelect")},
+                                       longText("DetailMemo"), flag("IsSelect"), text("erp_jh_no")},
                   {unique({"ALLOT_ID"}), index({"CREATE_TIME"}), index({"State"})},
                   {}};
     t << TableDef{"KX_RECEIVE_ALLOT_ITEM",

@@ -210,6 +210,22 @@ private:
     std::atomic<int> m_connCount{0};
 };
 
+/// One transaction on a borrowed session: begun here, committed by Commit, rolled back by the destructor
+/// unless committed. Each step counts as a command.
+class TSessionTransaction {
+public:
+    explicit TSessionTransaction(soci::session& ASession);
+    ~TSessionTransaction();
+    TSessionTransaction(const TSessionTransaction&) = delete;
+    TSessionTransaction& operator=(const TSessionTransaction&) = delete;
+    void Commit();
+    void Rollback();
+
+private:
+    soci::session& m_session;
+    bool m_open = true;
+};
+
 /// A connection borrowed from DBConnManager for one scope; raises "数据库连接失败" when none can be had.
 class TPooledConn {
 public:
@@ -266,6 +282,9 @@ public:
     /// Runs the statements in as few commands as the engine's parameter limit and `AMaxStatements`
     /// allow; each command is one batch.
     void ExcSqlBatch(const QList<TSqlBatchItem>& AItems, bool AInTrans = false,
+                     int AMaxStatements = 200) const;
+    /// The same on a connection the caller borrowed, inside the caller's transaction.
+    void ExcSqlBatch(soci::session& ASession, const SqlDialect& ADialect, const QList<TSqlBatchItem>& AItems,
                      int AMaxStatements = 200) const;
 
     /// A detached copy of the rows; raises "执行语法错误：" + message + " " + SQL.

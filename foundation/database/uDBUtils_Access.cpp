@@ -264,6 +264,33 @@ void SetDBErrorLogWriter(TDBErrorLogWriter writer) {
 
 // Statements
 
+TSessionTransaction::TSessionTransaction(soci::session& ASession) : m_session(ASession) {
+    CountDBCommands();
+    m_session.begin();
+}
+
+TSessionTransaction::~TSessionTransaction() {
+    if (!m_open)
+        return;
+    try {
+        Rollback();
+    } catch (...) {
+        // A session that lost the server has nothing left to roll back.
+    }
+}
+
+void TSessionTransaction::Commit() {
+    CountDBCommands();
+    m_open = false;
+    m_session.commit();
+}
+
+void TSessionTransaction::Rollback() {
+    CountDBCommands();
+    m_open = false;
+    m_session.rollback();
+}
+
 void TDBAccess::DoExcSql(soci::session& ASession, const QString& ASql, bool AInTrans,
                          const TSqlParams& AParams) const {
     try {
@@ -298,23 +325,29 @@ void TDBAccess::ExcSqlBatch(const QList<TSqlBatchItem>& AItems, bool AInTrans, i
     if (AItems.isEmpty())
         return;
     TPooledConn conn;
-    const SqlDialect& dialect = conn.Dialect();
+    std::optional<TCountedTransaction> transaction;
+    if (AInTrans)
+        transaction.emplace(conn.Session()); // rolled back by its destructor unless committed
+    ExcSqlBatch(conn.Session(), conn.Dialect(), AItems, AMaxStatements);
+    if (transaction)
+        transaction->commit();
+}
+
+void TDBAccess::ExcSqlBatch(soci::session& ASession, const SqlDialect& ADialect,
+                            const QList<TSqlBatchItem>& AItems, int AMaxStatements) const {
     QList<int> counts;
     bool bound = false;
     for (const TSqlBatchItem& item : AItems) {
         counts << static_cast<int>(item.Params.size());
         bound = bound || !item.Params.isEmpty();
     }
-    const int maxStatements = bound && !dialect.batchesBoundStatements() ? 1 : std::max(1, AMaxStatements);
+    const int maxStatements = bound && !ADialect.batchesBoundStatements() ? 1 : std::max(1, AMaxStatements);
     QList<QList<int>> groups;
     try {
-        groups = SqlDialect::splitBatches(counts, dialect.maxBoundParameters(), maxStatements);
+        groups = SqlDialect::splitBatches(counts, ADialect.maxBoundParameters(), maxStatements);
     } catch (const std::exception& e) {
         throw EDBError("执行语法错误:" + ServerMessage(e));
     }
-    std::optional<TCountedTransaction> transaction;
-    if (AInTrans)
-        transaction.emplace(conn.Session()); // rolled back by its destructor unless committed
     for (const QList<int>& group : groups) {
         QStringList statements;
         TSqlParams params;
@@ -322,10 +355,8 @@ void TDBAccess::ExcSqlBatch(const QList<TSqlBatchItem>& AItems, bool AInTrans, i
             statements << AItems[i].Sql;
             params << AItems[i].Params;
         }
-        DoExcSql(conn.Session(), dialect.batch(statements), false, params);
+        DoExcSql(ASession, ADialect.batch(statements), false, params);
     }
-    if (transaction)
-        transaction->commit();
 }
 
 // Queries

@@ -128,7 +128,8 @@ CREATE TABLE ZCD34..KX_RECEIVE_ALLOT (
     [freight_Date] date NULL,
     [railway_Amount] int NULL,
     [DetailMemo] nvarchar(max) NULL,
-    [IsSelect] int NULL
+    [IsSelect] int NULL,
+    [erp_jh_no] nvarchar(255) NULL
 )
 GO
 

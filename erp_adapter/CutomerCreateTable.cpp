@@ -1,0 +1,368 @@
+#include "CutomerCreateTable.h"
+
+#include "CommonFunction.h"
+#include "Definition.h"
+#include "logs/uFunctionUitls_Log.h"
+#include "logs/uFunctionUitls_ServerTime.h"
+#include "platform/uClientComUtils.h"
+#include "text/uFunctionUitls_Text.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+#include <soci/soci.h>
+#include <thread>
+
+namespace tessaro::erp {
+
+namespace {
+
+const QString kUnknownStock = QStringLiteral("未知");
+
+/// Clears the creator's session pointer when the document is done, however it ends.
+class TSessionScope {
+public:
+    TSessionScope(soci::session*& ASlot, soci::session& ASession) : m_slot(ASlot) { m_slot = &ASession; }
+    ~TSessionScope() { m_slot = nullptr; }
+    TSessionScope(const TSessionScope&) = delete;
+    TSessionScope& operator=(const TSessionScope&) = delete;
+
+private:
+    soci::session*& m_slot;
+};
+
+} // namespace
+
+// TCreateRunSettings
+
+TCreateRunSettings TCreateRunSettings::Take() {
+    TCreateRunSettings settings;
+    settings.Station = tessaro::Station.get().trimmed();
+    settings.StockCode = tessaro::StockCode.get().trimmed();
+    settings.OpID = tessaro::OpID.get().trimmed();
+    settings.OpDepartID = tessaro::OpDepartID.get().trimmed();
+    settings.VersionSerial = tessaro::VersionSerial.trimmed();
+    settings.ERPVersion = tessaro::ERPVersion.trimmed();
+    settings.IsLowVersion = tessaro::IsLowVersion;
+    return settings;
+}
+
+bool TCreateRunSettings::IsUX() const {
+    return Is("U") || Is("X");
+}
+
+// TStatementList
+
+void TStatementList::Insert(const QString& ATable, const QStringList& AColumns, const TSqlParams& AValues) {
+    if (!m_parts.isEmpty() && m_parts.back().Table == ATable && m_parts.back().Columns == AColumns) {
+        m_parts.back().Rows << AValues;
+        return;
+    }
+    m_parts << TPart{ATable, AColumns, {AValues}, {}};
+}
+
+void TStatementList::Add(const QString& ASql, const TSqlParams& AValues) {
+    m_parts << TPart{{}, {}, {AValues}, ASql};
+}
+
+void TStatementList::Append(const TStatementList& AOther) {
+    m_parts << AOther.m_parts;
+}
+
+QList<TSqlBatchItem> TStatementList::Items(const SqlDialect& ADialect) const {
+    QList<TSqlBatchItem> items;
+    for (const TPart& part : m_parts) {
+        if (part.Table.isEmpty()) {
+            items << TSqlBatchItem{part.Sql, part.Rows.front()};
+            continue;
+        }
+        const int columns = std::max<int>(1, static_cast<int>(part.Columns.size()));
+        const int perCommand = std::clamp((ADialect.maxBoundParameters() - 1) / columns, 1, 1000);
+        const QString head = "INSERT INTO " + part.Table + " (" + part.Columns.join(", ") + ") VALUES ";
+        for (qsizetype first = 0; first < part.Rows.size(); first += perCommand) {
+            QStringList rows;
+            TSqlParams params;
+            for (qsizetype r = first; r < std::min<qsizetype>(part.Rows.size(), first + perCommand); ++r) {
+                QStringList marks;
+                for (const QVariant& value : part.Rows[r]) {
+                    marks << ":v" + QString::number(params.size());
+                    params << value;
+                }
+                rows << "(" + marks.join(", ") + ")";
+            }
+            items << TSqlBatchItem{head + rows.join(", "), params};
+        }
+    }
+    return items;
+}
+
+// TCutomerCreateTable
+
+TCutomerCreateTable::TCutomerCreateTable(Dataset& AMainDataSet, Dataset& ADetailDataSet,
+                                         TADOConnection* AConn, TProgressDisplay* AProgressBar)
+    : TCreateTableBase(AMainDataSet, ADetailDataSet, AConn, AProgressBar),
+      m_pause([](std::chrono::milliseconds AWait) { std::this_thread::sleep_for(AWait); }) {}
+
+TCutomerCreateTable::~TCutomerCreateTable() = default;
+
+QString TCutomerCreateTable::GetOpDeptID() {
+    if (!m_settings.OpDepartID.isEmpty() || m_settings.OpID.isEmpty())
+        return m_settings.OpDepartID;
+    const auto rows = DBAccess->OpenDataSet(
+        QStringLiteral("SELECT o_id, d_id FROM db_operators WHERE o_id = :o"), {m_settings.OpID});
+    if (!rows->IsEmpty()) {
+        m_settings.OpDepartID = Text(*rows, QStringLiteral("d_id"));
+        OpDepartID = m_settings.OpDepartID;
+    }
+    return m_settings.OpDepartID;
+}
+
+bool TCutomerCreateTable::DoCreateTable() {
+    TCreateTableBase::DoCreateTable();
+    if (MainDataSet->IsEmpty())
+        return false;
+    try {
+        m_settings = TCreateRunSettings::Take();
+        GetOpDeptID();
+        PrepareRun();
+        m_now = QVDateTimeToStr(GetServerDate(), false);
+        MainDataSet->Sort(TableIDField);
+        QStringList ids;
+        for (MainDataSet->First(); !MainDataSet->Eof(); MainDataSet->Next()) {
+            const QString id = Text(*MainDataSet, TableIDField);
+            if (!id.isEmpty() && !ids.contains(id))
+                ids << id;
+        }
+        MainDataSet->First();
+        if (ProgressBar) {
+            ProgressBar->SetVisible(true);
+            ProgressBar->SetMax(static_cast<int>(ids.size()));
+            ProgressBar->SetPosition(0);
+        }
+        for (const QString& id : ids) {
+            CreateDocument(id);
+            if (ProgressBar)
+                ProgressBar->SetPosition(ProgressBar->Position() + 1);
+        }
+    } catch (const std::exception& e) {
+        // The failing document rolled back whole; those committed before it stay and are listed.
+        CreateErrorLogInfo(Connection, "DoCreateTable" + QString::number(GetRandomCount(1)),
+                           QStringLiteral("DoCreateTable"), Caption() + TableType,
+                           QString::fromUtf8(e.what()), true);
+    }
+    if (ProgressBar)
+        ProgressBar->SetVisible(false);
+    return !CommittedIDs().isEmpty();
+}
+
+bool TCutomerCreateTable::CreateDocument(const QString& ATableID) {
+    TPooledConn conn;
+    soci::session& session = conn.Session();
+    const TSessionScope scope(m_session, session);
+    TSessionTransaction transaction(session); // rolled back unless committed
+    if (!ClaimTable(session, ATableID, m_now)) {
+        transaction.Rollback();
+        return false;
+    }
+    const auto header =
+        DBAccess->OpenDataSet(session,
+                              "SELECT h.*, " + CreatedNoSql() + " AS tessaro_created_no FROM " +
+                                  MainTableName + " h WHERE h." + TableIDField + " = :id",
+                              {ATableID});
+    if (header->IsEmpty()) {
+        transaction.Rollback();
+        return false;
+    }
+    if (!Text(*header, QStringLiteral("tessaro_created_no")).isEmpty()) {
+        // Its ERP document exists already: only the mark commits, and the id is reported again.
+        transaction.Commit();
+        AddCreatedID(ATableID);
+        return true;
+    }
+    const auto lines = DBAccess->OpenDataSet(session,
+                                             "SELECT * FROM " + DetailTableName + " WHERE " + TableIDField +
+                                                 " = :id ORDER BY " + LineOrder(),
+                                             {ATableID});
+    TCreateDocument doc{session, conn.Dialect(), *header, *lines, ATableID, {}, {}, {}};
+    BuildDocument(doc);
+    QList<TSqlBatchItem> items = doc.ERP.Items(doc.Dialect);
+    items << doc.Local.Items(doc.Dialect);
+    DBAccess->ExcSqlBatch(session, doc.Dialect, items);
+    transaction.Commit();
+    AddCreatedID(ATableID);
+    return true;
+}
+
+QString TCutomerCreateTable::GetStockValue(const QString& ABookID) {
+    const QString stock = m_inStock.contains(ABookID) ? m_inStock.value(ABookID) : ReadStock(false, ABookID);
+    return stock.isEmpty() || stock == kUnknownStock ? m_settings.StockCode : stock;
+}
+
+QString TCutomerCreateTable::GetOutStockValue(const QString& ABookID) {
+    const QString stock = m_outStock.contains(ABookID) ? m_outStock.value(ABookID) : ReadStock(true, ABookID);
+    return stock.isEmpty() || stock == kUnknownStock ? m_settings.StockCode : stock;
+}
+
+namespace {
+
+QString StockCall(const TCreateRunSettings& ASettings, bool AOut, const QString& ABook, TSqlParams& AParams) {
+    AParams << ASettings.Station;
+    if (AOut)
+        return "dbo.uf_GetHistoryStock(:st, " + ABook + ", 1, '0', '0')";
+    if (ASettings.IsUX()) {
+        AParams << ASettings.OpID;
+        return "dbo.uf_GetInStock(:st, :op, " + ABook + ")";
+    }
+    return "dbo.uf_GetInStock(:st, " + ABook + ")";
+}
+
+} // namespace
+
+QString TCutomerCreateTable::ReadStock(bool AOut, const QString& ABookID) {
+    TSqlParams params;
+    const QString call = StockCall(m_settings, AOut, QStringLiteral(":h"), params);
+    params << ABookID;
+    const auto rows = m_session ? DBAccess->OpenDataSet(*m_session, "SELECT " + call, params)
+                                : DBAccess->OpenDataSet("SELECT " + call, params);
+    const QString stock = rows->IsEmpty() ? QString() : rows->Fields(0).AsString().trimmed();
+    (AOut ? m_outStock : m_inStock).insert(ABookID, stock);
+    return stock;
+}
+
+void TCutomerCreateTable::PrefetchStock(bool AOut, const QStringList& ABookIDs) {
+    TSqlParams fixed;
+    const QString call = StockCall(m_settings, AOut, QStringLiteral("p.h_id"), fixed);
+    const auto rows = OpenInChunks(
+        "SELECT p.h_id, " + call + " AS s_id FROM db_product p WHERE p.h_id IN (%1)", fixed, ABookIDs);
+    QHash<QString, QString>& cache = AOut ? m_outStock : m_inStock;
+    for (rows->First(); !rows->Eof(); rows->Next())
+        cache.insert(rows->Fields(0).AsString().trimmed(), rows->Fields(1).AsString().trimmed());
+}
+
+QString TCutomerCreateTable::GetExceCode(const QString& ATableType, const QString& ACode) {
+    Pause(std::chrono::milliseconds(10));
+    const QString sql = QStringLiteral("SELECT dbo.uf_GetExclusiveCode(:code)");
+    const auto rows = m_session ? DBAccess->OpenDataSet(*m_session, sql, {ACode.toInt()})
+                                : DBAccess->OpenDataSet(sql, TSqlParams{ACode.toInt()});
+    return ATableType + (rows->IsEmpty() ? QString() : rows->Fields(0).AsString().trimmed());
+}
+
+QString TCutomerCreateTable::Token(bool AGuid) const {
+    if (m_tokens)
+        return m_tokens();
+    return AGuid ? GetStrGuid() : QString::number(GetRandomCount(1));
+}
+
+void TCutomerCreateTable::Pause(std::chrono::milliseconds AWait) const {
+    if (m_pause)
+        m_pause(AWait);
+}
+
+QStringList TCutomerCreateTable::Distinct(Dataset& AData, const QString& AField) {
+    QStringList values;
+    if (AData.IsEmpty() || AField.isEmpty())
+        return values;
+    QSet<QString> seen;
+    const int recNo = AData.RecNo();
+    for (AData.First(); !AData.Eof(); AData.Next()) {
+        const QString value = Text(AData, AField);
+        if (!value.isEmpty() && !seen.contains(value.toLower())) {
+            seen.insert(value.toLower());
+            values << value;
+        }
+    }
+    if (recNo > 0)
+        AData.SetRecNo(recNo);
+    return values;
+}
+
+QString TCutomerCreateTable::InList(const QStringList& AValues, TSqlParams& AParams) {
+    QStringList marks;
+    for (const QString& value : AValues) {
+        marks << ":i" + QString::number(AParams.size());
+        AParams << value;
+    }
+    return marks.join(", ");
+}
+
+std::unique_ptr<Dataset> TCutomerCreateTable::OpenInChunks(const QString& ASql, const TSqlParams& AFixed,
+                                                           const QStringList& AValues,
+                                                           soci::session* ASession) const {
+    std::unique_ptr<Dataset> all;
+    const int room =
+        std::max(1, CurrentSqlDialect().maxBoundParameters() - static_cast<int>(AFixed.size()) - 1);
+    for (qsizetype first = 0; first < AValues.size(); first += room) {
+        TSqlParams params = AFixed;
+        const QString sql = ASql.arg(InList(AValues.mid(first, room), params));
+        auto rows =
+            ASession ? DBAccess->OpenDataSet(*ASession, sql, params) : DBAccess->OpenDataSet(sql, params);
+        MergeRows(all, std::move(rows));
+    }
+    return all ? std::move(all) : std::make_unique<Dataset>();
+}
+
+void TCutomerCreateTable::MergeRows(std::unique_ptr<Dataset>& AInto, std::unique_ptr<Dataset> ARows) {
+    if (!AInto || AInto->FieldCount() == 0) {
+        AInto = std::move(ARows);
+        return;
+    }
+    if (ARows->FieldCount() == 0)
+        return;
+    for (ARows->First(); !ARows->Eof(); ARows->Next()) {
+        QVariantList values;
+        for (int i = 0; i < ARows->FieldCount(); ++i)
+            values << ARows->Fields(i).Value();
+        AInto->AppendRecord(values);
+    }
+}
+
+std::unique_ptr<Dataset> TCutomerCreateTable::OpenSalers(const QStringList& AClients,
+                                                         soci::session* ASession) const {
+    return OpenInChunks(
+        QStringLiteral("SELECT A.C_ID, A.o_id, B.D_ID FROM db_clients A INNER JOIN db_operators B "
+                       "ON A.O_ID = B.O_ID WHERE A.C_ID IN (%1) ORDER BY A.C_ID"),
+        {}, AClients, ASession);
+}
+
+bool TCutomerCreateTable::ClientSaler(Dataset& ASalers, const QString& AClient, QString& ASaler,
+                                      QString& ADepartment) {
+    QString values;
+    if (!GetClientSalerInfo(ASalers, QStringLiteral("o_id;D_ID"), QStringLiteral("C_ID"), AClient, values))
+        return false;
+    const QStringList parts = values.split(u';');
+    ASaler = parts.value(0).trimmed();
+    ADepartment = parts.value(1).trimmed();
+    return true;
+}
+
+double TCutomerCreateTable::DiscountNumber(const QString& AText) {
+    bool ok = false;
+    const double value = AText.trimmed().toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 1.0;
+}
+
+double TCutomerCreateTable::Round2(double AValue) {
+    bool ok = false;
+    const double value = QString::number(AValue, 'f', 2).toDouble(&ok);
+    return ok ? value : 0;
+}
+
+double TCutomerCreateTable::Number(Dataset& AData, const QString& AField) {
+    if (AField.isEmpty())
+        return 0;
+    const Field* field = AData.FindField(AField);
+    if (!field || field->IsNull())
+        return 0;
+    bool ok = false;
+    const double value = field->AsString().trimmed().toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0;
+}
+
+QString TCutomerCreateTable::Text(Dataset& AData, const QString& AField) {
+    if (AField.isEmpty())
+        return {};
+    const Field* field = AData.FindField(AField);
+    return field ? field->AsString().trimmed() : QString();
+}
+
+} // namespace tessaro::erp
