@@ -196,6 +196,44 @@ void FillContacts(Dataset& ADataSet, Dataset& APartners, const QString& APrefix)
     ADataSet.First();
 }
 
+QString SheetUrl(const QString& APath, bool ACompress) {
+    return www + APath + (ACompress ? wwwLogInUserOrPassCompress.get() : wwwLogInUserOrPass.get());
+}
+
+// A partner's platform company of one kind; a partner mapped twice counts once.
+QString MappingOfKind() {
+    return QStringLiteral("(select LCOM_ID, COM_TYPE, min(RCOM_ID) as RCOM_ID from ") +
+           DataTable->GetT_COMPANY_MAPPING() + QStringLiteral(" group by LCOM_ID, COM_TYPE)");
+}
+
+QString Markers(qsizetype ACount) {
+    return QStringList(ACount, QStringLiteral("?")).join(u',');
+}
+
+TSqlParams Values(const QStringList& AValues) {
+    TSqlParams params;
+    for (const QString& value : AValues)
+        params << value;
+    return params;
+}
+
+QString DateText(const Field& AField) {
+    if (AField.DataType() == FieldType::Date || AField.DataType() == FieldType::DateTime)
+        return AField.IsNull() ? QString() : QVDateTimeToStr(AField.AsDateTime(), true);
+    return AField.AsString();
+}
+
+const QString kSheetFields = QStringLiteral(
+    "TableCount;FYTotalMoney;YSFTotalMoney;HasSFTotalMoney;NotskTotalMoney;PreSFTotalMoney;Memo;MYMoney;"
+    "TotalBookNumber");
+const QString kSheetXml = QStringLiteral(
+    "itemAmount;expenses;receivable;receipted;unreceived;advances;postscript;totalMy;totalBookAmount");
+const QString kItemFields = QStringLiteral(
+    "TableCode;CreateDateTime;DfyTotalmoney;YSFTotalMoney;Dtotalmoney;NotskTotalMoney;DyskTotalmoney;Memo;"
+    "MYMoney;TotalBookNumber");
+const QString kItemXml = QStringLiteral(
+    "sheetNo;sheetDate;expenses;receivable;receipted;unreceived;advances;postscript;my;bookAmount");
+
 } // namespace
 
 // Building from the ERP ledgers
@@ -402,6 +440,273 @@ void TCheckUpAccount::GetLinkManInfo(QString& ALinkMan, QString& ATel, const QSt
     rows->First();
     ALinkMan = rows->FieldByName(QStringLiteral("linkman")).AsString();
     ATel = rows->FieldByName(QStringLiteral("tel_code")).AsString();
+}
+
+// Stored statements and the platform
+
+QString TCheckUpAccount::UpAccount(Dataset& AListData, Dataset& ASelectData, int AKind) const {
+    if (ASelectData.IsEmpty())
+        return {};
+    QStringList ids;
+    {
+        const TControlsDisabledScope quiet(ASelectData);
+        for (ASelectData.First(); !ASelectData.Eof(); ASelectData.Next())
+            ids << ASelectData.FieldByName(QStringLiteral("AccountID")).AsString();
+        ASelectData.First();
+    }
+    TSqlParams headerParams{AKind};
+    headerParams << Values(ids);
+    const TDataSetPtr headers = DBAccess->OpenDataSet(
+        NumberSqlMarkers(QStringLiteral("select A.*, B.RCOM_ID from ") + DataTable->GetKX_CheckUpAccount() +
+                         QStringLiteral(" A inner join ") + MappingOfKind() +
+                         QStringLiteral(" B on B.LCOM_ID = A.ClientOrFactoryID and B.COM_TYPE = ? where "
+                                        "A.AccountID in (") +
+                         Markers(ids.size()) + u')'),
+        headerParams);
+    int sent = 0;
+    int failed = 0;
+    QStringList unmatched;
+    if (!headers->IsEmpty()) {
+        const TDataSetPtr lines = DBAccess->OpenDataSet(
+            NumberSqlMarkers(QStringLiteral("select * from ") + DataTable->GetKX_CheckUpAccount_Item() +
+                             QStringLiteral(" where AccountID in (") + Markers(ids.size()) +
+                             QStringLiteral(") order by AccountID, CreateDateTime, TableCode")),
+            Values(ids));
+        for (const QString& id : ids) {
+            const auto ofStatement = [id](const Dataset& AData) {
+                return AData.FieldByName(QStringLiteral("AccountID")).AsString() == id;
+            };
+            headers->SetFilter(ofStatement);
+            headers->SetFiltered(true);
+            lines->SetFilter(ofStatement);
+            lines->SetFiltered(true);
+            QString reply;
+            if (!DoUpAccount(*headers, *lines, AKind, reply)) {
+                ++failed;
+                if (!reply.isEmpty() && !headers->IsEmpty() && TUPTableBase().DoAnalysisNoMatchRComId(reply))
+                    unmatched << headers->FieldByName(QStringLiteral("RCOM_ID")).AsString();
+                continue;
+            }
+            ++sent;
+            // Marked at once: a later failure must not leave an accepted statement to be sent again.
+            DBAccess->ExcSql(NumberSqlMarkers(QStringLiteral("update ") + DataTable->GetKX_CheckUpAccount() +
+                                              QStringLiteral(" set State = ? where AccountID = ?")),
+                             TSqlParams{QStringLiteral("1"), id}, false);
+            const TControlsDisabledScope quiet(AListData);
+            for (AListData.First(); !AListData.Eof(); AListData.Next())
+                if (AListData.FieldByName(QStringLiteral("AccountID")).AsString() == id) {
+                    AListData.Edit();
+                    AListData.FieldByName(QStringLiteral("State")).SetAsString(QStringLiteral("1"));
+                    AListData.Post();
+                }
+        }
+        AListData.First();
+    }
+    if (!unmatched.isEmpty())
+        TUPTableBase().DoDeleteNoMatchRComId(AKind, unmatched);
+    return QString::number(sent) + u';' + QString::number(failed);
+}
+
+bool TCheckUpAccount::DoUpAccount(Dataset& AMasterData, Dataset& ADetailData, int /*AKind*/,
+                                  QString& AReply) const {
+    AReply.clear();
+    if (AMasterData.IsEmpty())
+        return false;
+    const QString xml = CreateXMLByDataEx(
+        nullptr, QStringLiteral("message"), 2,
+        {QStringLiteral("checkSheet"), QStringLiteral("checkSheetItem")},
+        {QStringLiteral("erpCheckSheetNo;erpCreateTime;fellowCompanyId;checkBeginDate;checkEndDate;") +
+             kSheetXml,
+         kItemXml},
+        {QStringLiteral("AccountNo;UpdateDateTime;RCOM_ID;BeginDate;EndDate;") + kSheetFields, kItemFields},
+        AMasterData, ADetailData, 1, QStringLiteral("AccountID"), QStringLiteral("AccountID"),
+        access::LogKey(QStringLiteral("DoUpAccount")), QStringLiteral("UpAccount"),
+        QStringLiteral("上传对帐"));
+    if (!access::UrlPost(SheetUrl(QStringLiteral("/checkSheet.html"), true) + QStringLiteral("&callType=1"),
+                         xml, AReply, true)) {
+        AReply.clear();
+        return false;
+    }
+    CreateLogInfo(nullptr, access::LogKey(QStringLiteral("DoUpAccountReturn")), QStringLiteral("DoUpAccount"),
+                  QStringLiteral("上传对帐单"), AReply);
+    return CheckUpSuccess(AReply, true);
+}
+
+void TCheckUpAccount::GetTotalDataBySearch(TDataSetPtr& ADataSet, const QString& AID,
+                                           const QString& ABeginDate, const QString& AEndDate) const {
+    // The mapping of the statement's own kind: client and supplier ids are separate ranges.
+    QString sql = QStringLiteral("select A.*, B.LCOM_ID, C.QQ, C.LINKMAN, C.TEL_CODE, C.COMPANY_ADDR, "
+                                 "C.COMPANY_SITE, C.IMAGE_ID from ") +
+                  DataTable->GetKX_CheckUpAccount() + QStringLiteral(" A left join ") + MappingOfKind() +
+                  QStringLiteral(" B on B.LCOM_ID = A.ClientOrFactoryID and ((A.BussinssType = '2' and "
+                                 "B.COM_TYPE = 2) or (A.BussinssType = '1' and B.COM_TYPE = 1)) left join ") +
+                  DataTable->GetT_COMPANY() + QStringLiteral(" C on C.COMPANY_ID = B.RCOM_ID where 1 = 1");
+    TSqlParams params;
+    if (!AID.isEmpty()) {
+        sql += QStringLiteral(" and A.ClientOrFactoryID = ?");
+        params << AID;
+    }
+    if (!ABeginDate.isEmpty()) {
+        sql += QStringLiteral(" and A.BeginDate >= ?");
+        params << DateValue(PeriodDate(ABeginDate));
+    }
+    if (!AEndDate.isEmpty()) {
+        sql += QStringLiteral(" and A.EndDate < ?");
+        params << DateValue(PeriodDate(AEndDate).addDays(1));
+    }
+    ADataSet = DBAccess->OpenDataSetEx(NumberSqlMarkers(sql), params);
+    SetClientInfo(*ADataSet);
+}
+
+void TCheckUpAccount::GetAccountDetailByAccountID(TDataSetPtr& ADataSet, const QString& AAccountID) const {
+    ADataSet = DBAccess->OpenDataSet(
+        NumberSqlMarkers(QStringLiteral("select * from ") + DataTable->GetKX_CheckUpAccount_Item() +
+                         QStringLiteral(" where AccountID = ? order by CreateDateTime, TableCode")),
+        TSqlParams{AAccountID});
+}
+
+void TCheckUpAccount::GetAccountDetailByAccountIDStr(TDataSetPtr& ADataSet,
+                                                     const QString& AAccountIDs) const {
+    const QStringList ids = access::SplitIdList(AAccountIDs);
+    QStringList bare;
+    for (const QString& id : ids)
+        bare << (id.size() >= 2 && id.startsWith(u'\'') && id.endsWith(u'\'')
+                     ? id.mid(1, id.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"))
+                     : id);
+    ADataSet = DBAccess->OpenDataSet(
+        NumberSqlMarkers(QStringLiteral("select * from ") + DataTable->GetKX_CheckUpAccount_Item() +
+                         QStringLiteral(" where ") +
+                         (bare.isEmpty() ? QStringLiteral("1 = 0")
+                                         : QStringLiteral("AccountID in (") + Markers(bare.size()) + u')') +
+                         QStringLiteral(" order by CreateDateTime, TableCode")),
+        Values(bare));
+}
+
+void TCheckUpAccount::GetAccountTotalByNet(Dataset& ADataSet, const QString& AComID,
+                                           const QString& ABeginDate, const QString& AEndDate,
+                                           const QString& APageNo, const QString& APageSize) const {
+    ADataSet.EmptyDataSet();
+    QString url = SheetUrl(QStringLiteral("/checkSheet.html"), false);
+    const auto add = [&url](const char* AName, const QString& AValue) {
+        if (!AValue.isEmpty())
+            url += u'&' + QString::fromLatin1(AName) + u'=' + UrlQueryValue(AValue);
+    };
+    const auto digits = [](const QString& ADate) {
+        return ADate.isEmpty() ? ADate : GetDateTimeStr(TDateTime(PeriodDate(ADate)), false);
+    };
+    add("fellowCompanyId", AComID);
+    add("sheetBeginDate", digits(ABeginDate));
+    add("sheetEndDate", digits(AEndDate));
+    add("pageNo", APageNo);
+    add("pageSize", APageSize);
+    QString reply;
+    if (!access::UrlGet(url, reply))
+        return;
+    const QString routine = QStringLiteral("ReceiveAccountTotal");
+    TFrmXMLFrame frame;
+    frame.SetNodeLevel(4);
+    frame.NodeNames = {"message", "body", "checkSheetList", "checkSheet"};
+    frame.XmlNames = {
+        "", "", "",
+        QStringLiteral("checkSheetId;erpCheckSheetNo;erpCreateTime;fellowCompanyId;checkBeginDate;"
+                       "checkEndDate;") +
+            kSheetXml};
+    frame.FieldNames = {"", "", "",
+                        QStringLiteral("AccountID;ERPAccountNo;UpdateDateTime;NetClient;BeginDate;EndDate;") +
+                            kSheetFields};
+    frame.KeyFields = {"", "", "", ""};
+    frame.DataSets[3] = &ADataSet;
+    if (CreateDataByDeCompress(nullptr, frame, reply, access::LogKey(routine), routine,
+                               QStringLiteral("下载对帐单"), reply) != DeCompressResult::Done ||
+        ADataSet.IsEmpty())
+        return;
+
+    // The mapping of the company's own kind: an id mapped on both sides names two partners.
+    const TDataSetPtr companies = DBAccess->OpenDataSet(
+        QStringLiteral("select A.Company_ID, A.Company_Name, A.Company_Type, A.QQ, B.LCOM_ID from ") +
+            DataTable->GetT_COMPANY() + QStringLiteral(" A inner join ") + DataTable->GetT_COMPANY_MAPPING() +
+            QStringLiteral(" B on A.Company_ID = B.RCOM_ID and B.COM_TYPE = A.Company_Type"),
+        TSqlParams{});
+    companies->Sort(QStringLiteral("Company_ID"));
+    {
+        const TControlsDisabledScope quiet(ADataSet);
+        ADataSet.Sort(QStringLiteral("NetClient"));
+        for (ADataSet.First(); !ADataSet.Eof(); ADataSet.Next()) {
+            ADataSet.Edit();
+            SetValue(ADataSet, "IsSelect", false);
+            SetValue(ADataSet, "DateArea",
+                     DateText(ADataSet.FieldByName(QStringLiteral("BeginDate"))) + u'~' +
+                         DateText(ADataSet.FieldByName(QStringLiteral("EndDate"))));
+            SetValue(ADataSet, "SrcMark", QStringLiteral("receive"));
+            const QString company = ADataSet.FieldByName(QStringLiteral("NetClient")).AsString();
+            if (!company.trimmed().isEmpty() &&
+                CheckHasValue(*companies, QStringLiteral("Company_ID"), company, true)) {
+                SetValue(ADataSet, "ClientOrFactoryID", companies->FieldByName("LCOM_ID").Value());
+                SetValue(ADataSet, "ClientOrFactoryName", companies->FieldByName("Company_Name").Value());
+                SetValue(ADataSet, "BussinssType", companies->FieldByName("Company_Type").AsString());
+                SetValue(ADataSet, "QQ", companies->FieldByName("QQ").Value());
+            }
+            ADataSet.Post();
+        }
+        ADataSet.First();
+    }
+    SetFactoryInfo(ADataSet);
+}
+
+void TCheckUpAccount::GetAccountDetailByNet(Dataset& AMasterData, Dataset& ADetailData,
+                                            const QString& AAccountID, int /*AKind*/) const {
+    QString reply;
+    if (!access::UrlGet(
+            SheetUrl(QStringLiteral("/checkSheet/") + UrlPathSegment(AAccountID) + QStringLiteral(".html"),
+                     false),
+            reply))
+        return;
+    const QString routine = QStringLiteral("ReceiveAccountDetail");
+    const int firstLine = ADetailData.RecordCount();
+    TFrmXMLFrame frame;
+    frame.SetNodeLevel(4);
+    frame.NodeNames = {"message", "body", "checkSheet", "checkSheetItem"};
+    frame.XmlNames = {
+        "", "",
+        QStringLiteral("checkSheetId;erpCheckSheetNo;erpCreateTime;fellowCompanyId;checkBeginDate;"
+                       "checkEndDate;") +
+            kSheetXml,
+        kItemXml};
+    frame.FieldNames = {"", "",
+                        QStringLiteral("AccountID;ERPAccountNo;UpdateDateTime;ClientOrFactoryID;BeginDate;"
+                                       "EndDate;") +
+                            kSheetFields,
+                        kItemFields};
+    frame.KeyFields = {"", "", "", ""};
+    frame.DataSets[2] = &AMasterData;
+    frame.DataSets[3] = &ADetailData;
+    if (CreateDataByDeCompress(nullptr, frame, reply, access::LogKey(routine), routine,
+                               QStringLiteral("下载对帐明细"), reply) != DeCompressResult::Done ||
+        AMasterData.IsEmpty())
+        return;
+    AMasterData.Last();
+    const QString account = AMasterData.FieldByName(QStringLiteral("AccountID")).AsString();
+    const TControlsDisabledScope quiet(ADetailData);
+    for (int row = firstLine + 1; row <= ADetailData.RecordCount(); ++row) {
+        ADetailData.SetRecNo(row);
+        ADetailData.Edit();
+        SetValue(ADetailData, "AccountID", account);
+        ADetailData.Post();
+    }
+    ADetailData.First();
+}
+
+bool TCheckUpAccount::DeleteAccount(const QString& AType, const QString& AAccountIDs) const {
+    const TMultiPartFormDataStream form = {{QStringLiteral("checkSheetIds"), AAccountIDs.toUtf8(), {}, {}},
+                                           {QStringLiteral("checkSheetType"), AType.toUtf8(), {}, {}}};
+    QString reply;
+    if (!access::UrlPostMulti(SheetUrl(QStringLiteral("/checkSheet.html"), true) +
+                                  QStringLiteral("&_method=DELETE"),
+                              form, reply))
+        return false;
+    const QString routine = QStringLiteral("DeleteAccount");
+    CreateLogInfo(nullptr, access::LogKey(routine), routine, QStringLiteral("删除对帐单"), reply);
+    return CheckUpSuccess(reply, false);
 }
 
 } // namespace tessaro

@@ -2,6 +2,7 @@
 #include "CheckUpAccountAccessUtils.h"
 #include "CommonFunction.h"
 #include "ErpDBFixture.h"
+#include "QVXmlDocument.h"
 #include "logs/uFunctionUitls_ServerTime.h"
 
 #include <QSet>
@@ -264,6 +265,259 @@ TEST_F(CheckUpAccountTest, CompanyLookUps) {
     EXPECT_EQ(man + tel, "孙3");
     access.GetLinkManInfo(man, tel, "none");
     EXPECT_EQ(man + tel, "");
+}
+
+} // namespace
+} // namespace tessaro::test
+
+namespace tessaro::test {
+namespace {
+
+const QString kAccepted = QStringLiteral("<message><head successful=\"1\"/><body/></message>");
+const QString kRefused = QStringLiteral("<message><head successful=\"0\" errorCode=\"1\"/><body/></message>");
+const QString kUnmatched =
+    QStringLiteral("<message><head successful=\"0\" errorCode=\"990\"/><body/></message>");
+
+// The stored statements and the platform: S1..S3 of clients L01..L03, L02 mapped as a supplier only,
+// L03 mapped three times, L01 also a supplier id mapped to another company.
+class CheckUpExchangeTest : public CheckUpAccountTest {
+protected:
+    void SetUp() override {
+        CheckUpAccountTest::SetUp();
+        if (IsSkipped())
+            return;
+        platform = std::make_unique<PlatformFixture>();
+        wwwLogInUserOrPassCompress = QStringLiteral("?userName=trader&password=d1g3st&isCompress=1");
+        Exec("insert into " + DataTable->GetT_COMPANY() +
+             " (COMPANY_ID, COMPANY_NAME, QQ, LINKMAN, Company_Type) values ('P1', '甲平台', 'q1', 'p1man', "
+             "2), "
+             "('P2', '乙平台', 'q2', '', 1), ('P3', '丙平台', 'q3', '', 2), ('P4', '丙二', 'q4', '', 2), "
+             "('P9', '供平台', 'q9', 'p9man', 1), ('P8', '供八', 'q8', '', 1)");
+        Exec("insert into " + DataTable->GetT_COMPANY_MAPPING() +
+             " (RCOM_ID, LCOM_ID, COM_TYPE) values ('P1', 'L01', 2), ('P2', 'L02', 1), ('P3', 'L03', 2), "
+             "('P4', 'L03', 2), ('P9', 'L01', 1), ('P8', 'F01', 1), "
+             "('P8', 'L03', 2)");
+        Exec("insert into " + DataTable->GetKX_CheckUpAccount() +
+             " (AccountID, AccountNo, ClientOrFactoryID, BeginDate, EndDate, TableCount, YSFTotalMoney, "
+             "State, BussinssType, SrcMark, UpdateDateTime) values "
+             "('S1', 'N1', 'L01', '2014-01-01', '2014-01-31', 1, 12.5, '0', '2', 'local', '2014-02-01 "
+             "10:00'), "
+             "('S2', 'N2', 'L02', '2014-01-01', '2014-01-31', 0, 0, '0', '2', 'local', '2014-02-01 10:00'), "
+             "('S3', 'N3', 'L03', '2013-12-01', '2014-01-31', 0, 0, '0', '2', 'local', '2014-02-01 10:00')");
+        Exec("insert into " + DataTable->GetKX_CheckUpAccount_Item() +
+             " (ItemID, AccountID, TableCode, CreateDateTime, YSFTotalMoney) values "
+             "('I1', 'S1', 'XT9', '2014-01-12', -3.2), ('I2', 'S1', 'XS9', '2014-01-05', 5), "
+             "('I3', 'S3', 'XS8', '2014-01-05', 1), ('I4', 'S2', 'XS7', '2014-01-01', 1)");
+    }
+    void TearDown() override {
+        wwwLogInUserOrPassCompress = QString();
+        platform.reset();
+        CheckUpAccountTest::TearDown();
+    }
+    static void Exec(const QString& ASql) { DBAccess->ExcSql(ASql, TSqlParams{}, false); }
+    static QString Scalar(const QString& ASql) {
+        const auto rows = DBAccess->OpenDataSet(ASql, TSqlParams{});
+        return rows->IsEmpty() ? QString() : rows->Fields(0).AsString();
+    }
+    QString StoredState(const QString& AId) {
+        return Scalar("select State from " + DataTable->GetKX_CheckUpAccount() + " where AccountID = '" +
+                      AId + "'");
+    }
+    // The sent-statement list and a selection of its rows.
+    QString Send(const QStringList& AIds, TDataSetPtr& AList) {
+        access.GetTotalDataBySearch(AList, "", "", "");
+        Dataset selection({{"AccountID"}});
+        for (const QString& id : AIds)
+            selection.AppendRecord({id});
+        return access.UpAccount(*AList, selection, 2);
+    }
+    QString ListState(Dataset& AList, const QString& AId) {
+        return AList.Locate("AccountID", {AId}) ? AList.FieldByName("State").AsString() : "missing";
+    }
+    // A received-statement list as the screen holds it.
+    TDataSetPtr ReceivedList() {
+        return DBAccess->OpenDataSetEx("select A.*, B.RCOM_ID as NetClient, C.QQ, C.LINKMAN, C.TEL_CODE, "
+                                       "C.COMPANY_ADDR, C.COMPANY_SITE, C.IMAGE_ID from " +
+                                       DataTable->GetKX_CheckUpAccount() + " A left join " +
+                                       DataTable->GetT_COMPANY_MAPPING() + " B on 1 = 0 left join " +
+                                       DataTable->GetT_COMPANY() + " C on 1 = 0 where 1 = 0");
+    }
+    PlatformSimulator& Sim() { return platform->sim; }
+
+    std::unique_ptr<PlatformFixture> platform;
+};
+
+TEST_F(CheckUpExchangeTest, SendsMappedStatementsAndMarksThem) {
+    Sim().setUrlReply("/checkSheet.html", kAccepted);
+    TDataSetPtr list;
+    EXPECT_EQ(Send({"S1", "S2", "S3"}, list), "2;1");
+    EXPECT_EQ(StoredState("S1") + StoredState("S2") + StoredState("S3"), "101");
+    EXPECT_EQ(ListState(*list, "S1") + ListState(*list, "S2") + ListState(*list, "S3"), "101");
+    // L03 is mapped twice and still sent once.
+    const auto requests = Sim().requests();
+    ASSERT_EQ(requests.size(), 2u);
+    const TRecordedRequest& first = requests[0];
+    EXPECT_EQ(first.HttpMethod, "POST");
+    EXPECT_EQ(first.value("callType"), "1");
+    EXPECT_EQ(first.value("isCompress"), "1");
+    QVXmlDocument doc;
+    doc.readFromString(first.Message);
+    const QVXmlNode sheet = doc.root().child(u"body").child(u"checkSheet");
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet.attribute(u"fellowCompanyId"), "P1");
+    EXPECT_EQ(sheet.attribute(u"erpCheckSheetNo"), "N1");
+    EXPECT_EQ(sheet.attribute(u"receivable"), "1250");
+    EXPECT_EQ(sheet.attribute(u"checkBeginDate"), "20140101000000");
+    EXPECT_EQ(sheet.attribute(u"checkEndDate"), "20140131000000");
+    QStringList lines;
+    for (const QVXmlNode& item : sheet.children(u"checkSheetItem"))
+        lines << item.attribute(u"sheetNo") + '=' + item.attribute(u"receivable");
+    EXPECT_EQ(lines, QStringList({"XS9=500", "XT9=-320"}));
+    EXPECT_EQ(Scalar("select count(*) from " + DataTable->GetT_COMPANY_MAPPING()), "7");
+}
+
+TEST_F(CheckUpExchangeTest, NothingToSendWhenNoPartnerIsMappedOrNothingIsSelected) {
+    Sim().setUrlReply("/checkSheet.html", kAccepted);
+    TDataSetPtr list;
+    EXPECT_EQ(Send({"S2"}, list), "0;0");
+    EXPECT_EQ(Send({}, list), "");
+    EXPECT_EQ(Sim().requestCount(), 0);
+    EXPECT_EQ(Scalar("select count(*) from " + DataTable->GetT_MSG_LOG()), "0");
+}
+
+TEST_F(CheckUpExchangeTest, APartnerNoLongerMatchedLosesItsClientMapping) {
+    Sim().setUrlReply("/checkSheet.html", kUnmatched);
+    TDataSetPtr list;
+    EXPECT_EQ(Send({"S1"}, list), "0;1");
+    EXPECT_EQ(StoredState("S1"), "0");
+    EXPECT_EQ(Scalar("select count(*) from " + DataTable->GetT_COMPANY_MAPPING() + " where RCOM_ID = 'P1'"),
+              "0");
+    // The supplier mapping of the same local id stays.
+    EXPECT_EQ(Scalar("select count(*) from " + DataTable->GetT_COMPANY_MAPPING() + " where LCOM_ID = 'L01'"),
+              "1");
+}
+
+TEST_F(CheckUpExchangeTest, AFailedThirdSendLeavesTheFirstTwoMarked) {
+    Exec("update " + DataTable->GetT_COMPANY_MAPPING() + " set COM_TYPE = 2 where LCOM_ID = 'L02'");
+    int calls = 0;
+    Sim().setUrlResponder("/checkSheet.html",
+                          [&calls](const TRecordedRequest&) { return ++calls < 3 ? kAccepted : kRefused; });
+    TDataSetPtr list;
+    EXPECT_EQ(Send({"S1", "S2", "S3"}, list), "2;1");
+    EXPECT_EQ(StoredState("S1") + StoredState("S2") + StoredState("S3"), "110");
+    EXPECT_EQ(ListState(*list, "S1") + ListState(*list, "S2") + ListState(*list, "S3"), "110");
+}
+
+TEST_F(CheckUpExchangeTest, StoredListTakesTheMappingOfTheStatementsKind) {
+    TDataSetPtr list;
+    access.GetTotalDataBySearch(list, "L01", "", "");
+    ASSERT_EQ(list->RecordCount(), 1);
+    EXPECT_EQ(list->FieldByName("QQ").AsString(), "q1");
+    EXPECT_EQ(list->FieldByName("LCOM_ID").AsString(), "L01");
+    // Contact data from the ERP client, bank data where the print reads it.
+    EXPECT_EQ(list->FieldByName("LINKMAN").AsString(), "张三");
+    EXPECT_EQ(list->FieldByName("COMPANY_SITE").AsString(), "工商银行");
+    EXPECT_EQ(list->FieldByName("IMAGE_ID").AsString(), "6222-01");
+
+    access.GetTotalDataBySearch(list, "", "2014-01-01", "2014-01-31");
+    EXPECT_EQ(Column(*list, "AccountID"), QStringList({"S1", "S2"}));
+    access.GetTotalDataBySearch(list, "", "", "2014-01-30");
+    EXPECT_TRUE(list->IsEmpty());
+    EXPECT_THROW(access.GetTotalDataBySearch(list, "", "2014/01/01", ""), std::invalid_argument);
+}
+
+TEST_F(CheckUpExchangeTest, StoredLinesOfOneOrSeveralStatements) {
+    TDataSetPtr lines;
+    access.GetAccountDetailByAccountID(lines, "S1");
+    EXPECT_EQ(Column(*lines, "TableCode"), QStringList({"XS9", "XT9"}));
+    access.GetAccountDetailByAccountIDStr(lines, "'S3','S1'");
+    EXPECT_EQ(Column(*lines, "TableCode"), QStringList({"XS8", "XS9", "XT9"}));
+    access.GetAccountDetailByAccountIDStr(lines, "'S1'') or 1 = 1 --'");
+    EXPECT_TRUE(lines->IsEmpty());
+}
+
+const QString kSheetList =
+    QStringLiteral("<message><head successful=\"1\"/><body><checkSheetList>"
+                   "<checkSheet checkSheetId=\"R1\" erpCheckSheetNo=\"E1\" erpCreateTime=\"20140205103000\" "
+                   "fellowCompanyId=\"P8\" checkBeginDate=\"20140101000000\" checkEndDate=\"20140131000000\" "
+                   "itemAmount=\"2\" "
+                   "receivable=\"1250\" postscript=\"备注\"/>"
+                   "<checkSheet checkSheetId=\"R2\" fellowCompanyId=\"P7\" checkBeginDate=\"20140201000000\" "
+                   "checkEndDate=\"20140228000000\" receivable=\"7\"/>"
+                   "</checkSheetList></body></message>");
+
+TEST_F(CheckUpExchangeTest, ReceivedListIsCompletedFromTheMappedSupplier) {
+    Sim().setUrlReply("/checkSheet.html", kSheetList);
+    auto received = ReceivedList();
+    received->AppendRecord({"old"});
+    access.GetAccountTotalByNet(*received, "", "", "", "", "");
+    EXPECT_EQ(Sim().lastRequest().RawQuery, "userName=trader&password=d1g3st");
+    ASSERT_EQ(Column(*received, "AccountID"), QStringList({"R2", "R1"}));
+    ASSERT_TRUE(received->Locate("AccountID", {"R1"}));
+    // P8 is mapped to the supplier F01 and to the client L03: the supplier side counts.
+    EXPECT_EQ(received->FieldByName("ClientOrFactoryID").AsString(), "F01");
+    EXPECT_EQ(received->FieldByName("ClientOrFactoryName").AsString(), "供八");
+    EXPECT_EQ(received->FieldByName("BussinssType").AsString(), "1");
+    EXPECT_EQ(received->FieldByName("QQ").AsString(), "q8");
+    EXPECT_EQ(received->FieldByName("LINKMAN").AsString(), "王五");
+    EXPECT_EQ(received->FieldByName("IMAGE_ID").AsString(), "6228-01");
+    EXPECT_EQ(received->FieldByName("SrcMark").AsString(), "receive");
+    EXPECT_EQ(received->FieldByName("DateArea").AsString(), "2014-01-01~2014-01-31");
+    EXPECT_NEAR(received->FieldByName("YSFTotalMoney").AsFloat(), 1250, 1e-9);
+    EXPECT_EQ(received->FieldByName("Memo").AsString(), "备注");
+    ASSERT_TRUE(received->Locate("AccountID", {"R2"}));
+    EXPECT_EQ(received->FieldByName("ClientOrFactoryID").AsString(), "");
+    EXPECT_EQ(received->FieldByName("SrcMark").AsString(), "receive");
+    EXPECT_EQ(received->FieldByName("DateArea").AsString(), "2014-02-01~2014-02-28");
+
+    access.GetAccountTotalByNet(*received, "P9&x=1", "2014-01-01", "2014-01-31", "2", "20");
+    const TRecordedRequest request = Sim().lastRequest();
+    EXPECT_EQ(request.value("fellowCompanyId"), "P9&x=1");
+    EXPECT_EQ(request.value("sheetBeginDate"), "20140101000000");
+    EXPECT_EQ(request.value("sheetEndDate"), "20140131000000");
+    EXPECT_EQ(request.value("pageNo"), "2");
+    EXPECT_EQ(request.value("pageSize"), "20");
+
+    Sim().setUrlReply("/checkSheet.html", kRefused);
+    access.GetAccountTotalByNet(*received, "", "", "", "", "");
+    EXPECT_TRUE(received->IsEmpty());
+}
+
+TEST_F(CheckUpExchangeTest, ReceivedStatementLinesCarryItsId) {
+    Sim().setUrlReply("/checkSheet/R1.html",
+                      "<message><head successful=\"1\"/><body><checkSheet checkSheetId=\"R1\" "
+                      "fellowCompanyId=\"P9\" receivable=\"300\"><checkSheetItem sheetNo=\"GR1\" "
+                      "sheetDate=\"20140103000000\" receivable=\"100\"/><checkSheetItem sheetNo=\"GR2\" "
+                      "receivable=\"200\"/></checkSheet></body></message>");
+    auto header = ReceivedList();
+    access.GetAccountDetailByNet(*header, *detail, "R1", 1);
+    ASSERT_EQ(header->RecordCount(), 1);
+    EXPECT_EQ(header->FieldByName("ClientOrFactoryID").AsString(), "P9");
+    EXPECT_EQ(Column(*detail, "TableCode"), QStringList({"GR1", "GR2"}));
+    EXPECT_EQ(Column(*detail, "AccountID"), QStringList({"R1", "R1"}));
+    EXPECT_EQ(Column(*detail, "YSFTotalMoney"), QStringList({"100", "200"}));
+
+    access.GetAccountDetailByNet(*header, *detail, "missing", 1);
+    EXPECT_EQ(header->RecordCount(), 1);
+    EXPECT_EQ(detail->RecordCount(), 2);
+}
+
+TEST_F(CheckUpExchangeTest, DeleteReportsThePlatformsAnswer) {
+    Sim().setUrlReply("/checkSheet.html", kAccepted);
+    EXPECT_TRUE(access.DeleteAccount("2", "R1,R2"));
+    const TRecordedRequest request = Sim().lastRequest();
+    EXPECT_EQ(request.value("_method"), "DELETE");
+    EXPECT_EQ(request.value("isCompress"), "1");
+    ASSERT_EQ(request.Parts.size(), 2);
+    EXPECT_EQ(request.Parts[0].first, "checkSheetIds");
+    EXPECT_EQ(request.Parts[0].second, "R1,R2");
+    EXPECT_EQ(request.Parts[1].first, "checkSheetType");
+    EXPECT_EQ(request.Parts[1].second, "2");
+    Sim().setUrlReply("/checkSheet.html", kRefused);
+    EXPECT_FALSE(access.DeleteAccount("2", "R1"));
+    FInternetState = false;
+    Sim().setUrlReply("/checkSheet.html", kAccepted);
+    EXPECT_FALSE(access.DeleteAccount("2", "R1"));
 }
 
 } // namespace
