@@ -267,5 +267,9 @@ int main(int argc, char** argv) {
     ok = save(quit(false), root + "/Main/imgQuitDialog.jpg") && ok;
     ok = save(quit(true), root + "/Main/imgQuitDownDialog.jpg") && ok;
     ok = save(label(QStringLiteral("Q"), QSize(16, 16), QColor(46, 140, 220)), root + "/Public/QQ.png") && ok;
+    ok = save(header(QSize(420, 90), QStringLiteral("Kelmar数据交互系统")), root + "/Main/LoginHeader.jpg") &&
+         ok;
+    ok = save(header(QSize(400, 60), QStringLiteral("数据库设置")), root + "/Main/DatabaseHeader.jpg") && ok;
+    ok = save(label(QStringLiteral("K"), QSize(32, 32), QColor(46, 140, 220)), root + "/Icon.ico") && ok;
     return ok ? 0 : 1;
 }

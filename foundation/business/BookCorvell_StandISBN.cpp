@@ -8,11 +8,15 @@
 #include "platform/uClientComUtils.h"
 #include "platform/uReplyCheckUtils.h"
 
+#include <mutex>
 #include <stdexcept>
 
 namespace tessaro {
 
 QString TBookCorvell::StandBookISBN() {
+    // The timer job and the download analysis both run it; two passes at once would share one mark.
+    static std::mutex pass;
+    std::lock_guard lock(pass);
     const QString last = GetParamValue(QStringLiteral("Update_Book_ISBN"));
     // Taken before the ERP is read, so that a book changed meanwhile falls into the next pass.
     const QString now = QVDateTimeToStr(GetServerDate(), false);

@@ -63,6 +63,21 @@ QStringList LocalSchemaProvider::dataStatements() const {
     return statements;
 }
 
+bool LocalSchemaProvider::isUpToDate(const SqlRunner& runner) const {
+    for (const auto& table : LocalSchema::tables()) {
+        const QString bare = bareName(table.name);
+        if (runner.firstColumn(m_dialect.tableExistsQuery(m_database, bare)).isEmpty())
+            return false;
+        QSet<QString> present;
+        for (const auto& name : runner.firstColumn(m_dialect.columnListQuery(m_database, bare)))
+            present.insert(name.toLower());
+        for (const auto& column : table.columns)
+            if (!present.contains(column.name.toLower()))
+                return false;
+    }
+    return true;
+}
+
 bool LocalSchemaProvider::isSetUp(const SqlRunner& runner) const {
     if (runner.firstColumn(m_dialect.databaseExistsQuery(m_database)).isEmpty())
         return false;

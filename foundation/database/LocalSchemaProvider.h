@@ -32,6 +32,8 @@ public:
     /// The seeded rows, each inserted only when missing.
     QStringList dataStatements() const;
 
+    /// True when every table exists with all its columns (keys and indexes are not looked at).
+    bool isUpToDate(const SqlRunner& runner) const;
     /// True when the database exists and holds the set-up marker table.
     bool isSetUp(const SqlRunner& runner) const;
     /// Creates the own database when missing, then runs the table and data statements one by one.

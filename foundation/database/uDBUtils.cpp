@@ -125,7 +125,7 @@ std::unique_ptr<soci::session> OpenSession(const TConnectionValues& values) {
     }
     if (opener)
         return opener(values);
-    return OpenEngineSession(DataBaseEngine, values);
+    return OpenEngineSession(CurrentConnectionSettings().Engine, values);
 }
 
 const SqlDialect& SqlDialectFor(const QString& engine) {
@@ -144,9 +144,29 @@ const SqlDialect& CurrentSqlDialect() {
 
 // Connection description
 
-TDBConBase::TDBConBase()
-    : TDBConBase(TConnectionValues{ServerName, DataBaseName, UserName, Password, ServerPort},
-                 DataBaseEngine) {}
+namespace {
+std::mutex g_settingsLock;
+} // namespace
+
+TConnectionSettings CurrentConnectionSettings() {
+    std::lock_guard lock(g_settingsLock);
+    return {TConnectionValues{ServerName, DataBaseName, UserName, Password, ServerPort}, DataBaseEngine};
+}
+
+void PublishConnectionSettings(const TConnectionSettings& ASettings) {
+    std::lock_guard lock(g_settingsLock);
+    ServerName = ASettings.Values.Server;
+    DataBaseName = ASettings.Values.Database;
+    UserName = ASettings.Values.User;
+    Password = ASettings.Values.Password;
+    ServerPort = ASettings.Values.Port;
+    DataBaseEngine = ASettings.Engine;
+}
+
+TDBConBase::TDBConBase() : TDBConBase(CurrentConnectionSettings()) {}
+
+TDBConBase::TDBConBase(const TConnectionSettings& ASettings)
+    : TDBConBase(ASettings.Values, ASettings.Engine) {}
 
 TDBConBase::TDBConBase(TConnectionValues values, QString engine)
     : m_values(std::move(values)), m_engine(std::move(engine)),

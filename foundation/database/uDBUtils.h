@@ -46,6 +46,16 @@ struct TConnectionValues {
     QString Port;
 };
 
+/// The five values and DataBaseEngine as one consistent copy.
+struct TConnectionSettings {
+    TConnectionValues Values;
+    QString Engine;
+};
+/// Reads the five session globals and DataBaseEngine under the lock their writers take.
+TConnectionSettings CurrentConnectionSettings();
+/// Replaces the five session globals and DataBaseEngine in one step, while connections may be opened.
+void PublishConnectionSettings(const TConnectionSettings& ASettings);
+
 /// Opens a session from the five values; throws when it cannot.
 using TSessionOpener = std::function<std::unique_ptr<soci::session>(const TConnectionValues&)>;
 
@@ -78,6 +88,7 @@ const SqlDialect& CurrentSqlDialect();
 class TDBConBase {
 public:
     TDBConBase();
+    explicit TDBConBase(const TConnectionSettings& ASettings);
     explicit TDBConBase(TConnectionValues values, QString engine);
     virtual ~TDBConBase() = default;
 
@@ -325,7 +336,8 @@ class TDataBase {
 public:
     virtual ~TDataBase() = default;
 
-    /// "Z" + the last four characters of the company id (read from the parameter file when empty).
+    /// "Z" + the last four characters of the company id (read from the parameter file when empty);
+    /// raises EDBError when there is no company id at all.
     QString GetQVDBName() const;
     bool CheckSplitDataBase(const QString& AName) const;
     bool CheckTableExist(const QString& ATableName) const;

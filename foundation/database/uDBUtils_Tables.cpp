@@ -8,6 +8,9 @@ namespace tessaro {
 QString TDataBase::GetQVDBName() const {
     if (LogInInfo.companyId.isEmpty())
         LogInInfo.companyId = ReadParamValue(u"LogIn", u"CompanyID").trimmed();
+    // Without a company the name would be "Z" alone, a database nobody owns.
+    if (LogInInfo.companyId.isEmpty())
+        throw EDBError(QStringLiteral("没有公司编号，无法确定本地数据库"));
     return "Z" + LogInInfo.companyId.right(4);
 }
 

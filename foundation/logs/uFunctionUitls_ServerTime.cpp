@@ -2,6 +2,7 @@
 
 #include "CommonFunction.h"
 #include "GbkCodec.h"
+#include "platform/BusinessParamUtils.h"
 #include "platform/uClientComUtils.h"
 #include "settings/uFunctionUitls_Param.h"
 
@@ -195,11 +196,25 @@ void GetDataBaseInfo(const QString& AFileName) {
     GetParam(doc, ParamFile(AFileName));
     if (ParamSection(doc, u"SqlServer").isNull())
         return;
-    ServerName = GetParamValue(doc, u"SqlServer", u"Server").trimmed();
-    UserName = GetParamValue(doc, u"SqlServer", u"NAME").trimmed();
-    Password = GetParamValue(doc, u"SqlServer", u"PassWord").trimmed();
-    DataBaseName = GetParamValue(doc, u"SqlServer", u"DataBase").trimmed();
-    ServerPort = GetParamValue(doc, u"SqlServer", u"ServerPort").trimmed();
+    const QString engine = GetParamValue(doc, u"SqlServer", u"Engine").trimmed();
+    TConnectionSettings settings;
+    try {
+        settings.Engine = DBEngineName(DBEngineFromName(engine));
+    } catch (const std::exception&) {
+        if (OnWriteErrorLogEvt) {
+            bool result = false;
+            OnWriteErrorLogEvt(QStringLiteral("GetDataBaseInfo"), QStringLiteral("GetDataBaseInfo"),
+                               QStringLiteral("数据库设置"), QStringLiteral("未知的数据库引擎: ") + engine,
+                               false, result);
+        }
+        throw EDBError(DBConnectFailText);
+    }
+    settings.Values.Server = GetParamValue(doc, u"SqlServer", u"Server").trimmed();
+    settings.Values.User = GetParamValue(doc, u"SqlServer", u"NAME").trimmed();
+    settings.Values.Password = GetParamValue(doc, u"SqlServer", u"PassWord").trimmed();
+    settings.Values.Database = GetParamValue(doc, u"SqlServer", u"DataBase").trimmed();
+    settings.Values.Port = GetParamValue(doc, u"SqlServer", u"ServerPort").trimmed();
+    PublishConnectionSettings(settings);
 }
 
 void SetDataBaseInfo(const QString& AServer, const QString& ADataBase, const QString& AUserName,

@@ -60,7 +60,9 @@ void DeletePartnerStartDate(const QString& APartnerID, TPartnerKind AKind);
 // SQL Server and service settings in the parameter file. An empty file name means ParamFileName().
 
 /// Reads Param/SqlServer (Server, NAME, PassWord, DataBase, ServerPort), trimmed, into ServerName,
-/// UserName, Password, DataBaseName and ServerPort; without Param or SqlServer nothing changes.
+/// UserName, Password, DataBaseName and ServerPort, and Engine into DataBaseEngine ("mssql" when blank),
+/// all in one step; without Param or SqlServer nothing changes. An unknown engine is logged and raises
+/// "数据库连接失败" with nothing changed.
 void GetDataBaseInfo(const QString& AFileName = {});
 /// Sets the five SqlServer elements and saves the file. Raises std::runtime_error when the file has no
 /// Param/SqlServer, EParamSaveError when it cannot be saved.

@@ -5,6 +5,7 @@
 #include "platform/uClientComUtils.h"
 
 #include <QDateTime>
+#include <mutex>
 
 namespace tessaro {
 
@@ -20,41 +21,55 @@ QString QuotedText(QString AText) {
 
 } // namespace
 
+namespace {
+
+// Worker threads build conditions while the rights download replaces the pair.
+std::mutex g_pruviewLock;
+
+void PublishPruview(const QString& APruViewStr, const QString& AGrantAll) {
+    std::lock_guard lock(g_pruviewLock);
+    PruViewStr = APruViewStr;
+    GrantAll = AGrantAll;
+}
+
+} // namespace
+
 bool GetPruview() {
-    PruViewStr.clear();
     const auto rows = DBAccess->OpenDataSet("SELECT COMPANY_ID, GrantAll FROM " +
                                                 DataTable->GetKX_PurViewInfo() + " WHERE UserID = :user",
                                             {LogInInfo.userId});
     if (rows->IsEmpty()) {
-        PruViewStr = kSeeNothing;
-        GrantAll = QStringLiteral("3");
+        PublishPruview(kSeeNothing, QStringLiteral("3"));
         return true;
     }
     rows->First();
-    GrantAll = rows->FieldByName("GrantAll").AsString().trimmed();
+    QString grantAll = rows->FieldByName("GrantAll").AsString().trimmed();
     QStringList companies;
     for (; !rows->Eof(); rows->Next()) {
         const QString id = rows->FieldByName("COMPANY_ID").AsString().trimmed();
         if (!id.isEmpty())
             companies << QuotedText(id);
     }
-    if (GrantAll == QLatin1String("1")) {
-        PruViewStr = kSeeAll;
-    } else if (GrantAll == QLatin1String("0")) {
+    QString pruViewStr;
+    if (grantAll == QLatin1String("1")) {
+        pruViewStr = kSeeAll;
+    } else if (grantAll == QLatin1String("0")) {
         if (!companies.isEmpty()) {
-            PruViewStr = '(' + companies.join(u',') + ')';
+            pruViewStr = '(' + companies.join(u',') + ')';
         } else {
-            PruViewStr = kSeeNothing;
-            GrantAll = QStringLiteral("3");
+            pruViewStr = kSeeNothing;
+            grantAll = QStringLiteral("3");
         }
     } else {
         // An unknown grant must not widen the user's view: callers append the text after " and ".
-        PruViewStr = kSeeNothing;
+        pruViewStr = kSeeNothing;
     }
+    PublishPruview(pruViewStr, grantAll);
     return true;
 }
 
 QString GetPruviewCondition(const QString& AFieldName) {
+    std::lock_guard lock(g_pruviewLock);
     if (GrantAll == QLatin1String("0"))
         return PruViewStr.trimmed().isEmpty() ? QString() : AFieldName + " in " + PruViewStr;
     return PruViewStr;

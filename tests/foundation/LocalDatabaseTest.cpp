@@ -26,6 +26,9 @@ TEST(LocalTableNamesTest, CompanyDatabaseNameIsZAndTheLastFourCharacters) {
     WriteParamValues(u"LogIn", {{"CompanyID", " XY9876 "}});
     EXPECT_EQ(names.GetQVDBName(), "Z9876");
     EXPECT_EQ(LogInInfo.companyId, "XY9876") << "the id read from the parameter file is kept";
+    LogInInfo.companyId.clear();
+    WriteParamValues(u"LogIn", {{"CompanyID", " "}});
+    EXPECT_THROW(names.GetQVDBName(), EDBError) << "no company id names no database";
     if (oldHome.isEmpty())
         qunsetenv("TESSARO_HOME");
     else

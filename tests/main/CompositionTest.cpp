@@ -1,0 +1,148 @@
+#include "AccessManagerGlobals.h"
+#include "ApplicationComposition.h"
+#include "AutoUpLocalBook.h"
+#include "BaseInfo.h"
+#include "BookBussiness.h"
+#include "ClientBussiness.h"
+#include "ERPVersionInfo.h"
+#include "FactoryBussiness.h"
+#include "MaxID.h"
+#include "OrderBusiness.h"
+#include "PXBusiness.h"
+#include "StockBussiness.h"
+#include "THBusiness.h"
+#include "TableMessage.h"
+#include "WindowMessageDispatcher.h"
+#include "business/BaseInfoUtils.h"
+#include "business/PxBussinessUtils.h"
+#include "business/TClientCorvell.h"
+#include "business/TFactoryCorvell.h"
+#include "business/THBussinessUtils.h"
+#include "business/VersionUtils.h"
+#include "business/uOrderBussinessUtils.h"
+#include "platform/uClientComUtils.h"
+#include "platform/uPurviewUtils.h"
+#include "platform/uURLUtils.h"
+#include "settings/uFunctionUitls_Param.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace tessaro;
+
+namespace {
+
+class CompositionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        qputenv("TESSARO_HOME", QFile::encodeName(home.path()));
+        WriteParam();
+    }
+    void TearDown() override {
+        www.clear();
+        qunsetenv("TESSARO_HOME");
+    }
+    void WriteParam() {
+        QDir().mkpath(home.path() + "/Param");
+        QFile file(home.path() + "/Param/ComParam.xml");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QString service = "<www>http://platform.test</www>";
+        file.write(("<?xml version=\"1.0\" encoding=\"GBK\"?><Param><Service>" + service +
+                    "</Service><SqlServer/></Param>")
+                       .toLatin1());
+    }
+
+    QTemporaryDir home;
+};
+
+TEST_F(CompositionTest, BindsTheSlotsHooksDispatcherAndMessageBoxAndUnbindsThemWhenDestroyed) {
+    auto composition = ComposeApplication();
+    const std::pair<const char*, std::function<bool()>> bound[] = {
+        {"OnGetStrRemoteEvent", [] { return bool(OnGetStrRemoteEvent); }},
+        {"OnGetMemoryRemoteEvent", [] { return bool(OnGetMemoryRemoteEvent); }},
+        {"OnPostStrRemoteEvent", [] { return bool(OnPostStrRemoteEvent); }},
+        {"OnPostMultiRemoteEvent", [] { return bool(OnPostMultiRemoteEvent); }},
+        {"OnGetStrRemoteEventEx", [] { return bool(OnGetStrRemoteEventEx); }},
+        {"OnGetMemoryRemoteEventEx", [] { return bool(OnGetMemoryRemoteEventEx); }},
+        {"OnPostStrRemoteEventEx", [] { return bool(OnPostStrRemoteEventEx); }},
+        {"OnPostStrRemoteByLoargeEventEx", [] { return bool(OnPostStrRemoteByLoargeEventEx); }},
+        {"OnSetSessionIDEvent", [] { return bool(OnSetSessionIDEvent); }},
+        {"OnShowMessageEvent", [] { return bool(OnShowMessageEvent); }},
+        {"OnWriteErrorLogEvt", [] { return bool(OnWriteErrorLogEvt); }},
+        {"OnWriteMessageLogEvt", [] { return bool(OnWriteMessageLogEvt); }},
+        {"dispatcher", [] { return GetWindowMessageDispatcher() != nullptr; }},
+        {"URLManager", [] { return URLManager != nullptr; }},
+        {"PurviewManager", [] { return PurviewManager != nullptr; }},
+    };
+    for (const auto& [name, isBound] : bound)
+        EXPECT_TRUE(isBound()) << name;
+
+    composition.reset();
+    const std::pair<const char*, std::function<bool()>> unbound[] = {
+        {"OnGetStrRemoteEvent", [] { return bool(OnGetStrRemoteEvent); }},
+        {"OnPostStrRemoteByLoargeEventEx", [] { return bool(OnPostStrRemoteByLoargeEventEx); }},
+        {"OnGetStrRemoteEventEx", [] { return bool(OnGetStrRemoteEventEx); }},
+        {"OnSetSessionIDEvent", [] { return bool(OnSetSessionIDEvent); }},
+        {"OnShowMessageEvent", [] { return bool(OnShowMessageEvent); }},
+        {"dispatcher", [] { return GetWindowMessageDispatcher() != nullptr; }},
+        {"URLManager", [] { return URLManager != nullptr; }},
+    };
+    for (const auto& [name, isBound] : unbound)
+        EXPECT_FALSE(isBound()) << name;
+}
+
+TEST_F(CompositionTest, FillsEveryAccessAndBusinessGlobal) {
+    const auto composition = ComposeApplication();
+    const std::pair<const char*, bool> globals[] = {
+        {"BaseAccess", BaseAccess != nullptr},
+        {"LogInAccess", LogInAccess != nullptr},
+        {"OrderAccess", OrderAccess != nullptr},
+        {"PXAccess", PXAccess != nullptr},
+        {"THAccess", THAccess != nullptr},
+        {"ComMsgAcess", ComMsgAcess != nullptr},
+        {"BookEditAccess", BookEditAccess != nullptr},
+        {"UserManagerAccess", UserManagerAccess != nullptr},
+        {"ZDAccess", ZDAccess != nullptr},
+        {"CompanyInfoAccess", CompanyInfoAccess != nullptr},
+        {"RejectPlanAccess", RejectPlanAccess != nullptr},
+        {"PDAPackageManageAccess", PDAPackageManageAccess != nullptr},
+        {"PDAReturnAccess", PDAReturnAccess != nullptr},
+        {"PDAUserAccess", PDAUserAccess != nullptr},
+        {"ERPVersionInfo", dynamic_cast<erp::TERPVersionInfo*>(ERPVersionInfo.get()) != nullptr},
+        {"TableMessage", dynamic_cast<erp::TTableMessage*>(TableMessage.get()) != nullptr},
+        {"MaxID", erp::MaxID != nullptr},
+        {"CompanyInfo", dynamic_cast<erp::TCompanyInfo*>(CompanyInfo.get()) != nullptr},
+        {"OtherSetinfo", dynamic_cast<erp::TOtherSetInfo*>(OtherSetinfo.get()) != nullptr},
+        {"AnalysisData", dynamic_cast<erp::TAnalysisData*>(AnalysisData.get()) != nullptr},
+        {"CityBussiness", dynamic_cast<erp::TCity*>(CityBussiness.get()) != nullptr},
+        {"ProvinceBussiness", dynamic_cast<erp::TProvince*>(ProvinceBussiness.get()) != nullptr},
+        {"ClientBussiness", dynamic_cast<erp::TClientBussiness*>(ClientBussiness.get()) != nullptr},
+        {"FactoryBussiness", dynamic_cast<erp::TFactoryBussiness*>(FactoryBussiness.get()) != nullptr},
+        {"OrderBunessiness", dynamic_cast<erp::TOrderBusiness*>(OrderBunessiness.get()) != nullptr},
+        {"PXBusiness", dynamic_cast<erp::TPXBusiness*>(PXBusiness.get()) != nullptr},
+        {"THBusiness", dynamic_cast<erp::TTHBusiness*>(THBusiness.get()) != nullptr},
+        {"StockBussiness", dynamic_cast<erp::TStockBussiness*>(StockBussiness.get()) != nullptr},
+        {"BookBussiness", dynamic_cast<erp::TBookBussiness*>(BookBussiness.get()) != nullptr},
+        {"AutoUpLocalBook", dynamic_cast<erp::TAutoUpLocalBook*>(AutoUpLocalBook.get()) != nullptr},
+    };
+    for (const auto& [name, filled] : globals)
+        EXPECT_TRUE(filled) << name;
+}
+
+TEST_F(CompositionTest, HelpAndLogoutAddresses) {
+    const auto composition = ComposeApplication();
+    www = "http://platform.test";
+    URLManager->InitURLParam("张 &x", "d1g3st");
+    EXPECT_EQ(URLManager->GetHelpURL(), "http://platform.test/help.html");
+    EXPECT_EQ(URLManager->GetLogoutUrl(),
+              "http://platform.test/logout.html?userName=%E5%BC%A0%20%26x&password=d1g3st");
+
+    WriteParamValues(u"Service", {{"PublicWWW", "https://www.public.test/"}});
+    EXPECT_EQ(URLManager->GetHelpURL(), "https://www.public.test/help.html");
+    EXPECT_TRUE(URLManager->GetLogoutUrl().startsWith("http://platform.test/logout.html?"));
+}
+
+} // namespace
