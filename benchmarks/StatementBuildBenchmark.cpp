@@ -52,6 +52,8 @@ void LoadLedger(soci::session& ADb, int AClients) {
             "from "
             "generate_series(1, " +
             n + ") c, generate_series(1, 2) d");
+    // A live ERP has its statistics; without them the planner loops over the receipt aggregate.
+    ADb << "analyze";
 }
 
 struct LedgerWorld {
