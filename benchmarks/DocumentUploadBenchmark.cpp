@@ -50,14 +50,7 @@ struct UploadWorld {
             admin << ("alter database " + db.name() + " set log_statement = 'all'");
         }
         qputenv("TESSARO_HOME", QFile::encodeName(home.path()));
-        DataBaseEngine = "postgresql";
-        ServerName = QString::fromStdString(Env("TESSARO_PG_HOST", "127.0.0.1"));
-        ServerPort = QString::fromStdString(Env("TESSARO_PG_PORT", ""));
-        UserName = QString::fromStdString(Env("TESSARO_PG_USER", "postgres"));
-        DataBaseName = QString::fromStdString(db.name());
-        LogInInfo.companyId = "AB12CD34";
-        DataTable->SetDataBaseName("");
-        DBConnManager = std::make_unique<TDBConnManager>();
+        OpenLoggedPool(db.name());
         FInternetState = true;
         console = std::make_unique<TApplicationConsole>(ErrorLogWriterEvent(), MessageLogWriterEvent());
         console->SetServiceKeys(PlatformSimulator::TestAppKey, PlatformSimulator::TestSecret);

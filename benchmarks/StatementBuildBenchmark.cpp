@@ -69,14 +69,7 @@ struct LedgerWorld {
             soci::session admin(soci::postgresql, TestDatabase::connectionStringFor("postgres"));
             admin << ("alter database " + db.name() + " set log_statement = 'all'");
         }
-        DataBaseEngine = "postgresql";
-        ServerName = QString::fromStdString(Env("TESSARO_PG_HOST", "127.0.0.1"));
-        ServerPort = QString::fromStdString(Env("TESSARO_PG_PORT", ""));
-        UserName = QString::fromStdString(Env("TESSARO_PG_USER", "postgres"));
-        DataBaseName = QString::fromStdString(db.name());
-        LogInInfo.companyId = "AB12CD34";
-        DataTable->SetDataBaseName("");
-        DBConnManager = std::make_unique<TDBConnManager>();
+        OpenLoggedPool(db.name());
     }
     ~LedgerWorld() {
         DBConnManager.reset();

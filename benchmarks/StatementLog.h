@@ -2,7 +2,10 @@
 
 // The server's statement log of one benchmark database (log_statement = 'all'), read from server.log in
 // the cluster folder TESSARO_PG_SOCKET: PostgreSQL runs every bound statement as a command of its own.
+#include "Definition.h"
 #include "TestDatabase.h"
+#include "database/uDBUtils.h"
+#include "platform/uClientComUtils.h"
 
 #include <QFile>
 #include <QUuid>
@@ -52,5 +55,17 @@ public:
 private:
     std::string m_database;
 };
+
+/// Points the connection globals at the benchmark's database and opens the pool.
+inline void OpenLoggedPool(const std::string& ADatabase) {
+    DataBaseEngine = "postgresql";
+    ServerName = QString::fromStdString(Env("TESSARO_PG_HOST", "127.0.0.1"));
+    ServerPort = QString::fromStdString(Env("TESSARO_PG_PORT", ""));
+    UserName = QString::fromStdString(Env("TESSARO_PG_USER", "postgres"));
+    DataBaseName = QString::fromStdString(ADatabase);
+    LogInInfo.companyId = "AB12CD34";
+    DataTable->SetDataBaseName("");
+    DBConnManager = std::make_unique<TDBConnManager>();
+}
 
 } // namespace tessaro::test
