@@ -103,6 +103,10 @@ QVariant TDatasetTableModel::data(const QModelIndex& AIndex, int ARole) const {
         const QVariant value = FDataset->ValueAt(AIndex.row(), field);
         if (FShown[column].Currency && ARole == Qt::DisplayRole && !value.isNull())
             return QString::number(value.toDouble(), 'f', 2);
+        if (FShown[column].Percent && ARole == Qt::DisplayRole)
+            return value.isNull() || value.toString().isEmpty()
+                       ? QVariant()
+                       : QVariant(QString::number(value.toDouble() * 100) + u'%');
         return value;
     }
     case Qt::CheckStateRole:

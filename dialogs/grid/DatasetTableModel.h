@@ -17,6 +17,8 @@ struct TGridColumn {
     bool ReadOnly = true;
     /// Money: two decimals, right-aligned.
     bool Currency = false;
+    /// A fraction shown as a percentage (0.65 as "65%"); nothing for an empty value.
+    bool Percent = false;
 };
 
 /// A table model over a dataset (not owned). Boolean fields show as check boxes; a cell costs one

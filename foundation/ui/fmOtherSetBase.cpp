@@ -1,5 +1,6 @@
 #include "ui/fmOtherSetBase.h"
 
+#include "CompanyServiceXMLInfo.h"
 #include "QVXmlDocument.h"
 #include "database/OtherSetTable.h"
 #include "desktop/uFunctionUitls_Desktop.h"
@@ -253,15 +254,16 @@ void TfrmOtherSetBase::BuildPages() {
     for (QComboBox* selector : {cbbUpPXTime, cbbUpTHTime})
         selector->installEventFilter(this);
 
-    // 展示设置
+    // 展示设置, below the platform's display settings
     QWidget* s = cxtbshtShowSet;
-    cxlblPXPageSize1 = makeLabel(s, "cxlblPXPageSize1", QStringLiteral("本地批销单每"), 16, 20);
+    BuildShowSetPage();
+    cxlblPXPageSize1 = makeLabel(s, "cxlblPXPageSize1", QStringLiteral("本地批销单每"), 16, 268);
     cxEdtPXPageSize =
-        makeEdit(s, "cxEdtPXPageSize", cxlblPXPageSize1->x() + cxlblPXPageSize1->width() + 4, 19, 60);
+        makeEdit(s, "cxEdtPXPageSize", cxlblPXPageSize1->x() + cxlblPXPageSize1->width() + 4, 267, 60);
     cxlblPXPageSize2 = makeLabel(s, "cxlblPXPageSize2", QStringLiteral("笔显示一页"),
-                                 cxEdtPXPageSize->x() + cxEdtPXPageSize->width() + 4, 20);
+                                 cxEdtPXPageSize->x() + cxEdtPXPageSize->width() + 4, 268);
     cxLabel1 = makeLabel(s, "cxLabel1", QStringLiteral("-放空或\"0\"为不分页"),
-                         cxlblPXPageSize2->x() + cxlblPXPageSize2->width() + 4, 20);
+                         cxlblPXPageSize2->x() + cxlblPXPageSize2->width() + 4, 268);
     cxEdtPXPageSize->installEventFilter(this);
 
     // 操作习惯
@@ -495,26 +497,37 @@ void TfrmOtherSetBase::SetOrder() {
                  cxlblRationScan})
             w->hide();
     }
+    StackUploadBlocks();
+}
+
+void TfrmOtherSetBase::StackUploadBlocks(QWidget* APXChoice, QWidget* ATHChoice, int ARegionGap) {
     int y = 14;
     struct TBlock {
         QLabel* Header;
+        QWidget* Choice;
         QCheckBox* Box;
         QLabel* Every;
         QWidget* Selector;
         QLabel* Unit;
     };
     for (const TBlock& block :
-         {TBlock{cxlblPXHeader, cxchkUpPX, cxlblPXJG, cbbUpPXTime, cxlblPXScan},
-          TBlock{cxlblTHHeader, cxchkUpTH, cxlblUpTHJG, cbbUpTHTime, cxlblUPTHScan},
-          TBlock{cxlblOrderHeader, cxchkUpOrder, cxlblUpOrderJG, cbbUpOrderTime, cxlblUpOrderTime}}) {
+         {TBlock{cxlblPXHeader, APXChoice, cxchkUpPX, cxlblPXJG, cbbUpPXTime, cxlblPXScan},
+          TBlock{cxlblTHHeader, ATHChoice, cxchkUpTH, cxlblUpTHJG, cbbUpTHTime, cxlblUPTHScan},
+          TBlock{cxlblOrderHeader, nullptr, cxchkUpOrder, cxlblUpOrderJG, cbbUpOrderTime,
+                 cxlblUpOrderTime}}) {
         if (block.Box->isHidden())
             continue;
-        const int header = block.Header->height();
         block.Header->move(block.Header->x(), y);
-        block.Box->move(block.Box->x(), y + header + 2);
-        block.Every->move(block.Every->x(), y + header + 4);
-        block.Selector->move(block.Selector->x(), y + header + 1);
-        block.Unit->move(block.Unit->x(), y + header + 4);
+        // A choice under the header pushes the task row down.
+        int row = y + block.Header->height();
+        if (block.Choice && !block.Choice->isHidden()) {
+            block.Choice->move(block.Choice->x(), row + 2);
+            row = block.Choice->y() + block.Choice->height();
+        }
+        block.Box->move(block.Box->x(), row + 2);
+        block.Every->move(block.Every->x(), row + 4);
+        block.Selector->move(block.Selector->x(), row + 1);
+        block.Unit->move(block.Unit->x(), row + 4);
         y = block.Selector->y() + block.Selector->height() + 10;
     }
     if (!cxedtUpBook->isHidden()) {
@@ -525,7 +538,7 @@ void TfrmOtherSetBase::SetOrder() {
     }
     if (!cxsclboxDBRegion->isHidden()) {
         cxlblDBRegion->move(cxlblDBRegion->x(), y);
-        cxsclboxDBRegion->move(cxsclboxDBRegion->x(), y + cxlblDBRegion->height() + 2);
+        cxsclboxDBRegion->move(cxsclboxDBRegion->x(), y + cxlblDBRegion->height() + ARegionGap);
     }
 }
 
@@ -590,6 +603,8 @@ void TfrmOtherSetBase::SaveDBRegionInfo() {
 void TfrmOtherSetBase::cxpgOtherSetChange(int AIndex) {
     if (cxpgOtherSet->widget(AIndex) == cxtbUser)
         cxchkCompany->setChecked(RegCheck(RegRunKey, RegRunValueName));
+    else if (cxpgOtherSet->widget(AIndex) == cxtbshtShowSet)
+        ShowCompanySetting();
 }
 
 bool TfrmOtherSetBase::CheckMinutes(const QString& ACaption, const QString& AText) {
@@ -767,6 +782,8 @@ bool TfrmOtherSetBase::eventFilter(QObject* AWatched, QEvent* AEvent) {
     }
     if (AWatched == cxEdtPXPageSize && type == QEvent::FocusOut)
         cxEdtPXPageSizeExit();
+    if (AWatched == cxtxtdtValue && type == QEvent::FocusOut)
+        cxtxtdtValueExit();
     if (type == QEvent::MouseButtonRelease) {
         if (AWatched == imgOK)
             imgOKClick();

@@ -22,6 +22,7 @@ namespace tessaro {
 
 class Dataset;
 class QVXmlDocument;
+class TGetCompanySettingInfo;
 
 /// Comma text of items as the store list uses it: items holding a space, comma or quote are quoted,
 /// quotes doubled.
@@ -106,6 +107,14 @@ public:
     // 展示设置
     QLabel *cxlblPXPageSize1, *cxlblPXPageSize2, *cxLabel1;
     QLineEdit* cxEdtPXPageSize;
+    QGroupBox* cxgrpbxStockShowSet;
+    QLabel* img1;
+    QButtonGroup* cxrdgrpStockShowSet;
+    QLineEdit* cxtxtdtValue;
+    QLabel *cxlblShowSet1, *cxlblShowSet2, *cxlblShowSet3;
+    QGroupBox* cxgrpbxBookOrder;
+    QLabel* img2;
+    QButtonGroup* cxrdgrpBookOrder;
     // 操作习惯
     QCheckBox *cxchkAutoLogIn, *cxchkOutSouch, *cxchkNoShow, *cxchkMsgSound, *cxchkCompany,
         *cxchkLoadTableRemindMsg, *cxchkAutoUpdate;
@@ -127,9 +136,20 @@ public:
     /// True when the page "后台设置" is shown.
     bool AutoSetPageVisible() const;
 
+    /// The company's display settings on the platform: fetched on the first visit of their page (again
+    /// after a failed fetch), sent by UpdateCompanySetting only when changed.
+    void ShowCompanySetting();
+    void cxrdgrpStockShowSetClick(int AIndex);
+    void cxrdgrpBookOrderClick(int AIndex);
+    void cxtxtdtValueExit();
+    /// True when nothing had to be sent or the platform accepted the change.
+    bool UpdateCompanySetting();
+    bool SettingChanged() const { return FSettingChanged; }
+
 protected:
-    /// The company display settings; they have no place here yet.
-    virtual bool UpdateCompanySetting() { return true; }
+    /// Stacks the visible blocks of the page "发送接收" from the top; a block's choice, when given,
+    /// sits between its header and its task row.
+    void StackUploadBlocks(QWidget* APXChoice = nullptr, QWidget* ATHChoice = nullptr, int ARegionGap = 2);
     void showEvent(QShowEvent* AEvent) override;
     void paintEvent(QPaintEvent* AEvent) override;
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
@@ -142,6 +162,7 @@ private:
     };
     std::vector<TTaskPair> TaskPairs() const;
     void BuildPages();
+    void BuildShowSetPage();
     void ShowDBRegion();
     void SaveDBRegionInfo();
     bool RegionShown() const;
@@ -152,6 +173,14 @@ private:
     std::unique_ptr<TFormUI> FFormUI;
     QStringList FStorageList;
     std::unique_ptr<TCommonEvent> FCommonEvent;
+    // Display settings of the platform.
+    int FShowInvenType = 0;
+    int FSortIndex = 0;
+    QString FShowInvenTypeStr;
+    QString FInvenShowLimit;
+    QString FSortTypeStr;
+    std::unique_ptr<TGetCompanySettingInfo> FCompanySetting;
+    bool FSettingChanged = false;
 };
 
 } // namespace tessaro

@@ -1,3 +1,4 @@
+#include "ModalSupport.h"
 #include "boxes/MsgBoxUtils.h"
 #include "boxes/fmMemo.h"
 #include "boxes/fmMessageBox.h"
@@ -14,18 +15,6 @@
 
 namespace tessaro::test {
 namespace {
-
-/// Runs the action on the modal box once it is shown.
-void WhenModal(std::function<void(QWidget*)> AAction) {
-    QTimer::singleShot(0, [AAction] {
-        QWidget* box = QApplication::activeModalWidget();
-        if (!box) {
-            WhenModal(AAction);
-            return;
-        }
-        AAction(box);
-    });
-}
 
 QImage pictureOf(const QLabel* label) {
     return label->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);

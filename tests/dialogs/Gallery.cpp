@@ -1,16 +1,31 @@
 // Renders the forms of the dialog library offscreen into PNG files, one per form and state, and fails
 // when a picture is missing or blank or the Chinese font is not installed.
 //   LisketGallery <output folder>
+#include "ClientBussiness.h"
+#include "FactoryBussiness.h"
 #include "TestDatabase.h"
 #include "boxes/fmMemo.h"
 #include "boxes/fmMessageBox.h"
 #include "boxes/fmShowModal.h"
+#include "boxes/fmShowModalEx.h"
+#include "boxes/fmSpecialShowModal.h"
 #include "caption/CaptionImg.h"
+#include "company/fmCompanyFirstPage.h"
 #include "database/uDBUtils.h"
+#include "export/fmExcelForm.h"
+#include "fmOtherSet.h"
 #include "forms/QVPageControl.h"
 #include "grid/QVGrid.h"
+#include "notices/fmPopuForm.h"
+#include "notices/fmShowInfo.h"
+#include "notices/fmShowMsgForm.h"
+#include "pickers/fmSelectClientByLocal.h"
+#include "pickers/fmSelectFactoryByLocal.h"
+#include "pickers/fmSelectPath.h"
+#include "pickers/fmSelectServer.h"
 #include "platform/uClientComUtils.h"
 #include "threads/MainFormBase.h"
+#include "uMsgUtils.h"
 #include "ui/fmOtherSetBase.h"
 
 #include <QApplication>
@@ -176,6 +191,155 @@ void shootSettings(Gallery& AGallery) {
     LogInInfo.companyType.clear();
 }
 
+void shootNotices(Gallery& AGallery) {
+    TfrmPopuForm popup;
+    popup.SetHotRow(0);
+    AGallery.Shoot(popup, "notice-tray-menu-hot");
+    TfrmShowInfo panel(nullptr,
+                       InfoLabelSpec(QStringLiteral(" 本地报订单(3); 本地进货单(12); 今日没有退货单"),
+                                     {WM_APP + 201, WM_APP + 202}, "frmLoadOrder;frmLoadRation"));
+    AGallery.Shoot(panel, "notice-panel");
+    TfrmShowMsgForm message(nullptr,
+                            InfoLabelSpec(QStringLiteral("您收到新华书店的报订单3张，请及时处理。;点击查看"),
+                                          {WM_APP + 201}, 10, 20, 0, true));
+    AGallery.Shoot(message, "notice-desktop-message");
+}
+
+void shootMessageDialogs(Gallery& AGallery) {
+    auto links = NewForm<TfrmShowModalEx>();
+    links->SetContent("提示", "已生成本地批销单 PX20261201，共 3 种 12 册。", itIcoOk);
+    links->SetLinks("查看单据;继续生成;关闭", {{}, {}, {}});
+    AGallery.Shoot(*links, "box-links");
+    auto special = NewForm<TfrmSpecialShowModal>();
+    special->SetContent("提示", "生成完成", itIcoOk);
+    special->SetContain("成功 8 张，失败 2 张：图书未匹配。");
+    QFont big = special->lblMessage->font();
+    big.setPointSize(12);
+    special->lblMessage->setFont(big);
+    for (const auto& [label, colour] : {std::pair{special->lblMessage, QColor(0, 128, 0)},
+                                        std::pair{special->cxlblContain, QColor(255, 0, 0)}}) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, colour);
+        label->setPalette(palette);
+    }
+    AGallery.Shoot(*special, "box-two-colours");
+}
+
+std::unique_ptr<Dataset> sampleExportDocs(int AKind, std::unique_ptr<Dataset>& ALines) {
+    const TExcelKindInfo kind = ExcelKindInfo(AKind);
+    auto docs = std::make_unique<Dataset>(std::vector<FieldDef>{{"IsTemp", FieldType::Boolean},
+                                                                {"ORDER_ID", FieldType::String},
+                                                                {kind.PartnerIdField, FieldType::String},
+                                                                {kind.PartnerNameField, FieldType::String},
+                                                                {"Total_SY", FieldType::Currency},
+                                                                {"Total_MY", FieldType::Currency}});
+    ALines = std::make_unique<Dataset>(std::vector<FieldDef>{{"ORDER_ID", FieldType::String},
+                                                             {"ISBN", FieldType::String},
+                                                             {"BOOK_NAME", FieldType::String},
+                                                             {"PRICE", FieldType::Currency},
+                                                             {"DISCOUNT", FieldType::Float},
+                                                             {kind.AmountField, FieldType::Integer}});
+    const char* names[] = {"新华书店总店", "北方图书城", "南方书业有限公司"};
+    for (int i = 0; i < 6; ++i) {
+        const QString id = QStringLiteral("DD2026%1").arg(1201 + i);
+        docs->AppendRecord({true, id, QStringLiteral("C%1").arg(i % 3), QString::fromUtf8(names[i % 3]),
+                            310.5 * (i + 1), 480.0 * (i + 1)});
+        for (int l = 0; l < 3; ++l)
+            ALines->AppendRecord({id, QStringLiteral("978702%1").arg(100000 + i * 10 + l),
+                                  QStringLiteral("红楼梦（第%1卷）").arg(l + 1), 39.8 + l, 0.62, 5 + l});
+    }
+    return docs;
+}
+
+void shootPickers(Gallery& AGallery, bool AErp) {
+    auto stations = std::make_unique<Dataset>(
+        std::vector<FieldDef>{{"station_id", FieldType::String}, {"station_name", FieldType::String}});
+    stations->AppendRecord({"01", "总店"});
+    stations->AppendRecord({"02", "城东分店"});
+    stations->AppendRecord({"03", "城西分店"});
+    {
+        auto list = NewForm<TfrmSelectForm>();
+        list->SetSelectInfo(stations.get(), "station_id;station_name", "", "站点编号;站点名称", "100;200",
+                            "选择站点信息", true, "station_id;station_name", true);
+        AGallery.Shoot(*list, "picker-list");
+    }
+    if (AErp) {
+        auto suppliers = NewForm<TfrmSelectFactoryByLocal>();
+        AGallery.Shoot(*suppliers, "picker-erp-supplier");
+        ClientBussiness = std::make_unique<erp::TClientBussiness>();
+        FactoryBussiness = std::make_unique<erp::TFactoryBussiness>();
+        ErpAppType = "2";
+        for (const int mode : {0, 1}) {
+            auto partners = NewForm<TfrmSelectClientByLocal>();
+            partners->Mode = mode;
+            partners->NetCompanyName = "新华书店";
+            AGallery.Shoot(*partners, QStringLiteral("picker-local-partner-mode%1").arg(mode));
+        }
+        ClientBussiness.reset();
+        FactoryBussiness.reset();
+        ErpAppType.clear();
+    }
+    auto servers = NewForm<TfrmSelectServer>();
+    AGallery.Shoot(*servers, "picker-server");
+    auto path = NewForm<TfrmSelectPath>();
+    path->SetRootPath(QDir::tempPath());
+    AGallery.Shoot(*path, "picker-path");
+    for (const int kind : {0, 1}) {
+        std::unique_ptr<Dataset> lines;
+        auto docs = sampleExportDocs(kind, lines);
+        const TExcelKindInfo info = ExcelKindInfo(kind);
+        auto form = NewForm<TfrmExcelForm>();
+        form->SetSelectData(docs.get());
+        form->SetDetailData(lines.get());
+        form->CheckField = "IsTemp";
+        form->KeyField = "ORDER_ID";
+        form->DocKind = kind;
+        form->SetColumns("IsTemp;ORDER_ID;" + info.PartnerNameField + ";Total_MY", "",
+                         "选择;单据编号;" + info.PartnerCaption + ";码洋", "40;120;180;90", true);
+        AGallery.Shoot(*form, QStringLiteral("export-kind%1").arg(kind));
+        form.reset();
+    }
+}
+
+void shootCompanyPage(Gallery& AGallery) {
+    auto page = NewForm<TfrmCompanyFirstPage>();
+    TCompanyInfoStruct profile;
+    profile.companyName = "新华书店总店";
+    profile.provinceStr = "江苏";
+    profile.cityStr = "南京";
+    profile.address = "中山路1号";
+    profile.email = "service@xinhua.example";
+    profile.linkman = "王五";
+    profile.telephone = "025-84600000";
+    profile.fax = "025-84600001";
+    profile.mobile = "13900000000";
+    profile.qq = "12345678";
+    profile.postcode = "210000";
+    profile.description = "<p><b>百年老店</b>，经营图书五十万种。</p><p>欢迎各地书店合作。</p>";
+    page->ShowProfile(profile, true);
+    page->show();
+    page->tmrLoad.stop();
+    AGallery.Shoot(*page, "company-first-page");
+}
+
+void shootErpSettings(Gallery& AGallery) {
+    LogInInfo.companyType = "2";
+    Station = "01";
+    StationName = "总店";
+    StockCode = "0101";
+    StockName = "总店仓库";
+    OpID = "0002";
+    OpName = "张三";
+    TfrmOtherSet form;
+    form.show();
+    QApplication::processEvents();
+    for (QWidget* page : {form.cxtbsSysSet, form.cxtbshtShowSet, form.cxtbUserLoadOrUpSet}) {
+        form.cxpgOtherSet->setCurrentWidget(page);
+        AGallery.Shoot(form, "settings-erp-" + page->objectName());
+    }
+    LogInInfo.companyType.clear();
+}
+
 bool checkCjkFont(Gallery& AGallery) {
     if (!QFontDatabase::families().contains(CjkFamily) || !QFontMetrics(QFont(CjkFamily)).inFontUcs4(U'设')) {
         AGallery.Fail("the Chinese font " + CjkFamily + " is not installed");
@@ -204,6 +368,8 @@ int main(int argc, char** argv) {
     if (tessaro::test::TestDatabase::available()) {
         database = std::make_unique<tessaro::test::TestDatabase>("tessaro_gallery");
         database->createLocalSchema();
+        database->loadErpSchema();
+        database->loadErpSampleData();
         DataBaseEngine = "postgresql";
         ServerName = qEnvironmentVariable("TESSARO_PG_HOST", "127.0.0.1");
         ServerPort = qEnvironmentVariable("TESSARO_PG_PORT");
@@ -217,6 +383,12 @@ int main(int argc, char** argv) {
     shootTableForm(gallery);
     shootCaption(gallery);
     shootSettings(gallery);
+    shootNotices(gallery);
+    shootMessageDialogs(gallery);
+    shootPickers(gallery, database != nullptr);
+    shootCompanyPage(gallery);
+    if (database)
+        shootErpSettings(gallery);
     DBConnManager.reset();
     std::printf("gallery: %lld pictures in %s\n", static_cast<long long>(gallery.Names().size()), argv[1]);
     return gallery.Failed() ? 1 : 0;

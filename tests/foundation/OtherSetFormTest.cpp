@@ -1,5 +1,6 @@
 #include "LocalDBFixture.h"
 #include "QVXmlDocument.h"
+#include "SettingsFormEnvironment.h"
 #include "database/OtherSetTable.h"
 #include "desktop/uFunctionUitls_Desktop.h"
 #include "platform/uClientComUtils.h"
@@ -37,18 +38,7 @@ protected:
         LocalDBFixture::SetUp();
         if (IsSkipped())
             return;
-        ASSERT_TRUE(dir.isValid());
-        for (const char* name : {"XDG_CONFIG_HOME", "TESSARO_HOME"})
-            saved.emplace_back(name, qgetenv(name));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path() + "/config"));
-        qputenv("TESSARO_HOME", QFile::encodeName(dir.path() + "/app"));
-        QDir().mkpath(dir.path() + "/app/Param");
-        static int argc = 1;
-        static char arg0[] = "OtherSetFormTest";
-        static char* argv[] = {arg0, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
-        // The real skin pictures, as beside the program.
-        ASSERT_TRUE(QFile::link(QCoreApplication::applicationDirPath() + "/Skin", dir.path() + "/app/Skin"));
+        environment = std::make_unique<SettingsFormEnvironment>("OtherSetFormTest");
         LogInInfo.companyType = "2";
         LogInUserName = "shop01";
         GrantAll = "1";
@@ -59,9 +49,7 @@ protected:
     }
     void TearDown() override {
         form.reset();
-        app.reset();
-        for (const auto& [name, value] : saved)
-            value.isNull() ? qunsetenv(name) : qputenv(name, value);
+        environment.reset();
         LogInInfo.companyType.clear();
         LogInUserName.clear();
         GrantAll.clear();
@@ -96,9 +84,7 @@ protected:
         return form->cxpgOtherSet->isTabVisible(tabIndex(caption));
     }
 
-    QTemporaryDir dir;
-    std::vector<std::pair<const char*, QByteArray>> saved;
-    std::unique_ptr<QApplication> app;
+    std::unique_ptr<SettingsFormEnvironment> environment;
     std::unique_ptr<TfrmTestSet> form;
     QStringList messages;
 };

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Dataset.h"
+
+#include <QString>
+#include <memory>
+#include <stdexcept>
+
+namespace tessaro {
+
+/// What the kind of downloaded document (0 orders, 1 allots, 2 returns) decides about the export.
+struct TExcelKindInfo {
+    int DocKind = 0;
+    QString PartnerIdField;
+    QString PartnerNameField;
+    QString AmountField;
+    QString AmountCaption;
+    QString PartnerCaption;
+    QString FileSuffix;
+    /// Money ("总实洋") and discount columns; not for orders.
+    bool HasMoney() const { return DocKind != 0; }
+};
+TExcelKindInfo ExcelKindInfo(int ADocKind);
+
+/// The working tables of one export: a row per partner with its summed totals, and the partner's books.
+struct TExcelExportData {
+    std::unique_ptr<Dataset> Partners; // partner id, partner name, Total_SY, Total_MY
+    std::unique_ptr<Dataset> Lines;    // partner id, name, BOOK_ID, BOOK_NAME, ISBN, PRICE, DISCOUNT,
+                                       // PublishComName, PublishDate, the quantity
+};
+
+/// Adds up the selected documents (ACheckField true, or all when it is empty) per partner, in master
+/// order. A partner is one trimmed id, ignoring case. A later document's book adds its quantity to the
+/// partner's first line of that book; within a partner's first document every line stays a line.
+/// Lines are found by AKeyField; the datasets' filters are ignored and kept.
+TExcelExportData CollectExcelData(Dataset& AMaster, Dataset& ADetail, const QString& ACheckField,
+                                  const QString& AKeyField, const TExcelKindInfo& AKind);
+
+/// The workbook could not be written.
+class EExcelExportError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// The sheet names for the partners in order: the trimmed name cut to 28 characters, refused
+/// characters as "_", the id for a blank name, " (2)", " (3)" for repeats, at most 31 characters.
+QStringList ExcelSheetNames(const QStringList& APartnerNames, const QStringList& APartnerIds);
+
+/// Writes one sheet per partner, in partner-id order, to a file beside the target that replaces it only
+/// when complete. AProgress is told each finished sheet. Raises EExcelExportError.
+void WriteExcelWorkbook(const QString& AFileName, TExcelExportData& AData, const TExcelKindInfo& AKind,
+                        const std::function<void(int)>& AProgress = {});
+
+} // namespace tessaro

@@ -1,0 +1,147 @@
+#include "export/fmExcelForm.h"
+
+#include "boxes/MsgBoxUtils.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+QPointer<TfrmExcelForm> frmExcelForm;
+
+TfrmExcelForm::TfrmExcelForm(QWidget* AOwner) : TfrmSelectForm(AOwner) {
+    setObjectName(QStringLiteral("frmExcelForm"));
+    resize(720, 520);
+    btnYes->setText(QStringLiteral("导出"));
+    btnYes->disconnect(this);
+    connect(btnYes, &QPushButton::clicked, this, [this] { btnExportClick(); });
+    cxgrdSelect->View()->disconnect(this);
+    pbExport = new QProgressBar(FFrame.Body);
+    pbExport->setObjectName(QStringLiteral("pbExport"));
+    pbExport->hide();
+    qobject_cast<QVBoxLayout*>(FFrame.Body->layout())->addWidget(pbExport);
+    OnGetSaveFileName = [](QWidget* AParent, const QString& AProposed) {
+        QFileDialog dialog(AParent, QStringLiteral("导出Excel"), AProposed, QStringLiteral("*.xlsx;;*.*"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+                   ? dialog.selectedFiles().first()
+                   : QString();
+    };
+}
+
+void TfrmExcelForm::SetColumns(const QString& AFieldNameStr, const QString& AFieldTypeStr,
+                               const QString& AFieldCaptionStr, const QString& AFieldCaptionWidthStr,
+                               bool AShowButton) {
+    SetSelectInfo(FMaster, AFieldNameStr, AFieldTypeStr, AFieldCaptionStr, AFieldCaptionWidthStr,
+                  QStringLiteral("导出Excel"), false, QString(), AShowButton);
+}
+
+void TfrmExcelForm::FormShow() {
+    FKind = ExcelKindInfo(DocKind);
+    if (FMaster && !CheckField.isEmpty()) {
+        // Every document starts selected.
+        for (FMaster->First(); !FMaster->Eof(); FMaster->Next()) {
+            FMaster->Edit();
+            FMaster->FieldByName(CheckField).SetValue(true);
+            FMaster->Post();
+        }
+        FMaster->First();
+    }
+    TfrmSelectForm::FormShow();
+    QFont bold = lblFormTitle->font();
+    bold.setBold(true);
+    lblFormTitle->setFont(bold);
+    lblFormTitle->setText(QStringLiteral("导出Excel"));
+    // The widths are spread over the views once they have their size.
+    QTimer::singleShot(0, this, [this] {
+        cxgrdSelect->FormUI().SetGridSize(cxgrdSelect->View());
+        if (cxgrdSelect->DetailView())
+            cxgrdSelect->FormUI().SetGridSize(cxgrdSelect->DetailView());
+    });
+}
+
+void TfrmExcelForm::BuildColumns() {
+    TfrmSelectForm::BuildColumns();
+    std::vector<TGridColumn> master = cxgrdSelect->Model().Columns();
+    for (TGridColumn& column : master)
+        if (!CheckField.isEmpty() && column.FieldName.compare(CheckField, Qt::CaseInsensitive) == 0)
+            column.ReadOnly = false;
+    cxgrdSelect->SetDataset(FMaster, master);
+    if (!FDetail)
+        return;
+    const auto column = [](const char* AField, const QString& ACaption, int AWidth) {
+        TGridColumn c;
+        c.FieldName = QString::fromLatin1(AField);
+        c.Caption = ACaption;
+        c.Width = AWidth;
+        if (c.FieldName.contains(QStringLiteral("amount"), Qt::CaseInsensitive))
+            c.Alignment = Qt::AlignRight | Qt::AlignVCenter;
+        return c;
+    };
+    std::vector<TGridColumn> detail{column("ISBN", QStringLiteral("ISBN"), 100),
+                                    column("BOOK_NAME", QStringLiteral("图书名称"), 150)};
+    TGridColumn price = column("PRICE", QStringLiteral("定价"), 55);
+    price.Currency = true;
+    price.Alignment = Qt::AlignRight | Qt::AlignVCenter;
+    detail.push_back(price);
+    if (FKind.HasMoney()) {
+        TGridColumn discount = column("DISCOUNT", QStringLiteral("折扣"), 55);
+        discount.Alignment = Qt::AlignRight | Qt::AlignVCenter;
+        discount.Percent = true;
+        detail.push_back(discount);
+    }
+    detail.push_back(column(FKind.AmountField.toLatin1().constData(), FKind.AmountCaption, 60));
+    cxgrdSelect->SetDetail(FDetail, detail, KeyField, KeyField);
+}
+
+void TfrmExcelForm::btnExportClick() {
+    if (!FMaster || !FDetail)
+        return;
+    if (FMaster->State() != DatasetState::Browse)
+        FMaster->Post();
+    if (!CheckField.isEmpty()) {
+        bool any = false;
+        for (int r = 0; r < FMaster->RecordCount() && !any; ++r)
+            any = FMaster->ValueAt(r, FMaster->FieldIndex(CheckField)).toBool();
+        if (!any) {
+            ShowMsgEx(QStringLiteral("请选择要导出的单据！"), itIcoExcl, this, QStringLiteral("Excel导出"));
+            return;
+        }
+    }
+    const QString proposed =
+        QLocale().toString(QDate::currentDate(), QLocale::ShortFormat).replace(u'/', u'-') +
+        FKind.FileSuffix + QStringLiteral(".xlsx");
+    const QString fileName = OnGetSaveFileName ? OnGetSaveFileName(this, proposed) : QString();
+    if (fileName.isEmpty())
+        return;
+    const int current = FMaster->RecNo();
+    try {
+        TExcelExportData data = CollectExcelData(*FMaster, *FDetail, CheckField, KeyField, FKind);
+        pbExport->setMaximum(data.Partners->RecordCount());
+        pbExport->setValue(0);
+        pbExport->show();
+        WriteExcelWorkbook(fileName, data, FKind, [this](int ADone) {
+            pbExport->setValue(ADone);
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    } catch (const std::exception& e) {
+        pbExport->hide();
+        if (current > 0 && current <= FMaster->RecordCount())
+            FMaster->SetRecNo(current);
+        ShowMsgEx(QStringLiteral("导出失败:") + QString::fromUtf8(e.what()), itIcoExcl, this);
+        return;
+    }
+    pbExport->hide();
+    ShowMsgEx(QStringLiteral("导出成功。"), itIcoOk, this);
+    done(6);
+}
+
+} // namespace tessaro

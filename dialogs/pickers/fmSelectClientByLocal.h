@@ -1,0 +1,56 @@
+#pragma once
+
+#include "WorkFuncFieldUtils.h"
+#include "forms/fmBaseForm.h"
+#include "grid/QVGrid.h"
+
+#include <QPointer>
+#include <memory>
+
+class QLineEdit;
+class QPushButton;
+
+namespace tessaro {
+
+/// Picks the local ERP client (modes 0 and 2) or supplier (mode 1) for a platform partner that has
+/// no mapping yet. OK asks for confirmation and then fills LocalID and LocalName.
+class TfrmSelectClientByLocal : public TfrmBaseForm {
+public:
+    explicit TfrmSelectClientByLocal(QWidget* AOwner = nullptr);
+    ~TfrmSelectClientByLocal() override;
+
+    int Mode = 0;
+    QString NetCompanyName;
+    QString LocalID;
+    QString LocalName;
+
+    /// Binds the name, address and contact columns to the record's 2nd, 3rd and 4th names and takes
+    /// the id from its 1st.
+    void InitDBgrid(const TSelectClientByLocal& AFields);
+    void FormShow() override;
+    /// Reloads the list for the typed name.
+    void btnSearchClick();
+    /// Confirms the current row; nothing happens while the list is empty.
+    void imgOKClick();
+
+    QLabel* lblHint = nullptr;
+    QLabel* lblSearch = nullptr;
+    QLineEdit* cxedtName = nullptr;
+    QPushButton* btnSearch = nullptr;
+    TQVGrid* cxgrdLocal = nullptr;
+    QPushButton* imgOK = nullptr;
+    QPushButton* imgCancel = nullptr;
+    Dataset* Data() const { return FData.get(); }
+
+private:
+    void Load(const QString& ACondition);
+    void BindColumns();
+
+    std::unique_ptr<Dataset> FData;
+    bool FCustomFields = false;
+    QString FIdField, FNameField, FAddressField, FContactField;
+};
+
+extern QPointer<TfrmSelectClientByLocal> frmSelectClientByLocal;
+
+} // namespace tessaro
