@@ -8,6 +8,7 @@
 #include "ApplicationConsole.h"
 #include "ComUtils.h"
 #include "PlatformSimulator.h"
+#include "StatementLog.h"
 #include "TestDatabase.h"
 #include "TestDocumentBusiness.h"
 #include "database/MsSqlDialect.h"
@@ -34,46 +35,6 @@ using namespace tessaro::test;
 constexpr int kDocuments = 200;
 constexpr int kMappings = 20;
 
-std::string Env(const char* name, const char* fallback) {
-    const char* value = std::getenv(name);
-    return value && *value ? value : fallback;
-}
-
-/// Statements the server logged for the benchmark's database since the marker.
-class StatementLog {
-public:
-    explicit StatementLog(std::string database) : m_database(std::move(database)) {}
-
-    /// Logs a marker and returns it; counting starts after it.
-    QString Mark() const {
-        const QString marker = "bench-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
-        soci::session db(soci::postgresql, TestDatabase::connectionStringFor(m_database));
-        db << ("select '" + marker.toStdString() + "'");
-        return marker;
-    }
-    int CountSince(const QString& AMarker) const {
-        QFile log(QString::fromStdString(Env("TESSARO_PG_SOCKET", "")) + "/server.log");
-        if (!log.open(QIODevice::ReadOnly))
-            return -1;
-        const QList<QByteArray> lines = log.readAll().split('\n');
-        int count = 0;
-        bool counting = false;
-        for (const QByteArray& line : lines) {
-            if (line.contains(AMarker.toUtf8())) {
-                counting = true;
-                count = 0;
-                continue;
-            }
-            if (counting && (line.contains("LOG:  statement:") || line.contains("LOG:  execute")))
-                ++count;
-        }
-        return count;
-    }
-
-private:
-    std::string m_database;
-};
-
 /// The local schema, the pool and the platform behind the real composition root, for the whole run.
 struct UploadWorld {
     TestDatabase db{"tessaro_bench_upload"};
@@ -89,14 +50,7 @@ struct UploadWorld {
             admin << ("alter database " + db.name() + " set log_statement = 'all'");
         }
         qputenv("TESSARO_HOME", QFile::encodeName(home.path()));
-        DataBaseEngine = "postgresql";
-        ServerName = QString::fromStdString(Env("TESSARO_PG_HOST", "127.0.0.1"));
-        ServerPort = QString::fromStdString(Env("TESSARO_PG_PORT", ""));
-        UserName = QString::fromStdString(Env("TESSARO_PG_USER", "postgres"));
-        DataBaseName = QString::fromStdString(db.name());
-        LogInInfo.companyId = "AB12CD34";
-        DataTable->SetDataBaseName("");
-        DBConnManager = std::make_unique<TDBConnManager>();
+        OpenLoggedPool(db.name());
         FInternetState = true;
         console = std::make_unique<TApplicationConsole>(ErrorLogWriterEvent(), MessageLogWriterEvent());
         console->SetServiceKeys(PlatformSimulator::TestAppKey, PlatformSimulator::TestSecret);

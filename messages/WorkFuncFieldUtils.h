@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QString>
-
 #include <array>
 #include <cstddef>
 
 namespace tessaro {
+
+class Dataset;
 
 /// A row of N column names, addressed by position from 0. The business class that builds a record puts
 /// one column name into each position; upload builders and forms read the columns through them.
@@ -70,6 +71,12 @@ struct TMatchBookFields : TFieldNames<5> {
     int Number1 = 0;
     int Number2 = 0;
     int Number3 = 0;
+};
+
+/// The two datasets a statement build appends to; both stay the caller's.
+struct TCheckUpAccountRet {
+    Dataset* MasterData = nullptr; // statement headers
+    Dataset* DetailData = nullptr; // statement lines
 };
 
 } // namespace tessaro
