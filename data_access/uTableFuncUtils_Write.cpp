@@ -59,23 +59,11 @@ QList<TSqlBatchItem> TKeyedUpdate::Statements(const SqlDialect& ADialect) const 
         assign.replace(QStringLiteral("{v}"), value).replace(QStringLiteral("{t}"), "t." + c.Name);
         sets << c.Name + " = " + assign;
     }
-    const bool server = ADialect.name() == QLatin1String("mssql");
-    const QString guard = Guard.isEmpty() ? QString() : " AND " + Guard;
     for (const TSqlFragment& chunk : ValueChunks(ADialect, Rows, perRow)) {
-        const TSqlParams& params = chunk.Params;
         const QString values = chunk.Sql + " AS v(" + names.join(", ") + ")";
-        QString sql;
-        if (server) {
-            QStringList serverSets;
-            for (const QString& set : sets)
-                serverSets << "t." + set;
-            sql = "UPDATE t SET " + serverSets.join(", ") + " FROM " + Table + " AS t INNER JOIN " + values +
-                  " ON " + on.join(" AND ") + (Guard.isEmpty() ? QString() : " WHERE " + Guard);
-        } else {
-            sql = "UPDATE " + Table + " AS t SET " + sets.join(", ") + " FROM " + values + " WHERE " +
-                  on.join(" AND ") + guard;
-        }
-        items << TSqlBatchItem{sql, params};
+        items << TSqlBatchItem{
+            ADialect.updateFromSource(Table, QStringLiteral("t"), sets, values, on.join(" AND "), Guard),
+            chunk.Params};
     }
     return items;
 }

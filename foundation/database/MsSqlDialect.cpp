@@ -195,6 +195,15 @@ QString MsSqlDialect::createStage(const QString& target, const QStringList& colu
     return "SELECT TOP 0 " + columns.join(", ") + " INTO " + stageTable() + " FROM " + target;
 }
 
+QString MsSqlDialect::updateFromSource(const QString& table, const QString& alias, const QStringList& sets,
+                                       const QString& source, const QString& on, const QString& guard) const {
+    QStringList qualified;
+    for (const QString& set : sets)
+        qualified << alias + "." + set;
+    return "UPDATE " + alias + " SET " + qualified.join(", ") + " FROM " + table + " AS " + alias +
+           " INNER JOIN " + source + " ON " + on + (guard.isEmpty() ? QString() : " WHERE " + guard);
+}
+
 QString MsSqlDialect::updateFromStage(const QString& target, const QStringList& setColumns,
                                       const QStringList& keys) const {
     QStringList set, on;

@@ -212,6 +212,12 @@ QString PgSqlDialect::createStage(const QString& target, const QStringList& colu
            " WITH NO DATA";
 }
 
+QString PgSqlDialect::updateFromSource(const QString& table, const QString& alias, const QStringList& sets,
+                                       const QString& source, const QString& on, const QString& guard) const {
+    return "UPDATE " + table + " AS " + alias + " SET " + sets.join(", ") + " FROM " + source + " WHERE " +
+           on + (guard.isEmpty() ? QString() : " AND " + guard);
+}
+
 QString PgSqlDialect::updateFromStage(const QString& target, const QStringList& setColumns,
                                       const QStringList& keys) const {
     QStringList set, where;

@@ -57,6 +57,8 @@ public:
     QString createStage(const QString& target, const QStringList& columns) const override;
     QString updateFromStage(const QString& target, const QStringList& setColumns,
                             const QStringList& keys) const override;
+    QString updateFromSource(const QString& table, const QString& alias, const QStringList& sets,
+                             const QString& source, const QString& on, const QString& guard) const override;
 
     /// The name as PostgreSQL stores an unquoted name: ASCII letters in lower case.
     static QString folded(const QString& name);

@@ -132,6 +132,11 @@ public:
     /// Sets `setColumns` of the target rows whose keys equal a stage row's to that row's values.
     virtual QString updateFromStage(const QString& target, const QStringList& setColumns,
                                     const QStringList& keys) const = 0;
+    /// Updates the rows of `table` (named `alias`) that `on` joins to a row of `source`, a derived table
+    /// with its alias; `sets` are "column = expression"; `guard` (may be empty) further restricts the rows.
+    virtual QString updateFromSource(const QString& table, const QString& alias, const QStringList& sets,
+                                     const QString& source, const QString& on,
+                                     const QString& guard) const = 0;
     /// Inserts the stage rows whose keys match no target row.
     QString insertFromStage(const QString& target, const QStringList& columns, const QStringList& keys) const;
     /// Adds one row of bound values (":p1", ...) to the stage table.

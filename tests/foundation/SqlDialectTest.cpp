@@ -136,5 +136,16 @@ TEST(SqlDialect, ReadsTextAsADateTime) {
     EXPECT_EQ(pgsql.textAsDateTime(":s"), "cast(:s as timestamp)");
 }
 
+TEST(SqlDialect, UpdatesRowsJoinedToADerivedTable) {
+    const QStringList sets{"a = v.c0", "b = CAST(v.c1 AS int)"};
+    const QString source = "(VALUES (:p1, :p2, :p3)) AS v(k0, c0, c1)";
+    // SQL Server names the alias after UPDATE and qualifies the columns it sets.
+    EXPECT_EQ(mssql.updateFromSource("T", "t", sets, source, "t.k = v.k0", "t.State = 0"),
+              "UPDATE t SET t.a = v.c0, t.b = CAST(v.c1 AS int) FROM T AS t INNER JOIN " + source +
+                  " ON t.k = v.k0 WHERE t.State = 0");
+    EXPECT_EQ(pgsql.updateFromSource("T", "t", sets, source, "t.k = v.k0", ""),
+              "UPDATE T AS t SET a = v.c0, b = CAST(v.c1 AS int) FROM " + source + " WHERE t.k = v.k0");
+}
+
 } // namespace
 } // namespace tessaro
