@@ -32,20 +32,25 @@ QString Lines() {
     return DataTable->GetKX_RECEIVE_ORDER_ITEM();
 }
 
-// One book column of a cart line and where the two source layouts keep it.
+// How a cart column is bound: texts as they stand, prices as numbers, dates as date-times.
+enum class TValueKind { Text, Number, Date };
+
+// One book column of a cart line and where the two source layouts keep it; the first two are the book's
+// key within the cart.
 struct TBookColumn {
     const char* Cart;
     const char* Catalogue;
     const char* SheetLine; // nullptr: written empty
+    TValueKind Kind = TValueKind::Text;
 };
 constexpr TBookColumn kBookColumns[] = {
     {"Book_ID", "Book_ID", "book_id"},
     {"RBookID", "RBookID", "qml_book_id"},
     {"ISBN", "ISBN", "ISBN"},
-    {"PRICE", "PRICE", "PRICE"},
+    {"PRICE", "PRICE", "PRICE", TValueKind::Number},
     {"RBookName", "RBookName", "book_name"},
     {"Author", "Author", "Author"},
-    {"PublishDate", "PublishDate", "publish_date"},
+    {"PublishDate", "PublishDate", "publish_date", TValueKind::Date},
     {"PublishComName", "PublishComName", "publish_name"},
     {"LOGISTICS_NO", "LOGISTICS_NO", "logistics_no"},
     {"PackageSize", "PackageSize", "packgesize"},
@@ -99,13 +104,17 @@ TCartBook ReadBook(const Dataset& ASource, bool ABySheetLine) {
             continue;
         }
         const Field& field = ASource.FieldByName(QString::fromLatin1(source));
-        const QString cart = QString::fromLatin1(column.Cart);
-        if (cart == u"PRICE")
+        switch (column.Kind) {
+        case TValueKind::Number:
             book.Values << PriceValue(field);
-        else if (cart == u"PublishDate")
+            break;
+        case TValueKind::Date:
             book.Values << DateValue(field);
-        else
+            break;
+        case TValueKind::Text:
             book.Values << field.AsString();
+            break;
+        }
     }
     book.BookID = book.Values[0].toString();
     book.RBookID = book.Values[1].toString();
