@@ -68,15 +68,6 @@ protected:
         ActiveThreadList.Purge();
     }
 
-    static void Exec(const QString& ASql, const TSqlParams& AParams = {}) { DBAccess->ExcSql(ASql, AParams); }
-    /// The first value of a query, as text; empty for no row.
-    static QString Value(const QString& ASql, const TSqlParams& AParams = {}) {
-        const auto set = DBAccess->OpenDataSet(ASql, AParams);
-        if (set->IsEmpty())
-            return {};
-        set->First();
-        return set->Fields(0).AsString();
-    }
     /// The rows of a query, each its columns joined by "|".
     static QStringList Rows(const QString& ASql, const TSqlParams& AParams = {}) {
         const auto set = DBAccess->OpenDataSet(ASql, AParams);
@@ -110,13 +101,7 @@ protected:
                 hits << row.section(u'|', 1);
         return hits;
     }
-    std::vector<TRecordedRequest> RequestsTo(const QString& ATarget) const {
-        std::vector<TRecordedRequest> hits;
-        for (const TRecordedRequest& r : sim.requests())
-            if (r.Path == ATarget || r.RouterMethod == ATarget)
-                hits.push_back(r);
-        return hits;
-    }
+    std::vector<TRecordedRequest> RequestsTo(const QString& ATarget) const { return sim.requestsTo(ATarget); }
     std::vector<RecordingDispatcher::Entry> Messages(unsigned AMsg) const {
         std::vector<RecordingDispatcher::Entry> hits;
         for (const auto& entry : (*windows)->Entries())
