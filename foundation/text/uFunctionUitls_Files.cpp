@@ -91,7 +91,7 @@ void DeleteDir(const QString& folder, const QString& keepName, bool removeFolder
         if (!keep.isEmpty() && info.fileName().trimmed().compare(keep, Qt::CaseInsensitive) == 0)
             continue;
         // A file another holder has locked stays, as it would where open files cannot be deleted.
-        if (!info.isSymLink() && CheckFileInUse(info.filePath()))
+        if (!info.isSymLink() && info.isWritable() && CheckFileInUse(info.filePath()))
             continue;
         QFile::remove(info.filePath());
         if (output)

@@ -30,7 +30,8 @@ protected:
     }
 
 public:
-    QString Url(int AIndex) const { return sim.baseUrl() + QStringLiteral("/p%1.jpg").arg(AIndex); }
+    QString Url(int AIndex) const { return Address(QStringLiteral("/p%1.jpg").arg(AIndex)); }
+    QString Address(const QString& APath) const { return sim.baseUrl() + APath; }
 
 protected:
     void Run(const QString& AUrls, const QString& ANames, THandle AForm = kForm) {
@@ -64,7 +65,7 @@ protected:
     int PictureRequests() const {
         int count = 0;
         for (const TRecordedRequest& r : sim.requests())
-            if (r.Path.startsWith("/p"))
+            if (r.Path.startsWith("/p") || r.Path == "/empty.jpg")
                 ++count;
         return count;
     }
@@ -125,6 +126,13 @@ TEST_F(BookPicThreadTest, EveryWayABatchEndsTellsTheFormOnce) {
          },
          {"a.jpg"},
          4,
+         0},
+        {"an address without data leaves no file",
+         [](BookPicThreadTest& t) { return t.Url(1) + "," + t.Address("/empty.jpg") + "," + t.Url(3); },
+         "a,b,c",
+         [](PlatformSimulator& s) { s.setUrlReplyBytes("/empty.jpg", QByteArray()); },
+         {"a.jpg", "c.jpg"},
+         3,
          0},
         {"a blank address is skipped",
          [](BookPicThreadTest& t) { return " ," + t.Url(2); },
