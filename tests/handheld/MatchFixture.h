@@ -62,8 +62,15 @@ protected:
         std::string doc, item, rbook, title, isbn, price;
         int code = 2;
         bool selected = true;
-        std::string bookId, bookName;
+        std::string bookId = {}, bookName = {};
         bool isSelect = true;
+        Line(std::string ADoc, std::string AItem, std::string ARBook, std::string ATitle, std::string AIsbn,
+             std::string APrice, int ACode, bool ASelected = true, std::string ABookId = {},
+             std::string ABookName = {}, bool AIsSelect = true)
+            : doc(std::move(ADoc)), item(std::move(AItem)), rbook(std::move(ARBook)),
+              title(std::move(ATitle)), isbn(std::move(AIsbn)), price(std::move(APrice)), code(ACode),
+              selected(ASelected), bookId(std::move(ABookId)), bookName(std::move(ABookName)),
+              isSelect(AIsSelect) {}
     };
     void AddLine(int AKind, const Line& L) {
         const TReceiveKind& k = TReceiveKind::Of(AKind);
