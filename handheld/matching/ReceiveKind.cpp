@@ -127,4 +127,29 @@ void StoreLineBook(const TReceiveKind& AKind, const Dataset& ALines) {
         params);
 }
 
+void SetLineBook(Dataset& ALines, const TDoneValue& AValue, const TReceiveKind* AStoreKind) {
+    ALines.Edit();
+    ALines.FieldByName(QStringLiteral("IsProblem")).SetAsInteger(LineCode::Mapped);
+    ALines.FieldByName(QStringLiteral("BOOK_ID")).SetAsString(AValue.BookId);
+    ALines.FieldByName(QStringLiteral("BOOK_Name")).SetAsString(AValue.BookName);
+    ALines.FieldByName(QStringLiteral("PRICE"))
+        .SetValue(AValue.Price.isEmpty() ? QVariant() : QVariant(AValue.Price));
+    // The line is stored before its document can be marked complete.
+    if (AStoreKind && !FieldText(ALines, AStoreKind->LineKey).isEmpty())
+        StoreLineBook(*AStoreKind, ALines);
+    ALines.Post();
+}
+
+void CheckDocumentComplete(const TReceiveKind& AKind, Dataset& AMaster, Dataset& ALines,
+                           const QString& ADocId) {
+    if (ADocId.isEmpty() || !DocumentLinesComplete(ALines, AKind, ADocId))
+        return;
+    if (AMaster.Locate(AKind.DocKey, {ADocId})) {
+        AMaster.Edit();
+        AMaster.FieldByName(QStringLiteral("IsBook")).SetAsBoolean(false);
+        AMaster.Post();
+    }
+    StoreDocumentBookDone(AKind, ADocId);
+}
+
 } // namespace tessaro

@@ -323,6 +323,10 @@ void TfrmSelectBookByLocal::FocusCandidate(int ARow) {
     FCandidates->SetRecNo(ARow + 1);
 }
 
+int TfrmSelectBookByLocal::DecidedLines() const {
+    return FWalk ? FWalk->Applied() : 0;
+}
+
 bool TfrmSelectBookByLocal::CandidatePlain(int ARow) const {
     if (CurrentBookId.isEmpty() || !FCandidates || !BookBussiness || ARow < 0 ||
         ARow >= FCandidates->RecordCount())
