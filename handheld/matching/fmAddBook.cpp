@@ -72,34 +72,33 @@ public:
 
     void paint(QPainter* APainter, const QStyleOptionViewItem& AOption,
                const QModelIndex& AIndex) const override {
-        if (AIndex.column() != FOperateColumn) {
+        if (AIndex.column() != FOperateColumn && AIndex.column() != FCodeColumn) {
             QStyledItemDelegate::paint(APainter, AOption, AIndex);
             return;
         }
-        QStyledItemDelegate::paint(APainter, AOption, QModelIndex());
+        // The cell's background as the grid draws it, then its own content.
+        QStyleOptionViewItem background = AOption;
+        background.text.clear();
+        background.features &= ~QStyleOptionViewItem::HasDisplay;
+        QStyledItemDelegate::paint(APainter, background, QModelIndex());
         const QRect r = AOption.rect.adjusted(4, 3, -4, -3);
-        const int half = r.width() / 2;
         APainter->save();
-        APainter->setPen(QColor(0x1E, 0x6F, 0xC8));
-        APainter->drawText(QRect(r.left(), r.top(), half, r.height()), Qt::AlignCenter,
-                           QStringLiteral("新增"));
-        APainter->drawText(QRect(r.left() + half, r.top(), r.width() - half, r.height()), Qt::AlignCenter,
-                           QStringLiteral("匹配"));
+        if (AIndex.column() == FCodeColumn) {
+            const int code = AIndex.data(Qt::EditRole).toInt();
+            APainter->fillRect(QRect(r.left(), r.center().y() - 6, 12, 12), CodeColour(code));
+            const QRect text = r.adjusted(18, 0, 0, 0);
+            APainter->drawText(
+                text, Qt::AlignLeft | Qt::AlignVCenter,
+                AOption.fontMetrics.elidedText(TfrmAddBook::CodeText(code), Qt::ElideRight, text.width()));
+        } else {
+            const int half = r.width() / 2;
+            APainter->setPen(QColor(0x1E, 0x6F, 0xC8));
+            APainter->drawText(QRect(r.left(), r.top(), half, r.height()), Qt::AlignCenter,
+                               QStringLiteral("新增"));
+            APainter->drawText(QRect(r.left() + half, r.top(), r.width() - half, r.height()), Qt::AlignCenter,
+                               QStringLiteral("匹配"));
+        }
         APainter->restore();
-    }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* AOption, const QModelIndex& AIndex) const override {
-        QStyledItemDelegate::initStyleOption(AOption, AIndex);
-        if (AIndex.column() != FCodeColumn)
-            return;
-        const int code = AIndex.data(Qt::EditRole).toInt();
-        AOption->text = TfrmAddBook::CodeText(code);
-        QPixmap mark(12, 12);
-        mark.fill(CodeColour(code));
-        AOption->icon = QIcon(mark);
-        AOption->features |= QStyleOptionViewItem::HasDecoration;
-        AOption->decorationSize = QSize(12, 12);
     }
 
 private:
@@ -183,7 +182,7 @@ std::vector<TGridColumn> TfrmAddBook::GridColumns() const {
     columns.push_back({QStringLiteral("book_type_name"), QStringLiteral("图书类别"), 90});
     if (UserEnvir.ERPTypeCode.trimmed() != QStringLiteral("1"))
         columns.push_back({QStringLiteral("sell_type_name"), QStringLiteral("营业类别"), 90});
-    columns.push_back({QStringLiteral("IsProblem"), QStringLiteral("建议"), 260});
+    columns.push_back({QStringLiteral("IsProblem"), QStringLiteral("建议"), 300});
     columns.push_back({kOperateField, QStringLiteral("操作"), 90});
     return columns;
 }
