@@ -68,25 +68,31 @@ bool LocateLine(Dataset& ALines, const TReceiveKind& AKind, const QString& ADocI
 }
 
 bool DocumentLinesComplete(Dataset& ALines, const TReceiveKind& AKind, const QString& ADocId) {
+    const int docColumn = ALines.FieldIndex(AKind.DocKey);
+    const int codeColumn = ALines.FieldIndex(QStringLiteral("IsProblem"));
+    if (docColumn < 0 || codeColumn < 0)
+        return true;
     const bool filtered = ALines.Filtered();
-    const TLinePosition here = CurrentLine(ALines, AKind);
+    if (ALines.State() != DatasetState::Browse)
+        ALines.Post();
+    TLinePosition here;
+    if (filtered) {
+        here = CurrentLine(ALines, AKind);
+        ALines.DisableControls();
+        ALines.SetFiltered(false);
+    }
     const QString doc = ADocId.trimmed();
     bool complete = true;
-    ALines.DisableControls();
-    if (filtered)
-        ALines.SetFiltered(false);
-    for (ALines.First(); !ALines.Eof(); ALines.Next()) {
-        if (ALines.FieldByName(AKind.DocKey).AsString().trimmed().compare(doc, Qt::CaseInsensitive) == 0 &&
-            LineCode::Open(ALines.FieldByName(QStringLiteral("IsProblem")).AsInteger())) {
-            complete = false;
-            break;
-        }
-    }
-    if (filtered)
+    for (int row = 0; row < ALines.RecordCount() && complete; ++row)
+        complete =
+            ALines.ValueAt(row, docColumn).toString().trimmed().compare(doc, Qt::CaseInsensitive) != 0 ||
+            !LineCode::Open(ALines.ValueAt(row, codeColumn).toInt());
+    if (filtered) {
         ALines.SetFiltered(true);
-    if (!here.DocId.isEmpty())
-        LocateLine(ALines, AKind, here.DocId, here.LineId);
-    ALines.EnableControls();
+        if (!here.DocId.isEmpty())
+            LocateLine(ALines, AKind, here.DocId, here.LineId);
+        ALines.EnableControls();
+    }
     return complete;
 }
 
