@@ -76,11 +76,11 @@ protected:
             texts << box.Text;
         return texts;
     }
-    /// Waits, serving events, until the condition holds (at most 10 s).
-    static bool WaitFor(const std::function<bool()>& ACondition) {
+    /// Waits, serving events, until the condition holds (at most AMilliseconds).
+    static bool WaitFor(const std::function<bool()>& ACondition, int AMilliseconds = 10000) {
         QElapsedTimer timer;
         timer.start();
-        while (!ACondition() && timer.elapsed() < 10000)
+        while (!ACondition() && timer.elapsed() < AMilliseconds)
             QApplication::processEvents(QEventLoop::AllEvents, 20);
         return ACondition();
     }

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace tessaro::test {
@@ -116,6 +117,24 @@ TEST_F(SentListTest, SentStatementsShowAsSent) {
     form->btnSendClick();
     EXPECT_EQ(Texts(), QStringList({"发送失败，请检查商家匹配关系是否正确！"}));
     EXPECT_EQ(Column("State"), "S1=0,S2=0,S3=0");
+}
+
+TEST_F(SentListTest, TheFormWaitsForItsSendWithButtonsOff) {
+    PlatformSimulator& sim = StartPlatform();
+    sim.injectFault(TFault::Delay, 1, "/checkSheet.html", 400);
+    TickOnly({"S1"});
+    bool busy = false, sendOff = false, searchOff = false;
+    QTimer::singleShot(100, form.get(), [&] {
+        busy = form->Busy();
+        sendOff = !form->btnSend->isEnabled();
+        searchOff = !form->btnSearch->isEnabled();
+        form->done(7); // refused while the worker runs
+    });
+    form->btnSendClick();
+    EXPECT_TRUE(busy && sendOff && searchOff);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->btnSend->isEnabled());
+    EXPECT_EQ(Texts(), QStringList({"成功发送 1 笔对帐单。"}));
 }
 
 TEST_F(SentListTest, DeleteRemovesBothTablesRowsAfterAsking) {

@@ -116,6 +116,28 @@ TEST_F(StatementPrintTest, SimpleFormatLeavesOutTheOtherColumns) {
     EXPECT_FALSE(page.contains("预收款"));
 }
 
+TEST_F(StatementPrintTest, PreviewShowsTheFirstPage) {
+    TickOnly({"S1"});
+    QImage picture;
+    OnAccountPrint = [&](TfrmAccountPrint& ADialog) {
+        ADialog.OnPreview = [&](QWidget* APreview) {
+            APreview->show();
+            WaitFor([&] { return false; }, 300);
+            picture = APreview->grab().toImage();
+        };
+        ADialog.btnPrintClick();
+        return ADialog.result();
+    };
+    form->btnPrintClick();
+    ASSERT_FALSE(picture.isNull());
+    // Some pixels of the page differ from its corner: the page was drawn.
+    int marks = 0;
+    for (int y = 0; y < picture.height(); y += 4)
+        for (int x = 0; x < picture.width(); x += 4)
+            marks += picture.pixel(x, y) != picture.pixel(0, 0);
+    EXPECT_GT(marks, 100);
+}
+
 TEST_F(StatementPrintTest, NothingToPrintIsSaid) {
     TickOnly({});
     bool opened = false;
