@@ -19,7 +19,6 @@ QPointer<TfrmLoadCheckAccount> frmLoadCheckAccount;
 
 namespace {
 
-const QString kAccountID = QStringLiteral("AccountID");
 constexpr int kPageSize = 20;
 
 } // namespace
@@ -29,6 +28,7 @@ TfrmLoadCheckAccount::TfrmLoadCheckAccount(QWidget* AOwner, const QVariant& APar
     setObjectName(QStringLiteral("frmLoadCheckAccount"));
     setWindowTitle(QStringLiteral("我收到的对帐单"));
     FPartnerNotFound = QStringLiteral("当前商家不存在！");
+    FGrid = TAccountGrid::Received;
     btnAdd->hide();
     btnSend->hide();
     btnPrint->hide();
@@ -49,10 +49,6 @@ TfrmLoadCheckAccount::TfrmLoadCheckAccount(QWidget* AOwner, const QVariant& APar
             [this] { RunGuarded(QStringLiteral("btnPriorPageClick"), [this] { btnPriorPageClick(); }); });
 }
 
-void TfrmLoadCheckAccount::FormShow() {
-    TfrmUpCheckAccount::FormShow();
-}
-
 void TfrmLoadCheckAccount::FormDestroy() {
     TfrmUpCheckAccount::FormDestroy();
     if (frmLoadCheckAccount == this)
@@ -69,19 +65,6 @@ void TfrmLoadCheckAccount::FillPickData(Dataset& APickData) {
              companies->FieldByName(QStringLiteral("Company_Name")).AsString(),
              type == QLatin1String("2") ? QStringLiteral("客户") : QStringLiteral("供应商")});
     }
-}
-
-void TfrmLoadCheckAccount::BindGrid() {
-    cxgrdAccount->SetDataset(FMasterData.get(),
-                             StatementColumns(TAccountGrid::Received, QStringLiteral("1")));
-    SetActionButtons(kActionField, {QStringLiteral("查看")}, [this](const QString& AID, int) {
-        PositionOn(AID);
-        LookDetail(2);
-    });
-}
-
-bool TfrmLoadCheckAccount::CheckSearchCondition() {
-    return TfrrmCustomAccount::CheckSearchCondition();
 }
 
 void TfrmLoadCheckAccount::SearchData() {
@@ -143,13 +126,8 @@ void TfrmLoadCheckAccount::MemoClick(const QString& AAccountID) {
 }
 
 QStringList TfrmLoadCheckAccount::DeleteAccount() {
-    const QStringList ids = TickedIDs();
-    if (ids.isEmpty()) {
-        ShowMsgEx(QStringLiteral("请选择要删除的对帐单！"), itIcoExcl, this);
-        return {};
-    }
-    if (!ShowMsgBox(QStringLiteral("提示"), QStringLiteral("确定要删除所选对帐单？"), QString(), this,
-                    itIcoQues))
+    const QStringList ids = AskDelete();
+    if (ids.isEmpty())
         return {};
     bool accepted = false;
     const QString joined = ids.join(u',');
@@ -160,10 +138,7 @@ QStringList TfrmLoadCheckAccount::DeleteAccount() {
         ShowMsgEx(QStringLiteral("删除失败。"), itIcoExcl, this);
         return {};
     }
-    DeleteADODataSet(*FMasterData, kAccountID, ids);
-    ShowMsgEx(QStringLiteral("删除成功。"), itIcoOk, this);
-    FMasterData->First();
-    RowsChanged();
+    DeletedRows(ids);
     return ids;
 }
 

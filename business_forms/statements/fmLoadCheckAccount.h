@@ -12,11 +12,9 @@ class TfrmLoadCheckAccount : public TfrmUpCheckAccount {
 public:
     TfrmLoadCheckAccount(QWidget* AOwner, const QVariant& AParam);
 
-    void FormShow() override;
     void FormDestroy() override;
     /// The platform's supplier companies.
     void FillPickData(Dataset& APickData) override;
-    bool CheckSearchCondition() override;
     void SearchData() override;
     void LookDetail(int AShowType) override;
     /// Deletes the ticked statements on the platform; the rows go only when it accepted.
@@ -31,9 +29,6 @@ public:
     QPushButton* btnPriorPage = nullptr;
     QPushButton* btnNextPage = nullptr;
     QLabel* lblPageNo = nullptr;
-
-protected:
-    void BindGrid() override;
 
 private:
     /// Loads a page; its row count.

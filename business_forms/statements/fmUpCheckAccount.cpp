@@ -100,15 +100,13 @@ void TfrmUpCheckAccount::FormDestroy() {
 }
 
 void TfrmUpCheckAccount::BindGrid() {
-    cxgrdAccount->SetDataset(FMasterData.get(), StatementColumns(TAccountGrid::Sent, QStringLiteral("2")));
+    cxgrdAccount->SetDataset(
+        FMasterData.get(),
+        StatementColumns(FGrid, FGrid == TAccountGrid::Received ? QStringLiteral("1") : QStringLiteral("2")));
     SetActionButtons(kActionField, {QStringLiteral("查看")}, [this](const QString& AID, int) {
         PositionOn(AID);
-        LookDetail(1);
+        LookDetail(FGrid == TAccountGrid::Received ? 2 : 1);
     });
-}
-
-bool TfrmUpCheckAccount::CheckSearchCondition() {
-    return TfrrmCustomAccount::CheckSearchCondition();
 }
 
 void TfrmUpCheckAccount::SearchData() {
@@ -247,10 +245,7 @@ void TfrmUpCheckAccount::btnSendClick() {
                 ShowMsgEx(QStringLiteral("已发送的对帐单不能再发送！"), itIcoExcl, this);
                 return;
             }
-            ticked->Append();
-            for (int i = 0; i < FMasterData->FieldCount(); ++i)
-                ticked->Fields(i).SetValue(FMasterData->Fields(i).Value());
-            ticked->Post();
+            AppendCopy(*FMasterData, *ticked);
         }
         if (row > 0 && row <= FMasterData->RecordCount())
             FMasterData->SetRecNo(row);
@@ -275,7 +270,7 @@ void TfrmUpCheckAccount::btnSendClick() {
     FMasterData->First();
 }
 
-QStringList TfrmUpCheckAccount::DeleteAccount() {
+QStringList TfrmUpCheckAccount::AskDelete() {
     const QStringList ids = TickedIDs();
     if (ids.isEmpty()) {
         ShowMsgEx(QStringLiteral("请选择要删除的对帐单！"), itIcoExcl, this);
@@ -284,12 +279,23 @@ QStringList TfrmUpCheckAccount::DeleteAccount() {
     if (!ShowMsgBox(QStringLiteral("提示"), QStringLiteral("确定要删除所选对帐单？"), QString(), this,
                     itIcoQues))
         return {};
-    // The tables first: rows leave the screen only once they are gone for good.
-    TAccountStore::DeleteStatements(ids);
-    DeleteADODataSet(*FMasterData, kAccountID, ids);
+    return ids;
+}
+
+void TfrmUpCheckAccount::DeletedRows(const QStringList& AAccountIDs) {
+    DeleteADODataSet(*FMasterData, kAccountID, AAccountIDs);
     ShowMsgEx(QStringLiteral("删除成功。"), itIcoOk, this);
     FMasterData->First();
     RowsChanged();
+}
+
+QStringList TfrmUpCheckAccount::DeleteAccount() {
+    const QStringList ids = AskDelete();
+    if (ids.isEmpty())
+        return {};
+    // The tables first: rows leave the screen only once they are gone for good.
+    TAccountStore::DeleteStatements(ids);
+    DeletedRows(ids);
     return ids;
 }
 
@@ -305,10 +311,7 @@ void TfrmUpCheckAccount::btnPrintClick() {
         for (FMasterData->First(); !FMasterData->Eof(); FMasterData->Next()) {
             if (!ids.contains(Value(*FMasterData, kAccountID).trimmed()))
                 continue;
-            selection->Append();
-            for (int i = 0; i < FMasterData->FieldCount(); ++i)
-                selection->Fields(i).SetValue(FMasterData->Fields(i).Value());
-            selection->Post();
+            AppendCopy(*FMasterData, *selection);
         }
         FMasterData->First();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/fmCustomAccount.h"
+#include "statements/AccountColumns.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -17,7 +18,6 @@ public:
 
     void FormShow() override;
     void FormDestroy() override;
-    bool CheckSearchCondition() override;
     void SearchData() override;
 
     /// Opens the editor on the current row: 1 a stored statement, 2 a received one.
@@ -42,10 +42,15 @@ public:
     QCheckBox* chkAll = nullptr;
 
 protected:
+    /// The ticked ids once the user confirmed their deletion; empty when none or refused.
+    QStringList AskDelete();
+    /// Drops the deleted statements from the list and says so.
+    void DeletedRows(const QStringList& AAccountIDs);
     /// The ticked rows' ids.
     QStringList TickedIDs();
-    /// The statement columns of this list.
-    virtual void BindGrid();
+    /// The statement columns of this list and its "查看" buttons.
+    void BindGrid();
+    TAccountGrid FGrid = TAccountGrid::Sent;
     /// After the rows changed: the state texts and the messenger pictures.
     virtual void RowsChanged();
     void ShowQQPictures();

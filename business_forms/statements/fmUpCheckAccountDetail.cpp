@@ -118,10 +118,6 @@ void TfrmUpCheckAccountDetail::FormClose() {
         Memo = edtMemo->text().trimmed();
 }
 
-void TfrmUpCheckAccountDetail::GetBussinessData() {
-    TfrrmCustomAccount::GetBussinessData();
-}
-
 void TfrmUpCheckAccountDetail::InitGrid() {
     if (ShowType == 0) {
         cxgrdAccount->SetDataset(FMasterData.get(), StatementColumns(TAccountGrid::New, BussinssType));
@@ -249,10 +245,7 @@ void TfrmUpCheckAccountDetail::btnPrintClick() {
     std::unique_ptr<Dataset> master;
     if (ShowType != 0 && CallerList && CallerList->Locate(kAccountID, {AccountID})) {
         master = CallerList->CloneLayout();
-        master->Append();
-        for (int i = 0; i < CallerList->FieldCount(); ++i)
-            master->Fields(i).SetValue(CallerList->Fields(i).Value());
-        master->Post();
+        AppendCopy(*CallerList, *master);
     } else {
         master = FMasterData->CloneLayout();
         if (ShowType == 0) {

@@ -41,7 +41,6 @@ public:
 
     void FormShow() override;
     void FormClose() override;
-    void GetBussinessData() override;
     bool CheckSearchCondition() override { return true; }
     /// Loads the statements of the mode.
     void SearchData() override;

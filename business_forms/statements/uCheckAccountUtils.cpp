@@ -226,10 +226,7 @@ void TAccountStore::StoreStatements(Dataset& AStatements, Dataset& ALines) {
         for (ALines.First(); !ALines.Eof(); ALines.Next()) {
             if (!Ticked(ALines) || !ids.contains(ALines.FieldByName(kAccountID).AsString()))
                 continue;
-            ticked->Append();
-            for (int i = 0; i < ALines.FieldCount(); ++i)
-                ticked->Fields(i).SetValue(ALines.Fields(i).Value());
-            ticked->Post();
+            AppendCopy(ALines, *ticked);
         }
         ALines.First();
     }
@@ -276,6 +273,13 @@ void TAccountStore::MergeIntoList(Dataset& AStatements, Dataset& AList) {
     }
     AStatements.First();
     AList.First();
+}
+
+void AppendCopy(const Dataset& ASource, Dataset& ATarget) {
+    AppendRow(ATarget, [&] {
+        for (int i = 0; i < ASource.FieldCount(); ++i)
+            ATarget.Fields(i).SetValue(ASource.Fields(i).Value());
+    });
 }
 
 TAllRows::TAllRows(Dataset& ADataSet) : FDataSet(ADataSet), FFiltered(ADataSet.Filtered()) {

@@ -91,6 +91,9 @@ public:
     static void MergeIntoList(Dataset& AStatements, Dataset& AList);
 };
 
+/// Appends the source's current row to a target of the same layout.
+void AppendCopy(const Dataset& ASource, Dataset& ATarget);
+
 /// Shows every row of a filtered dataset while it lives, and puts the filter back after.
 class TAllRows {
 public:
