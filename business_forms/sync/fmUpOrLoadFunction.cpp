@@ -16,7 +16,8 @@ namespace tessaro {
 
 namespace {
 
-using TReadReply = std::function<bool(const QString& AReply, Dataset& AMain, Dataset& ADetail, QString& AToken)>;
+using TReadReply =
+    std::function<bool(const QString& AReply, Dataset& AMain, Dataset& ADetail, QString& AToken)>;
 using TStoreBatch = std::function<void(Dataset& AMain, Dataset& ADetail)>;
 using TMakeAnalysis = std::function<std::unique_ptr<TLoadTableAnalysisBase>()>;
 
@@ -40,8 +41,7 @@ QString Random() {
     return QString::number(GetRandomCount(1));
 }
 
-template <class TReply, class TReader>
-TReadReply ReaderOf(TReader AReader) {
+template <class TReply, class TReader> TReadReply ReaderOf(TReader AReader) {
     return [AReader](const QString& AReply, Dataset& AMain, Dataset& ADetail, QString& AToken) {
         const TReply reply(AReply, ErrorClass<TXMLErrorMessage>);
         if (!reply.IsSuccess())

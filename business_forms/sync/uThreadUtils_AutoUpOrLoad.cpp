@@ -107,8 +107,8 @@ struct TDownloadStep {
 
 TAutoUpOrLoadThread::TAutoUpOrLoadThread(bool A1, bool AIsUpStockInfo, bool AIsGetDealInfo, bool A4, bool A5,
                                          bool A6, bool A7, bool A8, bool A9)
-    : CreateSwitches{A1, AIsUpStockInfo, AIsGetDealInfo, A4, A5, A6, A7, A8, A9}, IsUpStockInfo(AIsUpStockInfo),
-      IsGetDealInfo(AIsGetDealInfo) {
+    : CreateSwitches{A1, AIsUpStockInfo, AIsGetDealInfo, A4, A5, A6, A7, A8, A9},
+      IsUpStockInfo(AIsUpStockInfo), IsGetDealInfo(AIsGetDealInfo) {
     SetName(QStringLiteral("TAutoUpOrLoadThread"));
 }
 
@@ -197,7 +197,8 @@ void TAutoUpOrLoadThread::GetDealInfo() {
 
 void TAutoUpOrLoadThread::GetOrderCount() {
     SetCaption(QStringLiteral("计算未处理报订单数"));
-    PostCount(WM_ORDER_COUNT, ReceivedCount(DataTable->GetKX_RECEIVE_ORDER(), QStringLiteral("NetClient_ID")));
+    PostCount(WM_ORDER_COUNT,
+              ReceivedCount(DataTable->GetKX_RECEIVE_ORDER(), QStringLiteral("NetClient_ID")));
 }
 
 void TAutoUpOrLoadThread::GetRationCount() {
@@ -319,20 +320,19 @@ void TAutoUpOrLoadThread::LoadRationData(bool AIsShowNoData, bool AIsNotify) {
 }
 
 void TAutoUpOrLoadThread::LoadTHData(bool AIsShowNoData, bool AIsNotify) {
-    static const TDownloadStep step{
-        QStringLiteral("正在下载我收到的退货单"),
-        [](TDataSetPtr& AMain, TDataSetPtr& ADetail) {
-            TDataSetPtr third, fourth;
-            THAccess->GetLoadRejectData(AMain, ADetail, third, fourth, nullptr);
-        },
-        [](Dataset& AMain, Dataset& ADetail) { return LoadTH(AMain, ADetail); },
-        QStringLiteral("frmLoadTH"),
-        QStringLiteral(" 笔 我收到的退货单, 请查收!"),
-        QStringLiteral("1;frmLoadTH"),
-        QStringLiteral("没有退货单可下载"),
-        QStringLiteral("下载退货单异常"),
-        QStringLiteral("批次下载退货单"),
-        QStringLiteral("LoadTHData")};
+    static const TDownloadStep step{QStringLiteral("正在下载我收到的退货单"),
+                                    [](TDataSetPtr& AMain, TDataSetPtr& ADetail) {
+                                        TDataSetPtr third, fourth;
+                                        THAccess->GetLoadRejectData(AMain, ADetail, third, fourth, nullptr);
+                                    },
+                                    [](Dataset& AMain, Dataset& ADetail) { return LoadTH(AMain, ADetail); },
+                                    QStringLiteral("frmLoadTH"),
+                                    QStringLiteral(" 笔 我收到的退货单, 请查收!"),
+                                    QStringLiteral("1;frmLoadTH"),
+                                    QStringLiteral("没有退货单可下载"),
+                                    QStringLiteral("下载退货单异常"),
+                                    QStringLiteral("批次下载退货单"),
+                                    QStringLiteral("LoadTHData")};
     RunDownloadStep(*this, step, AIsShowNoData, AIsNotify, [this] { GetTHCount(); });
 }
 

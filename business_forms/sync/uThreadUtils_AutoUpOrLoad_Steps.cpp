@@ -1,5 +1,3 @@
-#include "uThreadUtils_AutoUpOrLoad.h"
-
 #include "AccessCallUtils.h"
 #include "AccessManagerGlobals.h"
 #include "WindowMessageDispatcher.h"
@@ -19,6 +17,7 @@
 #include "threads/MainFormBase.h"
 #include "uMsgUtils.h"
 #include "uTableFuncUtils.h"
+#include "uThreadUtils_AutoUpOrLoad.h"
 #include "uThreadUtils_TableStatus.h"
 
 #include <functional>
@@ -179,65 +178,64 @@ bool StockPass(bool AIsB2C, QString& AHighWater, std::unique_ptr<Dataset>& ARows
 } // namespace
 
 void TAutoUpOrLoadThread::LoadOrderTableOrCreateTable() {
-    static const TCreateStep step{
-        QStringLiteral("自动下载报订单或生成本地批销单"),
-        [](TDataSetPtr& ADocuments, TDataSetPtr& AItems) {
-            TDataSetPtr d1, d2, d3, d4;
-            OrderAccess->GetLoadOrderDataEx(d1, d2, d3, d4, ADocuments, AItems);
-        },
-        QStringLiteral("ORDER_ID;CLIENT_ID;NetCLIENT_ID"),
-        QStringLiteral("CLIENT_ID"),
-        QStringLiteral("CLIENT_NAME"),
-        1,
-        &TCreateTableWorkBase::CreateTableXS,
-        TCreateTableKind::XS,
-        [] { return CreateTableWork->GetXSQZ(); },
-        QStringLiteral("frmLoadOrder"),
-        QStringLiteral(" 笔 批销单, 请查收!"),
-        QStringLiteral("LoadOrderTable"),
-        QStringLiteral("自动下载报订单")};
+    static const TCreateStep step{QStringLiteral("自动下载报订单或生成本地批销单"),
+                                  [](TDataSetPtr& ADocuments, TDataSetPtr& AItems) {
+                                      TDataSetPtr d1, d2, d3, d4;
+                                      OrderAccess->GetLoadOrderDataEx(d1, d2, d3, d4, ADocuments, AItems);
+                                  },
+                                  QStringLiteral("ORDER_ID;CLIENT_ID;NetCLIENT_ID"),
+                                  QStringLiteral("CLIENT_ID"),
+                                  QStringLiteral("CLIENT_NAME"),
+                                  1,
+                                  &TCreateTableWorkBase::CreateTableXS,
+                                  TCreateTableKind::XS,
+                                  [] { return CreateTableWork->GetXSQZ(); },
+                                  QStringLiteral("frmLoadOrder"),
+                                  QStringLiteral(" 笔 批销单, 请查收!"),
+                                  QStringLiteral("LoadOrderTable"),
+                                  QStringLiteral("自动下载报订单")};
     RunCreateStep(*this, step, [this] { GetOrderCount(); });
 }
 
 void TAutoUpOrLoadThread::LoadRationTableOrCreateTable() {
-    static const TCreateStep step{
-        QStringLiteral("下载我收到的进货单或生成本地进货单"),
-        [](TDataSetPtr& ADocuments, TDataSetPtr& AItems) {
-            TDataSetPtr d1, d2, d3, d4, d5;
-            PXAccess->GetLoadRationDataEx(d1, d2, d3, d4, d5, ADocuments, AItems, nullptr);
-        },
-        QStringLiteral("ALLOT_ID;SUPPLIER_ID;NetSUPPLIER_ID"),
-        QStringLiteral("SUPPLIER_ID"),
-        QStringLiteral("SUPPLIER_NAME"),
-        2,
-        &TCreateTableWorkBase::CreateTableJH,
-        TCreateTableKind::JH,
-        [] { return CreateTableWork->GetJHQZ(); },
-        QStringLiteral("frmLoadRation"),
-        QStringLiteral(" 笔 进货单, 请查收!"),
-        QStringLiteral("LoadRationTable"),
-        QStringLiteral("自动下载进货单")};
+    static const TCreateStep step{QStringLiteral("下载我收到的进货单或生成本地进货单"),
+                                  [](TDataSetPtr& ADocuments, TDataSetPtr& AItems) {
+                                      TDataSetPtr d1, d2, d3, d4, d5;
+                                      PXAccess->GetLoadRationDataEx(d1, d2, d3, d4, d5, ADocuments, AItems,
+                                                                    nullptr);
+                                  },
+                                  QStringLiteral("ALLOT_ID;SUPPLIER_ID;NetSUPPLIER_ID"),
+                                  QStringLiteral("SUPPLIER_ID"),
+                                  QStringLiteral("SUPPLIER_NAME"),
+                                  2,
+                                  &TCreateTableWorkBase::CreateTableJH,
+                                  TCreateTableKind::JH,
+                                  [] { return CreateTableWork->GetJHQZ(); },
+                                  QStringLiteral("frmLoadRation"),
+                                  QStringLiteral(" 笔 进货单, 请查收!"),
+                                  QStringLiteral("LoadRationTable"),
+                                  QStringLiteral("自动下载进货单")};
     RunCreateStep(*this, step, [this] { GetRationCount(); });
 }
 
 void TAutoUpOrLoadThread::LoadTHTableOrCreateTable() {
-    static const TCreateStep step{
-        QStringLiteral("下载我收到的退货单或生成本地退货单"),
-        [](TDataSetPtr& ADocuments, TDataSetPtr& AItems) {
-            TDataSetPtr d1, d2, d3, d4, d5;
-            THAccess->GetLoadRejectDataEx(d1, d2, d3, d4, d5, ADocuments, AItems, nullptr);
-        },
-        QStringLiteral("REJECT_ID;CLIENT_ID;NetCLIENT_ID"),
-        QStringLiteral("CLIENT_ID"),
-        QStringLiteral("CLIENT_NAME"),
-        3,
-        &TCreateTableWorkBase::CreateTableXT,
-        TCreateTableKind::XT,
-        [] { return QStringLiteral("XT"); },
-        QStringLiteral("frmLoadTH"),
-        QStringLiteral(" 笔 退货单, 请查收!"),
-        QStringLiteral("LoadTHTable"),
-        QStringLiteral("自动下载退货单")};
+    static const TCreateStep step{QStringLiteral("下载我收到的退货单或生成本地退货单"),
+                                  [](TDataSetPtr& ADocuments, TDataSetPtr& AItems) {
+                                      TDataSetPtr d1, d2, d3, d4, d5;
+                                      THAccess->GetLoadRejectDataEx(d1, d2, d3, d4, d5, ADocuments, AItems,
+                                                                    nullptr);
+                                  },
+                                  QStringLiteral("REJECT_ID;CLIENT_ID;NetCLIENT_ID"),
+                                  QStringLiteral("CLIENT_ID"),
+                                  QStringLiteral("CLIENT_NAME"),
+                                  3,
+                                  &TCreateTableWorkBase::CreateTableXT,
+                                  TCreateTableKind::XT,
+                                  [] { return QStringLiteral("XT"); },
+                                  QStringLiteral("frmLoadTH"),
+                                  QStringLiteral(" 笔 退货单, 请查收!"),
+                                  QStringLiteral("LoadTHTable"),
+                                  QStringLiteral("自动下载退货单")};
     RunCreateStep(*this, step, [this] { GetTHCount(); });
 }
 

@@ -58,10 +58,11 @@ void TTableStatusThread::Run() {
     SetCaption(target->Title);
     try {
         const QString url = www + target->Address + wwwLogInUserOrPassCompress.get();
-        const TMultiPartFormDataStream form{FormField(target->IdField, DocIds),
-                                            FormField(QStringLiteral("resultCode"), QString::number(ResultCode)),
-                                            FormField(QStringLiteral("postscript"), Postscript),
-                                            FormField(QStringLiteral("ackToken"), AckToken)};
+        const TMultiPartFormDataStream form{
+            FormField(target->IdField, DocIds),
+            FormField(QStringLiteral("resultCode"), QString::number(ResultCode)),
+            FormField(QStringLiteral("postscript"), Postscript),
+            FormField(QStringLiteral("ackToken"), AckToken)};
         QString reply;
         if (!access::UrlPostMulti(url, form, reply))
             return;
