@@ -104,6 +104,8 @@ public:
     void UpStockInfo();
 
 protected:
+    /// The job runs even when stopped before it started: every step decides for itself.
+    bool CheckThreadRun() override { return true; }
     void Run() override;
 
 private:
