@@ -68,7 +68,7 @@ TEST_F(DownloadFunctionTest, ABatchIsStoredAcknowledgedInReplyOrderAndAnalysed) 
         Count("select count(*) from zcd34.t_msg_log where message_type = 'receiveOrder' and log_id like "
               "'receiveOrder%'"),
         1);
-    ExpectRoadInvariant(false);
+    ExpectRoadInvariant(TStage::Midway);
 }
 
 TEST_F(DownloadFunctionTest, EveryKindStoresItsDocumentsAndAcknowledgesThemToItsOwnPage) {
@@ -99,7 +99,7 @@ TEST_F(DownloadFunctionTest, EveryKindStoresItsDocumentsAndAcknowledgesThemToIts
                   1);
     }
     EXPECT_EQ(Count("select count(*) from zcd34.t_msg_log where log_id ~ '^receiveAllot[0-9]+$'"), 1);
-    ExpectRoadInvariant(false);
+    ExpectRoadInvariant(TStage::Midway);
 }
 
 TEST_F(DownloadFunctionTest, EmptyBatchesAndMissingTokens) {

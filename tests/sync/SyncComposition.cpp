@@ -283,7 +283,8 @@ const TKindTables kKinds[] = {
 
 } // namespace
 
-void SyncRoadFixture::ExpectRoadInvariant(bool AAllMatchedCreated) {
+void SyncRoadFixture::ExpectRoadInvariant(TStage AStage) {
+    const bool final = AStage == TStage::Final;
     WaitForWorkers();
     const QStringList* ids[] = {&delivered.Orders, &delivered.Allots, &delivered.Rejects};
     const QStringList* lines[] = {&delivered.OrderLines, &delivered.AllotLines, &delivered.RejectLines};
@@ -291,18 +292,23 @@ void SyncRoadFixture::ExpectRoadInvariant(bool AAllMatchedCreated) {
         const TKindTables& t = kKinds[k];
         SCOPED_TRACE(t.header);
         const std::string header = t.header;
+        // Midway a document may be missing, never doubled.
+        const auto expectOnce = [final](int ACount, const std::string& AWhat) {
+            if (final)
+                EXPECT_EQ(ACount, 1) << "stored once: " << AWhat;
+            else
+                EXPECT_LE(ACount, 1) << "stored at most once: " << AWhat;
+        };
         for (const QString& id : *ids[k])
-            EXPECT_EQ(
+            expectOnce(
                 Count("select count(*) from " + header + " where " + t.key + " = '" + id.toStdString() + "'"),
-                1)
-                << "stored once: " << id.toStdString();
+                id.toStdString());
         for (const QString& line : *lines[k]) {
             const QStringList parts = line.split(u'/');
-            EXPECT_EQ(Count("select count(*) from " + std::string(t.lines) + " where " + t.key + " = '" +
-                            parts[0].toStdString() + "' and " + t.lineKey + " = '" + parts[1].toStdString() +
-                            "'"),
-                      1)
-                << "line stored once: " << line.toStdString();
+            expectOnce(Count("select count(*) from " + std::string(t.lines) + " where " + t.key + " = '" +
+                             parts[0].toStdString() + "' and " + t.lineKey + " = '" + parts[1].toStdString() +
+                             "'"),
+                       line.toStdString());
         }
         // Processed documents and ERP documents pair one to one.
         const std::string processed = "select " + std::string(t.key) + " from " + header + " where State = 2";
@@ -317,7 +323,7 @@ void SyncRoadFixture::ExpectRoadInvariant(bool AAllMatchedCreated) {
                     1)
                     << "ERP document of " << id;
         }
-        if (AAllMatchedCreated) {
+        if (final) {
             EXPECT_EQ(
                 Count("select count(*) from " + header +
                       " where coalesce(State, 0) = 0 and coalesce(IsClient, 1) = 0 and coalesce(IsBook, 1) "

@@ -104,12 +104,14 @@ protected:
     /// A number read directly from the database.
     int Count(const std::string& ASql) const;
 
-    /// The invariant every fault case ends with: each delivered document and line is stored exactly once;
-    /// each processed document has exactly one ERP document and each ERP document made from a download
-    /// belongs to one processed document; every document acknowledged or reported to the platform is
-    /// stored (and, for a creation report, processed). With AAllMatchedCreated, every fully matched
+    /// Midway: after a fault, before the run that recovers; Final: after it.
+    enum class TStage { Midway, Final };
+    /// The invariant every fault case ends with: each delivered document and line is stored exactly once
+    /// (midway: at most once); each processed document has exactly one ERP document and each ERP document
+    /// made from a download belongs to one processed document; every document acknowledged or reported to
+    /// the platform is stored (and, for a creation report, processed). Finally, every fully matched
     /// document is processed.
-    void ExpectRoadInvariant(bool AAllMatchedCreated = true);
+    void ExpectRoadInvariant(TStage AStage = TStage::Final);
 
     std::unique_ptr<PlatformFixture> platform;
     std::unique_ptr<SyncComposition> road;

@@ -37,8 +37,10 @@ TEST_F(TableStatusThreadTest, EachDocumentCodeReportsToItsPageWithTheFieldsInOrd
         const char* idField;
         const char* logType;
     } cases[] = {
-        {"XS", "/orderDone.html", "orderId", "orderDone"},   {" sd ", "/orderDone.html", "orderId", "orderDone"},
-        {"GR", "/allotDone.html", "allotId", "allotDone"},   {"yd", "/allotDone.html", "allotId", "allotDone"},
+        {"XS", "/orderDone.html", "orderId", "orderDone"},
+        {" sd ", "/orderDone.html", "orderId", "orderDone"},
+        {"GR", "/allotDone.html", "allotId", "allotDone"},
+        {"yd", "/allotDone.html", "allotId", "allotDone"},
         {"XT", "/rejectDone.html", "rejectId", "rejectDone"},
     };
     for (const auto& c : cases) {
@@ -56,8 +58,8 @@ TEST_F(TableStatusThreadTest, EachDocumentCodeReportsToItsPageWithTheFieldsInOrd
         EXPECT_EQ(Part(requests[0], "resultCode"), "1");
         EXPECT_EQ(Part(requests[0], "ackToken"), "TOKEN-1");
         EXPECT_TRUE(requests[0].Target.startsWith(QString(c.path) + "?userName=trader&password="));
-        EXPECT_EQ(Count("select count(*) from zcd34.t_msg_log where message_type = '" + std::string(c.logType) +
-                        "' and log_id like '" + c.logType + "(Return)%'"),
+        EXPECT_EQ(Count("select count(*) from zcd34.t_msg_log where message_type = '" +
+                        std::string(c.logType) + "' and log_id like '" + c.logType + "(Return)%'"),
                   1);
     }
 }
@@ -88,11 +90,15 @@ TEST_F(TableStatusThreadTest, AWaitingWindowLearnsTheOutcomeOnlyWhenAReplyCame) 
         {"accepted", [](PlatformSimulator&) {}, {"10/1"}, 1},
         {"refused",
          [](PlatformSimulator& s) {
-             s.setUrlReply("/orderDone.html", "<message><head successful=\"0\" errorCode=\"9\"/><body/></message>");
+             s.setUrlReply("/orderDone.html",
+                           "<message><head successful=\"0\" errorCode=\"9\"/><body/></message>");
          },
          {"10/0"},
          1},
-        {"HTTP 500", [](PlatformSimulator& s) { s.injectFault(TFault::Http500, 5, "/orderDone.html"); }, {}, 0},
+        {"HTTP 500",
+         [](PlatformSimulator& s) { s.injectFault(TFault::Http500, 5, "/orderDone.html"); },
+         {},
+         0},
         {"offline", [](PlatformSimulator&) { FInternetState = false; }, {}, 0},
     };
     for (const auto& c : cases) {
