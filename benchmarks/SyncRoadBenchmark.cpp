@@ -7,6 +7,7 @@
 #include "ApplicationComposition.h"
 #include "BusinessBenchmarkSupport.h"
 #include "CreateTableWork.h"
+#include "ErpDBFixture.h"
 #include "MaxID.h"
 #include "ReceiveTableXMLInfo.h"
 #include "WindowMessageDispatcher.h"
@@ -37,13 +38,9 @@ struct RoadWorld {
     explicit RoadWorld(const char* APrefix) : env(APrefix) {
         env.db.loadErpSampleData();
         env.db.setErpEdition(ErpEditions::General.internalEdition, ErpEditions::General.editionNo);
-        Station = "01";
-        OpID = "0002";
-        StockCode = "0101";
+        UseErpStation();
+        UseErpEditionGlobals(ErpEditions::General);
         OrderType = "0";
-        InternalVersion = ErpEditions::General.internalEdition;
-        ERPVersion = ErpEditions::General.editionNo;
-        VersionSerial = ErpEditions::General.versionSerial;
         LogInInfo.companyType = "2";
         composition = ComposeApplication();
         composition->Console().SetServiceKeys(PlatformSimulator::TestAppKey, PlatformSimulator::TestSecret);
@@ -181,15 +178,6 @@ void BM_OrderRoad(benchmark::State& state) {
     state.counters["lines"] = static_cast<double>(kOrders) * lines;
 }
 BENCHMARK(BM_OrderRoad)->Arg(20)->Arg(5)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-double MemoryMB(const std::string& AKey) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(AKey, 0) == 0)
-            return std::stod(line.substr(AKey.size())) / 1024.0;
-    return 0;
-}
 
 void BM_StockUploadStep(benchmark::State& state) {
     if (!TestDatabase::available()) {

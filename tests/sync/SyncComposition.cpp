@@ -38,45 +38,53 @@ QString TokenAttribute(const QString& AToken) {
     return AToken.isEmpty() ? QString() : QStringLiteral(" ackToken=\"%1\"").arg(Escaped(AToken));
 }
 
+/// The element names and document attributes of one kind of increment reply.
+struct TBatchShape {
+    const char* root;
+    const char* list;
+    const char* document;
+    const char* idAttribute;
+    const char* items;
+    const char* item;
+    const char* attributes; ///< %1 the id, %2 the partner
+};
+
+QString Batch(const TBatchShape& AShape, const QString& AToken, const QList<TTestDocument>& ADocuments) {
+    QString xml = QStringLiteral("<%1%2><%3>").arg(AShape.root, TokenAttribute(AToken), AShape.list);
+    for (const TTestDocument& d : ADocuments)
+        xml += QStringLiteral("<%1 %2=\"%3\" ").arg(AShape.document, AShape.idAttribute, Escaped(d.Id)) +
+               QString::fromUtf8(AShape.attributes).arg(Escaped(d.Id), Escaped(d.Partner)) +
+               QStringLiteral(" my=\"%1\" sy=\"%2\"><%3>")
+                   .arg(d.Books.size() * 5000)
+                   .arg(d.Books.size() * 3000)
+                   .arg(AShape.items) +
+               Lines(QString::fromLatin1(AShape.item), d) +
+               QStringLiteral("</%1></%2>").arg(AShape.items, AShape.document);
+    return xml + QStringLiteral("</%1></%2>").arg(AShape.list, AShape.root);
+}
+
 } // namespace
 
 QString OrderBatch(const QString& AToken, const QList<TTestDocument>& ADocuments) {
-    QString xml = "<receiveOrderIncrementGetResponse" + TokenAttribute(AToken) + "><orders>";
-    for (const TTestDocument& d : ADocuments)
-        xml += QStringLiteral("<order orderId=\"%1\" orderNo=\"NO-%1\" createTime=\"20240305143015\" "
-                              "clientId=\"%2\" clientName=\"平台%2\" my=\"%3\" sy=\"%4\" postscript=\"急\">"
-                              "<orderItems>")
-                   .arg(Escaped(d.Id), Escaped(d.Partner))
-                   .arg(d.Books.size() * 5000)
-                   .arg(d.Books.size() * 3000) +
-               Lines(QStringLiteral("orderItem"), d) + "</orderItems></order>";
-    return xml + "</orders></receiveOrderIncrementGetResponse>";
+    return Batch({"receiveOrderIncrementGetResponse", "orders", "order", "orderId", "orderItems", "orderItem",
+                  "orderNo=\"NO-%1\" createTime=\"20240305143015\" clientId=\"%2\" clientName=\"平台%2\" "
+                  "postscript=\"急\""},
+                 AToken, ADocuments);
 }
 
 QString AllotBatch(const QString& AToken, const QList<TTestDocument>& ADocuments) {
-    QString xml = "<receiveAllotIncrementGetResponse" + TokenAttribute(AToken) + "><allots>";
-    for (const TTestDocument& d : ADocuments)
-        xml += QStringLiteral("<allot allotId=\"%1\" allotNo=\"PX-%1\" allotTime=\"20240410101112\" "
-                              "supplierId=\"%2\" supplierName=\"平台%2\" supplierErpAllotNo=\"ERP-%1\" "
-                              "my=\"%3\" sy=\"%4\" postscript=\"已发货\"><allotItems>")
-                   .arg(Escaped(d.Id), Escaped(d.Partner))
-                   .arg(d.Books.size() * 5000)
-                   .arg(d.Books.size() * 3000) +
-               Lines(QStringLiteral("allotItem"), d) + "</allotItems></allot>";
-    return xml + "</allots></receiveAllotIncrementGetResponse>";
+    return Batch({"receiveAllotIncrementGetResponse", "allots", "allot", "allotId", "allotItems", "allotItem",
+                  "allotNo=\"PX-%1\" allotTime=\"20240410101112\" supplierId=\"%2\" supplierName=\"平台%2\" "
+                  "supplierErpAllotNo=\"ERP-%1\" postscript=\"已发货\""},
+                 AToken, ADocuments);
 }
 
 QString RejectBatch(const QString& AToken, const QList<TTestDocument>& ADocuments) {
-    QString xml = "<receiveRejectIncrementGetResponse" + TokenAttribute(AToken) + "><rejects>";
-    for (const TTestDocument& d : ADocuments)
-        xml += QStringLiteral("<reject rejectId=\"%1\" rejectNo=\"TH-%1\" clientErpRejectNo=\"KH-%1\" "
-                              "createTime=\"20240501083000\" clientId=\"%2\" clientName=\"平台%2\" my=\"%3\" "
-                              "sy=\"%4\" postscript=\"破损\"><rejectItems>")
-                   .arg(Escaped(d.Id), Escaped(d.Partner))
-                   .arg(d.Books.size() * 5000)
-                   .arg(d.Books.size() * 3000) +
-               Lines(QStringLiteral("rejectItem"), d) + "</rejectItems></reject>";
-    return xml + "</rejects></receiveRejectIncrementGetResponse>";
+    return Batch({"receiveRejectIncrementGetResponse", "rejects", "reject", "rejectId", "rejectItems",
+                  "rejectItem",
+                  "rejectNo=\"TH-%1\" clientErpRejectNo=\"KH-%1\" createTime=\"20240501083000\" "
+                  "clientId=\"%2\" clientName=\"平台%2\" postscript=\"破损\""},
+                 AToken, ADocuments);
 }
 
 QString AcceptedReply() {

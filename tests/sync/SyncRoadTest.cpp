@@ -446,12 +446,8 @@ TEST(SyncChildProcess, DISABLED_RunsOneCreationJob) {
     LogInInfo.companyId = "AB12CD34";
     DataTable->SetDataBaseName("");
     DBConnManager = std::make_unique<TDBConnManager>();
-    Station = "01";
-    OpID = "0002";
-    StockCode = "0101";
-    InternalVersion = ErpEditions::General.internalEdition;
-    ERPVersion = ErpEditions::General.editionNo;
-    VersionSerial = ErpEditions::General.versionSerial;
+    UseErpStation();
+    UseErpEditionGlobals(ErpEditions::General);
     SyncComposition road(qEnvironmentVariable(kChildUrl));
     RunJob(FullSwitches);
 }
