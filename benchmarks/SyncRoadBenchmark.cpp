@@ -199,8 +199,11 @@ void BM_StockUploadStep(benchmark::State& state) {
         session << "analyze";
     }
     int requests = 0;
-    world.env.sim.setUrlResponder("/stock.html", [&requests](const TRecordedRequest&) {
+    // The test platform keeps every request it saw; that memory is the platform's, not the step's.
+    PlatformSimulator& sim = world.env.sim;
+    sim.setUrlResponder("/stock.html", [&requests, &sim](const TRecordedRequest&) {
         ++requests;
+        sim.clearRequests();
         return QStringLiteral("<message><head successful=\"1\"/><body/></message>");
     });
     // The peak counts from here: the seeding and the test platform's start are not the step's.
@@ -209,8 +212,6 @@ void BM_StockUploadStep(benchmark::State& state) {
     for (auto _ : state) {
         TAutoUpOrLoadThread job;
         job.UpStockInfo();
-        // The test platform keeps every request; that memory is not the step's.
-        world.env.sim.clearRequests();
     }
     state.counters["rss_before_mb"] = before;
     state.counters["peak_rss_mb"] = MemoryMB("VmHWM:");

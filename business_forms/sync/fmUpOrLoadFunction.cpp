@@ -81,8 +81,7 @@ int Download(const TDownloadKind& AKind, Dataset& AMainData, Dataset& ADetailDat
             GetOrderId(AMainData, AKind.AckIdField, ids);
             LoadOrderAck(AKind.AckKind, ids, token);
         }
-        if (!AMainData.IsEmpty())
-            AKind.Analysis()->AnalysisData(AMainData, ADetailData, AProgress);
+        AKind.Analysis()->AnalysisData(AMainData, ADetailData, AProgress);
     } catch (const std::exception& e) {
         access::LogFailure(AKind.ErrorRoutine, AKind.ErrorTitle, e);
     }
