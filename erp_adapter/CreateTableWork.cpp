@@ -20,8 +20,6 @@ bool TCreateTableWork::Run(TCutomerCreateTable& ACreator, TCreateTableKind AKind
         SetCreatedIDs(AKind, created ? ACreator.CreatedIDs : QString());
         return created;
     } catch (const std::exception& e) {
-        // The documents committed before the failure are created; their callers still report them.
-        SetCreatedIDs(AKind, ACreator.CommittedIDs().join(u','));
         CreateErrorLogInfo(Connection, "DoCreateTable" + QString::number(GetRandomCount(1)),
                            QStringLiteral("DoCreateTable"), ACreator.TableType, QString::fromUtf8(e.what()),
                            true);
