@@ -1,6 +1,7 @@
 #include "AccessManagerGlobals.h"
 #include "SyncComposition.h"
 #include "fmUpOrLoadFunction.h"
+#include "uMsgUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,11 @@ TEST_F(DownloadFunctionTest, NoReplyAnErrorReplyAndAnUnreadableReply) {
         EXPECT_EQ(Count("select count(*) from zcd34.kx_receive_order"), 0);
         EXPECT_TRUE(RequestsTo("/orderDone.html").empty());
         EXPECT_EQ(Count("select count(*) from zcd34.t_error_log where message_type = 'LoadOrder'"), c.errors);
+        bool told = false;
+        for (const auto& e : messages().Entries())
+            told |= e.message.Msg == WM_PLATFORM_ERROR_TEXT && e.target == SyncComposition::kMainWindow;
+        EXPECT_EQ(told, c.result == kLoadErrorReply) << "the error object tells the user of an error reply";
+        messages().Clear();
     }
 }
 

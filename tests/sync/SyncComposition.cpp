@@ -104,13 +104,9 @@ SyncComposition::SyncComposition(const QString& APlatformUrl, const QString& ASe
     wwwLogInUserOrPass = "?userName=trader&password=" + FDigest + "&sessionId=" + FSessionId;
     wwwLogInUserOrPassCompress =
         "?userName=trader&password=" + FDigest + "&isCompress=1&sessionId=" + FSessionId;
-    // The windows are the recording dispatcher's; the platform's errors are collected instead of shown.
     SetWindowMessageDispatcher(dispatcher);
-    OnShowMessageEvent = [shown = FShown, this](const QString& AText) {
-        const std::lock_guard lock(FMutex);
-        shown->append(AText);
-    };
-    MainFormInfo.Handle = kMainWindow;
+    OnShowMessageEvent = nullptr;
+    SetMainFormHandle(kMainWindow);
     LogInInfo.companyType = QStringLiteral("2");
     OrderType = QStringLiteral("0");
     JHType = QStringLiteral("0");
@@ -123,7 +119,7 @@ SyncComposition::~SyncComposition() {
     hMutex.Close();
     OnShowMessageEvent = nullptr;
     SetWindowMessageDispatcher(nullptr);
-    MainFormInfo.Handle = 0;
+    SetMainFormHandle(0);
     LogInInfo.companyType.clear();
     OrderType = QString();
     JHType = QString();
@@ -133,11 +129,6 @@ SyncComposition::~SyncComposition() {
     wwwLogInUserOrPassCompress = QString();
     FComposition.reset();
     www.clear();
-}
-
-QStringList SyncComposition::Shown() const {
-    const std::lock_guard lock(FMutex);
-    return *FShown;
 }
 
 void RunJob(const std::function<void(TAutoUpOrLoadThread&)>& ASwitches) {

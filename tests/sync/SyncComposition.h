@@ -12,7 +12,6 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace tessaro::test {
@@ -33,7 +32,8 @@ QString AcceptedReply();
 
 /// The headless composition of the program: the real composition root with its console pointed at a test
 /// platform, a logged-in trader (session id, password digest, login query), a recording dispatcher in place
-/// of the windows, a main-window handle and an open navigation gate. Restores what it set.
+/// of the windows (the platform's error texts reach it too), a main-window handle and an open navigation
+/// gate; no message box. Restores what it set.
 class SyncComposition {
 public:
     static constexpr THandle kMainWindow = 4242;
@@ -48,17 +48,12 @@ public:
     const QString& SessionId() const { return FSessionId; }
     /// The digest of kPassword that the login query carries.
     const QString& Digest() const { return FDigest; }
-    /// Texts the platform's error replies showed to the user.
-    QStringList Shown() const;
-
     std::shared_ptr<RecordingDispatcher> dispatcher = std::make_shared<RecordingDispatcher>();
 
 private:
     std::unique_ptr<TApplicationComposition> FComposition;
     QString FSessionId;
     QString FDigest;
-    mutable std::mutex FMutex;
-    std::shared_ptr<QStringList> FShown = std::make_shared<QStringList>();
 };
 
 /// Runs one job thread to its end as its launchers start it, then waits for the reports it started.
