@@ -187,9 +187,16 @@ void TMainFormFunc::AutoLoadPruView(bool AFlag) {
     LaunchGuarded(std::make_unique<TPruViewThread>(AFlag ? 1 : 0), QStringLiteral("正在下载权限管理"));
 }
 
-void TMainFormFunc::AutoLoadFactoryORClient(int /*AKind*/) {}
+void TMainFormFunc::AutoLoadFactoryORClient(int AKind) {
+    const QString caption =
+        AKind == 1 ? TLoadFactoryORClientThread::KindCaption(1) : TLoadFactoryORClientThread::KindCaption(2);
+    LaunchGuarded(std::make_unique<TLoadFactoryORClientThread>(AKind), caption);
+}
 
-void TMainFormFunc::LoadPuttJointInfo() {}
+void TMainFormFunc::LoadPuttJointInfo() {
+    LaunchGuarded(std::make_unique<TLoadPuttJointInfo>(), QStringLiteral("正在同步对接信息"),
+                  QStringLiteral("LoadPuttJointInfoThread"));
+}
 
 void TMainFormFunc::BookMatchByGreen(const QString& ASupplierId) {
     auto thread = std::make_unique<TBookMatchByGreenThread>();
@@ -197,11 +204,21 @@ void TMainFormFunc::BookMatchByGreen(const QString& ASupplierId) {
     ActiveThreadList.LaunchUnguarded(std::move(thread));
 }
 
-void TMainFormFunc::LoadTableStatus(const QString& /*AIds*/, TLoadTableStatusType /*AKind*/,
-                                    THandle /*AHandle*/) {}
+void TMainFormFunc::LoadTableStatus(const QString& AIds, TLoadTableStatusType AKind, THandle AHandle) {
+    auto thread = std::make_unique<TLoadTableStatus>();
+    thread->StatusType = AKind;
+    thread->DocIds = AIds;
+    thread->ReplyHandle = AHandle;
+    ActiveThreadList.LaunchUnguarded(std::move(thread));
+}
 
-void TMainFormFunc::B2CLoadBookType(const QString& /*ABookIds*/, const QString& /*AIsbns*/,
-                                    THandle /*AHandle*/) {}
+void TMainFormFunc::B2CLoadBookType(const QString& ABookIds, const QString& AIsbns, THandle AHandle) {
+    auto thread = std::make_unique<TB2CLoadBookType>();
+    thread->BookIds = ABookIds;
+    thread->Isbns = AIsbns;
+    thread->ReplyHandle = AHandle;
+    ActiveThreadList.LaunchUnguarded(std::move(thread));
+}
 
 void TMainFormFunc::AutoLoadCompanyMessage() {
     LaunchGuarded(JobThread(), QStringLiteral("AutoLoadCompanyMessage"),
