@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -122,6 +123,7 @@ public:
 
 private:
     TThreadFactory FMsgCautionFactory;
+    std::atomic<bool> FMsgCautionMissingLogged{false};
 };
 
 /// The one job controller; created by the main window when it is first shown, freed with it.
