@@ -2,7 +2,7 @@
 
 #include "MessageRows.h"
 
-#include <string_view>
+#include <cstring>
 
 namespace tessaro {
 
@@ -54,13 +54,11 @@ void TXmlRowWriter::fill(const QVXmlNode& AElement, const QString& AParentId) {
         if (!raw) {
             value.text = QString();
             value.known = false;
-        } else {
-            const std::string_view bytes(raw);
-            if (!value.known || value.raw != bytes) {
-                value.text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-                value.raw.assign(bytes);
-                value.known = true;
-            }
+        } else if (!value.known || std::strcmp(value.raw.c_str(), raw) != 0) {
+            const std::size_t length = std::strlen(raw);
+            value.text = QString::fromUtf8(raw, static_cast<qsizetype>(length));
+            value.raw.assign(raw, length);
+            value.known = true;
         }
     }
     for (std::size_t i = 0; i < FRules.size(); ++i) {
