@@ -13,9 +13,9 @@ namespace tessaro {
 
 namespace {
 
-const QString& nullText() {
-    static const QString text;
-    return text;
+// The exported IsTextType is a call away; the cell paths ask per cell.
+inline bool isText(FieldType type) {
+    return type == FieldType::String || type == FieldType::Memo;
 }
 
 const QTimeZone& utcZone() {
@@ -166,7 +166,7 @@ QCollator& collator() {
 } // namespace
 
 bool IsTextType(FieldType type) {
-    return type == FieldType::String || type == FieldType::Memo;
+    return isText(type);
 }
 
 bool IsIntegerType(FieldType type) {
@@ -186,7 +186,7 @@ int CompareTextLocale(const QString& a, const QString& b) {
 QVariant ConvertToFieldType(const QVariant& value, FieldType type) {
     if (!value.isValid() || value.isNull())
         return QVariant();
-    if (IsTextType(type))
+    if (isText(type))
         return QVariant(displayText(value));
     if (isBlankText(value))
         return QVariant();
@@ -290,7 +290,7 @@ QVariant Field::OldValue() const {
     return m_owner->oldValueOf(m_index);
 }
 QString Field::AsString() const {
-    if (IsTextType(DataType())) {
+    if (isText(DataType())) {
         const Dataset::CellRef cell = m_owner->cellOf(m_index);
         return cell.isNull() ? QString() : cell.text();
     }
@@ -354,7 +354,7 @@ void Field::SetValue(const QVariant& value) {
 }
 void Field::SetAsString(const QString& value) {
     // A text column keeps the text as it is: no conversion to go through.
-    if (IsTextType(DataType())) {
+    if (isText(DataType())) {
         m_owner->setTextOf(m_index, value);
         return;
     }
@@ -425,8 +425,8 @@ Field& Dataset::AddField(const QString& name, FieldType type, int size) {
     m_autoIncNext.push_back(1);
     Column& column = m_columns.emplace_back();
     const auto rows = static_cast<std::size_t>(rowCount());
-    if (IsTextType(type))
-        column.text.resize(rows);
+    if (isText(type))
+        column.spans.resize(rows);
     else
         column.number.resize(rows, Number{0});
     column.null.assign(rows, 1);
@@ -508,8 +508,70 @@ QStringList Dataset::FieldNames() const {
 
 // ---- Dataset: values
 
-const QString& Dataset::CellRef::text() const {
-    return pending ? pending->text : column->text[static_cast<std::size_t>(row)];
+QString Dataset::CellRef::text() const {
+    return pending ? pending->text : column->view(static_cast<std::size_t>(row)).toString();
+}
+
+QStringView Dataset::Column::view(std::size_t row) const {
+    const Span span = spans[row];
+    if (null[row] || span.length < 0)
+        return {};
+    // An empty text is not a null one: it needs a non-null view.
+    return span.length == 0 ? QStringView(u"", 0) : QStringView(chars.data() + span.offset, span.length);
+}
+
+Dataset::Span Dataset::Column::append(QStringView text) {
+    if (text.isNull())
+        return {0, -1};
+    const auto length = static_cast<std::size_t>(text.size());
+    // A text equal to the row above shares its characters: rows repeat authors, publishers, locations
+    // and dates.
+    if (!spans.empty() && !null.back()) {
+        const Span above = spans.back();
+        if (above.length >= 0 && static_cast<std::size_t>(above.length) == length &&
+            std::equal(text.utf16(), text.utf16() + length, chars.data() + above.offset))
+            return above;
+    }
+    if (length == 0)
+        return {0, 0};
+    if (chars.size() + length > std::numeric_limits<std::uint32_t>::max()) {
+        deadChars = chars.size(); // forces the compaction
+        compactIfWasteful();
+        if (chars.size() + length > std::numeric_limits<std::uint32_t>::max())
+            throw EDatasetError(QStringLiteral("A text column cannot hold more text"));
+    }
+    const Span span{static_cast<std::uint32_t>(chars.size()), static_cast<std::int32_t>(length)};
+    chars.insert(chars.end(), text.utf16(), text.utf16() + length);
+    return span;
+}
+
+void Dataset::Column::compactIfWasteful() {
+    if (spans.empty()) {
+        chars.clear();
+        chars.shrink_to_fit();
+        deadChars = 0;
+        return;
+    }
+    if (deadChars < 4096 || deadChars < chars.size() / 2)
+        return;
+    std::vector<char16_t> kept;
+    kept.reserve(chars.size() - std::min(deadChars, chars.size()));
+    Span previousOld{0, -1}, previousNew{0, -1};
+    for (Span& span : spans) {
+        if (span.length <= 0)
+            continue;
+        if (span.offset == previousOld.offset && span.length == previousOld.length) {
+            span = previousNew; // still shared
+            continue;
+        }
+        previousOld = span;
+        const Span moved{static_cast<std::uint32_t>(kept.size()), span.length};
+        kept.insert(kept.end(), chars.begin() + span.offset, chars.begin() + span.offset + span.length);
+        span = moved;
+        previousNew = moved;
+    }
+    chars = std::move(kept);
+    deadChars = 0;
 }
 
 Dataset::CellRef Dataset::cellOf(int column) const {
@@ -596,7 +658,8 @@ Dataset::Cell& Dataset::pendingCell(int column) {
 
 void Dataset::setTextOf(int column, const QString& value) {
     Cell& cell = pendingCell(column);
-    cell.text = value;
+    QString copy(value); // copy and swap stay inline; the assignment operator is a library call
+    cell.text.swap(copy);
     cell.null = false;
 }
 
@@ -640,20 +703,13 @@ void Dataset::assign(Cell& cell, FieldType type, const QVariant& value) {
     }
 }
 
-void Dataset::storeRow(std::vector<Cell>& cells, bool shareRepeats) {
+void Dataset::storeRow(std::vector<Cell>& cells) {
     for (std::size_t c = 0; c < cells.size(); ++c) {
         Column& column = m_columns[c];
         Cell& cell = cells[c];
-        if (IsTextType(m_defs[c].type)) {
-            // Rows read from a source repeat locations, publishers and dates: a text equal to the row
-            // above shares its storage.
-            if (shareRepeats && !column.text.empty()) {
-                const QString& above = column.text.back();
-                if (above.size() == cell.text.size() && above.constData() != cell.text.constData() &&
-                    !above.isNull() && !cell.text.isNull() && above == cell.text)
-                    cell.text = above;
-            }
-            column.text.push_back(std::move(cell.text));
+        if (isText(m_defs[c].type)) {
+            column.spans.push_back(cell.null ? Span{} : column.append(cell.text));
+            cell.text = QString();
         } else {
             column.number.push_back(cell.number);
         }
@@ -666,11 +722,20 @@ void Dataset::writeRow(int row, std::vector<Cell>& cells) {
     for (std::size_t c = 0; c < cells.size(); ++c) {
         Column& column = m_columns[c];
         Cell& cell = cells[c];
-        if (IsTextType(m_defs[c].type))
-            column.text[r] = std::move(cell.text);
-        else
+        if (isText(m_defs[c].type)) {
+            const QStringView stored = column.view(r);
+            const bool same = !cell.null && !column.null[r] && stored.isNull() == cell.text.isNull() &&
+                              stored == QStringView(cell.text);
+            if (!same) {
+                column.release(r);
+                column.spans[r] = cell.null ? Span{} : column.append(cell.text);
+            }
+            cell.text = QString();
+        } else {
             column.number[r] = cell.number;
+        }
         column.null[r] = cell.null ? 1 : 0;
+        column.compactIfWasteful();
     }
 }
 
@@ -681,8 +746,8 @@ void Dataset::readRow(int row, std::vector<Cell>& cells) const {
         const Column& column = m_columns[c];
         Cell& cell = cells[c];
         cell.null = column.null[r] != 0;
-        if (IsTextType(m_defs[c].type)) {
-            cell.text = column.text[r];
+        if (isText(m_defs[c].type)) {
+            cell.text = column.view(r).toString();
             cell.number.whole = 0;
         } else {
             cell.text = QString();
@@ -721,27 +786,34 @@ template <class T> void reorder(std::vector<T>& values, const std::vector<int>& 
 void Dataset::eraseRow(int row) {
     const auto at = static_cast<std::ptrdiff_t>(row);
     for (Column& column : m_columns) {
-        if (!column.text.empty())
-            column.text.erase(column.text.begin() + at);
+        if (!column.spans.empty()) {
+            column.release(static_cast<std::size_t>(row));
+            column.spans.erase(column.spans.begin() + at);
+        }
         if (!column.number.empty())
             column.number.erase(column.number.begin() + at);
         column.null.erase(column.null.begin() + at);
+        column.compactIfWasteful();
     }
     m_original.erase(m_original.begin() + at);
 }
 
 void Dataset::keepRows(const std::vector<char>& keep) {
     for (Column& column : m_columns) {
-        keepWhere(column.text, keep);
+        for (std::size_t r = 0; r < column.spans.size(); ++r)
+            if (!keep[r])
+                column.release(r);
+        keepWhere(column.spans, keep);
         keepWhere(column.number, keep);
         keepWhere(column.null, keep);
+        column.compactIfWasteful();
     }
     keepWhere(m_original, keep);
 }
 
 void Dataset::reorderRows(const std::vector<int>& order) {
     for (Column& column : m_columns) {
-        reorder(column.text, order);
+        reorder(column.spans, order);
         reorder(column.number, order);
         reorder(column.null, order);
     }
@@ -897,7 +969,7 @@ void Dataset::Post() {
     const DatasetState was = m_state;
     m_state = DatasetState::Browse;
     if (was == DatasetState::Insert) {
-        storeRow(m_buffer, false);
+        storeRow(m_buffer);
         m_original.push_back(std::move(m_bufferOriginal));
         m_bufferOriginal = Original();
         const int index = rowCount() - 1;
@@ -974,7 +1046,7 @@ void Dataset::LoadRecord(const QVariantList& values) {
         if (m_defs[i].type == FieldType::AutoInc && !cell.null)
             m_autoIncNext[i] = std::max(m_autoIncNext[i], cell.number.whole + 1);
     }
-    storeRow(cells, true);
+    storeRow(cells);
     Original original;
     original.inCells = true;
     m_original.push_back(std::move(original));
@@ -1018,7 +1090,9 @@ int Dataset::DeleteWhere(const FilterPredicate& predicate) {
 void Dataset::EmptyDataSet() {
     Cancel();
     for (Column& column : m_columns) {
-        column.text.clear();
+        column.spans.clear();
+        column.compactIfWasteful();
+        column.deadChars = 0;
         column.number.clear();
         column.null.clear();
     }
@@ -1086,8 +1160,9 @@ void Dataset::Sort(const QString& fieldNames) {
             p.null.assign(cells.null.begin(), cells.null.end());
             for (std::size_t r = 0; r < rows; ++r) {
                 const bool null = cells.null[r] != 0;
-                if (IsTextType(type)) {
-                    p.text.push_back(collator().sortKey(null ? QString() : cells.text[r].toCaseFolded()));
+                if (isText(type)) {
+                    p.text.push_back(
+                        collator().sortKey(null ? QString() : cells.view(r).toString().toCaseFolded()));
                 } else if (type == FieldType::Float || type == FieldType::Currency ||
                            type == FieldType::Bcd) {
                     p.real.push_back(null ? 0.0 : cells.number[r].real);
@@ -1134,8 +1209,8 @@ bool Dataset::Locate(const QString& fieldNames, const QVariantList& values, Loca
     std::vector<QVariant> sought(columns.size());
     for (size_t k = 0; k < columns.size(); ++k) {
         const FieldType type = m_defs[columns[k]].type;
-        sought[k] = IsTextType(type) ? QVariant(values[k].isValid() ? displayText(values[k]) : QString())
-                                     : ConvertToFieldType(values[k], type);
+        sought[k] = isText(type) ? QVariant(values[k].isValid() ? displayText(values[k]) : QString())
+                                 : ConvertToFieldType(values[k], type);
     }
     std::vector<QString> wanted(columns.size());
     std::vector<Cell> soughtCells(columns.size());
@@ -1151,8 +1226,8 @@ bool Dataset::Locate(const QString& fieldNames, const QVariantList& values, Loca
             const FieldType type = m_defs[column].type;
             const Column& cells = m_columns[static_cast<std::size_t>(column)];
             const auto r = static_cast<std::size_t>(row);
-            if (IsTextType(type)) {
-                const QString& text = cells.null[r] ? nullText() : cells.text[r];
+            if (isText(type)) {
+                const QStringView text = cells.view(r);
                 const QString& want = wanted[k];
                 match = options.partialKey ? text.startsWith(want, cs) : text.compare(want, cs) == 0;
             } else {

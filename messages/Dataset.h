@@ -232,17 +232,30 @@ public:
 private:
     friend class Field;
 
-    // Cells are kept by column, typed: text columns hold one QString per row (rows repeating the row
-    // above share its text), every other kind one 8-byte number (Boolean and integers as themselves,
-    // Date as its Julian day, DateTime as UTC milliseconds since the epoch).
+    // Cells are kept by column, typed. A text column keeps the characters of all its rows in one buffer
+    // and each row's place in it (a row repeating the row above shares its characters); every other
+    // kind keeps one 8-byte number per row (Boolean and integers as themselves, Date as its Julian
+    // day, DateTime as UTC milliseconds since the epoch).
     union Number {
         qint64 whole;
         double real;
     };
+    struct Span {
+        std::uint32_t offset = 0;
+        std::int32_t length = 0; // -1: a null text in a cell that is not null
+    };
     struct Column {
-        std::vector<QString> text;
+        std::vector<char16_t> chars;
+        std::vector<Span> spans;
+        std::size_t deadChars = 0; // characters of texts overwritten or removed since the last compaction
         std::vector<Number> number;
         std::vector<std::uint8_t> null;
+        QStringView view(std::size_t row) const;
+        Span append(QStringView text);
+        void release(std::size_t row) {
+            deadChars += static_cast<std::size_t>(std::max(0, spans[row].length));
+        }
+        void compactIfWasteful();
     };
     // One cell outside the columns: the pending row's.
     struct Cell {
@@ -263,7 +276,7 @@ private:
         int row = -1;
         const Cell* pending = nullptr; // the pending row's cell
         bool isNull() const { return pending ? pending->null : (!column || column->null[row] != 0); }
-        const QString& text() const;
+        QString text() const;
         Number number() const { return pending ? pending->number : column->number[row]; }
     };
 
@@ -282,7 +295,7 @@ private:
     void setValueOf(int column, const QVariant& value);
     static void assign(Cell& cell, FieldType type, const QVariant& value);
     void setTextOf(int column, const QString& value);
-    void storeRow(std::vector<Cell>& cells, bool shareRepeats);
+    void storeRow(std::vector<Cell>& cells);
     void writeRow(int row, std::vector<Cell>& cells);
     void readRow(int row, std::vector<Cell>& cells) const;
     std::vector<QVariant> rowValues(int row) const;
