@@ -534,6 +534,8 @@ Dataset::Span Dataset::Column::append(QStringView text) {
     }
     if (length == 0)
         return {0, 0};
+    if (length > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+        throw EDatasetError(QStringLiteral("A text of %1 characters is too long for a dataset").arg(length));
     if (chars.size() + length > std::numeric_limits<std::uint32_t>::max()) {
         deadChars = chars.size(); // forces the compaction
         compactIfWasteful();
