@@ -47,4 +47,9 @@ private:
 
 extern QPointer<TfrmExcelForm> frmExcelForm;
 
+/// The save dialog of the exports: the chosen file, empty when cancelled.
+QString GetExcelSaveFileName(QWidget* AParent, const QString& AProposed);
+/// The proposed name of an export: today's date, the suffix and ".xlsx".
+QString ProposedExcelFileName(const QString& ASuffix);
+
 } // namespace tessaro
