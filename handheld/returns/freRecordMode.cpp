@@ -1,6 +1,7 @@
 #include "returns/freRecordMode.h"
 
 #include "forms/fmNormalForm.h"
+#include "matching/fmSelectBookByLocal.h"
 #include "returns/fmPDARejectDetailMemo.h"
 #include "returns/fmSelectCheckBook.h"
 
@@ -235,7 +236,43 @@ void TfreRecordMode::btnMemoClick() {
     Changed();
 }
 
-void TfreRecordMode::btnMatchClick() {}
+void TfreRecordMode::btnMatchClick() {
+    if (!FModel.Locate(FLine->ItemId))
+        return;
+    const Dataset& line = FModel.Lines();
+    const Dataset& header = FModel.Header();
+    const auto text = [](const Dataset& AData, const char* AField) {
+        const Field* field = AData.FindField(QLatin1String(AField));
+        return field ? field->AsString().trimmed() : QString();
+    };
+    auto dialog = NewForm<TfrmSelectBookByLocal>(window());
+    dialog->DocKind = 2;
+    dialog->SingleMode = true;
+    dialog->NetIsbn = text(line, "ISBN");
+    dialog->NetPrice = text(line, "PRICE");
+    dialog->NetBookName = text(line, "RBookName");
+    dialog->NetPublisher = text(line, "PublishComName");
+    dialog->NetAuthor = text(line, "Author");
+    dialog->NetPublishDate = text(line, "PublishDate");
+    dialog->NetBookId = text(line, "RBookID");
+    dialog->ExtIsbn = text(line, "EXT_ISBN");
+    dialog->CurrentBookId = text(line, "BOOK_ID");
+    dialog->MatchCode = text(line, "IsProblem").toInt();
+    dialog->InsideCode = text(line, "LOGISTICS_NO");
+    dialog->LocalPartnerId = text(header, "CLIENT_ID");
+    dialog->NetPartnerId = text(header, "NetClient_ID");
+    dialog->DetailData = &FModel.Lines();
+    dialog->CallerHandle = FFormHandle;
+    if (dialog->exec() != 6 || dialog->ChosenBookId.isEmpty())
+        return;
+    const std::optional<double> price = ReadDecimal(dialog->ChosenPrice);
+    FModel.ApplyBookMatch(*FLine, dialog->ChosenBookId, dialog->ChosenBookName,
+                          price ? QVariant(*price) : QVariant());
+    ShowValues();
+    ShowMemo(FLine->Memo.Readable());
+    PrepareCheckPrompt();
+    Changed();
+}
 
 void TfreRecordMode::btnCheckClick() {
     if (!FModel.Locate(FLine->ItemId) || !FModel.CheckData())

@@ -1,5 +1,7 @@
 #include "../dialogs/ModalSupport.h"
 #include "ReturnFixture.h"
+#include "business/BookCorvell.h"
+#include "grid/QVGrid.h"
 #include "returns/PDAReturnRules.h"
 #include "returns/fmPDAInsertRejectDetail.h"
 #include "returns/fmPDARejectDetailMemo.h"
@@ -359,6 +361,55 @@ TEST_F(ReviewTest, TheNumberDialogRefusesABlankNumber) {
     dialog->btnOKClick();
     EXPECT_EQ(dialog->result(), 6);
     EXPECT_EQ(dialog->TableNo, "KH-9");
+}
+
+} // namespace
+} // namespace tessaro::test
+
+namespace tessaro::test {
+namespace {
+
+TEST_F(ReviewTest, MatchingABookMakesTheLineOursAndTheReturnMatched) {
+    DBAccess->ExcSql("INSERT INTO " + DataTable->GetKX_StandBookISBN() +
+                         " (BookID, BookName, ISBN) VALUES ('B0001', '红楼梦', '9787020002207')",
+                     false);
+    addReturn("R1");
+    addLine("R1", {.Item = "1",
+                   .Isbn = "9787020002207",
+                   .Price = 59.7,
+                   .Problem = 3,
+                   .BookState = 1,
+                   .Book = "",
+                   .Memo = "|Sp=1"});
+    auto form = review("R1");
+    TfreRecordMode* frame = frameOf(*form, "1");
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->lblMemo->text(), "非我方图书;");
+    TMsgBoxAnswers answers;
+    // The matching dialog as a user works it: the candidate's "匹配" cell.
+    WhenModal([](QWidget* ABox) {
+        EXPECT_EQ(ABox->objectName(), "frmSelectBookByLocal");
+        auto* grid = ABox->findChild<TQVGrid*>("cxgrdLocal");
+        ASSERT_TRUE(grid && grid->Model().GetDataset());
+        const Dataset& candidates = *grid->Model().GetDataset();
+        const int id = candidates.FieldIndex((*BookBussiness->UpBookFields)[1]);
+        int row = 0;
+        while (row < candidates.RecordCount() && candidates.ValueAt(row, id).toString().trimmed() != "B0001")
+            ++row;
+        ASSERT_LT(row, candidates.RecordCount());
+        const QModelIndex cell = grid->Model().index(row, grid->Model().ColumnOfField("Operate"));
+        grid->View()->setCurrentIndex(cell);
+        emit grid->View()->clicked(cell);
+    });
+    frame->btnMatchClick();
+    lines->Locate("ITEM_ID", {"1"});
+    EXPECT_EQ(lines->FieldByName("IsProblem").AsString(), "1");
+    EXPECT_EQ(lines->FieldByName("BOOK_ID").AsString(), "B0001");
+    EXPECT_EQ(lines->FieldByName("Book_State").AsString(), "0");
+    EXPECT_EQ(frame->lblMatchState->text(), "已匹配");
+    EXPECT_EQ(frame->lblMemo->text(), "");
+    EXPECT_FALSE(rows->FieldByName("IsBook").AsBoolean());
+    EXPECT_EQ(stored(DataTable->GetKX_BOOK_MAPPING(), "RBOOK_ID", "LBOOK_ID = 'B0001'"), "R-1");
 }
 
 } // namespace
