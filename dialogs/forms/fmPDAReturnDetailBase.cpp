@@ -1,6 +1,7 @@
 #include "forms/fmPDAReturnDetailBase.h"
 
 #include "boxes/BoxLayout.h"
+#include "grid/CellColorDelegate.h"
 #include "threads/FormTaskThread.h"
 
 #include <QGridLayout>
@@ -12,7 +13,7 @@
 namespace tessaro {
 
 TfrmPDAReturnDetailBase::TfrmPDAReturnDetailBase(QWidget* AOwner) : TfrmBaseForm(AOwner) {
-    resize(900, 560);
+    resize(1040, 560);
     TBoxFrame frame = BuildBoxFrame(*this);
     auto* body = new QVBoxLayout(frame.Body);
     body->setContentsMargins(10, 4, 10, 4);
@@ -115,11 +116,10 @@ void TfrmPDAReturnDetailBase::ShowLines() {
         return;
     TGridColumn price{QStringLiteral("price"), QStringLiteral("定价"), 70};
     price.Currency = true;
-    TGridColumn discount{QStringLiteral("discount"), QStringLiteral("退货折扣"), 70};
-    discount.Percent = true;
-    TGridColumn confirmDiscount{QStringLiteral("confirm_discount"), QStringLiteral("确认折扣"), 70};
-    confirmDiscount.Percent = true;
-    cxgrdDetail->SetDataset(FLines.get(), {{QStringLiteral("isbn"), QStringLiteral("ISBN"), 110},
+    // The reply's discounts are read as percentages already.
+    TGridColumn discount{QStringLiteral("discount"), QStringLiteral("退货折扣%"), 70};
+    TGridColumn confirmDiscount{QStringLiteral("confirm_discount"), QStringLiteral("确认折扣%"), 70};
+    cxgrdDetail->SetDataset(FLines.get(), {{QStringLiteral("isbn"), QStringLiteral("ISBN"), 120},
                                            {QStringLiteral("rbookname"), QStringLiteral("书名"), 180},
                                            price,
                                            {QStringLiteral("publishname"), QStringLiteral("出版社"), 120},
@@ -131,6 +131,8 @@ void TfrmPDAReturnDetailBase::ShowLines() {
                                            {QStringLiteral("TempNum"), QStringLiteral("差错数"), 60},
                                            {QStringLiteral("Code"), QStringLiteral("差错实洋"), 70},
                                            {QStringLiteral("memo"), QStringLiteral("备注"), 160}});
+    SetDateColumn(cxgrdDetail->View(), cxgrdDetail->Model().ColumnOfField(QStringLiteral("publishdate")),
+                  true);
 }
 
 } // namespace tessaro

@@ -228,6 +228,22 @@ void TfrmPDAReturnTableForm::DoSearchData(int APageNo) {
 void TfrmPDAReturnTableForm::BindList() {
     if (!FList)
         return;
+    // The tick column is a check box: the reply's layout gives it as a number.
+    if (const Field* select = FList->FindField(QStringLiteral("IsSelect"));
+        select && select->DataType() != FieldType::Boolean) {
+        std::vector<FieldDef> layout = FList->Layout();
+        for (FieldDef& def : layout)
+            if (def.name.compare(QLatin1String("IsSelect"), Qt::CaseInsensitive) == 0)
+                def.type = FieldType::Boolean;
+        auto list = std::make_unique<Dataset>(layout);
+        for (int row = 0; row < FList->RecordCount(); ++row) {
+            QVariantList values;
+            for (int column = 0; column < FList->FieldCount(); ++column)
+                values << FList->ValueAt(row, column);
+            list->AppendRecord(values);
+        }
+        FList = std::move(list);
+    }
     if (!FList->FindField(kStateCaption))
         FList->AddField(kStateCaption, FieldType::String);
     {
@@ -266,6 +282,7 @@ void TfrmPDAReturnTableForm::BindList() {
                                                            cxgrdList->View()));
     cxgrdList->View()->setItemDelegateForColumn(
         link, new TCellColorDelegate([](const QModelIndex&) { return QColor(Qt::blue); }, cxgrdList->View()));
+    SetDateColumn(cxgrdList->View(), cxgrdList->Model().ColumnOfField(QStringLiteral("create_time")), false);
 }
 
 void TfrmPDAReturnTableForm::ShowCurrentDetail() {

@@ -2,8 +2,10 @@
 
 #include "ui/uFormUIUtils.h"
 
+#include <QDateTime>
 #include <QLineEdit>
 #include <QPainter>
+#include <QTableView>
 
 namespace tessaro {
 
@@ -52,6 +54,24 @@ void TCellColorDelegate::initStyleOption(QStyleOptionViewItem* AOption, const QM
         AOption->palette.setColor(QPalette::Text, color);
         AOption->palette.setColor(QPalette::HighlightedText, color);
     }
+}
+
+} // namespace tessaro
+
+namespace tessaro {
+
+void SetDateColumn(QTableView* AView, int AColumn, bool ADateOnly) {
+    if (!AView || AColumn < 0)
+        return;
+    auto* delegate = new TCellColorDelegate({}, AView);
+    delegate->SetTextRule([ADateOnly](const QModelIndex& AIndex) {
+        const QVariant value = AIndex.data();
+        if (value.typeId() != QMetaType::QDateTime && value.typeId() != QMetaType::QDate)
+            return value.toString();
+        const QDateTime at = value.toDateTime();
+        return at.toString(ADateOnly ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    });
+    AView->setItemDelegateForColumn(AColumn, delegate);
 }
 
 } // namespace tessaro

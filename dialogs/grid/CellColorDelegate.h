@@ -4,6 +4,8 @@
 #include <QStyledItemDelegate>
 #include <functional>
 
+class QTableView;
+
 namespace tessaro {
 
 /// A column's cells drawn in the colour the rule gives (an invalid colour keeps the default), for grids
@@ -38,5 +40,8 @@ private:
     TText FText;
     bool FEditBar = false;
 };
+
+/// Shows the column's dates as "yyyy-MM-dd" (ADateOnly) or "yyyy-MM-dd HH:mm:ss" text.
+void SetDateColumn(QTableView* AView, int AColumn, bool ADateOnly);
 
 } // namespace tessaro

@@ -253,7 +253,9 @@ void TfrmPDARejectReturnTable::BindGrid() {
     delegate("Memo", [](const QModelIndex&) {
         return QColor(Qt::blue);
     })->SetTextRule([](const QModelIndex&) { return QStringLiteral("备注..."); });
-    cxtvGetCellHeight(view, model.ColumnOfField(QStringLiteral("BOOK_NAME")));
+    // The book column's two lines set the row heights.
+    view->setWordWrap(true);
+    view->resizeRowsToContents();
 }
 
 void TfrmPDARejectReturnTable::EnterCell(int ARow, TAckColumn AColumn, const QString& AText) {
