@@ -46,7 +46,9 @@ void TDatasetTableModel::Rebind() {
     for (const auto& column : FShown) {
         const int index = FDataset->FieldIndex(column.FieldName);
         FFieldIndex.push_back(index);
-        FFieldType.push_back(index >= 0 ? FDataset->Fields(index).DataType() : FieldType::String);
+        FFieldType.push_back(index < 0         ? FieldType::String
+                             : column.CheckBox ? FieldType::Boolean
+                                               : FDataset->Fields(index).DataType());
     }
 }
 

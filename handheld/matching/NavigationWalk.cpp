@@ -76,28 +76,9 @@ bool TNavigationWalk::SearchDocument(const QString& ADocId) {
 
 void TNavigationWalk::ApplyDecision(const TDoneValue& AValue) {
     const QString doc = CurrentDocId();
-    FDetail.Edit();
-    FDetail.FieldByName(QStringLiteral("IsProblem")).SetAsInteger(LineCode::Mapped);
-    FDetail.FieldByName(QStringLiteral("BOOK_ID")).SetAsString(AValue.BookId);
-    FDetail.FieldByName(QStringLiteral("BOOK_Name")).SetAsString(AValue.BookName);
-    FDetail.FieldByName(QStringLiteral("PRICE"))
-        .SetValue(AValue.Price.isEmpty() ? QVariant() : QVariant(AValue.Price));
-    // The line is stored before its document can be marked complete.
-    if (!FieldText(FDetail, FKind.LineKey).isEmpty())
-        StoreLineBook(FKind, FDetail);
-    FDetail.Post();
-    CheckDetailComplete(doc);
-}
-
-void TNavigationWalk::CheckDetailComplete(const QString& ADocId) {
-    if (ADocId.isEmpty() || !DocumentLinesComplete(FDetail, FKind, ADocId))
-        return;
-    if (FMaster.Locate(FKind.DocKey, {ADocId})) {
-        FMaster.Edit();
-        FMaster.FieldByName(QStringLiteral("IsBook")).SetAsBoolean(false);
-        FMaster.Post();
-    }
-    StoreDocumentBookDone(FKind, ADocId);
+    SetLineBook(FDetail, AValue, &FKind);
+    ++FApplied;
+    CheckDocumentComplete(FKind, FMaster, FDetail, doc);
 }
 
 int TNavigationWalk::RemainingNoBookLines() {

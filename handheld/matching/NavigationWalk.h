@@ -20,8 +20,8 @@ public:
     bool Next();
     /// Gives the current line the ERP book (code 1, id, title, price), stores it and checks its document.
     void ApplyDecision(const TDoneValue& AValue);
-    /// Marks the document book-complete (in the dataset and stored) when none of its lines is open.
-    void CheckDetailComplete(const QString& ADocId);
+    /// Lines given a decision so far.
+    int Applied() const { return FApplied; }
     /// The lines with code 2 left in view: all of them with one document, else the selected ones.
     int RemainingNoBookLines();
 
@@ -36,6 +36,7 @@ private:
     const TReceiveKind& FKind;
     const bool FSingleDocument;
     TBookMatchLists& FLists;
+    int FApplied = 0;
 };
 
 } // namespace tessaro

@@ -68,25 +68,31 @@ bool LocateLine(Dataset& ALines, const TReceiveKind& AKind, const QString& ADocI
 }
 
 bool DocumentLinesComplete(Dataset& ALines, const TReceiveKind& AKind, const QString& ADocId) {
+    const int docColumn = ALines.FieldIndex(AKind.DocKey);
+    const int codeColumn = ALines.FieldIndex(QStringLiteral("IsProblem"));
+    if (docColumn < 0 || codeColumn < 0)
+        return true;
     const bool filtered = ALines.Filtered();
-    const TLinePosition here = CurrentLine(ALines, AKind);
+    if (ALines.State() != DatasetState::Browse)
+        ALines.Post();
+    TLinePosition here;
+    if (filtered) {
+        here = CurrentLine(ALines, AKind);
+        ALines.DisableControls();
+        ALines.SetFiltered(false);
+    }
     const QString doc = ADocId.trimmed();
     bool complete = true;
-    ALines.DisableControls();
-    if (filtered)
-        ALines.SetFiltered(false);
-    for (ALines.First(); !ALines.Eof(); ALines.Next()) {
-        if (ALines.FieldByName(AKind.DocKey).AsString().trimmed().compare(doc, Qt::CaseInsensitive) == 0 &&
-            LineCode::Open(ALines.FieldByName(QStringLiteral("IsProblem")).AsInteger())) {
-            complete = false;
-            break;
-        }
-    }
-    if (filtered)
+    for (int row = 0; row < ALines.RecordCount() && complete; ++row)
+        complete =
+            ALines.ValueAt(row, docColumn).toString().trimmed().compare(doc, Qt::CaseInsensitive) != 0 ||
+            !LineCode::Open(ALines.ValueAt(row, codeColumn).toInt());
+    if (filtered) {
         ALines.SetFiltered(true);
-    if (!here.DocId.isEmpty())
-        LocateLine(ALines, AKind, here.DocId, here.LineId);
-    ALines.EnableControls();
+        if (!here.DocId.isEmpty())
+            LocateLine(ALines, AKind, here.DocId, here.LineId);
+        ALines.EnableControls();
+    }
     return complete;
 }
 
@@ -125,6 +131,31 @@ void StoreLineBook(const TReceiveKind& AKind, const Dataset& ALines) {
         QStringLiteral("update %1 set %2 where %3 = :doc and %4 = :line")
             .arg(AKind.LineTable(), sets.join(QStringLiteral(", ")), AKind.DocKey, AKind.LineKey),
         params);
+}
+
+void SetLineBook(Dataset& ALines, const TDoneValue& AValue, const TReceiveKind* AStoreKind) {
+    ALines.Edit();
+    ALines.FieldByName(QStringLiteral("IsProblem")).SetAsInteger(LineCode::Mapped);
+    ALines.FieldByName(QStringLiteral("BOOK_ID")).SetAsString(AValue.BookId);
+    ALines.FieldByName(QStringLiteral("BOOK_Name")).SetAsString(AValue.BookName);
+    ALines.FieldByName(QStringLiteral("PRICE"))
+        .SetValue(AValue.Price.isEmpty() ? QVariant() : QVariant(AValue.Price));
+    // The line is stored before its document can be marked complete.
+    if (AStoreKind && !FieldText(ALines, AStoreKind->LineKey).isEmpty())
+        StoreLineBook(*AStoreKind, ALines);
+    ALines.Post();
+}
+
+void CheckDocumentComplete(const TReceiveKind& AKind, Dataset& AMaster, Dataset& ALines,
+                           const QString& ADocId) {
+    if (ADocId.isEmpty() || !DocumentLinesComplete(ALines, AKind, ADocId))
+        return;
+    if (AMaster.Locate(AKind.DocKey, {ADocId})) {
+        AMaster.Edit();
+        AMaster.FieldByName(QStringLiteral("IsBook")).SetAsBoolean(false);
+        AMaster.Post();
+    }
+    StoreDocumentBookDone(AKind, ADocId);
 }
 
 } // namespace tessaro

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dataset.h"
+#include "matching/BookMatchValues.h"
 
 #include <QString>
 #include <QStringList>
@@ -47,6 +48,14 @@ void StoreDocumentBookDone(const TReceiveKind& AKind, const QString& ADocId);
 /// Stores the current line's book, code, category, sell type and book data columns by its keys; a
 /// code 4 is stored as 3, since it exists only while the batch dialog is open.
 void StoreLineBook(const TReceiveKind& AKind, const Dataset& ALines);
+
+/// Gives the current line the ERP book (code 1, id, title, price), stores it by its keys when a kind is
+/// given (before it can leave a filtered view) and posts it.
+void SetLineBook(Dataset& ALines, const TDoneValue& AValue, const TReceiveKind* AStoreKind = nullptr);
+
+/// Marks the document book-complete, in the documents and stored, when none of its lines is open.
+void CheckDocumentComplete(const TReceiveKind& AKind, Dataset& AMaster, Dataset& ALines,
+                           const QString& ADocId);
 
 /// Moves to the line with the keys; false when it is not in view.
 bool LocateLine(Dataset& ALines, const TReceiveKind& AKind, const QString& ADocId, const QString& ALineId);

@@ -4,29 +4,33 @@
 #include "database/OtherSetTable.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace tessaro {
 
 namespace {
 
-/// A rule line: the sentence with a gap, and the condition in another colour over the gap.
-QWidget* RuleLine(QWidget* AParent, const QString& ASentence, const QString& ACondition, int AGapAt) {
+/// A rule line: the sentence, whose run of blanks is the gap, with the condition in another colour in it.
+QWidget* RuleLine(QWidget* AParent, const QString& ASentence, const QString& ACondition) {
+    static const QRegularExpression gap(QStringLiteral(" {2,}"));
+    const QRegularExpressionMatch at = gap.match(ASentence);
     auto* line = new QWidget(AParent);
-    auto* sentence = new QLabel(ASentence, line);
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new QLabel(at.hasMatch() ? ASentence.left(at.capturedStart()) : ASentence, line));
     auto* condition = new QLabel(ACondition, line);
     QPalette palette = condition->palette();
     palette.setColor(QPalette::WindowText, QColor(0xE6, 0x5C, 0x00));
     condition->setPalette(palette);
-    sentence->adjustSize();
-    const int x = sentence->fontMetrics().horizontalAdvance(ASentence.left(AGapAt));
-    condition->move(x, 0);
-    condition->adjustSize();
-    line->setMinimumHeight(sentence->sizeHint().height());
-    line->setMinimumWidth(sentence->sizeHint().width());
+    layout->addWidget(condition);
+    if (at.hasMatch())
+        layout->addWidget(new QLabel(ASentence.mid(at.capturedEnd()), line));
+    layout->addStretch(1);
     return line;
 }
 
@@ -58,9 +62,9 @@ TfrmBookMatchAgreement::TfrmBookMatchAgreement(QWidget* AOwner) : TfrmBaseForm(A
     const QString rule2 = QStringLiteral("2. 如果本地不存在                 图书，则添加图书到本地图书库；");
     const QString rule3 =
         QStringLiteral("3. 如果本地存在                              的图书，则自动添加到本地书库。");
-    body->addWidget(RuleLine(frame.Body, rule1, QStringLiteral("“ISBN+定价+图书名称”相同"), 6));
-    body->addWidget(RuleLine(frame.Body, rule2, QStringLiteral("“ISBN+定价”相同"), 11));
-    body->addWidget(RuleLine(frame.Body, rule3, QStringLiteral("“ISBN+定价”相同但图书名称不同"), 9));
+    body->addWidget(RuleLine(frame.Body, rule1, QStringLiteral("“ISBN+定价+图书名称”相同")));
+    body->addWidget(RuleLine(frame.Body, rule2, QStringLiteral("“ISBN+定价”相同")));
+    body->addWidget(RuleLine(frame.Body, rule3, QStringLiteral("“ISBN+定价”相同但图书名称不同")));
     body->addWidget(new QLabel(
         QStringLiteral("注：可以在\"供应商列表\"中对供应商的图书匹配绿色通过进行统一设置"), frame.Body));
     body->addStretch(1);

@@ -42,6 +42,11 @@ public:
 protected:
     void initStyleOption(QStyleOptionViewItem* AOption, const QModelIndex& AIndex) const override {
         QStyledItemDelegate::initStyleOption(AOption, AIndex);
+        const QVariant value = AIndex.data(Qt::EditRole);
+        if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate)
+            AOption->text = value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        if (AIndex.column() == FForm.cxgrdLocal->Model().ColumnOfField(kOperateField))
+            AOption->palette.setColor(QPalette::Text, QColor(0x1E, 0x6F, 0xC8));
         const bool plain = FForm.CandidatePlain(AIndex.row());
         AOption->font.setBold(!plain);
         if (plain) {
@@ -192,7 +197,9 @@ void TfrmSelectBookByLocal::ShowNetBook() {
     lblNetBookName->setMaximumWidth(width >= 201 ? 430 : QWIDGETSIZE_MAX);
     lblPublisher->setText(NetPublisher);
     lblAuthor->setText(NetAuthor);
-    lblPublishDate->setText(NetPublishDate);
+    // A stored date comes with a midnight time.
+    lblPublishDate->setText(NetPublishDate.endsWith(QStringLiteral(" 00:00:00")) ? NetPublishDate.left(10)
+                                                                                 : NetPublishDate);
     QPalette palette = lblMatchState->palette();
     if (MatchCode == LineCode::NoBook) {
         lblMatchState->setText(QStringLiteral("|本地没有相应图书|"));
@@ -297,7 +304,7 @@ void TfrmSelectBookByLocal::BindCandidates() {
     }
     data.First();
     data.EnableControls();
-    std::vector<TGridColumn> columns{{kIsbnCodeField, QStringLiteral("ISBN/自编码"), 130},
+    std::vector<TGridColumn> columns{{kIsbnCodeField, QStringLiteral("ISBN/自编码"), 150},
                                      {f[10], QStringLiteral("图书名称"), 200},
                                      {f[13], QStringLiteral("定价"), 70},
                                      {f[16], QStringLiteral("出版社"), 130},
@@ -321,6 +328,10 @@ void TfrmSelectBookByLocal::FocusCandidate(int ARow) {
         return;
     cxgrdLocal->View()->setCurrentIndex(cxgrdLocal->Model().index(ARow, 0));
     FCandidates->SetRecNo(ARow + 1);
+}
+
+int TfrmSelectBookByLocal::DecidedLines() const {
+    return FWalk ? FWalk->Applied() : 0;
 }
 
 bool TfrmSelectBookByLocal::CandidatePlain(int ARow) const {

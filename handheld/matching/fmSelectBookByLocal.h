@@ -74,6 +74,8 @@ public:
     /// The focused candidate row (0-based), -1 when none.
     int FocusedCandidate() const;
     void FocusCandidate(int ARow);
+    /// Navigation mode: lines given a decision while the dialog was open.
+    int DecidedLines() const;
     /// Whether the candidate row is drawn in the plain font (the line's present ERP book).
     bool CandidatePlain(int ARow) const;
 

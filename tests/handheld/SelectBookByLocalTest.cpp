@@ -271,3 +271,118 @@ TEST_F(SelectBookByLocalTest, AFailingAddSaysSoAndWritesNothing) {
 
 } // namespace
 } // namespace tessaro::test
+
+namespace tessaro::test {
+namespace {
+
+class NavigationTest : public MatchFixture {
+protected:
+    TFormPtr<TfrmSelectBookByLocal> OpenNavigation(int AKind, bool ASingle) {
+        master = Documents(AKind);
+        detail = Lines(AKind);
+        auto form = NewForm<TfrmSelectBookByLocal>();
+        form->SingleMode = false;
+        form->SingleDocument = ASingle;
+        form->DocKind = AKind;
+        form->MasterData = master.get();
+        form->DetailData = detail.get();
+        form->show();
+        return form;
+    }
+    /// "code|BOOK_ID" of the line.
+    QString LineState(const QString& AItem) {
+        EXPECT_TRUE(detail->Locate("ITEM_ID", {AItem}));
+        return detail->FieldByName("IsProblem").AsString() + "|" + detail->FieldByName("BOOK_ID").AsString();
+    }
+    std::unique_ptr<Dataset> master, detail;
+};
+
+TEST_F(NavigationTest, TwoLinesOfOneBookNeedOneDecision) {
+    AddDocument(0, "O1");
+    AddLine(0, {"O1", "I1", "R1", "围城", "9787020090006", "19", 3});
+    AddLine(0, {"O1", "I2", "R1", "围城", "9787020090006", "19", 3});
+    AddLine(0, {"O1", "I3", "R2", "别的", "9787111111111", "19", 3});
+    TMsgBoxAnswers answers;
+    auto form = OpenNavigation(0, false);
+    ASSERT_EQ(form->NetBookId, "R1");
+    form->FocusCandidate(0);
+    const QString chosen = [&] {
+        form->Candidates()->SetRecNo(form->FocusedCandidate() + 1);
+        return form->Candidates()->FieldByName("h_id").AsString();
+    }();
+    form->btnMatchClick();
+    EXPECT_EQ(LineState("I1"), "1|" + chosen);
+    EXPECT_EQ(LineState("I2"), "1|" + chosen);
+    EXPECT_EQ(Scalar("select BOOK_ID from zcd34.KX_RECEIVE_ORDER_ITEM where ITEM_ID = 'I2'"),
+              chosen.toStdString());
+    EXPECT_EQ(Mappings("R1").size(), 1u);
+    ASSERT_EQ(form->NetBookId, "R2") << "the next book is shown";
+    EXPECT_EQ(Scalar("select IsBook from zcd34.KX_RECEIVE_ORDER"), "1");
+    form->btnNextClick();
+    EXPECT_EQ(form->result(), 6);
+    EXPECT_EQ(LineState("I3"), "3|");
+    EXPECT_EQ(form->DecidedLines(), 2);
+}
+
+TEST_F(NavigationTest, SkippingEveryLineClosesWithSix) {
+    AddDocument(0, "O1");
+    AddLine(0, {"O1", "I1", "R1", "围城", "9787020090006", "19", 3});
+    AddLine(0, {"O1", "I2", "R2", "别的", "9787111111111", "19", 2});
+    AddLine(0, {"O1", "I3", "R3", "未选", "9787111111111", "19", 2, false});
+    TMsgBoxAnswers answers;
+    auto form = OpenNavigation(0, true);
+    form->btnNextClick();
+    EXPECT_NE(form->result(), 6);
+    form->btnNextClick();
+    EXPECT_EQ(form->result(), 6);
+    EXPECT_EQ(form->Lists.SkippedBooks, (QStringList{"R1", "R2"}));
+    EXPECT_EQ(Texts(answers), QStringList(2, "确定跳过该本图书？"));
+}
+
+TEST_F(NavigationTest, AnAddTellsHowManyBooksStillNeedAdding) {
+    const std::pair<bool, int> cases[] = {{true, 2}, {false, 1}};
+    for (const auto& [single, left] : cases) {
+        Direct("delete from zcd34.KX_RECEIVE_ORDER; delete from zcd34.KX_RECEIVE_ORDER_ITEM; delete from "
+               "zcd34.KX_BOOK_MAPPING");
+        AddDocument(0, "O1");
+        AddLine(0, {"O1", "I1", "R1", "新书一", "9787666666661", "20", 2});
+        AddLine(0, {"O1", "I2", "R2", "新书二", "9787666666662", "20", 2, false, "", "", true});
+        AddLine(0, {"O1", "I3", "R3", "新书三", "9787666666663", "20", 2, false, "", "", false});
+        TMsgBoxAnswers answers;
+        auto form = OpenNavigation(0, single);
+        ASSERT_EQ(form->NetBookId, "R1");
+        form->btnAddBookClick();
+        EXPECT_EQ(Texts(answers).last(), "添加成功！\r\n您还有 " + QString::number(left) +
+                                             " 本图书可能需要添加，建议通过批处理完成。")
+            << single;
+        EXPECT_EQ(form->result(), 6) << "no selected line is left";
+        EXPECT_EQ(LineState("I1").left(2), "1|");
+    }
+}
+
+TEST_F(NavigationTest, TheDocumentCheckSetsIsBookAndKeepsAStateWrittenMeanwhile) {
+    for (const int kind : {0, 1, 2}) {
+        const TReceiveKind& k = TReceiveKind::Of(kind);
+        AddDocument(kind, "D1");
+        Direct("insert into " + Table(k.LineTable()) + " (" + k.DocKey.toStdString() + ", " +
+               k.LineKey.toStdString() +
+               ", RBookID, RBookName, ISBN, PRICE, IsProblem, IsTemp, IsSelect) values ('D1', 'L1', 'R9', "
+               "'围城', '9787020090006', 19, 3, 1, 1)");
+        TMsgBoxAnswers answers;
+        auto form = OpenNavigation(kind, false);
+        // The job thread creates the ERP document while the dialog is open.
+        Direct("update " + Table(k.DocTable()) + " set State = 2");
+        form->FocusCandidate(0);
+        form->btnMatchClick();
+        EXPECT_EQ(form->result(), 6) << kind;
+        EXPECT_EQ(Scalar("select IsBook || '|' || State from " + Table(k.DocTable())), "0|2") << kind;
+        EXPECT_FALSE(master->FieldByName("IsBook").AsBoolean());
+        ASSERT_EQ(Mappings("R9").size(), 1u);
+        EXPECT_EQ(Mappings("R9")[0].substr(Mappings("R9")[0].find('|') + 1),
+                  std::to_string(kind + 1) + "|" + (kind == 1 ? "NETP1" : ""));
+        Direct("delete from zcd34.KX_BOOK_MAPPING");
+    }
+}
+
+} // namespace
+} // namespace tessaro::test
