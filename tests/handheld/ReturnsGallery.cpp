@@ -5,6 +5,7 @@
 #include "BaseInfo.h"
 #include "BookBussiness.h"
 #include "ClientBussiness.h"
+#include "GalleryShooter.h"
 #include "PXBusiness.h"
 #include "PlatformFixture.h"
 #include "THBusiness.h"
@@ -27,7 +28,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <cstdio>
@@ -36,30 +36,7 @@ namespace {
 
 using namespace tessaro;
 
-class Shots {
-public:
-    explicit Shots(QString AFolder) : FFolder(std::move(AFolder)) { QDir().mkpath(FFolder); }
-    void Shoot(QWidget& AWidget, const QString& AName) {
-        if (!AWidget.isVisible())
-            AWidget.show();
-        QApplication::processEvents();
-        const QImage image = AWidget.grab().toImage();
-        const QString path = FFolder + u'/' + AName + ".png";
-        if (image.isNull() || image.width() < 2 || !image.save(path)) {
-            std::fprintf(stderr, "gallery: %s not written\n", qPrintable(path));
-            FFailed = true;
-            return;
-        }
-        ++FCount;
-    }
-    bool Failed() const { return FFailed; }
-    int Count() const { return FCount; }
-
-private:
-    QString FFolder;
-    bool FFailed = false;
-    int FCount = 0;
-};
+using tessaro::test::Gallery;
 
 void Wait(const std::function<bool()>& ADone) {
     QElapsedTimer timer;
@@ -115,7 +92,7 @@ TOpened Open(const QString& AReject) {
     return opened;
 }
 
-void ShootReviews(Shots& AShots) {
+void ShootReviews(Gallery& AShots) {
     AddReturn("G1", "0", 21);
     AddLine("G1", "1", "9787020002207", "红楼梦", 59.7, -10, -8, 1, 0);
     AddLine("G1", "2", "9787100124508", "现代汉语词典", 109.9, -5, QVariant(), 2, 0);
@@ -184,7 +161,7 @@ void ShootReviews(Shots& AShots) {
     insert->btnCancelClick();
 }
 
-void ShootAcknowledgement(Shots& AShots) {
+void ShootAcknowledgement(Gallery& AShots) {
     AddReturn("G3", "0", 21);
     AddLine("G3", "1", "9787020002207", "红楼梦", 10, -10, -8, 1, 0);
     TOpened opened = Open("G3");
@@ -221,7 +198,7 @@ const QString kAckLines = QStringLiteral(
     "confirmDiscount=\"6000000\" orderNo=\"2\"/>"
     "</rejectAckItems></rejectAck></r>");
 
-template <class TList, class TDetail> void ShootList(Shots& AShots, const QString& AName) {
+template <class TList, class TDetail> void ShootList(Gallery& AShots, const QString& AName) {
     auto list = NewForm<TList>(nullptr, QVariant(1));
     list->resize(1000, 420);
     list->show();
@@ -245,12 +222,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: PendrelReturnsGallery <output folder>\n");
         return 2;
     }
-    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
+    Gallery shots(QString::fromLocal8Bit(argv[1]));
+    if (!tessaro::test::checkCjkFont(shots))
+        return 1;
+    QApplication::setFont(QFont(tessaro::test::CjkFamily, 9));
     if (!tessaro::test::TestDatabase::available()) {
         std::printf("gallery: no test cluster, nothing drawn\n");
         return 0;
     }
-    Shots shots(QString::fromLocal8Bit(argv[1]));
     {
         tessaro::test::TestDatabase database("tessaro_returns_gallery");
         database.createLocalSchema();
@@ -293,6 +272,6 @@ int main(int argc, char** argv) {
         SetWindowMessageDispatcher(nullptr);
         DBConnManager.reset();
     }
-    std::printf("gallery: %d pictures in %s\n", shots.Count(), argv[1]);
+    std::printf("gallery: %lld pictures in %s\n", static_cast<long long>(shots.Names().size()), argv[1]);
     return shots.Failed() ? 1 : 0;
 }
