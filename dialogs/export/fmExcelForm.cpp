@@ -39,6 +39,18 @@ QString GetExcelSaveFileName(QWidget* AParent, const QString& AProposed) {
                : QString();
 }
 
+void ExportToChosenFile(QWidget* AParent, const std::function<QString(QWidget*, const QString&)>& AAsk,
+                        const QString& ASuffix, const std::function<void(const QString&)>& AWrite) {
+    const QString fileName = AAsk ? AAsk(AParent, ProposedExcelFileName(ASuffix)) : QString();
+    if (fileName.isEmpty())
+        return;
+    try {
+        AWrite(fileName);
+    } catch (const std::exception& e) {
+        ShowMsgEx(QString::fromUtf8(e.what()), itIcoExcl, AParent);
+    }
+}
+
 QString ProposedExcelFileName(const QString& ASuffix) {
     return QLocale().toString(QDate::currentDate(), QLocale::ShortFormat).replace(u'/', u'-') + ASuffix +
            QStringLiteral(".xlsx");

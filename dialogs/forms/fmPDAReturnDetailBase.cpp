@@ -18,12 +18,7 @@ TfrmPDAReturnDetailBase::TfrmPDAReturnDetailBase(QWidget* AOwner) : TfrmBaseForm
     auto* body = new QVBoxLayout(frame.Body);
     body->setContentsMargins(10, 4, 10, 4);
     auto* head = new QGridLayout();
-    const auto label = [&](const QString& AName) {
-        auto* l = new QLabel(frame.Body);
-        l->setObjectName(AName);
-        l->setTextFormat(Qt::PlainText);
-        return l;
-    };
+    const auto label = [&](const QString& AName) { return AddValueLabel(frame.Body, AName); };
     lblAckNo = label(QStringLiteral("lblAckNo"));
     lblRejectNo = label(QStringLiteral("lblRejectNo"));
     lblPartnerRejectNo = label(QStringLiteral("lblPartnerRejectNo"));

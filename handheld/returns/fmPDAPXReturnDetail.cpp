@@ -33,16 +33,10 @@ void TfrmPDAPXReturnDetail::btnExportClick() {
         return;
     const TReturnMoneyInfo money{Money().totalSy.trimmed(), Money().errorSy.trimmed(),
                                  Money().logisticsFee.trimmed(), Money().otherFee.trimmed()};
-    const QString fileName = OnGetSaveFileName
-                                 ? OnGetSaveFileName(this, ProposedExcelFileName(QStringLiteral("(回告单)")))
-                                 : QString();
-    if (fileName.isEmpty())
-        return;
-    try {
-        TExportExeclFileQueryReturn::Export(fileName, *ListData, *DetailData(), money);
-    } catch (const std::exception& e) {
-        ShowMsgEx(QString::fromUtf8(e.what()), itIcoExcl, this);
-    }
+    ExportToChosenFile(this, OnGetSaveFileName, QStringLiteral("(回告单)"),
+                       [this, &money](const QString& AFile) {
+                           TExportExeclFileQueryReturn::Export(AFile, *ListData, *DetailData(), money);
+                       });
 }
 
 } // namespace tessaro

@@ -61,12 +61,7 @@ TfrmPDAReceiveRejectDetail::TfrmPDAReceiveRejectDetail(QWidget* AOwner) : TfrmPD
     auto* body = new QVBoxLayout(frame.Body);
     body->setContentsMargins(10, 4, 10, 4);
     auto* head = new QGridLayout();
-    const auto value = [&](const QString& AName) {
-        auto* label = new QLabel(frame.Body);
-        label->setObjectName(AName);
-        label->setTextFormat(Qt::PlainText);
-        return label;
-    };
+    const auto value = [&](const QString& AName) { return AddValueLabel(frame.Body, AName); };
     const auto caption = [&](const QString& AText, int ARow, int AColumn) {
         head->addWidget(new QLabel(AText, frame.Body), ARow, AColumn, Qt::AlignRight);
     };
@@ -137,20 +132,12 @@ TfrmPDAReceiveRejectDetail::TfrmPDAReceiveRejectDetail(QWidget* AOwner) : TfrmPD
     totals->addStretch(1);
     body->addLayout(totals);
 
-    btnSave = new QPushButton(QStringLiteral("保存"), this);
-    btnSave->setObjectName(QStringLiteral("btnSave"));
-    btnCreate = new QPushButton(QStringLiteral("生成退货单"), this);
-    btnCreate->setObjectName(QStringLiteral("btnCreate"));
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    int at = 1;
-    for (QPushButton* b : {btnSave, btnCreate, btnCancel}) {
-        b->setMinimumSize(90, 26);
-        frame.Buttons->insertWidget(at++, b);
-    }
-    connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
-    connect(btnCreate, &QPushButton::clicked, this, [this] { btnCreateClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    btnSave = AddBoxAction(*this, frame, QStringLiteral("保存"), QStringLiteral("btnSave"),
+                           [this] { btnSaveClick(); });
+    btnCreate = AddBoxAction(*this, frame, QStringLiteral("生成退货单"), QStringLiteral("btnCreate"),
+                             [this] { btnCreateClick(); });
+    btnCancel = AddBoxAction(*this, frame, QStringLiteral("取消"), QStringLiteral("btnCancel"),
+                             [this] { btnCancelClick(); });
     connect(dtReceivingTime, &QDateEdit::editingFinished, this, [this] { dtReceivingTimeExit(); });
     connect(edtPostscript, &QLineEdit::editingFinished, this, [this] { edtPostscriptExit(); });
 }

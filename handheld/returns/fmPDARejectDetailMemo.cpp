@@ -70,13 +70,9 @@ TfrmPDARejectDetailMemo::TfrmPDARejectDetailMemo(QWidget* AOwner) : TfrmNormalFo
     for (QLineEdit* e : {edtRejectPrice, edtActualPrice, edtRejectDiscount, edtActualDiscount})
         e->setEnabled(false);
 
-    btnOK = new QPushButton(QStringLiteral("确定"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    frame.Buttons->insertWidget(1, btnOK);
+    btnOK =
+        AddBoxAction(*this, frame, QStringLiteral("确定"), QStringLiteral("btnOK"), [this] { btnOKClick(); });
     btnCancel = AddBoxButton(*this, frame, QStringLiteral("取消"), 7, QStringLiteral("btnCancel"));
-    for (QPushButton* b : {btnOK, btnCancel})
-        b->setMinimumSize(80, 26);
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(chkPriceError, &QCheckBox::clicked, this, [this] { chkPriceErrorClick(); });
     connect(chkDiscountError, &QCheckBox::clicked, this, [this] { chkDiscountErrorClick(); });
 }

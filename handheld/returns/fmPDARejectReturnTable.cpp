@@ -62,12 +62,7 @@ TfrmPDARejectReturnTable::TfrmPDARejectReturnTable(QWidget* AOwner) : TfrmBaseFo
     auto* body = new QVBoxLayout(frame.Body);
     body->setContentsMargins(10, 4, 10, 4);
     auto* head = new QGridLayout();
-    const auto value = [&](const QString& AName) {
-        auto* label = new QLabel(frame.Body);
-        label->setObjectName(AName);
-        label->setTextFormat(Qt::PlainText);
-        return label;
-    };
+    const auto value = [&](const QString& AName) { return AddValueLabel(frame.Body, AName); };
     const auto caption = [&](const QString& AText, int ARow, int AColumn) {
         head->addWidget(new QLabel(AText, frame.Body), ARow, AColumn, Qt::AlignRight);
     };
@@ -120,26 +115,18 @@ TfrmPDARejectReturnTable::TfrmPDARejectReturnTable(QWidget* AOwner) : TfrmBaseFo
     money->addStretch(1);
     body->addLayout(money);
 
-    btnCreateRet = new QPushButton(QStringLiteral("生成回告单"), this);
-    btnCreateRet->setObjectName(QStringLiteral("btnCreateRet"));
-    btnExport = new QPushButton(QStringLiteral("导出(EXCEL)"), this);
-    btnExport->setObjectName(QStringLiteral("btnExport"));
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    int at = 1;
-    for (QPushButton* b : {btnCreateRet, btnExport, btnCancel}) {
-        b->setMinimumSize(90, 26);
-        frame.Buttons->insertWidget(at++, b);
-    }
+    btnCreateRet = AddBoxAction(*this, frame, QStringLiteral("生成回告单"), QStringLiteral("btnCreateRet"),
+                                [this] { btnCreateRetClick(); });
+    btnExport = AddBoxAction(*this, frame, QStringLiteral("导出(EXCEL)"), QStringLiteral("btnExport"),
+                             [this] { btnExportClick(); });
+    btnCancel = AddBoxAction(*this, frame, QStringLiteral("取消"), QStringLiteral("btnCancel"),
+                             [this] { btnCancelClick(); });
     const QList<QLineEdit*> edits{edtTotalSy, edtErrorSy, edtLogisticsFee, edtOtherFee};
     for (int i = 0; i < edits.size(); ++i) {
         QWidget* next = i + 1 < edits.size() ? static_cast<QWidget*>(edits[i + 1]) : btnCreateRet;
         connect(edits[i], &QLineEdit::returnPressed, next, [next] { next->setFocus(); });
         connect(edits[i], &QLineEdit::editingFinished, this, [this] { ShowResult(); });
     }
-    connect(btnCreateRet, &QPushButton::clicked, this, [this] { btnCreateRetClick(); });
-    connect(btnExport, &QPushButton::clicked, this, [this] { btnExportClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
     connect(edtPostscript, &QLineEdit::editingFinished, this, [this] {
         if (!HeaderData || HeaderData->IsEmpty())
             return;
@@ -343,16 +330,10 @@ void TfrmPDARejectReturnTable::btnExportClick() {
     if (!HeaderData || !DetailData || HeaderData->IsEmpty())
         return;
     const TReturnMoneyInfo money = MoneyInfo();
-    const QString fileName = OnGetSaveFileName
-                                 ? OnGetSaveFileName(this, ProposedExcelFileName(QStringLiteral("(回告单)")))
-                                 : QString();
-    if (fileName.isEmpty())
-        return;
-    try {
-        TExportExeclFileCreateReturn::Export(fileName, *HeaderData, *DetailData, money);
-    } catch (const std::exception& e) {
-        ShowMsgEx(QString::fromUtf8(e.what()), itIcoExcl, this);
-    }
+    ExportToChosenFile(this, OnGetSaveFileName, QStringLiteral("(回告单)"),
+                       [this, &money](const QString& AFile) {
+                           TExportExeclFileCreateReturn::Export(AFile, *HeaderData, *DetailData, money);
+                       });
 }
 
 void TfrmPDARejectReturnTable::btnCancelClick() {

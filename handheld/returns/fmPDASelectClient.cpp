@@ -31,18 +31,14 @@ TfrmPDASelectClient::TfrmPDASelectClient(QWidget* AOwner) : TfrmBaseForm(AOwner)
     cxgrdClient = new TQVGrid(frame.Body);
     cxgrdClient->setObjectName(QStringLiteral("cxgrdClient"));
     body->addWidget(cxgrdClient, 1);
-    btnOK = new QPushButton(QStringLiteral("确定"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    frame.Buttons->insertWidget(1, btnOK);
+    btnOK =
+        AddBoxAction(*this, frame, QStringLiteral("确定"), QStringLiteral("btnOK"), [this] { btnOKClick(); });
     btnCancel = AddBoxButton(*this, frame, QStringLiteral("取消"), 7, QStringLiteral("btnCancel"));
-    for (QPushButton* b : {btnOK, btnCancel})
-        b->setMinimumSize(80, 26);
     tmrLoad.setSingleShot(true);
     tmrLoad.setInterval(500);
     connect(&tmrLoad, &QTimer::timeout, this, [this] { btnSearchClick(); });
     connect(btnSearch, &QPushButton::clicked, this, [this] { btnSearchClick(); });
     connect(edtClientName, &QLineEdit::returnPressed, this, [this] { btnSearchClick(); });
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(cxgrdClient->View(), &QTableView::doubleClicked, this, [this](const QModelIndex& AIndex) {
         if (FData && AIndex.isValid())
             FData->SetRecNo(AIndex.row() + 1);

@@ -21,13 +21,9 @@ TfrmPDAUpdateErpClientTableNo::TfrmPDAUpdateErpClientTableNo(QWidget* AOwner) : 
     edtTableNo = new QLineEdit(frame.Body);
     edtTableNo->setObjectName(QStringLiteral("edtTableNo"));
     body->addWidget(edtTableNo, 1);
-    btnOK = new QPushButton(QStringLiteral("确定"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    frame.Buttons->insertWidget(1, btnOK);
+    btnOK =
+        AddBoxAction(*this, frame, QStringLiteral("确定"), QStringLiteral("btnOK"), [this] { btnOKClick(); });
     btnCancel = AddBoxButton(*this, frame, QStringLiteral("取消"), 7, QStringLiteral("btnCancel"));
-    for (QPushButton* b : {btnOK, btnCancel})
-        b->setMinimumSize(80, 26);
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(edtTableNo, &QLineEdit::returnPressed, btnOK, [this] { btnOK->setFocus(); });
 }
 

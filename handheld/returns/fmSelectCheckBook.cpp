@@ -18,13 +18,9 @@ TfrmSelectCheckBook::TfrmSelectCheckBook(QWidget* AOwner) : TfrmBaseForm(AOwner)
     cxgrdCheck = new TQVGrid(frame.Body);
     cxgrdCheck->setObjectName(QStringLiteral("cxgrdCheck"));
     body->addWidget(cxgrdCheck);
-    btnOK = new QPushButton(QStringLiteral("确定"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    frame.Buttons->insertWidget(1, btnOK);
+    btnOK =
+        AddBoxAction(*this, frame, QStringLiteral("确定"), QStringLiteral("btnOK"), [this] { btnOKClick(); });
     btnCancel = AddBoxButton(*this, frame, QStringLiteral("取消"), 7, QStringLiteral("btnCancel"));
-    for (QPushButton* b : {btnOK, btnCancel})
-        b->setMinimumSize(80, 26);
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(cxgrdCheck->View(), &QTableView::doubleClicked, this, [this](const QModelIndex& AIndex) {
         if (FData && AIndex.isValid())
             FData->SetRecNo(AIndex.row() + 1);

@@ -1,16 +1,10 @@
 #pragma once
 
-#include "AccessManagerGlobals.h"
-#include "BaseInfo.h"
-#include "BookBussiness.h"
-#include "ClientBussiness.h"
 #include "ErpDBFixture.h"
 #include "HandheldRows.h"
-#include "PXBusiness.h"
 #include "PlatformFixture.h"
-#include "THBusiness.h"
+#include "ReturnObjects.h"
 #include "boxes/MsgBoxUtils.h"
-#include "threads/QtWindowMessageDispatcher.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -31,26 +25,12 @@ protected:
         if (IsSkipped())
             return;
         platform = std::make_unique<PlatformFixture>();
-        THAccess = std::make_unique<TTHAccess>();
-        PDAReturnAccess = std::make_unique<TPDAReturnAccess>();
-        THBusiness = std::make_unique<erp::TTHBusiness>();
-        PXBusiness = std::make_unique<erp::TPXBusiness>();
-        BookBussiness = std::make_unique<erp::TBookBussiness>();
-        ClientBussiness = std::make_unique<erp::TClientBussiness>();
-        CompanyInfo = std::make_unique<erp::TCompanyInfo>();
-        SetWindowMessageDispatcher(std::make_shared<TQtWindowMessageDispatcher>());
+        objects = std::make_unique<TReturnObjects>();
     }
     void TearDown() override {
-        SetWindowMessageDispatcher(nullptr);
         lines.reset();
         rows.reset();
-        THAccess.reset();
-        PDAReturnAccess.reset();
-        THBusiness.reset();
-        PXBusiness.reset();
-        BookBussiness.reset();
-        ClientBussiness.reset();
-        CompanyInfo.reset();
+        objects.reset();
         platform.reset();
         ErpDBFixture::TearDown();
     }
@@ -134,6 +114,7 @@ protected:
     }
 
     std::unique_ptr<PlatformFixture> platform;
+    std::unique_ptr<TReturnObjects> objects;
     TDataSetPtr rows;
     TDataSetPtr lines;
 };

@@ -1,14 +1,9 @@
 // Renders the handheld-return forms offscreen into PNG files over sample returns on the test cluster
 // and a test platform; fails when a picture is missing or blank. Without a test cluster it draws nothing.
 //   PendrelReturnsGallery <output folder>
-#include "AccessManagerGlobals.h"
-#include "BaseInfo.h"
-#include "BookBussiness.h"
-#include "ClientBussiness.h"
 #include "GalleryShooter.h"
-#include "PXBusiness.h"
 #include "PlatformFixture.h"
-#include "THBusiness.h"
+#include "ReturnObjects.h"
 #include "TestDatabase.h"
 #include "boxes/MsgBoxUtils.h"
 #include "database/uDBUtils.h"
@@ -24,7 +19,6 @@
 #include "returns/fmPDAUpdateErpClientTableNo.h"
 #include "returns/fmSelectCheckBook.h"
 #include "returns/freNoTableRecordMode.h"
-#include "threads/QtWindowMessageDispatcher.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -243,15 +237,8 @@ int main(int argc, char** argv) {
         LogInInfo.companyId = "AB12CD34";
         GrantAll = "1";
         DBConnManager = std::make_unique<TDBConnManager>();
-        SetWindowMessageDispatcher(std::make_shared<TQtWindowMessageDispatcher>());
-        THAccess = std::make_unique<TTHAccess>();
-        PDAReturnAccess = std::make_unique<TPDAReturnAccess>();
-        THBusiness = std::make_unique<erp::TTHBusiness>();
-        PXBusiness = std::make_unique<erp::TPXBusiness>();
-        BookBussiness = std::make_unique<erp::TBookBussiness>();
-        ClientBussiness = std::make_unique<erp::TClientBussiness>();
-        CompanyInfo = std::make_unique<erp::TCompanyInfo>();
         {
+            const tessaro::test::TReturnObjects objects;
             tessaro::test::PlatformFixture platform;
             platform.sim.setRouterReply("sendreject.ack.query", kAcks);
             platform.sim.setRouterReply("receivereject.ack.query", kAcks);
@@ -262,14 +249,6 @@ int main(int argc, char** argv) {
             ShootList<TfrmPDAPXReturnTable, TfrmPDAPXReturnDetail>(shots, "issued");
             ShootList<TfrmPDAJhReturn, TfrmPDAJhReturnDetail>(shots, "received");
         }
-        THAccess.reset();
-        PDAReturnAccess.reset();
-        THBusiness.reset();
-        PXBusiness.reset();
-        BookBussiness.reset();
-        ClientBussiness.reset();
-        CompanyInfo.reset();
-        SetWindowMessageDispatcher(nullptr);
         DBConnManager.reset();
     }
     std::printf("gallery: %lld pictures in %s\n", static_cast<long long>(shots.Names().size()), argv[1]);
