@@ -4,6 +4,7 @@
 #include "NumberText.h"
 #include "business/BookCorvell.h"
 #include "database/uDBUtils.h"
+#include "uTableFuncUtils.h"
 
 namespace tessaro {
 
@@ -25,19 +26,22 @@ const QStringList& ClientColumns() {
     static const QStringList columns{QStringLiteral("CLIENT_ID"), QStringLiteral("CLIENT_NAME")};
     return columns;
 }
-const QStringList& LineColumns() {
-    static const QStringList columns{QStringLiteral("confirm_amount"),
-                                     QStringLiteral("confirm_discount"),
-                                     QStringLiteral("REJECT_AMOUNT"),
-                                     QStringLiteral("DISCOUNT"),
-                                     QStringLiteral("Memo"),
-                                     QStringLiteral("Book_State"),
-                                     QStringLiteral("IsProblem"),
-                                     QStringLiteral("BOOK_ID"),
-                                     QStringLiteral("BOOK_NAME"),
-                                     QStringLiteral("PRICE"),
-                                     QStringLiteral("ErpActionTHAmount"),
-                                     QStringLiteral("PXDiscount")};
+// The line columns with the types their text values are cast to.
+const QList<TKeyedColumn>& LineColumns() {
+    static const QString number = QStringLiteral("DECIMAL(20, 7)");
+    static const QString integer = QStringLiteral("INTEGER");
+    static const QList<TKeyedColumn> columns{{QStringLiteral("confirm_amount"), number},
+                                             {QStringLiteral("confirm_discount"), {}},
+                                             {QStringLiteral("REJECT_AMOUNT"), number},
+                                             {QStringLiteral("DISCOUNT"), number},
+                                             {QStringLiteral("Memo"), {}},
+                                             {QStringLiteral("Book_State"), integer},
+                                             {QStringLiteral("IsProblem"), integer},
+                                             {QStringLiteral("BOOK_ID"), {}},
+                                             {QStringLiteral("BOOK_NAME"), {}},
+                                             {QStringLiteral("PRICE"), number},
+                                             {QStringLiteral("ErpActionTHAmount"), number},
+                                             {QStringLiteral("PXDiscount"), number}};
     return columns;
 }
 
@@ -372,17 +376,27 @@ void TPDARejectReviewModel::SaveRows(bool AHeader, bool AClientToo, const QStrin
         items << UpdateItem(FHeader, DataTable->GetKX_RECEIVE_REJECT(), columns,
                             {QStringLiteral("REJECT_ID")});
     }
-    const QString table = DataTable->GetKX_RECEIVE_REJECT_ITEM();
+    // The lines go set-based, by their full key: item ids are unique only within a return.
+    TKeyedUpdate lines{DataTable->GetKX_RECEIVE_REJECT_ITEM(),
+                       {QStringLiteral("REJECT_ID"), QStringLiteral("ITEM_ID")},
+                       LineColumns(),
+                       {},
+                       {}};
     const int current = FLines.RecNo();
     {
         const TControlsDisabledScope quiet(FLines);
-        for (FLines.First(); !FLines.Eof(); FLines.Next())
-            if (AOnlyItem.isEmpty() || Text(FLines, "ITEM_ID") == AOnlyItem)
-                items << UpdateItem(FLines, table, LineColumns(),
-                                    {QStringLiteral("REJECT_ID"), QStringLiteral("ITEM_ID")});
+        for (FLines.First(); !FLines.Eof(); FLines.Next()) {
+            if (!AOnlyItem.isEmpty() && Text(FLines, "ITEM_ID") != AOnlyItem)
+                continue;
+            QVariantList row{Text(FLines, "REJECT_ID"), Text(FLines, "ITEM_ID")};
+            for (const TKeyedColumn& column : LineColumns())
+                row << FLines.FieldByName(column.Name).Value();
+            lines.Rows << row;
+        }
         if (current > 0)
             FLines.SetRecNo(current);
     }
+    items << lines.Statements(CurrentSqlDialect());
     if (!items.isEmpty())
         DBAccess->ExcSqlBatch(items, true);
 }
