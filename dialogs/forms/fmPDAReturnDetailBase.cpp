@@ -1,8 +1,9 @@
 #include "forms/fmPDAReturnDetailBase.h"
 
 #include "boxes/BoxLayout.h"
+#include "forms/FormGuard.h"
 #include "grid/CellColorDelegate.h"
-#include "threads/FormTaskThread.h"
+#include "threads/FormJobThread.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -71,21 +72,19 @@ void TfrmPDAReturnDetailBase::FormShow() {
     };
     auto answer = std::make_shared<TAnswer>();
     setCursor(Qt::WaitCursor);
-    TFormTaskThread::Launch(
-        this, windowTitle(),
-        [answer, query = DetailQuery(), id = AckId] {
+    RunGuarded(QStringLiteral("LoadDetail"), [answer, query = DetailQuery(), id = AckId, this] {
+        RunFormJob(windowTitle(), [answer, query, id] {
             if (query)
                 query(answer->Lines, answer->Money, id);
-        },
-        [this, answer] {
-            FLoading = false;
-            FLoaded = true;
-            unsetCursor();
-            cxgrdDetail->SetDataset(nullptr);
-            FLines = std::move(answer->Lines);
-            FMoney = answer->Money;
-            ShowLines();
         });
+    });
+    FLoading = false;
+    FLoaded = true;
+    unsetCursor();
+    cxgrdDetail->SetDataset(nullptr);
+    FLines = std::move(answer->Lines);
+    FMoney = answer->Money;
+    ShowLines();
 }
 
 void TfrmPDAReturnDetailBase::ShowHeader() {

@@ -3,8 +3,9 @@
 #include "AccessManagerGlobals.h"
 #include "MessageRows.h"
 #include "business/VersionUtils.h"
+#include "forms/FormGuard.h"
 #include "grid/CellColorDelegate.h"
-#include "threads/FormTaskThread.h"
+#include "threads/FormJobThread.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -205,24 +206,22 @@ void TfrmPDAReturnTableForm::DoSearchData(int APageNo) {
     FSearching = true;
     btnSearch->setEnabled(false);
     WaitShow(1);
-    TFormTaskThread::Launch(
-        this, windowTitle() + QStringLiteral("查询"),
-        [answer, query = ListQuery()] {
+    RunGuarded(QStringLiteral("DoSearchData"), [answer, query = ListQuery(), this] {
+        RunFormJob(windowTitle() + QStringLiteral("查询"), [answer, query] {
             if (query)
                 query(answer->Condition, answer->List);
-        },
-        [this, answer, APageNo] {
-            FSearching = false;
-            btnSearch->setEnabled(true);
-            WaitHide();
-            cxgrdList->SetDataset(nullptr);
-            FList = std::move(answer->List);
-            if (!FList && PDAReturnAccess)
-                PDAReturnAccess->DoInitReturnInfo(FList);
-            BindList();
-            SetPageInfo(APageNo, answer->Condition.TotalCount, PageSize);
-            AfterSearch();
         });
+    });
+    FSearching = false;
+    btnSearch->setEnabled(true);
+    WaitHide();
+    cxgrdList->SetDataset(nullptr);
+    FList = std::move(answer->List);
+    if (!FList && PDAReturnAccess)
+        PDAReturnAccess->DoInitReturnInfo(FList);
+    BindList();
+    SetPageInfo(APageNo, answer->Condition.TotalCount, PageSize);
+    AfterSearch();
 }
 
 void TfrmPDAReturnTableForm::BindList() {

@@ -103,6 +103,8 @@ QVariant TDatasetTableModel::data(const QModelIndex& AIndex, int ARole) const {
         if (field < 0 || isBoolean)
             return {};
         const QVariant value = FDataset->ValueAt(AIndex.row(), field);
+        if (FShown[column].DateOnly && ARole == Qt::DisplayRole && !value.isNull())
+            return value.toDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
         if (FShown[column].Currency && ARole == Qt::DisplayRole && !value.isNull())
             return QString::number(value.toDouble(), 'f', 2);
         if (FShown[column].Percent && ARole == Qt::DisplayRole)

@@ -9,8 +9,6 @@ namespace tessaro {
 namespace {
 
 const QString kDataError = QStringLiteral("数据异常, 综合库图书ID为空，请与Yorvane客服联系！");
-const QString kAddRefused = QStringLiteral("添加本地图书失败，请确认ISBN是为空！");
-const QString kAddFailed = QStringLiteral("添加本地图书失败！");
 const QString kNoProposal = QStringLiteral("未匹配");
 
 bool Selected(const Dataset& ALines) {
@@ -91,7 +89,7 @@ TBatchResult TBookBatchRun::AddBook(const TReceiveKind& AKind, const TBatchLine&
     }
     if (ALine.Param[2].isEmpty() || (AKind.IsAllot() && ALine.NetSupplierId.isEmpty())) {
         result.Action = TBatchAction::Refused;
-        result.Text = kAddRefused;
+        result.Text = kAddBookRefused;
         return result;
     }
     QString refusal;
@@ -104,7 +102,7 @@ TBatchResult TBookBatchRun::AddBook(const TReceiveKind& AKind, const TBatchLine&
     }
     result.Action = TBatchAction::Refused;
     // A database failure comes back without a text; the adapter has written nothing.
-    result.Text = refusal.isEmpty() ? kAddFailed : refusal;
+    result.Text = refusal.isEmpty() ? kAddBookFailed : refusal;
     return result;
 }
 

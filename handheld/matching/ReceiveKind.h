@@ -38,6 +38,10 @@ inline bool Open(int ACode) {
 }
 } // namespace LineCode
 
+/// Texts of a refused or failed add of a platform book, the same in every dialog.
+inline const QString kAddBookRefused = QStringLiteral("添加本地图书失败，请确认ISBN是为空！");
+inline const QString kAddBookFailed = QStringLiteral("添加本地图书失败！");
+
 /// Whether no line of the document (whatever the line filter lets through) still has code 2, 3 or 4.
 /// The filter and, where it is still in view, the current line are kept.
 bool DocumentLinesComplete(Dataset& ALines, const TReceiveKind& AKind, const QString& ADocId);

@@ -444,50 +444,33 @@ void TfrmAddBook::CheckSameBook(const QString& ANetBookId, const TDoneValue& AVa
 }
 
 void TfrmAddBook::SelectBookType(int ARow) {
-    if (BatchRunning() || !LineAt(ARow) || !BookBussiness)
-        return;
-    if (!FBookTypes)
-        BookBussiness->GetBookType(FBookTypes);
-    if (!FBookTypes)
+    if (BatchRunning() || !LineAt(ARow))
         return;
     QString id, name;
     const bool anyNode = UserEnvir.ERPTypeCode.trimmed() != QStringLiteral("2");
-    if (!ChooseBookType(this, *FBookTypes, anyNode, id, name) || !LineAt(ARow))
-        return;
-    DetailData->Edit();
-    DetailData->FieldByName(QStringLiteral("BookType")).SetAsString(id);
-    DetailData->FieldByName(QStringLiteral("book_type_name")).SetAsString(name);
-    DetailData->Post();
-    SameIsbnType({QStringLiteral("BookType"), QStringLiteral("book_type_name")});
+    if (ChooseBookType(this, FBookTypes, anyNode, id, name) && LineAt(ARow))
+        SetLineType({QStringLiteral("BookType"), QStringLiteral("book_type_name")}, {id, name});
 }
 
 void TfrmAddBook::SelectSellType(int ARow) {
-    if (BatchRunning() || !LineAt(ARow) || !BookBussiness)
-        return;
-    if (!FSellTypes)
-        BookBussiness->GetYYTypeData(FSellTypes);
-    if (!FSellTypes)
+    if (BatchRunning() || !LineAt(ARow))
         return;
     QString id = FieldText(*DetailData, QStringLiteral("sell_type_id"));
     QString name;
-    if (!ChooseSellType(this, *FSellTypes, id, name) || !LineAt(ARow))
-        return;
-    DetailData->Edit();
-    DetailData->FieldByName(QStringLiteral("sell_type_id")).SetAsString(id);
-    DetailData->FieldByName(QStringLiteral("sell_type_name")).SetAsString(name);
-    DetailData->Post();
-    SameIsbnType({QStringLiteral("sell_type_id"), QStringLiteral("sell_type_name")});
+    if (ChooseSellType(this, FSellTypes, id, name) && LineAt(ARow))
+        SetLineType({QStringLiteral("sell_type_id"), QStringLiteral("sell_type_name")}, {id, name});
 }
 
-void TfrmAddBook::SameIsbnType(const QStringList& AFields) {
+void TfrmAddBook::SetLineType(const QStringList& AFields, const QVariantList& AValues) {
     Dataset& lines = *DetailData;
     const QString doc = FieldText(lines, Kind().DocKey);
     const QString item = FieldText(lines, Kind().LineKey);
     const QString isbn = FieldText(lines, QStringLiteral("ISBN"));
-    QVariantList values;
-    for (const QString& field : AFields)
-        values << lines.FieldByName(field).Value();
+    lines.Edit();
+    for (int i = 0; i < AFields.size(); ++i)
+        lines.FieldByName(AFields[i]).SetValue(AValues[i]);
     StoreLineBook(Kind(), lines);
+    lines.Post();
     for (int row = 1; row <= lines.RecordCount(); ++row) {
         lines.SetRecNo(row);
         if (FieldText(lines, QStringLiteral("ISBN")) != isbn ||
@@ -495,9 +478,9 @@ void TfrmAddBook::SameIsbnType(const QStringList& AFields) {
             continue;
         lines.Edit();
         for (int i = 0; i < AFields.size(); ++i)
-            lines.FieldByName(AFields[i]).SetValue(values[i]);
-        lines.Post();
+            lines.FieldByName(AFields[i]).SetValue(AValues[i]);
         StoreLineBook(Kind(), lines);
+        lines.Post();
     }
     LocateLine(lines, Kind(), doc, item);
 }
@@ -514,8 +497,8 @@ void TfrmAddBook::btnBookMatchGreenClick() {
 }
 
 void TfrmAddBook::FormClose() {
+    // The run stops between two lines; the line under way is still applied.
     if (FThread) {
-        FThread->Terminate();
         FThread->TerminateAndWaitFor(-1);
         FThread.reset();
     }

@@ -78,8 +78,8 @@ private:
     bool DoAddBook(bool AShowSuccess);
     /// Gives every other open line of the platform book the decision, stores and counts each.
     void CheckSameBook(const QString& ANetBookId, const TDoneValue& AValue);
-    /// Gives every other line of the same ISBN the category or sell type of the current line.
-    void SameIsbnType(const QStringList& AFields);
+    /// Gives the current line and every other line of its ISBN the category or sell type, each stored.
+    void SetLineType(const QStringList& AFields, const QVariantList& AValues);
     void GridClicked(const QModelIndex& AIndex);
 
     std::unique_ptr<TBookBatchRun> FRun;

@@ -121,28 +121,16 @@ bool TfrmBookEditByLoad::CheckPrice() {
 }
 
 void TfrmBookEditByLoad::btnSelectBookTypeClick() {
-    if (!BookBussiness)
-        return;
-    if (!FBookTypes)
-        BookBussiness->GetBookType(FBookTypes);
-    if (!FBookTypes)
-        return;
     QString id, name;
-    if (!ChooseBookType(this, *FBookTypes, false, id, name))
+    if (!ChooseBookType(this, FBookTypes, false, id, name))
         return;
     BookTypeId = id;
     edtBookType->setText(name);
 }
 
 void TfrmBookEditByLoad::btnSelectSellTypeClick() {
-    if (!BookBussiness)
-        return;
-    if (!FSellTypes)
-        BookBussiness->GetYYTypeData(FSellTypes);
-    if (!FSellTypes)
-        return;
     QString id = SellTypeId, name;
-    if (!ChooseSellType(this, *FSellTypes, id, name))
+    if (!ChooseSellType(this, FSellTypes, id, name))
         return;
     SellTypeId = id;
     edtSellType->setText(name);

@@ -30,8 +30,6 @@ const QString kIsbnCodeField = QStringLiteral("ISBNCode");
 const QString kOperateField = QStringLiteral("Operate");
 const QString kMatchText = QStringLiteral("匹配");
 const QString kDataError = QStringLiteral("数据异常，综合库图书ID为空，请与Yorvane客服联系！");
-const QString kAddRefused = QStringLiteral("添加本地图书失败，请确认ISBN是为空！");
-const QString kAddFailed = QStringLiteral("添加本地图书失败！");
 
 /// Candidates are drawn bold; the line's present ERP book in the plain font.
 class TCandidateDelegate : public QStyledItemDelegate {
@@ -395,7 +393,7 @@ void TfrmSelectBookByLocal::btnMatchClick() {
             done(6);
             return;
         }
-        AfterDecision({bookId, bookName, price}, QString());
+        AfterDecision({bookId, bookName, price}, false);
     } catch (const std::exception& e) {
         CreateErrorLogInfo(nullptr, RandomLogId(QStringLiteral("btnMatchClick")), QStringLiteral("LoadTH"),
                            QStringLiteral("匹配本地图书"), ExceptionText(e), true);
@@ -413,7 +411,7 @@ void TfrmSelectBookByLocal::btnAddBookClick() {
                     itIcoQues))
         return;
     if (NetIsbn.isEmpty() || (Kind().IsAllot() && NetPartnerId.isEmpty())) {
-        ShowMsgEx(kAddRefused, itIcoExcl, this);
+        ShowMsgEx(kAddBookRefused, itIcoExcl, this);
         return;
     }
     TAddBookParam param;
@@ -444,7 +442,7 @@ void TfrmSelectBookByLocal::btnAddBookClick() {
     }
     if (!added || newId.isEmpty()) {
         // A database failure comes back without a text; the adapter has written nothing.
-        ShowMsgEx(kAddFailed, itIcoExcl, this);
+        ShowMsgEx(kAddBookFailed, itIcoExcl, this);
         return;
     }
     ChosenBookId = newId;
@@ -455,14 +453,14 @@ void TfrmSelectBookByLocal::btnAddBookClick() {
         done(6);
         return;
     }
-    AfterDecision({newId, NetBookName, NetPrice}, QStringLiteral("added"));
+    AfterDecision({newId, NetBookName, NetPrice}, true);
 }
 
-void TfrmSelectBookByLocal::AfterDecision(const TDoneValue& AValue, const QString& AMessage) {
+void TfrmSelectBookByLocal::AfterDecision(const TDoneValue& AValue, bool AAdded) {
     if (FWalk && DetailData && !DetailData->IsEmpty()) {
         Lists.Remember(NetBookId, AValue);
         FWalk->ApplyDecision(AValue);
-        if (!AMessage.isEmpty()) {
+        if (AAdded) {
             const int left = FWalk->RemainingNoBookLines();
             if (left > 0)
                 ShowMsgEx(QStringLiteral("添加成功！\r\n您还有 ") + QString::number(left) +

@@ -104,8 +104,9 @@ private:
     void LoadLineFields();
     void BindCandidates();
     void RuleChanged(int AIndex);
-    /// Writes the decision into the line, then shows the next line or closes.
-    void AfterDecision(const TDoneValue& AValue, const QString& AMessage);
+    /// Writes the decision into the line (after an add, tells how many books may still need adding),
+    /// then shows the next line or closes.
+    void AfterDecision(const TDoneValue& AValue, bool AAdded);
     bool HasMapping() const;
     QString LineText(const QString& AField) const;
 

@@ -119,13 +119,18 @@ bool ChooseByTree(QWidget* AOwner, Dataset& ATypes, const QString& AId, const QS
 
 } // namespace
 
-bool ChooseBookType(QWidget* AOwner, Dataset& ATypes, bool AAnyNode, QString& AId, QString& AName) {
+bool ChooseBookType(QWidget* AOwner, std::unique_ptr<Dataset>& ATypes, bool AAnyNode, QString& AId,
+                    QString& AName) {
     if (!BookBussiness)
+        return false;
+    if (!ATypes)
+        BookBussiness->GetBookType(ATypes);
+    if (!ATypes)
         return false;
     const TBookType& f = *BookBussiness->BookTypeFields;
     const QString erp = UserEnvir.ERPTypeCode.trimmed();
     if (erp == QStringLiteral("3")) {
-        if (!ShowSelectFrom(&ATypes, f[0] + u';' + f[2], QString(), QStringLiteral("编号;分类名称"),
+        if (!ShowSelectFrom(ATypes.get(), f[0] + u';' + f[2], QString(), QStringLiteral("编号;分类名称"),
                             QStringLiteral("80;160"), QStringLiteral("选择图书分类"), QString(), true,
                             f[0] + u';' + f[2], true))
             return false;
@@ -134,18 +139,23 @@ bool ChooseBookType(QWidget* AOwner, Dataset& ATypes, bool AAnyNode, QString& AI
         AName = values.value(1);
         return true;
     }
-    return ChooseByTree(AOwner, ATypes, f[0], f[2], f[3], QString(), AAnyNode, AId, AName);
+    return ChooseByTree(AOwner, *ATypes, f[0], f[2], f[3], QString(), AAnyNode, AId, AName);
 }
 
-bool ChooseSellType(QWidget* AOwner, Dataset& ATypes, QString& AId, QString& AName) {
-    if (!BookBussiness || ATypes.IsEmpty() || ATypes.FieldCount() == 0)
+bool ChooseSellType(QWidget* AOwner, std::unique_ptr<Dataset>& ATypes, QString& AId, QString& AName) {
+    if (!BookBussiness)
+        return false;
+    if (!ATypes)
+        BookBussiness->GetYYTypeData(ATypes);
+    // The ERP adapter supplies no sell types: nothing to choose from.
+    if (!ATypes || ATypes->IsEmpty() || ATypes->FieldCount() == 0)
         return false;
     const TBookSellType& f = *BookBussiness->BookSellTypeFields;
     const QString erp = UserEnvir.ERPTypeCode.trimmed();
     if (erp == QStringLiteral("2"))
-        return ChooseByTree(AOwner, ATypes, f[0], f[1], f[2], QStringLiteral("营业类别"), false, AId, AName);
+        return ChooseByTree(AOwner, *ATypes, f[0], f[1], f[2], QStringLiteral("营业类别"), false, AId, AName);
     if (erp == QStringLiteral("3")) {
-        if (!ShowSelectFrom(&ATypes, f[1], QString(), QStringLiteral("分类名称"), QStringLiteral("160"),
+        if (!ShowSelectFrom(ATypes.get(), f[1], QString(), QStringLiteral("分类名称"), QStringLiteral("160"),
                             QStringLiteral("选择营业类别"), QString(), true, f[1], true))
             return false;
         AName = frmSelectForm ? frmSelectForm->ResultText : QString();

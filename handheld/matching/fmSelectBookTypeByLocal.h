@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QTimer>
+#include <memory>
 
 class QPushButton;
 class QTreeWidget;
@@ -54,10 +55,12 @@ private:
 };
 
 /// Lets the user choose a book category as the ERP type wants it: the tree picker for types "1" and
-/// "2" (leaves only unless AAnyNode), the list picker for type "3". True with the choice.
-bool ChooseBookType(QWidget* AOwner, Dataset& ATypes, bool AAnyNode, QString& AId, QString& AName);
+/// "2" (leaves only unless AAnyNode), the list picker for type "3". The list is read into ATypes on first
+/// use. True with the choice.
+bool ChooseBookType(QWidget* AOwner, std::unique_ptr<Dataset>& ATypes, bool AAnyNode, QString& AId,
+                    QString& AName);
 /// The same for a sell type: the tree for type "2" (leaves only), the list for type "3" (name only). An
 /// empty list shows nothing and gives false.
-bool ChooseSellType(QWidget* AOwner, Dataset& ATypes, QString& AId, QString& AName);
+bool ChooseSellType(QWidget* AOwner, std::unique_ptr<Dataset>& ATypes, QString& AId, QString& AName);
 
 } // namespace tessaro

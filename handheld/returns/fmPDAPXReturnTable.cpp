@@ -2,8 +2,9 @@
 
 #include "AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
+#include "forms/FormGuard.h"
 #include "returns/fmPDAPXReturnDetail.h"
-#include "threads/FormTaskThread.h"
+#include "threads/FormJobThread.h"
 #include "uMsgUtils.h"
 
 #include <QHBoxLayout>
@@ -60,20 +61,18 @@ void TfrmPDAPXReturnTable::btnDeleteClick() {
     }
     FDeleting = true;
     btnDelete->setEnabled(false);
-    auto deleted = std::make_shared<bool>(false);
-    TFormTaskThread::Launch(
-        this, QStringLiteral("删除回告单"),
-        [deleted, ackIds = ids.join(u',')] {
-            *deleted = PDAReturnAccess && PDAReturnAccess->DoDeleteHGInfo(ackIds);
-        },
-        [this, deleted] {
-            FDeleting = false;
-            btnDelete->setEnabled(true);
-            // A failure is told before the list comes back, so it cannot pass for a deletion.
-            if (!*deleted)
-                ShowMsgEx(QStringLiteral("删除失败。"), itIcoExcl, this);
-            btnSearchClick();
+    bool deleted = false;
+    RunGuarded(QStringLiteral("btnDeleteClick"), [&deleted, ackIds = ids.join(u',')] {
+        RunFormJob(QStringLiteral("删除回告单"), [&deleted, ackIds] {
+            deleted = PDAReturnAccess && PDAReturnAccess->DoDeleteHGInfo(ackIds);
         });
+    });
+    FDeleting = false;
+    btnDelete->setEnabled(true);
+    // A failure is told before the list comes back, so it cannot pass for a deletion.
+    if (!deleted)
+        ShowMsgEx(QStringLiteral("删除失败。"), itIcoExcl, this);
+    btnSearchClick();
 }
 
 } // namespace tessaro

@@ -13,7 +13,7 @@
 #include "grid/GridFeatures.h"
 #include "returns/PDAReturnRules.h"
 #include "returns/fmPDARejectDetailMemo.h"
-#include "threads/FormTaskThread.h"
+#include "threads/FormJobThread.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -286,7 +286,7 @@ void TfrmPDARejectReturnTable::ShowResult() {
 }
 
 void TfrmPDARejectReturnTable::btnCreateRetClick() {
-    if (FUploading || !HeaderData || !DetailData || HeaderData->IsEmpty())
+    if (FUploading || FDone || !HeaderData || !DetailData || HeaderData->IsEmpty())
         return;
     const TReturnMoneyInfo money = MoneyInfo();
     if (ReadNumber(money.errorSy).value_or(0.0) != 0) {
@@ -298,16 +298,16 @@ void TfrmPDARejectReturnTable::btnCreateRetClick() {
     // The request is built from copies made here; the worker reads nothing of the form.
     std::shared_ptr<Dataset> header = CurrentRowCopy(*HeaderData);
     std::shared_ptr<Dataset> lines = RowsCopy(*DetailData);
-    auto accepted = std::make_shared<bool>(false);
+    bool accepted = false;
     FUploading = true;
     btnCreateRet->setEnabled(false);
     setCursor(Qt::WaitCursor);
-    TFormTaskThread::Launch(
-        this, QStringLiteral("生成回告单"),
-        [header, lines, money, accepted] {
-            *accepted = THAccess && THAccess->UpRejectReturnTable(*header, *lines, money);
-        },
-        [this, accepted] { UploadDone(*accepted); });
+    RunGuarded(QStringLiteral("btnCreateRetClick"), [&accepted, header, lines, money] {
+        RunFormJob(QStringLiteral("生成回告单"), [&accepted, header, lines, money] {
+            accepted = THAccess && THAccess->UpRejectReturnTable(*header, *lines, money);
+        });
+    });
+    UploadDone(accepted);
 }
 
 void TfrmPDARejectReturnTable::UploadDone(bool AAccepted) {

@@ -319,21 +319,9 @@ int main(int argc, char** argv) {
     QApplication::setFont(QFont(CjkFamily, 9));
 
     // The settings dialog reads the stock region from the local tables of the test cluster when it runs.
-    std::unique_ptr<tessaro::test::TestDatabase> database;
-    if (tessaro::test::TestDatabase::available()) {
-        database = std::make_unique<tessaro::test::TestDatabase>("tessaro_gallery");
-        database->createLocalSchema();
-        database->loadErpSchema();
-        database->loadErpSampleData();
-        DataBaseEngine = "postgresql";
-        ServerName = qEnvironmentVariable("TESSARO_PG_HOST", "127.0.0.1");
-        ServerPort = qEnvironmentVariable("TESSARO_PG_PORT");
-        UserName = qEnvironmentVariable("TESSARO_PG_USER", "postgres");
-        DataBaseName = QString::fromStdString(database->name());
-        LogInInfo.companyId = "AB12CD34";
-        DBConnManager = std::make_unique<TDBConnManager>();
+    std::unique_ptr<tessaro::test::TestDatabase> database = tessaro::test::OpenGalleryDatabase();
+    if (database)
         GrantAll = "1";
-    }
     shootBoxes(gallery);
     shootTableForm(gallery);
     shootCaption(gallery);

@@ -153,22 +153,12 @@ int main(int argc, char** argv) {
     QApplication::setFont(QFont(CjkFamily, 9));
     ShootAgreement(gallery);
     // The other dialogs show ERP books and downloaded lines of the test cluster.
-    if (!tessaro::test::TestDatabase::available()) {
+    const auto database = tessaro::test::OpenGalleryDatabase();
+    if (!database) {
         std::printf("gallery: no test cluster, %lld pictures in %s\n",
                     static_cast<long long>(gallery.Names().size()), argv[1]);
         return gallery.Failed() ? 1 : 0;
     }
-    tessaro::test::TestDatabase database("tessaro_gallery");
-    database.createLocalSchema();
-    database.loadErpSchema();
-    database.loadErpSampleData();
-    DataBaseEngine = "postgresql";
-    ServerName = qEnvironmentVariable("TESSARO_PG_HOST", "127.0.0.1");
-    ServerPort = qEnvironmentVariable("TESSARO_PG_PORT");
-    UserName = qEnvironmentVariable("TESSARO_PG_USER", "postgres");
-    DataBaseName = QString::fromStdString(database.name());
-    LogInInfo.companyId = "AB12CD34";
-    DBConnManager = std::make_unique<TDBConnManager>();
     BookBussiness = std::make_unique<erp::TBookBussiness>();
     UserEnvir.ERPTypeCode = "2";
     DemoRows();

@@ -3,6 +3,10 @@
 // The gallery of a library's forms: each form is rendered offscreen into a PNG file; a missing or
 // blank picture, or a missing Chinese font, fails the gallery.
 
+#include "TestDatabase.h"
+#include "database/uDBUtils.h"
+#include "platform/uClientComUtils.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
@@ -12,6 +16,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <cstdio>
+#include <memory>
 
 namespace tessaro::test {
 
@@ -63,6 +68,25 @@ inline bool checkCjkFont(Gallery& AGallery) {
         return false;
     }
     return true;
+}
+
+/// A gallery database on the test cluster (local schema, ERP schema and sample rows) with the session
+/// globals and a pool on it; nullptr without a cluster.
+inline std::unique_ptr<TestDatabase> OpenGalleryDatabase() {
+    if (!TestDatabase::available())
+        return nullptr;
+    auto database = std::make_unique<TestDatabase>("tessaro_gallery");
+    database->createLocalSchema();
+    database->loadErpSchema();
+    database->loadErpSampleData();
+    DataBaseEngine = "postgresql";
+    ServerName = qEnvironmentVariable("TESSARO_PG_HOST", "127.0.0.1");
+    ServerPort = qEnvironmentVariable("TESSARO_PG_PORT");
+    UserName = qEnvironmentVariable("TESSARO_PG_USER", "postgres");
+    DataBaseName = QString::fromStdString(database->name());
+    LogInInfo.companyId = "AB12CD34";
+    DBConnManager = std::make_unique<TDBConnManager>();
+    return database;
 }
 
 } // namespace tessaro::test
