@@ -220,37 +220,25 @@ int main(int argc, char** argv) {
     if (!tessaro::test::checkCjkFont(shots))
         return 1;
     QApplication::setFont(QFont(tessaro::test::CjkFamily, 9));
-    if (!tessaro::test::TestDatabase::available()) {
+    std::unique_ptr<tessaro::test::TestDatabase> database = tessaro::test::OpenGalleryDatabase();
+    if (!database) {
         std::printf("gallery: no test cluster, nothing drawn\n");
         return 0;
     }
+    GrantAll = "1";
     {
-        tessaro::test::TestDatabase database("tessaro_returns_gallery");
-        database.createLocalSchema();
-        database.loadErpSchema();
-        database.loadErpSampleData();
-        DataBaseEngine = "postgresql";
-        ServerName = qEnvironmentVariable("TESSARO_PG_HOST", "127.0.0.1");
-        ServerPort = qEnvironmentVariable("TESSARO_PG_PORT");
-        UserName = qEnvironmentVariable("TESSARO_PG_USER", "postgres");
-        DataBaseName = QString::fromStdString(database.name());
-        LogInInfo.companyId = "AB12CD34";
-        GrantAll = "1";
-        DBConnManager = std::make_unique<TDBConnManager>();
-        {
-            const tessaro::test::TReturnObjects objects;
-            tessaro::test::PlatformFixture platform;
-            platform.sim.setRouterReply("sendreject.ack.query", kAcks);
-            platform.sim.setRouterReply("receivereject.ack.query", kAcks);
-            platform.sim.setRouterReply("sendreject.ack.get", kAckLines);
-            platform.sim.setRouterReply("receivereject.ack.get", kAckLines);
-            ShootReviews(shots);
-            ShootAcknowledgement(shots);
-            ShootList<TfrmPDAPXReturnTable, TfrmPDAPXReturnDetail>(shots, "issued");
-            ShootList<TfrmPDAJhReturn, TfrmPDAJhReturnDetail>(shots, "received");
-        }
-        DBConnManager.reset();
+        const tessaro::test::TReturnObjects objects;
+        tessaro::test::PlatformFixture platform;
+        platform.sim.setRouterReply("sendreject.ack.query", kAcks);
+        platform.sim.setRouterReply("receivereject.ack.query", kAcks);
+        platform.sim.setRouterReply("sendreject.ack.get", kAckLines);
+        platform.sim.setRouterReply("receivereject.ack.get", kAckLines);
+        ShootReviews(shots);
+        ShootAcknowledgement(shots);
+        ShootList<TfrmPDAPXReturnTable, TfrmPDAPXReturnDetail>(shots, "issued");
+        ShootList<TfrmPDAJhReturn, TfrmPDAJhReturnDetail>(shots, "received");
     }
+    DBConnManager.reset();
     std::printf("gallery: %lld pictures in %s\n", static_cast<long long>(shots.Names().size()), argv[1]);
     return shots.Failed() ? 1 : 0;
 }
