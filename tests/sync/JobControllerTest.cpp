@@ -78,6 +78,15 @@ protected:
         const std::lock_guard lock(FMutex);
         return FStarted;
     }
+    /// The one thread started since the last Forget, of the case's class; empty when none or several.
+    TStarted TheOneStarted(const std::string& AClass) {
+        const auto started = Started();
+        EXPECT_EQ(started.size(), 1u);
+        if (started.size() != 1u)
+            return {};
+        EXPECT_EQ(started[0].Class, AClass);
+        return started[0];
+    }
     void Forget() {
         WaitForWorkers();
         const std::lock_guard lock(FMutex);
@@ -185,17 +194,13 @@ TEST_F(JobControllerTest, EachLauncherStartsItsThreadWithItsCaptionNameAndSwitch
         SCOPED_TRACE(c.launcher);
         Forget();
         c.launch(*controller);
-        const auto started = Started();
-        ASSERT_EQ(started.size(), 1u);
-        EXPECT_EQ(started[0].Class, c.cls);
-        EXPECT_EQ(started[0].Caption, QString(c.caption));
+        const TStarted started = TheOneStarted(c.cls);
+        EXPECT_EQ(started.Caption, QString(c.caption));
         if (*c.name) {
-            EXPECT_EQ(started[0].Name, QString(c.name));
+            EXPECT_EQ(started.Name, QString(c.name));
         }
-        EXPECT_EQ(started[0].Switches, QString(c.switches));
-        if (c.mode >= 0) {
-            EXPECT_EQ(started[0].Mode, c.mode);
-        }
+        EXPECT_EQ(started.Switches, QString(c.switches));
+        EXPECT_EQ(started.Mode, c.mode);
     }
     // The unguarded category and publisher launchers: a job thread with the category switch or none.
     Forget();
@@ -222,9 +227,7 @@ TEST_F(JobControllerTest, TheStopAllFlagStopsEveryGuardedLauncherButNotTheThreeU
         SCOPED_TRACE(c.launcher);
         Forget();
         c.launch(*controller);
-        const auto started = Started();
-        ASSERT_EQ(started.size(), 1u);
-        EXPECT_EQ(started[0].Class, c.cls);
+        TheOneStarted(c.cls);
     }
 }
 
