@@ -48,6 +48,11 @@ const QString kTitle = QStringLiteral("提示");
 const QString kFirstHint = QStringLiteral("请输入Yorvane网站账户");
 const QString kLeftHint = QStringLiteral("请输入Tessaro账户");
 const QString kNoServer = QStringLiteral("连接Yorvane服务器失败，请确定网络是否正常？");
+// Lighter under the mouse, grey while a login runs.
+const QString kPassStyle = QStringLiteral(
+    "QPushButton { background: rgb(30, 136, 229); color: white; border: none; border-radius: 4px; "
+    "font-weight: bold; } QPushButton:hover { background: rgb(66, 165, 245); } "
+    "QPushButton:disabled { background: rgb(170, 170, 170); }");
 
 QLabel* NewLink(const QString& AText, const char* AName, QWidget* AParent, bool AUnderline) {
     auto* link = new QLabel(AText, AParent);
@@ -139,7 +144,8 @@ TfrmLogInForm::TfrmLogInForm(TApplicationConsole& AConsole, QWidget* AOwner)
     imgPass = new QPushButton(QStringLiteral("登  录"), this);
     imgPass->setObjectName(QStringLiteral("imgPass"));
     imgPass->setAutoDefault(false);
-    imgPass->setMinimumSize(120, 32);
+    imgPass->setMinimumSize(160, 34);
+    imgPass->setStyleSheet(kPassStyle);
     imgDataBase = new QPushButton(this);
     imgDataBase->setObjectName(QStringLiteral("imgDataBase"));
     imgDataBase->hide();
@@ -221,11 +227,6 @@ TfrmLogInForm::TfrmLogInForm(TApplicationConsole& AConsole, QWidget* AOwner)
 TfrmLogInForm::~TfrmLogInForm() {
     THandle mine = Handle();
     LogInFormHandle.compare_exchange_strong(mine, 0);
-}
-
-void TfrmLogInForm::FormCreate() {
-    TfrmNormalForm::FormCreate();
-    FormUI().LoadImg(imgPass, itMainPass);
 }
 
 void TfrmLogInForm::FormDestroy() {
@@ -541,8 +542,6 @@ bool TfrmLogInForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
     }
     if (AWatched == cxUserName && type == QEvent::FocusOut && cxUserName->text().isEmpty())
         ShowHint(kLeftHint);
-    if (AWatched == imgPass && (type == QEvent::Enter || type == QEvent::Leave))
-        FormUI().LoadImg(imgPass, type == QEvent::Enter ? itMainPassFocus : itMainPass);
     return TfrmNormalForm::eventFilter(AWatched, AEvent);
 }
 

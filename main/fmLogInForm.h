@@ -52,7 +52,6 @@ public:
     /// True while a login runs.
     bool LoggingIn() const { return FLoggingIn; }
 
-    void FormCreate() override;
     void FormShow() override;
     void FormDestroy() override;
 

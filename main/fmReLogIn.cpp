@@ -40,7 +40,12 @@ TfrmReLogIn::TfrmReLogIn(TApplicationConsole& AConsole, QWidget* AOwner)
     imgPass = new QPushButton(QStringLiteral("登录"), this);
     imgPass->setObjectName(QStringLiteral("imgPass"));
     imgPass->setAutoDefault(false);
-    FormUI().LoadImg(imgPass, itMainPass);
+    imgPass->setMinimumSize(120, 30);
+    imgPass->setStyleSheet(QStringLiteral(
+        "QPushButton { background: rgb(30, 136, 229); color: white; border: none; border-radius: 4px; } "
+        "QPushButton:hover { background: rgb(66, 165, 245); } QPushButton:disabled { background: rgb(170, "
+        "170, "
+        "170); }"));
 
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("账 户"), cxUserName);

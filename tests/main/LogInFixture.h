@@ -94,6 +94,9 @@ protected:
         sim.setUrlReply("/exceptionLogon.html", "<message><head successful=\"1\"/></message>");
         sim.setUrlReply("/logout.html", "<message><head successful=\"1\"/></message>");
         composition = ComposeApplication();
+        www = sim.baseUrl(); // as the login reads it
+        TempWWW = www;
+        composition->Console().SetWWW(www);
         composition->Console().SetTimeouts({2000, 1});
         FInternetState = true;
         SetTerminateHandler([this] { ++terminations; });

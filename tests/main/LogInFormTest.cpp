@@ -137,11 +137,11 @@ TEST_F(LogInFormTest, AnotherCompanyMustBeConfirmedWithAnErpOperator) {
     QString title;
     std::vector<QString> notices;
     int step = 0;
-    TModalAction<TfrmCheckUser> cancel([&](TfrmCheckUser& d) {
-        title = d.cxlblTitle->text();
-        d.done(7);
-    });
     {
+        TModalAction<TfrmCheckUser> cancel([&](TfrmCheckUser& d) {
+            title = d.cxlblTitle->text();
+            d.done(7);
+        });
         const auto form = Open();
         EXPECT_EQ(Click(*form), 0);
         EXPECT_EQ(cancel.Seen(), 1);
