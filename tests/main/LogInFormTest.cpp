@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <sys/file.h>
 
 namespace tessaro::test {
 namespace {
@@ -38,11 +39,19 @@ protected:
     }
     /// A complete first login: the local database set up and bound to the company, the keys written.
     void FirstLogIn() {
+        TModalAction<TfrmIniDataBaseInfo> setUp(&FinishSetUp);
         const auto form = Open();
         ASSERT_EQ(Click(*form), 6);
         WaitForThreads();
         boxes.Clear();
         sim.clearRequests();
+    }
+    /// Lets the set-up dialog run; one that stopped is closed, so that the login goes on.
+    static void FinishSetUp(TfrmIniDataBaseInfo& ADialog) {
+        (void)QTest::qWaitFor([&] { return ADialog.btnComplete->isVisible() || ADialog.result() == 6; },
+                              30000);
+        if (ADialog.result() != 6)
+            ADialog.done(7);
     }
     void StoreLogIn(const TParamValues& AValues) { WriteParamValues(u"LogIn", AValues); }
     /// The value of the ErpCompanyID row of the local database.
@@ -55,7 +64,7 @@ protected:
 };
 
 TEST_F(LogInFormTest, TheFirstLoginSetsUpTheLocalDatabaseAndKeepsTheSession) {
-    TModalAction<TfrmIniDataBaseInfo> setUp([](TfrmIniDataBaseInfo&) {});
+    TModalAction<TfrmIniDataBaseInfo> setUp(&FinishSetUp);
     TModalAction<TfrmCheckUser> binding([](TfrmCheckUser& d) { d.done(7); });
     const auto form = Open();
     EXPECT_TRUE(form->FirstUse());
@@ -137,6 +146,7 @@ TEST_F(LogInFormTest, AnotherCompanyMustBeConfirmedWithAnErpOperator) {
     QString title;
     std::vector<QString> notices;
     int step = 0;
+    std::string boundAfterUnknown;
     {
         TModalAction<TfrmCheckUser> cancel([&](TfrmCheckUser& d) {
             title = d.cxlblTitle->text();
@@ -160,6 +170,7 @@ TEST_F(LogInFormTest, AnotherCompanyMustBeConfirmedWithAnErpOperator) {
         d.btnOkClick();
         notices.push_back(d.cxlblNotice->isVisible() ? d.cxlblNotice->text() : QString());
         step = d.result();
+        boundAfterUnknown = BoundCompany();
         d.cxedtERPUserName->setText("张三");
         d.btnOkClick();
     });
@@ -170,6 +181,7 @@ TEST_F(LogInFormTest, AnotherCompanyMustBeConfirmedWithAnErpOperator) {
     EXPECT_EQ(boxes.Records()[0].Text, "用户名不能为空！");
     EXPECT_EQ(notices, std::vector<QString>{"提示：本地图书系统不存在此用户"});
     EXPECT_EQ(step, 0) << "an unknown operator keeps the dialog open";
+    EXPECT_EQ(boundAfterUnknown, "AB12CD34");
     EXPECT_EQ(BoundCompany(), "NEWCD34");
     EXPECT_EQ(Count("SELECT count(*) FROM zcd34.KX_CONTEXT_PARAM WHERE PARAM_NAME = 'RECEIVE_PurView_HW' AND "
                     "coalesce(PARAM_VALUE, '') = ''"),
@@ -240,17 +252,30 @@ TEST_F(LogInFormTest, AnUnreachableDatabaseIsReportedAtOpeningAndAtTheClick) {
     EXPECT_EQ(sim.requestCount(), 0);
     EXPECT_FALSE(DBConnManager);
     EXPECT_EQ(ParamBytes(), before);
+    EXPECT_FALSE(LocalSchemaExists());
+}
+
+TEST_F(LogInFormTest, TheLoginRoadRunsOverOdbcToo) {
+    SetSessionOpener(
+        [](const TConnectionValues& AValues) { return OpenOdbcSession("PostgreSQL Unicode", AValues); });
+    TModalAction<TfrmIniDataBaseInfo> setUp(&FinishSetUp);
+    const auto form = Open();
+    EXPECT_EQ(Click(*form), 6);
+    EXPECT_TRUE(boxes.Records().empty()) << boxes.Records()[0].Text.toStdString();
+    {
+        const TPooledConn conn;
+        EXPECT_EQ(conn.Session().get_backend_name(), "odbc");
+    }
+    EXPECT_EQ(Count("SELECT count(*) FROM pg_tables WHERE schemaname = 'zcd34'"), 52);
+    EXPECT_EQ(ReadParamValue(u"LogIn", u"CompanyID"), "AB12CD34");
+    WaitForThreads();
 }
 
 TEST_F(LogInFormTest, AFailedSetUpIsReportedAndRunsAgainAtTheNextLogin) {
     Direct("CREATE SCHEMA zcd34");
     Direct("CREATE VIEW zcd34.KX_OtherSet AS SELECT 'x'::text AS SetName");
     const QByteArray before = ParamBytes();
-    TModalAction<TfrmIniDataBaseInfo> setUp([](TfrmIniDataBaseInfo& d) {
-        (void)QTest::qWaitFor([&] { return d.btnComplete->isVisible() || d.result() == 6; }, 30000);
-        if (d.result() != 6)
-            d.done(7);
-    });
+    TModalAction<TfrmIniDataBaseInfo> setUp(&FinishSetUp);
     {
         const auto form = Open();
         EXPECT_EQ(Click(*form), 0);
@@ -358,6 +383,26 @@ TEST_F(LogInOpeningTest, WithoutThePlatformAddressTheOpeningStopsAfterTheSetting
     EXPECT_EQ(Click(*form), 0);
     EXPECT_TRUE(boxes.Records().empty()) << boxes.Records()[0].Text.toStdString();
     EXPECT_EQ(sim.requestCount(), 0);
+}
+
+TEST_F(LogInOpeningTest, ARefusedSaveIsShownAndTheUserStaysInTheForm) {
+    StoreLogIn({{"UserName", "trader"}, {"CompanyID", "AB12CD34"}});
+    const QByteArray before = ParamBytes();
+    const auto form = Open();
+    QFile file(ParamFileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_EQ(::flock(file.handle(), LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(Click(*form), 0);
+    ::flock(file.handle(), LOCK_UN);
+    ASSERT_EQ(boxes.Records().size(), 1u);
+    EXPECT_EQ(boxes.Records()[0].Icon, itIcoExcl);
+    EXPECT_FALSE(boxes.Records()[0].Text.isEmpty());
+    EXPECT_EQ(ParamBytes(), before);
+    EXPECT_TRUE(form->imgPass->isEnabled());
+    EXPECT_EQ(LogInInfo.sessionId, "") << "the session of an unfinished login is not kept";
+    EXPECT_EQ(Count("SELECT count(*) FROM zcd34.T_Error_LOG WHERE LOG_ID LIKE 'btnPassClick%'"), 2)
+        << "the login's entry and the handler's";
+    WaitForThreads();
 }
 
 TEST_F(LogInOpeningTest, TheFormClearsItsHandleWhenItGoes) {
