@@ -405,6 +405,19 @@ TEST_F(LogInOpeningTest, ARefusedSaveIsShownAndTheUserStaysInTheForm) {
     WaitForThreads();
 }
 
+TEST_F(LogInOpeningTest, TheRegistrationAndRecoveryLinksSayTheyAreNotThereYet) {
+    const auto form = Open();
+    for (QLabel* link : {form->cxlblNewAccce, form->cxlblGetPassWord}) {
+        boxes.Clear();
+        QTest::mouseClick(link, Qt::LeftButton);
+        ASSERT_EQ(boxes.Records().size(), 1u);
+        EXPECT_EQ(boxes.Records()[0].Text, "此功能暂未提供：" + link->text());
+        EXPECT_EQ(boxes.Records()[0].Icon, itIcoOk);
+    }
+    EXPECT_EQ(form->cxlblNewAccce->text(), "注册新用户");
+    EXPECT_EQ(form->cxlblGetPassWord->text(), "取回密码？");
+}
+
 TEST_F(LogInOpeningTest, TheFormClearsItsHandleWhenItGoes) {
     {
         const auto form = Open();
