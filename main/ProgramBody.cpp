@@ -4,7 +4,9 @@
 #include "ApplicationComposition.h"
 #include "StandInMainForm.h"
 #include "fmLogInForm.h"
+#include "platform/uClientComUtils.h"
 #include "settings/uAppPaths.h"
+#include "threads/BaseThread.h"
 #include "uRunOnce.h"
 
 #include <QApplication>
@@ -17,7 +19,23 @@ std::unique_ptr<QWidget> CreateStandInMainForm(TApplicationComposition& AComposi
     return std::make_unique<TStandInMainForm>(AComposition.Console());
 }
 
+namespace {
+
+constexpr int kStopWaitMs = 5000;
+
+/// However the program ends, no background task outlives the composition that its calls go through.
+struct TStopTasks {
+    ~TStopTasks() {
+        IsStopAllThread = true;
+        ActiveThreadList.StopAllAndWait(kStopWaitMs);
+        IsStopAllThread = false;
+    }
+};
+
+} // namespace
+
 int RunProgramBody(TApplicationComposition& AComposition, const TMainFormFactory& ACreateMainForm) {
+    const TStopTasks stopTasks;
     QApplication::setWindowIcon(QIcon(AppResourcePath(QStringLiteral("Skin/Icon.ico"))));
     QString userName;
     {

@@ -411,11 +411,14 @@ bool TfrmLogInForm::LogIn() {
     // The database name was worked out for the company stored before; this one may own another.
     if (LogInInfo.companyId.compare(companyBefore, Qt::CaseInsensitive) != 0)
         DataTable->SetDataBaseName(QString());
-    if (!CheckDataBaseExists(this)) {
+    const bool setUp = CheckDataBaseExists(this);
+    if (ApplicationTerminating())
+        return false; // an update answer ended the program meanwhile
+    if (!setUp) {
         ShowMsgEx(QStringLiteral("初始化数据库信息失败！"), itIcoExcl, this, kTitle);
         return false;
     }
-    if (!CheckBinding())
+    if (!CheckBinding() || ApplicationTerminating())
         return false;
 
     FConsole.SetSessionID(CurrentSessionID());
