@@ -16,8 +16,8 @@ QString UrlPathSegment(const QString& ASegment) {
     return QString::fromLatin1(QUrl::toPercentEncoding(ASegment));
 }
 
-QString PlatformUrl(const QString& APath, const TUrlQuery& AQuery) {
-    QString url = www + APath + wwwLogInUserOrPass.get();
+QString PlatformUrl(const QString& APath, const TUrlQuery& AQuery, bool ACompress) {
+    QString url = www + APath + (ACompress ? wwwLogInUserOrPassCompress.get() : wwwLogInUserOrPass.get());
     bool hasQuery = url.contains(u'?');
     for (const auto& [name, value] : AQuery) {
         url += hasQuery ? u'&' : u'?';

@@ -55,9 +55,9 @@ using TUrlQuery = QList<std::pair<QString, QString>>;
 QString UrlQueryValue(const QString& AValue);
 /// A text as one URL path segment: UTF-8, percent-encoded ("/" included).
 QString UrlPathSegment(const QString& ASegment);
-/// The address of a URL-style call: www, the path (written by the code), the login query, then "&name=value"
-/// per pair with the value percent-encoded.
-QString PlatformUrl(const QString& APath, const TUrlQuery& AQuery = {});
+/// The address of a URL-style call: www, the path (written by the code), the login query (the one asking
+/// for compressed replies with ACompress), then "&name=value" per pair with the value percent-encoded.
+QString PlatformUrl(const QString& APath, const TUrlQuery& AQuery = {}, bool ACompress = false);
 
 /// Root of the access classes that run local SQL as well as platform calls. Stateless: every statement
 /// borrows a pooled connection through DBAccess. Table names are design constants (DataTable getters or

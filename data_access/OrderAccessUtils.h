@@ -7,6 +7,28 @@
 
 namespace tessaro {
 
+/// A search of a supplier's platform catalogue; every field travels under its key as typed.
+struct TBookOrderRecord {
+    QString SupplierId; ///< after a search, the supplier whose books the reply holds
+    QString KeyWord;
+    QString BookName;
+    QString Isbn;
+    QString ErpBookCode;
+    QString PublishCompany;
+    QString BeginPublishDate;
+    QString EndPublishDate;
+    QString BeginCreateTime;
+    QString EndCreateTime;
+    QString Author;
+    QString BeginPrice; ///< "%.2f", or empty when not above zero
+    QString EndPrice;
+    QString CodeErpCatalog;
+    QString CommendType;
+    QString PageNo;
+    QString PageSize;
+    QString OrderBy; ///< empty asks for the platform's default, which the search writes back
+};
+
 /// The key column of the order upload's list rows (the ERP purchase-order id) while no ERP adapter names it.
 inline constexpr const char* OrderUploadKeyField = "bd_id";
 
@@ -62,6 +84,67 @@ public:
     /// Withdraws the selected local purchase orders from the order upload: removes them and their lines
     /// from the two lists and marks them in KX_Order with MarkFlag 4.
     void CancelUpData(Dataset& AOrders, Dataset& ALines) const;
+
+    // The ordering cart: one header per platform user and supplier (State 20000) with one line per book
+    // (DetailState 20000, keyed by RBookID and Book_ID). Stations sharing a user change one cart: every
+    // change runs in one transaction that holds the header locked.
+
+    /// Puts the current book of ASource into the user's cart of the supplier with the amount, changes its
+    /// amount, or removes it (and an emptied header) for "0" or an empty amount. ABySheetLine reads the
+    /// book from a subscription-sheet line. Always true; raises EConvertError for an amount that is not a
+    /// whole number or a price or date it cannot read, changing nothing.
+    bool SetOrderNum(const QString& ASupplierId, const QString& ASupplierName, const QString& AAmount,
+                     Dataset& ASource, bool ABySheetLine) const;
+    /// Removes the books of the rows (by RBookID and, where given, Book_ID) from the user's cart of the
+    /// supplier, and the header when no line is left.
+    void DeleteBookOrder(const QString& ASupplierId, Dataset& ALines) const;
+    /// Removes the user's cart of the supplier, or every cart of the user for an empty id.
+    void DeleteAllBookOrder(const QString& ASupplierId) const;
+    /// The number of lines in all the user's carts, as decimal text.
+    QString GetBookOrderCount() const;
+    /// Marks the catalogue lines that are in the user's cart of the supplier: ORDER_AMOUNT from the cart,
+    /// IsSelect true. Other lines stay as they are.
+    void ShowBookOrderCount(const QString& ASupplierId, Dataset& ALines) const;
+    /// Writes each sheet line's cart amount into TempNum (empty when not in the cart); cursor on the first.
+    void ShowBookOrderCountByZD(const QString& ASupplierId, Dataset& ASheetLines) const;
+    /// Sends the cart's header rows with their lines as one order upload; the raw reply ("0" when nothing
+    /// was sent).
+    void UpBookOrder(Dataset& AHeaders, Dataset& ALines, QString& AReply) const;
+    /// UpBookOrder, true when the platform accepted the order (its error is shown otherwise).
+    bool DoUpBookOrder(Dataset& AHeaders, Dataset& ALines) const;
+    /// One page of the supplier's catalogue into the supplier row and line datasets, stamped as a cart;
+    /// ASuppliers gets "id,name,count" of each matching supplier joined by ";". Updates SupplierId and an
+    /// empty OrderBy from the reply. False, changing nothing, when the call fails or the system is offline.
+    bool GetOrderBook(TBookOrderRecord& ARecord, Dataset& ASuppliers, Dataset& ALines,
+                      QString& ASupplierMatch) const;
+    /// Appends the supplier's recommendation types as "code,title" entries joined by ";".
+    bool GetComBookType(const QString& ASupplierId, QString& ATypes) const;
+    /// Appends the codes and titles of the supplier's recommendation types to the two lists.
+    bool GetComBookType(const QString& ASupplierId, QStringList& ACodes, QStringList& ATitles) const;
+    /// An empty editable dataset of the T_COMPANY layout, which the supplier picker fills.
+    void GetFellowOfSupplierDataSet(TDataSetPtr& ADataSet) const;
+
+    // Orders sent and suppliers' subscription orders, kept on the platform only.
+
+    /// The empty editable list layout: every KX_RECEIVE_ORDER column and QQ.
+    void GetZDTotalDataSet(TDataSetPtr& ADataSet) const;
+    /// Appends one page of the orders sent to the list (QQ from the known companies). False when the
+    /// call fails; true, with no rows, for an error reply.
+    bool QuerySendOrderList(const QString& ASupplierId, const QString& AFromDate, const QString& AToDate,
+                            const QString& AStatus, const QString& APageNo, const QString& APageSize,
+                            Dataset& AList) const;
+    /// One sent order into the header and line datasets; true when it brought at least one line.
+    bool GetSendOrder(const QString& AOrderId, Dataset& AHeader, Dataset& ALines) const;
+    /// Deletes sent orders (ids joined by ","); true when the platform did.
+    bool PostDeleteSO(const QString& AOrderIds) const;
+    /// As QuerySendOrderList, for the subscription orders suppliers addressed to the trader.
+    bool QueryAforderBook(const QString& ASupplierId, const QString& ABeginDate, const QString& AEndDate,
+                          const QString& AStatus, const QString& APageNo, const QString& APageSize,
+                          Dataset& AList) const;
+    /// One subscription order; true when the reply reports success.
+    bool GetAforderBook(const QString& AAforderId, Dataset& AHeader, Dataset& ALines) const;
+    bool PostDeleteZD(const QString& AAforderId) const;
+    bool UpdateZDStatus(const QString& AAforderId, const QString& AStatus) const;
 };
 
 } // namespace tessaro

@@ -47,6 +47,13 @@ IndexDef unique(const QStringList& columns) {
 IndexDef index(const QStringList& columns) {
     return {columns, false};
 }
+// Unique among the rows whose column holds the value only.
+IndexDef uniqueWhere(const QStringList& columns, const QString& filterColumn, int filterValue) {
+    return {columns, true, filterColumn, filterValue};
+}
+
+// State and DetailState of the ordering cart, which shares the order tables with downloaded orders.
+constexpr int kCartState = 20000;
 
 // The book columns shared by the lines of downloaded orders, allots and returns.
 QList<ColumnDef> bookColumns() {
@@ -122,7 +129,9 @@ QList<TableDef> describe() {
                       headerColumns() +
                       QList<ColumnDef>{longText("DetailMemo"), text("Operator"), text("TOTAL_STATUS"),
                                        flag("IsSelect")},
-                  {unique({"ORDER_ID"}), index({"CREATE_TIME"}), index({"State"})},
+                  {unique({"ORDER_ID"}), index({"CREATE_TIME"}), index({"State"}),
+                   // One cart per user and supplier, whichever station writes it.
+                   uniqueWhere({"Operator", "NetClient_ID"}, "State", kCartState)},
                   {}};
     t << TableDef{"KX_RECEIVE_ORDER_ITEM",
                   QList<ColumnDef>{key("ORDER_ID"), key("ITEM_ID")} + bookColumns() +
@@ -131,7 +140,8 @@ QList<TableDef> describe() {
                       QList<ColumnDef>{text("BooKStock"), text("UnPublished"), text("ImageUrl", 1000),
                                        text("Url", 1000), number("PXDiscount"), integer("ErpStockAmount"),
                                        text("ITEM_STATUS")},
-                  {unique({"ORDER_ID", "ITEM_ID"}), index({"ITEM_ID"}), index({"RBookID"})},
+                  {unique({"ORDER_ID", "ITEM_ID"}), index({"ITEM_ID"}), index({"RBookID"}),
+                   uniqueWhere({"ORDER_ID", "RBookID", "BOOK_ID"}, "DetailState", kCartState)},
                   {}};
     t << TableDef{"KX_RECEIVE_ALLOT",
                   QList<ColumnDef>{key("ALLOT_ID"), text("ALLOT_NO"), id("SUPPLIER_ID"),

@@ -35,16 +35,74 @@ QStringList LocalSchemaProvider::createStatements() const {
     return statements + dataStatements();
 }
 
+QStringList LocalSchemaProvider::cartMergeStatements() const {
+    const QString orders = qualifiedName(QStringLiteral("KX_RECEIVE_ORDER"));
+    const QString lines = qualifiedName(QStringLiteral("KX_RECEIVE_ORDER_ITEM"));
+    // Each cart header with the first header of its user and supplier (nulls group together, as in the
+    // unique index).
+    const QString firsts = "(SELECT ORDER_ID, MIN(ORDER_ID) OVER (PARTITION BY Operator, NetClient_ID) AS "
+                           "FIRST_ID FROM " +
+                           orders + " WHERE State = 20000)";
+    const QString duplicates = "(SELECT ORDER_ID, FIRST_ID FROM " + firsts + " f WHERE ORDER_ID <> FIRST_ID)";
+    // Of the lines that would meet under one header, the first header's own line stays.
+    const QString surplus =
+        "SELECT d.ITEM_ID FROM (SELECT i.ITEM_ID, ROW_NUMBER() OVER (PARTITION BY COALESCE(m.FIRST_ID, "
+        "i.ORDER_ID), i.RBookID, i.BOOK_ID ORDER BY CASE WHEN m.FIRST_ID IS NULL OR i.ORDER_ID = m.FIRST_ID "
+        "THEN 0 ELSE 1 END, i.ITEM_ID) AS rn FROM " +
+        lines + " i LEFT JOIN " + firsts +
+        " m ON i.ORDER_ID = m.ORDER_ID WHERE i.DetailState = 20000) d WHERE d.rn > 1";
+    return {m_dialect.deleteStatement(lines, "DetailState = 20000 AND ITEM_ID IN (" + surplus + ")"),
+            m_dialect.updateFromSource(lines, QStringLiteral("i"), {QStringLiteral("ORDER_ID = m.FIRST_ID")},
+                                       duplicates + " m", QStringLiteral("i.ORDER_ID = m.ORDER_ID"),
+                                       QStringLiteral("i.DetailState = 20000")),
+            m_dialect.deleteStatement(orders, "State = 20000 AND ORDER_ID IN (SELECT ORDER_ID FROM " +
+                                                  duplicates + " g)")};
+}
+
+QSet<QString> LocalSchemaProvider::presentColumns(const SqlRunner& runner, const QString& bare) const {
+    QSet<QString> present;
+    for (const auto& name : runner.firstColumn(m_dialect.columnListQuery(m_database, bare)))
+        present.insert(name.toLower());
+    return present;
+}
+
+bool LocalSchemaProvider::needsCartMerge(const SqlRunner& runner) const {
+    const auto hasColumns = [&](const QString& table, const QStringList& columns) {
+        const QString bare = bareName(table);
+        if (runner.firstColumn(m_dialect.tableExistsQuery(m_database, bare)).isEmpty())
+            return false;
+        const QSet<QString> present = presentColumns(runner, bare);
+        for (const auto& column : columns)
+            if (!present.contains(column.toLower()))
+                return false;
+        return true;
+    };
+    if (!hasColumns(QStringLiteral("KX_RECEIVE_ORDER"), {"ORDER_ID", "State", "Operator", "NetClient_ID"}) ||
+        !hasColumns(QStringLiteral("KX_RECEIVE_ORDER_ITEM"),
+                    {"ORDER_ID", "ITEM_ID", "DetailState", "RBookID", "BOOK_ID"}))
+        return false;
+    return !runner
+                .firstColumn("SELECT 1 FROM " + qualifiedName(QStringLiteral("KX_RECEIVE_ORDER")) +
+                             " WHERE State = 20000 GROUP BY Operator, NetClient_ID HAVING COUNT(*) > 1")
+                .isEmpty() ||
+           !runner
+                .firstColumn(
+                    "SELECT 1 FROM " + qualifiedName(QStringLiteral("KX_RECEIVE_ORDER_ITEM")) +
+                    " WHERE DetailState = 20000 GROUP BY ORDER_ID, RBookID, BOOK_ID HAVING COUNT(*) > 1")
+                .isEmpty();
+}
+
 QStringList LocalSchemaProvider::tableStatements(const SqlRunner& runner) const {
     QStringList statements;
+    // Before the cart's unique indexes: an older database may hold two carts of one user and supplier.
+    if (needsCartMerge(runner))
+        statements << cartMergeStatements();
     for (const auto& table : LocalSchema::tables()) {
         const QString bare = bareName(table.name);
         if (runner.firstColumn(m_dialect.tableExistsQuery(m_database, bare)).isEmpty()) {
             statements << m_dialect.createTable(m_database, bare, table.columns);
         } else {
-            QSet<QString> present;
-            for (const auto& name : runner.firstColumn(m_dialect.columnListQuery(m_database, bare)))
-                present.insert(name.toLower());
+            const QSet<QString> present = presentColumns(runner, bare);
             for (const auto& column : table.columns)
                 if (!present.contains(column.name.toLower()))
                     statements << m_dialect.addColumn(m_database, bare, column);
@@ -68,9 +126,7 @@ bool LocalSchemaProvider::isUpToDate(const SqlRunner& runner) const {
         const QString bare = bareName(table.name);
         if (runner.firstColumn(m_dialect.tableExistsQuery(m_database, bare)).isEmpty())
             return false;
-        QSet<QString> present;
-        for (const auto& name : runner.firstColumn(m_dialect.columnListQuery(m_database, bare)))
-            present.insert(name.toLower());
+        const QSet<QString> present = presentColumns(runner, bare);
         for (const auto& column : table.columns)
             if (!present.contains(column.name.toLower()))
                 return false;

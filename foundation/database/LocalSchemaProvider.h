@@ -4,6 +4,7 @@
 #include "database/SqlDialect.h"
 #include "database/SqlRunner.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -39,8 +40,18 @@ public:
     /// Creates the own database when missing, then runs the table and data statements one by one.
     void apply(const SqlRunner& runner) const;
 
+    /// Folds the duplicate carts of an older database into one per user and supplier, so that their unique
+    /// indexes can be created: the lines move to the user's first cart, where a book already there keeps
+    /// its line, and the emptied carts go. Running it again changes nothing.
+    QStringList cartMergeStatements() const;
+
 private:
     QStringList indexStatements(const TableDef& table) const;
+    /// True when both cart tables exist and hold two carts, or two lines of a cart, that the unique
+    /// indexes would refuse.
+    bool needsCartMerge(const SqlRunner& runner) const;
+    /// The lower-case names of the table's columns.
+    QSet<QString> presentColumns(const SqlRunner& runner, const QString& bare) const;
 
     const SqlDialect& m_dialect;
     QString m_database;

@@ -122,7 +122,7 @@ QString MsSqlDialect::createIndex(const QString& database, const QString& table,
     return "IF NOT EXISTS (SELECT 1 FROM " + database + ".sys.indexes WHERE name = " + quoteLiteral(name) +
            " AND object_id = OBJECT_ID(" + quoteLiteral(target) + "))\nCREATE " +
            (index.unique ? "UNIQUE " : "") + "INDEX " + quoteIdentifier(name) + " ON " + target + " (" +
-           columns.join(", ") + ")";
+           columns.join(", ") + ")" + indexFilter(index);
 }
 
 QString MsSqlDialect::serverTimeQuery() const {
@@ -248,6 +248,28 @@ QString MsSqlDialect::procedureCall(const QString& procedure, const QList<TProcA
 QString MsSqlDialect::tokenTable(const QString& token) const {
     checkToken(token);
     return "tempdb..[" + token + "]";
+}
+
+QString MsSqlDialect::lockingSelect(const QString& columns, const QString& table,
+                                    const QString& condition) const {
+    return "SELECT " + columns + " FROM " + table + " WITH (UPDLOCK, ROWLOCK) WHERE " + condition;
+}
+
+QString MsSqlDialect::savepoint(const QString& name) const {
+    checkName(name);
+    return "SAVE TRANSACTION " + name;
+}
+
+QString MsSqlDialect::rollbackToSavepoint(const QString& name) const {
+    checkName(name);
+    return "ROLLBACK TRANSACTION " + name;
+}
+
+QStringList MsSqlDialect::sessionOptions() const {
+    // Filtered indexes refuse writes from sessions without these settings; some ODBC drivers start
+    // with them off.
+    return {QStringLiteral("SET ANSI_NULLS, ANSI_PADDING, ANSI_WARNINGS, ARITHABORT, "
+                           "CONCAT_NULL_YIELDS_NULL, QUOTED_IDENTIFIER ON; SET NUMERIC_ROUNDABORT OFF")};
 }
 
 QString MsSqlDialect::noLockHint() const {

@@ -139,9 +139,9 @@ QString PgSqlDialect::createIndex(const QString& database, const QString& table,
         checkName(column);
         columns << quoteIdentifier(column);
     }
-    return QString("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)%5")
+    return QString("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)%5%6")
         .arg(index.unique ? "UNIQUE " : "", quoteIdentifier(name), target, columns.join(", "),
-             index.unique ? " NULLS NOT DISTINCT" : "");
+             index.unique ? " NULLS NOT DISTINCT" : "", indexFilter(index));
 }
 
 QString PgSqlDialect::serverTimeQuery() const {
@@ -253,6 +253,25 @@ QString PgSqlDialect::tokenTable(const QString& token) const {
     checkToken(token);
     // Quoted as it stands: the procedure created the table under the token's own letters.
     return "tempdb.\"" + token + "\"";
+}
+
+QString PgSqlDialect::lockingSelect(const QString& columns, const QString& table,
+                                    const QString& condition) const {
+    return "SELECT " + columns + " FROM " + table + " WHERE " + condition + " FOR UPDATE";
+}
+
+QString PgSqlDialect::savepoint(const QString& name) const {
+    checkName(name);
+    return "SAVEPOINT " + name;
+}
+
+QString PgSqlDialect::rollbackToSavepoint(const QString& name) const {
+    checkName(name);
+    return "ROLLBACK TO SAVEPOINT " + name;
+}
+
+QStringList PgSqlDialect::sessionOptions() const {
+    return {};
 }
 
 QString PgSqlDialect::noLockHint() const {

@@ -49,6 +49,11 @@ public:
                           bool returnValue) const override;
     QString tokenTable(const QString& token) const override;
     QString noLockHint() const override;
+    QString lockingSelect(const QString& columns, const QString& table,
+                          const QString& condition) const override;
+    QString savepoint(const QString& name) const override;
+    QString rollbackToSavepoint(const QString& name) const override;
+    QStringList sessionOptions() const override;
     int maxBoundParameters() const override;
     QString gbkByteLength(const QString& expression) const override;
     QString textAsDateTime(const QString& expression) const override;

@@ -45,6 +45,13 @@ QString SqlDialect::indexName(const QString& table, const IndexDef& index) {
            index.columns.join("_");
 }
 
+QString SqlDialect::indexFilter(const IndexDef& index) const {
+    if (index.filterColumn.isEmpty())
+        return {};
+    checkName(index.filterColumn);
+    return " WHERE " + quoteIdentifier(index.filterColumn) + " = " + QString::number(index.filterValue);
+}
+
 QString SqlDialect::seedValue(const SeedValue& value) const {
     switch (value.kind) {
     case SeedValue::Kind::Text:

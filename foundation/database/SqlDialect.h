@@ -108,6 +108,16 @@ public:
     virtual QString tokenTable(const QString& token) const = 0;
     /// What follows a table name so that the read takes no locks; empty where reads take none.
     virtual QString noLockHint() const = 0;
+    /// A read of the rows meeting the condition that locks them for update until the transaction ends,
+    /// so that a second writer of the same rows waits. The pieces are SQL text.
+    virtual QString lockingSelect(const QString& columns, const QString& table,
+                                  const QString& condition) const = 0;
+    /// Marks a point of the open transaction that a failed statement can be undone to, leaving the
+    /// transaction usable; `name` is a plain name.
+    virtual QString savepoint(const QString& name) const = 0;
+    virtual QString rollbackToSavepoint(const QString& name) const = 0;
+    /// Statements every new session runs first; empty where the defaults serve.
+    virtual QStringList sessionOptions() const = 0;
     /// The most bound parameters one request may carry.
     virtual int maxBoundParameters() const = 0;
     /// Whether one command may hold several statements with bound parameters.
@@ -156,6 +166,8 @@ public:
 
 protected:
     QString seedValue(const SeedValue& value) const;
+    /// " WHERE column = value" of a filtered index; empty for an index of every row.
+    QString indexFilter(const IndexDef& index) const;
 };
 
 /// The dialect named "mssql" or "postgresql"; throws std::invalid_argument for any other name.

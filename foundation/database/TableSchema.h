@@ -34,6 +34,10 @@ struct ColumnDef {
 struct IndexDef {
     QStringList columns;
     bool unique = false;
+    /// With a column named, only the rows whose column equals filterValue are indexed (a filtered or
+    /// partial index), so a unique one constrains those rows alone.
+    QString filterColumn = {};
+    int filterValue = 0;
 };
 
 /// One value of a seeded row.

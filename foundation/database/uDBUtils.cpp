@@ -233,6 +233,10 @@ bool TCustomerConn::DoIniADOConnection() {
         return false;
     try {
         m_session = OpenSession(m_values);
+        for (const QString& option : Dialect().sessionOptions()) {
+            CountDBCommands();
+            *m_session << option.toStdString();
+        }
         return true;
     } catch (const std::exception&) {
         // The reason may name the server; the caller reports the plain failure.

@@ -26,13 +26,20 @@ inline const QString DBConnectFailText = QStringLiteral("数据库连接失败")
 /// A failure of the database layer, with its message as the system shows it.
 class EDBError : public std::runtime_error {
 public:
-    explicit EDBError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit EDBError(const QString& message, bool uniqueViolation = false)
+        : std::runtime_error(message.toStdString()), m_message(message), m_uniqueViolation(uniqueViolation) {}
     const QString& Message() const { return m_message; }
+    /// True when the statement failed because a unique index already holds its key.
+    bool UniqueViolation() const { return m_uniqueViolation; }
 
 private:
     QString m_message;
+    bool m_uniqueViolation = false;
 };
+
+/// True when the failure of the database client is a unique-index violation (SQLSTATE 23505, SQL Server
+/// errors 2601 and 2627), or an EDBError that says so.
+bool IsUniqueViolation(const std::exception& AError);
 
 /// The open connection of the database client library.
 using TADOConnection = soci::session;

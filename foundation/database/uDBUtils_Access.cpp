@@ -12,6 +12,7 @@
 #include <ctime>
 #include <deque>
 #include <optional>
+#include <soci/odbc/soci-odbc.h>
 #include <soci/postgresql/soci-postgresql.h>
 
 namespace tessaro {
@@ -257,6 +258,19 @@ void CancelCurrent(Dataset& dataset) {
 
 } // namespace
 
+bool IsUniqueViolation(const std::exception& AError) {
+    if (const auto* db = dynamic_cast<const EDBError*>(&AError))
+        return db->UniqueViolation();
+    if (const auto* pg = dynamic_cast<const soci::postgresql_soci_error*>(&AError))
+        return pg->sqlstate() == "23505";
+    if (const auto* odbc = dynamic_cast<const soci::odbc_soci_error*>(&AError)) {
+        const int native = static_cast<int>(odbc->native_error_code());
+        return native == 2601 || native == 2627 ||
+               std::string(reinterpret_cast<const char*>(odbc->odbc_error_code())) == "23505";
+    }
+    return false;
+}
+
 void SetDBErrorLogWriter(TDBErrorLogWriter writer) {
     std::lock_guard lock(g_logLock);
     g_logWriter = std::move(writer);
@@ -302,7 +316,7 @@ void TDBAccess::DoExcSql(soci::session& ASession, const QString& ASql, bool AInT
             Execute(ASession, ASql, AParams);
         }
     } catch (const std::exception& e) {
-        throw EDBError("执行语法错误:" + ServerMessage(e));
+        throw EDBError("执行语法错误:" + ServerMessage(e), IsUniqueViolation(e));
     }
 }
 

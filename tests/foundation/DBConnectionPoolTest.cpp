@@ -206,5 +206,29 @@ TEST_F(DBConnectionPoolTest, OdbcSessionsRunTheAccessObject) {
     EXPECT_EQ(rows->FieldByName("name").AsString(), "图书");
 }
 
+TEST_F(DBConnectionPoolTest, UniqueViolationsAreToldApartOnBothClients) {
+    const TSessionOpener openers[] = {
+        {}, [](const TConnectionValues& values) { return OpenOdbcSession("PostgreSQL Unicode", values); }};
+    for (const TSessionOpener& opener : openers) {
+        SCOPED_TRACE(opener ? "odbc" : "native");
+        SetSessionOpener(opener);
+        DBConnManager = std::make_unique<TDBConnManager>();
+        DBAccess->ExcSql("drop table if exists unique_probe", false);
+        DBAccess->ExcSql("create table unique_probe (id integer primary key)", false);
+        DBAccess->ExcSql("insert into unique_probe values (1)", false);
+        const auto failure = [](const QString& sql) {
+            try {
+                DBAccess->ExcSql(sql, TSqlParams{}, false);
+            } catch (const EDBError& e) {
+                return std::optional<bool>(e.UniqueViolation());
+            }
+            return std::optional<bool>();
+        };
+        EXPECT_EQ(failure("insert into unique_probe values (1)"), true);
+        EXPECT_EQ(failure("insert into unique_probe values (null)"), false);
+        EXPECT_EQ(failure("insert into no_such_table values (1)"), false);
+    }
+}
+
 } // namespace
 } // namespace tessaro::test

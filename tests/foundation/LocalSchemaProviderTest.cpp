@@ -138,6 +138,58 @@ TEST_P(LocalSchemaOnPostgreSql, UniqueKeysRejectADuplicateOfAnUpsertKey) {
                  soci::soci_error);
 }
 
+TEST_P(LocalSchemaOnPostgreSql, OneCartPerUserAndSupplierWhileDownloadsRepeatFreely) {
+    const std::string orders =
+        "insert into " + table("KX_RECEIVE_ORDER") + " (ORDER_ID, State, Operator, NetClient_ID) ";
+    const std::string lines = "insert into " + table("KX_RECEIVE_ORDER_ITEM") +
+                              " (ORDER_ID, ITEM_ID, DetailState, RBookID, BOOK_ID) ";
+    *session << orders + "values ('H1', 20000, 'u', 'S')";
+    EXPECT_THROW(*session << orders + "values ('H2', 20000, 'u', 'S')", soci::soci_error);
+    EXPECT_THROW(*session << orders + "values ('H2', 20000, 'U', 's')", soci::soci_error);
+    EXPECT_NO_THROW(*session << orders + "values ('H3', 0, 'u', 'S')");
+    EXPECT_NO_THROW(*session << orders + "values ('H4', 0, 'u', 'S')");
+    EXPECT_NO_THROW(*session << orders + "values ('H5', 20000, 'u', 'S2')");
+    *session << lines + "values ('H1', 'I1', 20000, 'R1', 'B1')";
+    EXPECT_THROW(*session << lines + "values ('H1', 'I2', 20000, 'R1', 'B1')", soci::soci_error);
+    EXPECT_NO_THROW(*session << lines + "values ('H1', 'I3', 0, 'R1', 'B1')");
+    EXPECT_NO_THROW(*session << lines + "values ('H1', 'I4', 0, 'R1', 'B1')");
+    EXPECT_NO_THROW(*session << lines + "values ('H1', 'I5', 20000, 'R1', 'B2')");
+}
+
+TEST_P(LocalSchemaOnPostgreSql, SetUpFoldsDuplicateCartsIntoTheFirst) {
+    // A database from before the cart's unique indexes, holding two carts of one user and supplier.
+    for (const char* name : {"KX_RECEIVE_ORDER", "KX_RECEIVE_ORDER_ITEM"})
+        for (const IndexDef& index : LocalSchema::find(name)->indexes)
+            if (!index.filterColumn.isEmpty())
+                *session
+                    << "drop index " + PgSqlDialect::folded(GetParam().database).toStdString() + "." +
+                           SqlDialect::indexName(provider().bareName(name), index).toLower().toStdString();
+    *session << "insert into " + table("KX_RECEIVE_ORDER") +
+                    " (ORDER_ID, State, Operator, NetClient_ID) values ('H1', 20000, 'u', 'S'), "
+                    "('H2', 20000, 'u', 'S'), ('H3', 20000, 'u', 'S'), ('D1', 0, 'u', 'S'), ('H9', 20000, "
+                    "'v', 'S')";
+    *session << "insert into " + table("KX_RECEIVE_ORDER_ITEM") +
+                    " (ORDER_ID, ITEM_ID, DetailState, RBookID, BOOK_ID, ORDER_AMOUNT) values "
+                    "('H2', 'I1', 20000, 'R1', 'B1', 5), ('H1', 'I2', 20000, 'R1', 'B1', 1), "
+                    "('H2', 'I3', 20000, 'R2', 'B2', 2), ('H3', 'I4', 20000, 'R2', 'B2', 7), "
+                    "('H3', 'I5', 20000, 'R3', null, 3), ('D1', 'I6', 0, 'R1', 'B1', 4), "
+                    "('H9', 'I7', 20000, 'R1', 'B1', 8)";
+    provider().apply(runner);
+    provider().apply(runner);
+
+    EXPECT_EQ(runner.firstColumn("select ORDER_ID from " + provider().qualifiedName("KX_RECEIVE_ORDER") +
+                                 " order by ORDER_ID"),
+              QStringList({"D1", "H1", "H9"}));
+    EXPECT_EQ(
+        runner.firstColumn("select ORDER_ID || ':' || RBookID || '/' || coalesce(BOOK_ID, '-') || '=' || "
+                           "cast(ORDER_AMOUNT as integer) from " +
+                           provider().qualifiedName("KX_RECEIVE_ORDER_ITEM") + " order by 1"),
+        QStringList({"D1:R1/B1=4", "H1:R1/B1=1", "H1:R2/B2=2", "H1:R3/-=3", "H9:R1/B1=8"}));
+    EXPECT_THROW(*session << "insert into " + table("KX_RECEIVE_ORDER") +
+                                 " (ORDER_ID, State, Operator, NetClient_ID) values ('H4', 20000, 'u', 'S')",
+                 soci::soci_error);
+}
+
 // The forms in which the system's statements write and compare these columns.
 TEST_P(LocalSchemaOnPostgreSql, AcceptsTheValuesTheSystemWrites) {
     const auto T = [&](const char* name) { return table(name); };

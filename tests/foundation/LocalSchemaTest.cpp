@@ -149,6 +149,14 @@ TEST(LocalSchema, SqlServerScriptMatchesTheGoldenFile) {
     test::ExpectGoldenFile("LocalSchema.mssql.sql", script, "the SQL Server rendering");
 }
 
+TEST(LocalSchema, SqlServerCartMergeMatchesTheGoldenFile) {
+    const MsSqlDialect dialect;
+    QString script;
+    for (const auto& statement : LocalSchemaProvider(dialect, "ZCD34").cartMergeStatements())
+        script += statement + "\nGO\n\n";
+    test::ExpectGoldenFile("CartMerge.mssql.sql", script, "the SQL Server merge of duplicate carts");
+}
+
 TEST(LocalSchema, PrefixModeNamesEveryObjectWithThePrefix) {
     const MsSqlDialect dialect;
     const LocalSchemaProvider provider(dialect, "ERPDB", "ZCD34_");

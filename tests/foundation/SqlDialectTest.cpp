@@ -147,5 +147,42 @@ TEST(SqlDialect, UpdatesRowsJoinedToADerivedTable) {
               "UPDATE T AS t SET a = v.c0, b = CAST(v.c1 AS int) FROM " + source + " WHERE t.k = v.k0");
 }
 
+TEST(SqlDialect, FilteredIndexesCoverTheChosenRowsOnly) {
+    const IndexDef index{{"Operator", "NetClient_ID"}, true, "State", 20000};
+    EXPECT_EQ(
+        mssql.createIndex("ZCD34", "KX_RECEIVE_ORDER", index),
+        "IF NOT EXISTS (SELECT 1 FROM ZCD34.sys.indexes WHERE name = "
+        "N'UQ_KX_RECEIVE_ORDER_Operator_NetClient_ID' "
+        "AND object_id = OBJECT_ID(N'ZCD34..KX_RECEIVE_ORDER'))\nCREATE UNIQUE INDEX "
+        "[UQ_KX_RECEIVE_ORDER_Operator_NetClient_ID] ON ZCD34..KX_RECEIVE_ORDER ([Operator], [NetClient_ID]) "
+        "WHERE [State] = 20000");
+    EXPECT_EQ(
+        pgsql.createIndex("zcd34", "KX_RECEIVE_ORDER", index),
+        "CREATE UNIQUE INDEX IF NOT EXISTS \"uq_kx_receive_order_operator_netclient_id\" ON "
+        "zcd34.KX_RECEIVE_ORDER (\"operator\", \"netclient_id\") NULLS NOT DISTINCT WHERE \"state\" = 20000");
+    EXPECT_THROW(mssql.createIndex("ZCD34", "T", {{"a"}, true, "b;drop", 1}), EInvalidSqlName);
+}
+
+TEST(SqlDialect, LockingReadsAndSavepoints) {
+    EXPECT_EQ(mssql.lockingSelect("ORDER_ID", "T", "State = :p1"),
+              "SELECT ORDER_ID FROM T WITH (UPDLOCK, ROWLOCK) WHERE State = :p1");
+    EXPECT_EQ(pgsql.lockingSelect("ORDER_ID", "T", "State = :p1"),
+              "SELECT ORDER_ID FROM T WHERE State = :p1 FOR UPDATE");
+    EXPECT_EQ(mssql.savepoint("cart") + ";" + mssql.rollbackToSavepoint("cart"),
+              "SAVE TRANSACTION cart;ROLLBACK TRANSACTION cart");
+    EXPECT_EQ(pgsql.savepoint("cart") + ";" + pgsql.rollbackToSavepoint("cart"),
+              "SAVEPOINT cart;ROLLBACK TO SAVEPOINT cart");
+    EXPECT_THROW(pgsql.savepoint("a b"), EInvalidSqlName);
+}
+
+TEST(SqlDialect, SqlServerSessionsTurnOnWhatFilteredIndexesNeed) {
+    const QString options = mssql.sessionOptions().join(';');
+    for (const char* option : {"ANSI_NULLS", "ANSI_PADDING", "ANSI_WARNINGS", "ARITHABORT",
+                               "CONCAT_NULL_YIELDS_NULL", "QUOTED_IDENTIFIER"})
+        EXPECT_TRUE(options.contains(QString::fromLatin1(option))) << option;
+    EXPECT_TRUE(options.contains("NUMERIC_ROUNDABORT OFF"));
+    EXPECT_TRUE(pgsql.sessionOptions().isEmpty());
+}
+
 } // namespace
 } // namespace tessaro
