@@ -10,9 +10,20 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace tessaro::test {
+
+/// A memory figure of the process in MB: "VmHWM:" the peak resident size, "VmRSS:" the current one.
+inline double MemoryMB(const std::string& AKey) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(AKey, 0) == 0)
+            return std::stod(line.substr(AKey.size())) / 1024.0;
+    return 0;
+}
 
 /// A fresh database on the test cluster with the local and ERP schemas, the session globals and a pool
 /// on it, an application folder of its own, and the test platform behind the real console.

@@ -26,16 +26,6 @@ using namespace tessaro::test;
 constexpr int kBooks = 200000;
 constexpr int kSlice = 1000;
 
-// A memory figure of the process in MB: "VmHWM:" the peak resident size, "VmRSS:" the current one.
-double MemoryMB(const std::string& AKey) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(AKey, 0) == 0)
-            return std::stod(line.substr(AKey.size())) / 1024.0;
-    return 0;
-}
-
 void BM_StockUploadPass(benchmark::State& state) {
     if (!TestDatabase::available()) {
         state.SkipWithError("no test cluster: TESSARO_PG_PORT is not set");

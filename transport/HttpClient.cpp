@@ -63,6 +63,9 @@ struct THttpClient::Impl {
         uploadBegun = downloadBegun = false;
         lastUp = lastDown = 0;
         curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+        // Addresses may come from platform data: no other scheme (file, ftp, ...) may be reached.
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &writeBody);

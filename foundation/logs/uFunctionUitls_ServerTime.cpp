@@ -168,27 +168,44 @@ TSqlBatchItem UpdateParamValueStatement(const QString& AName, const QString& AVa
             {AValue, AName}};
 }
 
-void SavePartnerStartDate(const QString& APartnerID, TPartnerKind AKind, const TDateTime& ADay) {
+void SavePartnerStartDate(soci::session& ASession, const QString& APartnerID, TPartnerKind AKind,
+                          const TDateTime& ADay) {
     const QString table = DataTable->GetKX_CONTEXT_PARAM();
     const QString value = QVDateTimeToStr(ADay, true) + QStringLiteral(" 00:00:00");
     const int flag = static_cast<int>(AKind);
     // Looked up by name and kind: a row of the same partner id under the other kind must not swallow it.
     const auto rows = DBAccess->OpenDataSet(
-        "SELECT 1 FROM " + table + " WHERE Param_Name = :name AND Flag = :flag", {APartnerID, flag});
+        ASession, "SELECT 1 FROM " + table + " WHERE Param_Name = :name AND Flag = :flag",
+        {APartnerID, flag});
     if (!rows->IsEmpty())
-        DBAccess->ExcSql("UPDATE " + table +
-                             " SET Param_Value = :value WHERE Param_Name = :name AND Flag = :flag",
-                         {value, APartnerID, flag});
+        DBAccess->DoExcSql(ASession,
+                           "UPDATE " + table +
+                               " SET Param_Value = :value WHERE Param_Name = :name AND Flag = :flag",
+                           false, {value, APartnerID, flag});
     else
-        DBAccess->ExcSql("INSERT INTO " + table +
-                             " (Param_Name, Param_Value, Flag) VALUES (:name, :value, :flag)",
-                         {APartnerID, value, flag});
+        DBAccess->DoExcSql(ASession,
+                           "INSERT INTO " + table +
+                               " (Param_Name, Param_Value, Flag) VALUES (:name, :value, :flag)",
+                           false, {APartnerID, value, flag});
+}
+
+void SavePartnerStartDate(const QString& APartnerID, TPartnerKind AKind, const TDateTime& ADay) {
+    const TPooledConn conn;
+    TSessionTransaction transaction(conn.Session());
+    SavePartnerStartDate(conn.Session(), APartnerID, AKind, ADay);
+    transaction.Commit();
+}
+
+void DeletePartnerStartDate(soci::session& ASession, const QString& APartnerID, TPartnerKind AKind) {
+    DBAccess->DoExcSql(ASession,
+                       "DELETE FROM " + DataTable->GetKX_CONTEXT_PARAM() +
+                           " WHERE Param_Name = :name AND (Flag = :flag OR Flag IS NULL OR Flag = 0)",
+                       false, {APartnerID, static_cast<int>(AKind)});
 }
 
 void DeletePartnerStartDate(const QString& APartnerID, TPartnerKind AKind) {
-    DBAccess->ExcSql("DELETE FROM " + DataTable->GetKX_CONTEXT_PARAM() +
-                         " WHERE Param_Name = :name AND (Flag = :flag OR Flag IS NULL OR Flag = 0)",
-                     {APartnerID, static_cast<int>(AKind)});
+    const TPooledConn conn;
+    DeletePartnerStartDate(conn.Session(), APartnerID, AKind);
 }
 
 void GetDataBaseInfo(const QString& AFileName) {

@@ -56,6 +56,10 @@ TSqlBatchItem UpdateParamValueStatement(const QString& AName, const QString& AVa
 void SavePartnerStartDate(const QString& APartnerID, TPartnerKind AKind, const TDateTime& ADay);
 /// Removes the partner's rows of that kind and those without a kind.
 void DeletePartnerStartDate(const QString& APartnerID, TPartnerKind AKind);
+/// The same two on a borrowed session, inside the caller's transaction.
+void SavePartnerStartDate(soci::session& ASession, const QString& APartnerID, TPartnerKind AKind,
+                          const TDateTime& ADay);
+void DeletePartnerStartDate(soci::session& ASession, const QString& APartnerID, TPartnerKind AKind);
 
 // SQL Server and service settings in the parameter file. An empty file name means ParamFileName().
 

@@ -3,6 +3,7 @@
 #include "CommonFunction.h"
 #include "ConvertError.h"
 #include "Dataset.h"
+#include "settings/uFunctionUitls_Param.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -88,6 +89,9 @@ void DeleteDir(const QString& folder, const QString& keepName, bool removeFolder
             continue;
         }
         if (!keep.isEmpty() && info.fileName().trimmed().compare(keep, Qt::CaseInsensitive) == 0)
+            continue;
+        // A file another holder has locked stays, as it would where open files cannot be deleted.
+        if (!info.isSymLink() && info.isWritable() && CheckFileInUse(info.filePath()))
             continue;
         QFile::remove(info.filePath());
         if (output)

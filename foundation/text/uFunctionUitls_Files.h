@@ -16,7 +16,8 @@ using StatusCallback = std::function<void(const QString& text)>;
 /// Deletes the folder's files recursively, except files named `keepName` (without regard to case).
 /// Symbolic links are removed, never followed. `output` receives a line per deleted file; with
 /// `collectFolders`, `folders` receives each sub-folder after everything below it. With `removeFolder`
-/// the emptied folders are removed too. Files that cannot be deleted are left. Raises
+/// the emptied folders are removed too. Files that cannot be deleted, or that another holder has locked
+/// (CheckFileInUse on a writable file), are left. Raises
 /// std::invalid_argument for an empty or a root path.
 void DeleteDir(const QString& folder, const QString& keepName, bool removeFolder, QStringList* output,
                QStringList* folders, bool collectFolders);

@@ -44,15 +44,6 @@ protected:
         ErpDBFixture::TearDown();
     }
 
-    static void Exec(const QString& ASql, const TSqlParams& AParams = {}) { DBAccess->ExcSql(ASql, AParams); }
-    /// The first value of a query, as text; empty for no row.
-    static QString Value(const QString& ASql, const TSqlParams& AParams = {}) {
-        const auto set = DBAccess->OpenDataSet(ASql, AParams);
-        if (set->IsEmpty())
-            return {};
-        set->First();
-        return set->Fields(0).AsString();
-    }
     /// The values of one column of a dataset, in row order.
     static QStringList Column(Dataset& ADataSet, const QString& AField) {
         QStringList values;
@@ -88,13 +79,7 @@ protected:
                      .arg(DataTable->GetKX_OtherSet()),
                  TSqlParams{*AValue});
     }
-    std::vector<TRecordedRequest> RequestsTo(const QString& ATarget) const {
-        std::vector<TRecordedRequest> hits;
-        for (const TRecordedRequest& r : sim.requests())
-            if (r.Path == ATarget || r.RouterMethod == ATarget)
-                hits.push_back(r);
-        return hits;
-    }
+    std::vector<TRecordedRequest> RequestsTo(const QString& ATarget) const { return sim.requestsTo(ATarget); }
     static QString Ok(const QString& ABody = {}) {
         return QStringLiteral("<message><head successful=\"1\" currTime=\"20131201120000\"/><body>%1</body>"
                               "</message>")

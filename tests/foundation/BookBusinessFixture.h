@@ -62,13 +62,7 @@ protected:
             .toInt();
     }
     /// The requests that reached a path or router method.
-    std::vector<TRecordedRequest> RequestsTo(const QString& ATarget) const {
-        std::vector<TRecordedRequest> hits;
-        for (const TRecordedRequest& r : sim.requests())
-            if (r.Path == ATarget || r.RouterMethod == ATarget)
-                hits.push_back(r);
-        return hits;
-    }
+    std::vector<TRecordedRequest> RequestsTo(const QString& ATarget) const { return sim.requestsTo(ATarget); }
     static QString Ok(const QString& ABody = {}, const QString& ATime = QStringLiteral("20131201120000")) {
         return QStringLiteral("<message><head successful=\"1\" currTime=\"%1\"/><body>%2</body></message>")
             .arg(ATime, ABody);

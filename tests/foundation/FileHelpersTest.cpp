@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 
 using namespace tessaro;
 
@@ -62,6 +63,22 @@ TEST(DeleteDir, NeverFollowsSymbolicLinks) {
     ASSERT_TRUE(QFile::link(root, tmp.filePath("cachelink")));
     DeleteDir(tmp.filePath("cachelink"), "", true, nullptr, nullptr, false);
     EXPECT_TRUE(exists(root + "/b.jpg")) << "a linked folder is not emptied through its link";
+}
+
+TEST(DeleteDir, LeavesAFileAnotherHolderHasLocked) {
+    QTemporaryDir tmp;
+    const QString root = tmp.filePath("pics");
+    writeFile(root + "/held.jpg", "held");
+    writeFile(root + "/free.jpg");
+    QFile held(root + "/held.jpg");
+    ASSERT_TRUE(held.open(QIODevice::ReadWrite));
+    ASSERT_EQ(::flock(held.handle(), LOCK_EX), 0);
+    DeleteDir(root, "", false, nullptr, nullptr, false);
+    EXPECT_TRUE(exists(root + "/held.jpg"));
+    EXPECT_FALSE(exists(root + "/free.jpg"));
+    ::flock(held.handle(), LOCK_UN);
+    DeleteDir(root, "", false, nullptr, nullptr, false);
+    EXPECT_FALSE(exists(root + "/held.jpg")) << "once released it goes";
 }
 
 TEST(DeleteDir, RefusesEmptyAndRootPaths) {

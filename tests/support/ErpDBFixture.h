@@ -47,6 +47,16 @@ protected:
             VersionSerial = AEdition.versionSerial;
     }
 
+    /// Runs a statement through the access layer.
+    static void Exec(const QString& ASql, const TSqlParams& AParams = {}) { DBAccess->ExcSql(ASql, AParams); }
+    /// The first value of a query through the access layer, as text; empty for no row.
+    static QString Value(const QString& ASql, const TSqlParams& AParams = {}) {
+        const auto set = DBAccess->OpenDataSet(ASql, AParams);
+        if (set->IsEmpty())
+            return {};
+        set->First();
+        return set->Fields(0).AsString();
+    }
     /// The first column of the first row of a query run directly; empty for no row or NULL.
     std::string Scalar(const std::string& ASql) const {
         soci::session session(soci::postgresql, m_db->connectionString());

@@ -388,6 +388,14 @@ std::vector<TRecordedRequest> PlatformSimulator::requests() const {
     return d->requests;
 }
 
+std::vector<TRecordedRequest> PlatformSimulator::requestsTo(const QString& target) const {
+    std::vector<TRecordedRequest> hits;
+    for (const TRecordedRequest& r : requests())
+        if (r.Path == target || r.RouterMethod == target)
+            hits.push_back(r);
+    return hits;
+}
+
 TRecordedRequest PlatformSimulator::lastRequest() const {
     std::lock_guard lock(d->mutex);
     return d->requests.empty() ? TRecordedRequest{} : d->requests.back();

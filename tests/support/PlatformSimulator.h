@@ -92,6 +92,8 @@ public:
     void releaseSilent();
 
     std::vector<TRecordedRequest> requests() const;
+    /// The requests that reached a path or router method, in order.
+    std::vector<TRecordedRequest> requestsTo(const QString& target) const;
     TRecordedRequest lastRequest() const;
     int requestCount() const;
     void clearRequests();

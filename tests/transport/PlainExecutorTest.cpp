@@ -3,6 +3,8 @@
 #include "TransportTestSupport.h"
 #include "UnMulticastor.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <chrono>
 #include <future>
 #include <gtest/gtest.h>
@@ -171,6 +173,23 @@ TEST_F(PlainExecutorTest, MemoryGetGivesTheBytesAsReceived) {
     ASSERT_EQ(log.entries().size(), 1u);
     EXPECT_EQ(log.entries()[0].FuncName, "GetStreamToRemote");
     EXPECT_EQ(log.entries()[0].LogTitle, "下载报文数据");
+}
+
+TEST_F(PlainExecutorTest, OnlyHttpAndHttpsAddressesAreFetched) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile secret(dir.filePath("secret.txt"));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("local secret");
+    secret.close();
+    for (const QString& address : {"file://" + secret.fileName(), QStringLiteral("ftp://127.0.0.1:1/x"),
+                                   QStringLiteral("dict://127.0.0.1:1/x")}) {
+        QByteArray memory;
+        bool ok = false;
+        manager.GetMemoryRemote(address, memory, ok);
+        EXPECT_FALSE(ok) << address.toStdString();
+        EXPECT_FALSE(memory.contains("local secret")) << address.toStdString();
+    }
 }
 
 TEST_F(PlainExecutorTest, MultipartFormOfTheCallerIsSentUnchanged) {
