@@ -16,5 +16,6 @@ std::unique_ptr<TRejectPlanAccess> RejectPlanAccess;
 std::unique_ptr<TPDAPackageManageAccess> PDAPackageManageAccess;
 std::unique_ptr<TPDAReturnAccess> PDAReturnAccess;
 std::unique_ptr<TPDAUserAccess> PDAUserAccess;
+std::unique_ptr<TCheckUpAccount> CheckUpAccountAccess;
 
 } // namespace tessaro

@@ -2,6 +2,7 @@
 
 #include "BaseAccessUtils.h"
 #include "BookEditAcessUtils.h"
+#include "CheckUpAccountAccessUtils.h"
 #include "ComMsgAcessUtils.h"
 #include "CompanyInfoAccessUtils.h"
 #include "LogInAccessUtils.h"
@@ -35,5 +36,6 @@ extern std::unique_ptr<TRejectPlanAccess> RejectPlanAccess;
 extern std::unique_ptr<TPDAPackageManageAccess> PDAPackageManageAccess;
 extern std::unique_ptr<TPDAReturnAccess> PDAReturnAccess;
 extern std::unique_ptr<TPDAUserAccess> PDAUserAccess;
+extern std::unique_ptr<TCheckUpAccount> CheckUpAccountAccess;
 
 } // namespace tessaro

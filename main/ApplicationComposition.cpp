@@ -41,6 +41,7 @@ void CreateAccessObjects() {
     PDAPackageManageAccess = std::make_unique<TPDAPackageManageAccess>();
     PDAReturnAccess = std::make_unique<TPDAReturnAccess>();
     PDAUserAccess = std::make_unique<TPDAUserAccess>();
+    CheckUpAccountAccess = std::make_unique<TCheckUpAccount>();
 }
 
 void CreateBusinessObjects() {

@@ -203,6 +203,18 @@ QImage header(QSize size, const QString& title) {
     return image;
 }
 
+// The close picture of a chip: a grey cross on a transparent 16 x 16 square.
+QImage chipClose() {
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(120, 120, 120), 1.6));
+    p.drawLine(QPointF(4.5, 4.5), QPointF(11.5, 11.5));
+    p.drawLine(QPointF(11.5, 4.5), QPointF(4.5, 11.5));
+    return image;
+}
+
 QImage quit(bool down) {
     QImage image(25, 25, QImage::Format_RGB32);
     image.fill(down ? QColor(220, 60, 50) : DarkBlue);
@@ -266,6 +278,7 @@ int main(int argc, char** argv) {
         save(header(QSize(1270, 131), QStringLiteral("Kelmar数据交互系统")), root + "/Main/Header.jpg") && ok;
     ok = save(quit(false), root + "/Main/imgQuitDialog.jpg") && ok;
     ok = save(quit(true), root + "/Main/imgQuitDownDialog.jpg") && ok;
+    ok = save(chipClose(), root + "/Main/TabCloseNormal.PNG") && ok;
     ok = save(label(QStringLiteral("Q"), QSize(16, 16), QColor(46, 140, 220)), root + "/Public/QQ.png") && ok;
     ok = save(header(QSize(420, 90), QStringLiteral("Kelmar数据交互系统")), root + "/Main/LoginHeader.jpg") &&
          ok;

@@ -46,7 +46,9 @@ void TDatasetTableModel::Rebind() {
     for (const auto& column : FShown) {
         const int index = FDataset->FieldIndex(column.FieldName);
         FFieldIndex.push_back(index);
-        FFieldType.push_back(index >= 0 ? FDataset->Fields(index).DataType() : FieldType::String);
+        FFieldType.push_back(index < 0         ? FieldType::String
+                             : column.CheckBox ? FieldType::Boolean
+                                               : FDataset->Fields(index).DataType());
     }
 }
 
@@ -101,6 +103,8 @@ QVariant TDatasetTableModel::data(const QModelIndex& AIndex, int ARole) const {
         if (field < 0 || isBoolean)
             return {};
         const QVariant value = FDataset->ValueAt(AIndex.row(), field);
+        if (FShown[column].DateOnly && ARole == Qt::DisplayRole && !value.isNull())
+            return value.toDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
         if (FShown[column].Currency && ARole == Qt::DisplayRole && !value.isNull())
             return QString::number(value.toDouble(), 'f', 2);
         if (FShown[column].Percent && ARole == Qt::DisplayRole)

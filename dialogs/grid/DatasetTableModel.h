@@ -19,6 +19,10 @@ struct TGridColumn {
     bool Currency = false;
     /// A fraction shown as a percentage (0.65 as "65%"); nothing for an empty value.
     bool Percent = false;
+    /// An integer flag shown and edited as a check box, as Boolean fields are (non-zero is ticked).
+    bool CheckBox = false;
+    /// A date-time shown as its date, "yyyy-MM-dd".
+    bool DateOnly = false;
 };
 
 /// A table model over a dataset (not owned). Boolean fields show as check boxes; a cell costs one

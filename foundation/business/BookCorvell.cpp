@@ -153,6 +153,24 @@ bool TBookCorvell::AddBookMapping(const QString& ALBookID, const QString& AISBN,
     return true;
 }
 
+bool TBookCorvell::ReplaceBookMapping(const QString& ALBookID, const QString& AISBN, const QString& ARBookID,
+                                      const QString& ACompanyID, const QString& AFlag) {
+    if (ARBookID.isEmpty())
+        return false;
+    QList<TSqlBatchItem> items;
+    items << TSqlBatchItem{
+        QStringLiteral("delete from %1 where RBOOK_ID = :rbook").arg(DataTable->GetKX_BOOK_MAPPING()),
+        TSqlParams{ARBookID}};
+    items << MappingItem(ALBookID, ARBookID, AISBN, ACompanyID, AFlag, true);
+    if (AFlag == QStringLiteral("1"))
+        items << TSqlBatchItem{
+            QStringLiteral("update %1 set IsProblem = 1 where RBOOKID = :rbook and ORDER_ID = :order")
+                .arg(DataTable->GetKX_RECEIVE_ORDER_ITEM()),
+            TSqlParams{ARBookID, kDownloadOrderId}};
+    DBAccess->ExcSqlBatch(items, true);
+    return true;
+}
+
 void TBookCorvell::GetRBookByLBookId(std::unique_ptr<Dataset>& ADataSet, const QString& ALBookID) {
     ADataSet.reset();
     if (ALBookID.isEmpty())

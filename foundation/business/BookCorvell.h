@@ -73,7 +73,11 @@ public:
     /// platform id. Flag "1" also marks the downloaded book as mapped.
     virtual bool AddBookMapping(const QString& ALBookID, const QString& AISBN, const QString& ARBookID,
                                 const QString& ACompanyID, const QString& AFlag); // 31
-    virtual void PDAGetBookTypeInfo(std::unique_ptr<Dataset>& ADataSet);          // 32
+    /// Replaces every mapping of the platform book by this one in one transaction, so that a failed
+    /// write keeps the old mappings; false (nothing written) without a platform id.
+    bool ReplaceBookMapping(const QString& ALBookID, const QString& AISBN, const QString& ARBookID,
+                            const QString& ACompanyID, const QString& AFlag);
+    virtual void PDAGetBookTypeInfo(std::unique_ptr<Dataset>& ADataSet); // 32
     virtual void PDAGetERPBookInfo(std::unique_ptr<Dataset>& ADataSet, const QString& A1, const QString& A2,
                                    const QString& A3, const QString& A4, const QString& A5,
                                    const QString& A6); // 33

@@ -320,6 +320,9 @@ public:
     /// missing); false for a blank table or key list. Failures are logged and raised again.
     bool SaveDataSet(Dataset& ADataSet, const QString& ATableName, const QString& AKeyFields,
                      bool AIsInsert) const;
+    /// The same on a connection the caller borrowed, inside the caller's transaction.
+    bool SaveDataSet(soci::session& ASession, const SqlDialect& ADialect, Dataset& ADataSet,
+                     const QString& ATableName, const QString& AKeyFields, bool AIsInsert) const;
     /// The same for the current row; failures are logged and give false.
     bool SaveDataSetByCurrent(Dataset& ADataSet, const QString& ATableName, const QString& AKeyFields,
                               bool AIsInsert) const;
@@ -353,6 +356,11 @@ public:
     static QStringList SaveDataSetCommands(const SqlDialect& ADialect, const Dataset& ADataSet,
                                            const QString& ATableName, const QStringList& AKeys,
                                            const QStringList& AColumns, bool AIsInsert);
+
+private:
+    bool WriteDataSet(soci::session& ASession, const SqlDialect& ADialect, Dataset& ADataSet,
+                      const QString& ATableName, const QString& AKeyFields, bool AIsInsert,
+                      bool AOwnTransaction) const;
 };
 
 // Local database and table names

@@ -750,6 +750,17 @@ QStringList TDBAccess::SaveDataSetCommands(const SqlDialect& ADialect, const Dat
 bool TDBAccess::SaveDataSet(Dataset& ADataSet, const QString& ATableName, const QString& AKeyFields,
                             bool AIsInsert) const {
     TPooledConn conn;
+    return WriteDataSet(conn.Session(), conn.Dialect(), ADataSet, ATableName, AKeyFields, AIsInsert, true);
+}
+
+bool TDBAccess::SaveDataSet(soci::session& ASession, const SqlDialect& ADialect, Dataset& ADataSet,
+                            const QString& ATableName, const QString& AKeyFields, bool AIsInsert) const {
+    return WriteDataSet(ASession, ADialect, ADataSet, ATableName, AKeyFields, AIsInsert, false);
+}
+
+bool TDBAccess::WriteDataSet(soci::session& ASession, const SqlDialect& ADialect, Dataset& ADataSet,
+                             const QString& ATableName, const QString& AKeyFields, bool AIsInsert,
+                             bool AOwnTransaction) const {
     try {
         if (ATableName.trimmed().isEmpty() || AKeyFields.trimmed().isEmpty())
             return false;
@@ -757,8 +768,8 @@ bool TDBAccess::SaveDataSet(Dataset& ADataSet, const QString& ATableName, const 
         const QStringList keys = KeyNames(AKeyFields);
         const TControlsDisabled quiet(ADataSet);
         QStringList tableColumns;
-        GetFieldNameList(conn.Session(), conn.Dialect(), ATableName, tableColumns);
-        const SqlDialect& dialect = conn.Dialect();
+        GetFieldNameList(ASession, ADialect, ATableName, tableColumns);
+        const SqlDialect& dialect = ADialect;
         const QStringList commands =
             SaveDataSetCommands(dialect, ADataSet, ATableName, keys, tableColumns, AIsInsert);
 
@@ -806,18 +817,21 @@ bool TDBAccess::SaveDataSet(Dataset& ADataSet, const QString& ATableName, const 
         if (staged.rows > 0) {
             // The whole save is one transaction: it is written whole or not at all.
             PGconn* native = nullptr;
-            if (conn.Session().get_backend_name() == "postgresql")
-                native = static_cast<soci::postgresql_session_backend*>(conn.Session().get_backend())->conn_;
-            TCountedTransaction transaction(conn.Session());
+            if (ASession.get_backend_name() == "postgresql")
+                native = static_cast<soci::postgresql_session_backend*>(ASession.get_backend())->conn_;
+            std::optional<TCountedTransaction> transaction;
+            if (AOwnTransaction)
+                transaction.emplace(ASession);
             for (const std::vector<std::size_t>& rows : Generations(staged, keyColumns)) {
-                Execute(conn.Session(), commands[0], {});
+                Execute(ASession, commands[0], {});
                 if (native)
                     CopyIntoStage(native, dialect, staged, rows);
                 else
-                    ArraysIntoStage(conn.Session(), dialect, staged, rows);
-                Execute(conn.Session(), commands[2], {});
+                    ArraysIntoStage(ASession, dialect, staged, rows);
+                Execute(ASession, commands[2], {});
             }
-            transaction.commit();
+            if (transaction)
+                transaction->commit();
         }
         ADataSet.First();
         return true;

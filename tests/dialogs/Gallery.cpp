@@ -3,6 +3,7 @@
 //   LisketGallery <output folder>
 #include "ClientBussiness.h"
 #include "FactoryBussiness.h"
+#include "GalleryShooter.h"
 #include "TestDatabase.h"
 #include "boxes/fmMemo.h"
 #include "boxes/fmMessageBox.h"
@@ -44,47 +45,9 @@ namespace {
 
 using namespace tessaro;
 
-const QString CjkFamily = QStringLiteral("Noto Sans CJK SC");
-
-class Gallery {
-public:
-    explicit Gallery(QString AFolder) : FFolder(std::move(AFolder)) { QDir().mkpath(FFolder); }
-
-    void Shoot(QWidget& AWidget, const QString& AName) {
-        if (!AWidget.isVisible())
-            AWidget.show();
-        QApplication::processEvents();
-        const QImage image = AWidget.grab().toImage();
-        const QString path = FFolder + u'/' + AName + ".png";
-        if (!image.save(path))
-            Fail(path + " not written");
-        else if (IsBlank(image))
-            Fail(path + " is blank");
-        else
-            FNames.append(AName);
-    }
-    void Fail(const QString& AWhy) {
-        std::fprintf(stderr, "gallery: %s\n", qPrintable(AWhy));
-        FFailed = true;
-    }
-    bool Failed() const { return FFailed; }
-    const QStringList& Names() const { return FNames; }
-
-private:
-    static bool IsBlank(const QImage& AImage) {
-        if (AImage.isNull() || AImage.width() < 2 || AImage.height() < 2)
-            return true;
-        const QRgb first = AImage.pixel(0, 0);
-        for (int y = 0; y < AImage.height(); y += 2)
-            for (int x = 0; x < AImage.width(); x += 2)
-                if (AImage.pixel(x, y) != first)
-                    return false;
-        return true;
-    }
-    QString FFolder;
-    QStringList FNames;
-    bool FFailed = false;
-};
+using tessaro::test::checkCjkFont;
+using tessaro::test::CjkFamily;
+using tessaro::test::Gallery;
 
 /// The settings dialog with three sample stores.
 class TGallerySet : public TfrmOtherSetBase {
@@ -340,14 +303,6 @@ void shootErpSettings(Gallery& AGallery) {
     LogInInfo.companyType.clear();
 }
 
-bool checkCjkFont(Gallery& AGallery) {
-    if (!QFontDatabase::families().contains(CjkFamily) || !QFontMetrics(QFont(CjkFamily)).inFontUcs4(U'设')) {
-        AGallery.Fail("the Chinese font " + CjkFamily + " is not installed");
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -364,21 +319,9 @@ int main(int argc, char** argv) {
     QApplication::setFont(QFont(CjkFamily, 9));
 
     // The settings dialog reads the stock region from the local tables of the test cluster when it runs.
-    std::unique_ptr<tessaro::test::TestDatabase> database;
-    if (tessaro::test::TestDatabase::available()) {
-        database = std::make_unique<tessaro::test::TestDatabase>("tessaro_gallery");
-        database->createLocalSchema();
-        database->loadErpSchema();
-        database->loadErpSampleData();
-        DataBaseEngine = "postgresql";
-        ServerName = qEnvironmentVariable("TESSARO_PG_HOST", "127.0.0.1");
-        ServerPort = qEnvironmentVariable("TESSARO_PG_PORT");
-        UserName = qEnvironmentVariable("TESSARO_PG_USER", "postgres");
-        DataBaseName = QString::fromStdString(database->name());
-        LogInInfo.companyId = "AB12CD34";
-        DBConnManager = std::make_unique<TDBConnManager>();
+    std::unique_ptr<tessaro::test::TestDatabase> database = tessaro::test::OpenGalleryDatabase();
+    if (database)
         GrantAll = "1";
-    }
     shootBoxes(gallery);
     shootTableForm(gallery);
     shootCaption(gallery);

@@ -51,6 +51,27 @@ TEST(GridModelTest, ShowsCaptionsCurrencyAndCheckBoxesAndPostsEdits) {
     EXPECT_EQ(model.rowCount(), 4);
 }
 
+TEST(GridModelTest, AnIntegerFlagColumnIsACheckBox) {
+    Dataset data(std::vector<FieldDef>{{"IsTemp", FieldType::Integer}});
+    data.AppendRecord({1});
+    data.AppendRecord({0});
+    TDatasetTableModel model;
+    model.SetDataset(&data);
+    TGridColumn flag{"IsTemp", "选择", 40};
+    flag.ReadOnly = false;
+    flag.CheckBox = true;
+    model.SetColumns({flag});
+    EXPECT_EQ(model.data(model.index(0, 0), Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(model.data(model.index(1, 0), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_TRUE(model.flags(model.index(1, 0)) & Qt::ItemIsUserCheckable);
+    ASSERT_TRUE(model.setData(model.index(1, 0), Qt::Checked, Qt::CheckStateRole));
+    ASSERT_TRUE(model.setData(model.index(0, 0), Qt::Unchecked, Qt::CheckStateRole));
+    data.SetRecNo(1);
+    EXPECT_EQ(data.FieldByName("IsTemp").Value(), QVariant(0));
+    data.SetRecNo(2);
+    EXPECT_EQ(data.FieldByName("IsTemp").Value(), QVariant(1));
+}
+
 TEST(GridModelTest, WithoutBoundColumnsEveryFieldShows) {
     auto data = books(1);
     TDatasetTableModel model;

@@ -111,6 +111,7 @@ TEST_F(CompositionTest, FillsEveryAccessAndBusinessGlobal) {
         {"PDAPackageManageAccess", PDAPackageManageAccess != nullptr},
         {"PDAReturnAccess", PDAReturnAccess != nullptr},
         {"PDAUserAccess", PDAUserAccess != nullptr},
+        {"CheckUpAccountAccess", CheckUpAccountAccess != nullptr},
         {"ERPVersionInfo", dynamic_cast<erp::TERPVersionInfo*>(ERPVersionInfo.get()) != nullptr},
         {"TableMessage", dynamic_cast<erp::TTableMessage*>(TableMessage.get()) != nullptr},
         {"MaxID", erp::MaxID != nullptr},

@@ -1,0 +1,244 @@
+#include "account/fmCustomAccount.h"
+
+#include "MessageRows.h"
+#include "SqlFilter.h"
+#include "boxes/MsgBoxUtils.h"
+#include "business/TClientCorvell.h"
+#include "database/uDBUtils.h"
+#include "threads/FormJobThread.h"
+
+#include <QCloseEvent>
+#include <QCompleter>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringListModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+namespace {
+
+std::vector<FieldDef> PickLayout() {
+    return {{QStringLiteral("TempUniqueID")}, {QStringLiteral("NetClient")}, {QStringLiteral("Memo")}};
+}
+
+} // namespace
+
+TfrrmCustomAccount::TfrrmCustomAccount(QWidget* AOwner, const QVariant& AParam)
+    : TfrmTableForm(AOwner, AParam), FMasterData(std::make_unique<Dataset>()),
+      FDetailData(std::make_unique<Dataset>()), FClientData(std::make_unique<Dataset>(PickLayout())) {
+    pnlPage->hide();
+    auto* content = new QVBoxLayout(pnlContent);
+    content->setContentsMargins(8, 6, 8, 6);
+    content->setSpacing(6);
+
+    pnlSearch = new QWidget(pnlContent);
+    pnlSearch->setObjectName(QStringLiteral("pnlSearch"));
+    auto* search = new QHBoxLayout(pnlSearch);
+    search->setContentsMargins(0, 0, 0, 0);
+    search->addWidget(new QLabel(QStringLiteral("商家名称"), pnlSearch));
+    cxedtClient = new QLineEdit(pnlSearch);
+    cxedtClient->setObjectName(QStringLiteral("cxedtClient"));
+    cxedtClient->setFixedWidth(180);
+    search->addWidget(cxedtClient);
+    search->addSpacing(12);
+    search->addWidget(new QLabel(QStringLiteral("对帐时段"), pnlSearch));
+    cxdtBegin = new QLineEdit(pnlSearch);
+    cxdtBegin->setObjectName(QStringLiteral("cxdtBegin"));
+    cxdtEnd = new QLineEdit(pnlSearch);
+    cxdtEnd->setObjectName(QStringLiteral("cxdtEnd"));
+    for (QLineEdit* edit : {cxdtBegin, cxdtEnd}) {
+        edit->setPlaceholderText(QStringLiteral("yyyy-mm-dd"));
+        edit->setFixedWidth(100);
+    }
+    search->addWidget(cxdtBegin);
+    search->addWidget(new QLabel(QStringLiteral("~"), pnlSearch));
+    search->addWidget(cxdtEnd);
+    btnSearch = new QPushButton(QStringLiteral("查询"), pnlSearch);
+    btnSearch->setObjectName(QStringLiteral("btnSearch"));
+    search->addWidget(btnSearch);
+    search->addStretch(1);
+    content->addWidget(pnlSearch);
+
+    pnlButtons = new QWidget(pnlContent);
+    pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
+    ButtonRow = new QHBoxLayout(pnlButtons);
+    ButtonRow->setContentsMargins(0, 0, 0, 0);
+    ButtonRow->addStretch(1);
+    content->addWidget(pnlButtons);
+
+    cxgrdAccount = new TQVGrid(pnlContent);
+    cxgrdAccount->setObjectName(QStringLiteral("cxgrdAccount"));
+    content->addWidget(cxgrdAccount, 1);
+
+    connect(&cxgrdAccount->Model(), &QAbstractItemModel::modelReset, this, [this] { LayActionButtons(); });
+    connect(&cxgrdAccount->Model(), &QAbstractItemModel::layoutChanged, this, [this] { LayActionButtons(); });
+    connect(&cxgrdAccount->Model(), &QAbstractItemModel::rowsInserted, this, [this] { LayActionButtons(); });
+    connect(btnSearch, &QPushButton::clicked, this,
+            [this] { RunGuarded(QStringLiteral("btnSearchClick"), [this] { btnSearchClick(); }); });
+}
+
+TfrrmCustomAccount::~TfrrmCustomAccount() {
+    // The grid goes with the base, after the datasets it shows.
+    cxgrdAccount->SetDetail(nullptr, {}, QString(), QString());
+    cxgrdAccount->SetDataset(nullptr);
+}
+
+void TfrrmCustomAccount::FormShow() {
+    TfrmTableForm::FormShow();
+    GetBussinessData();
+}
+
+void TfrrmCustomAccount::GetBussinessData() {
+    FClientData->EmptyDataSet();
+    if (FLoadPickData) {
+        const TControlsDisabledScope quiet(*FClientData);
+        FillPickData(*FClientData);
+    }
+    FClientData->First();
+    FillCompleter();
+}
+
+void TfrrmCustomAccount::FillPickData(Dataset& APickData) {
+    if (!ClientBussiness)
+        return;
+    std::unique_ptr<Dataset> clients;
+    ClientBussiness->GetClientDataByLocal(clients, QString());
+    for (clients->First(); !clients->Eof(); clients->Next()) {
+        const QString name = clients->FieldByName(QStringLiteral("c_department")).AsString();
+        if (!name.trimmed().isEmpty())
+            APickData.AppendRecord(
+                {clients->FieldByName(QStringLiteral("C_ID")).AsString(), name, QStringLiteral("客户")});
+    }
+}
+
+void TfrrmCustomAccount::FillCompleter() {
+    QStringList names;
+    for (FClientData->First(); !FClientData->Eof(); FClientData->Next())
+        names << FClientData->FieldByName(QStringLiteral("NetClient")).AsString();
+    FClientData->First();
+    auto* completer = new QCompleter(names, cxedtClient);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setFilterMode(Qt::MatchContains);
+    delete cxedtClient->completer();
+    cxedtClient->setCompleter(completer);
+}
+
+bool TfrrmCustomAccount::CheckSearchCondition() {
+    ClientID.clear();
+    const QString name = cxedtClient->text().trimmed();
+    if (name.isEmpty())
+        return true;
+    if (!FClientData->Locate(QStringLiteral("NetClient"), {name})) {
+        ShowMsgEx(FPartnerNotFound, itIcoExcl, this);
+        return false;
+    }
+    ClientID = FClientData->FieldByName(QStringLiteral("TempUniqueID")).AsString();
+    return true;
+}
+
+void TfrrmCustomAccount::btnSearchClick() {
+    if (CheckSearchCondition())
+        SearchData();
+}
+
+void TfrrmCustomAccount::PrepareDataSets() {
+    cxgrdAccount->SetDetail(nullptr, {}, QString(), QString());
+    cxgrdAccount->SetDataset(nullptr);
+    FMasterData = DBAccess->OpenDataSetEx(QStringLiteral("select * from ") +
+                                          DataTable->GetKX_CheckUpAccount() + QStringLiteral(" where 1 = 0"));
+    FDetailData =
+        DBAccess->OpenDataSetEx(QStringLiteral("select * from ") + DataTable->GetKX_CheckUpAccount_Item() +
+                                QStringLiteral(" where 1 = 0"));
+}
+
+bool TfrrmCustomAccount::SaveMemo(Dataset& AList, const QString& AAccountID, const QString& AMemo) {
+    const QString memo = AMemo.left(kAccountMemoLength);
+    const auto stored = DBAccess->OpenDataSet(NumberSqlMarkers(QStringLiteral("select AccountID from ") +
+                                                               DataTable->GetKX_CheckUpAccount() +
+                                                               QStringLiteral(" where AccountID = ?")),
+                                              TSqlParams{AAccountID});
+    if (stored->IsEmpty())
+        return false;
+    DBAccess->ExcSql(NumberSqlMarkers(QStringLiteral("update ") + DataTable->GetKX_CheckUpAccount() +
+                                      QStringLiteral(" set Memo = ? where AccountID = ?")),
+                     TSqlParams{memo, AAccountID}, false);
+    const int row = AList.RecNo();
+    if (AList.Locate(QStringLiteral("AccountID"), {AAccountID})) {
+        AList.Edit();
+        AList.FieldByName(QStringLiteral("Memo")).SetAsString(memo);
+        AList.Post();
+    }
+    if (row > 0 && row <= AList.RecordCount())
+        AList.SetRecNo(row);
+    return true;
+}
+
+void TfrrmCustomAccount::RunWaiting(const QString& ACaption, const std::function<void()>& AJob) {
+    const TButtonsOff off(this);
+    FBusy = true;
+    WaitShow(0);
+    struct TEnd {
+        TfrrmCustomAccount* Form;
+        ~TEnd() {
+            Form->WaitHide();
+            Form->FBusy = false;
+        }
+    } end{this};
+    RunFormJob(ACaption, AJob);
+}
+
+void TfrrmCustomAccount::SetActionButtons(const QString& AField, const QStringList& ACaptions,
+                                          std::function<void(const QString&, int)> AOnClick) {
+    FActionField = AField;
+    FActionCaptions = ACaptions;
+    FOnAction = std::move(AOnClick);
+    LayActionButtons();
+}
+
+void TfrrmCustomAccount::LayActionButtons() {
+    Dataset* rows = cxgrdAccount->Model().GetDataset();
+    const int column = cxgrdAccount->Model().ColumnOfField(FActionField);
+    if (!rows || column < 0 || FActionCaptions.isEmpty())
+        return;
+    QTableView* view = cxgrdAccount->View();
+    const int key = rows->FieldIndex(QStringLiteral("AccountID"));
+    for (int row = 0; row < cxgrdAccount->Model().rowCount(); ++row) {
+        const QString id = key >= 0 ? rows->ValueAt(row, key).toString() : QString();
+        auto* cell = new QWidget();
+        auto* layout = new QHBoxLayout(cell);
+        layout->setContentsMargins(2, 1, 2, 1);
+        layout->setSpacing(4);
+        for (int index = 0; index < FActionCaptions.size(); ++index) {
+            auto* button = new QPushButton(FActionCaptions[index], cell);
+            button->setObjectName(QStringLiteral("btnAction%1").arg(index));
+            button->setFlat(true);
+            button->setCursor(Qt::PointingHandCursor);
+            button->setStyleSheet(QStringLiteral("color: #1a5fb4; text-decoration: underline;"));
+            connect(button, &QPushButton::clicked, this, [this, id, index] {
+                RunGuarded(QStringLiteral("ActionClick"), [&] { FOnAction(id, index); });
+            });
+            layout->addWidget(button);
+        }
+        view->setIndexWidget(cxgrdAccount->Model().index(row, column), cell);
+    }
+}
+
+void TfrrmCustomAccount::done(int AResult) {
+    if (FBusy)
+        return;
+    TfrmTableForm::done(AResult);
+}
+
+void TfrrmCustomAccount::closeEvent(QCloseEvent* AEvent) {
+    if (FBusy) {
+        AEvent->ignore();
+        return;
+    }
+    TfrmTableForm::closeEvent(AEvent);
+}
+
+} // namespace tessaro

@@ -1,0 +1,95 @@
+#include "matching/NavigationWalk.h"
+
+namespace tessaro {
+
+namespace {
+
+bool Flag(const Dataset& AData, const QString& AField) {
+    const Field* field = AData.FindField(AField);
+    return field && !AData.IsEmpty() && field->AsBoolean();
+}
+
+bool SameId(const QString& A, const QString& B) {
+    return A.compare(B, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+TNavigationWalk::TNavigationWalk(Dataset& AMaster, Dataset& ADetail, const TReceiveKind& AKind,
+                                 bool ASingleDocument, TBookMatchLists& ALists)
+    : FMaster(AMaster), FDetail(ADetail), FKind(AKind), FSingleDocument(ASingleDocument), FLists(ALists) {}
+
+QString TNavigationWalk::CurrentDocId() const {
+    return FieldText(FDetail, FKind.DocKey);
+}
+
+QString TNavigationWalk::CurrentNetBookId() const {
+    return FieldText(FDetail, QStringLiteral("RBookID"));
+}
+
+bool TNavigationWalk::Next() {
+    if (FMaster.IsEmpty())
+        return false;
+    if (FSingleDocument) {
+        if (!Flag(FMaster, QStringLiteral("IsBook")))
+            return false;
+        return SearchDocument(FieldText(FMaster, FKind.DocKey));
+    }
+    FMaster.Sort(FKind.DocKey);
+    FDetail.Sort(FKind.DocKey);
+    QStringList documents;
+    for (FMaster.First(); !FMaster.Eof(); FMaster.Next())
+        if (Flag(FMaster, QStringLiteral("IsSelect")) && Flag(FMaster, QStringLiteral("IsBook")))
+            documents << FieldText(FMaster, FKind.DocKey);
+    for (const QString& doc : documents) {
+        FMaster.Locate(FKind.DocKey, {doc});
+        if (SearchDocument(doc))
+            return true;
+    }
+    return false;
+}
+
+bool TNavigationWalk::SearchDocument(const QString& ADocId) {
+    // A remembered decision changes the lines in view, so the walk starts the document again after it.
+    for (;;) {
+        bool applied = false;
+        for (FDetail.First(); !FDetail.Eof(); FDetail.Next()) {
+            if (!SameId(FieldText(FDetail, FKind.DocKey), ADocId) ||
+                !Flag(FDetail, QStringLiteral("IsTemp")) ||
+                !LineCode::Open(FDetail.FieldByName(QStringLiteral("IsProblem")).AsInteger()))
+                continue;
+            const QString book = CurrentNetBookId();
+            if (const auto decision = FLists.Decision(book)) {
+                ApplyDecision(*decision);
+                applied = true;
+                break;
+            }
+            if (FLists.Skipped(book))
+                continue;
+            FMaster.Locate(FKind.DocKey, {ADocId});
+            return true;
+        }
+        if (!applied)
+            return false;
+    }
+}
+
+void TNavigationWalk::ApplyDecision(const TDoneValue& AValue) {
+    const QString doc = CurrentDocId();
+    SetLineBook(FDetail, AValue, &FKind);
+    ++FApplied;
+    CheckDocumentComplete(FKind, FMaster, FDetail, doc);
+}
+
+int TNavigationWalk::RemainingNoBookLines() {
+    int count = 0;
+    for (int row = 1; row <= FDetail.RecordCount(); ++row) {
+        FDetail.SetRecNo(row);
+        if (FDetail.FieldByName(QStringLiteral("IsProblem")).AsInteger() == LineCode::NoBook &&
+            (FSingleDocument || Flag(FDetail, QStringLiteral("IsSelect"))))
+            ++count;
+    }
+    return count;
+}
+
+} // namespace tessaro

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Dataset.h"
+#include "matching/BookMatchLists.h"
+#include "matching/ReceiveKind.h"
+
+#include <QString>
+
+namespace tessaro {
+
+/// The walk of the single-book dialog in navigation mode over the documents and their lines: it finds
+/// the next line that needs a decision, applies remembered decisions on the way and marks documents
+/// whose lines are all decided.
+class TNavigationWalk {
+public:
+    TNavigationWalk(Dataset& AMaster, Dataset& ADetail, const TReceiveKind& AKind, bool ASingleDocument,
+                    TBookMatchLists& ALists);
+
+    /// Moves both datasets to the next line to show; false when none is left.
+    bool Next();
+    /// Gives the current line the ERP book (code 1, id, title, price), stores it and checks its document.
+    void ApplyDecision(const TDoneValue& AValue);
+    /// Lines given a decision so far.
+    int Applied() const { return FApplied; }
+    /// The lines with code 2 left in view: all of them with one document, else the selected ones.
+    int RemainingNoBookLines();
+
+    QString CurrentDocId() const;
+    QString CurrentNetBookId() const;
+
+private:
+    bool SearchDocument(const QString& ADocId);
+
+    Dataset& FMaster;
+    Dataset& FDetail;
+    const TReceiveKind& FKind;
+    const bool FSingleDocument;
+    TBookMatchLists& FLists;
+    int FApplied = 0;
+};
+
+} // namespace tessaro

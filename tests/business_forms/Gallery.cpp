@@ -1,0 +1,319 @@
+// Renders the statement forms offscreen into PNG files over demo data on the test cluster and a test
+// platform on loopback; without a test cluster it renders nothing and says so.
+//   BrannicGallery <output folder>
+#include "AccessManagerGlobals.h"
+#include "ApplicationConsole.h"
+#include "BaseInfo.h"
+#include "ClientBussiness.h"
+#include "PlatformSimulator.h"
+#include "StatementLedger.h"
+#include "TestDatabase.h"
+#include "account/SelectLbl.h"
+#include "boxes/MsgBoxUtils.h"
+#include "database/uDBUtils.h"
+#include "platform/BusinessParamUtils.h"
+#include "platform/uClientComUtils.h"
+#include "statements/fmAccountPrint.h"
+#include "statements/fmLoadCheckAccount.h"
+#include "statements/fmUpCheckAccount.h"
+#include "statements/fmUpCheckAccountByAdd.h"
+#include "statements/fmUpCheckAccountDetail.h"
+#include "threads/WindowRegistry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <soci/postgresql/soci-postgresql.h>
+#include <soci/soci.h>
+
+namespace {
+
+using namespace tessaro;
+
+class Gallery {
+public:
+    explicit Gallery(QString AFolder) : FFolder(std::move(AFolder)) { QDir().mkpath(FFolder); }
+    void Shoot(QWidget& AWidget, const QString& AName) {
+        if (!AWidget.isVisible())
+            AWidget.show();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        const QImage image = AWidget.grab().toImage();
+        const QString path = FFolder + u'/' + AName + ".png";
+        if (image.isNull() || !image.save(path)) {
+            std::fprintf(stderr, "gallery: %s not written\n", qPrintable(path));
+            FFailed = true;
+        } else {
+            ++FCount;
+        }
+    }
+    bool Failed() const { return FFailed; }
+    int Count() const { return FCount; }
+
+private:
+    QString FFolder;
+    bool FFailed = false;
+    int FCount = 0;
+};
+
+bool WaitFor(const std::function<bool()>& ACondition) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!ACondition() && timer.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return ACondition();
+}
+
+void Pump(int AMilliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < AMilliseconds)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void Exec(const QString& ASql) {
+    DBAccess->ExcSql(ASql, TSqlParams{}, false);
+}
+
+void DemoData(const test::TestDatabase& ADatabase) {
+    soci::session session(soci::postgresql, ADatabase.connectionString());
+    for (const char* statement : test::kLedger)
+        session << statement;
+    for (const char* statement : test::kStatementPartners)
+        session << statement;
+    for (const QString& statement : test::StatementPartnerMappings())
+        Exec(statement);
+    Exec("insert into " + DataTable->GetKX_CheckUpAccount() +
+         " (AccountID, AccountNo, ClientOrFactoryID, ClientOrFactoryName, BeginDate, EndDate, DateArea, "
+         "TableCount, "
+         "TotalBookNumber, FYTotalMoney, MYMoney, YSFTotalMoney, HasSFTotalMoney, NotskTotalMoney, "
+         "PreSFTotalMoney, "
+         "State, BussinssType, SrcMark, Memo) values "
+         "('S1', '20140201103000123', 'L05', '戊书店', '2014-01-01', '2014-01-31', '2014-01-01 ~ "
+         "2014-01-31', 2, 10, "
+         "0, 130, 100, 40, 60, 0, '0', '2', 'local', '一月对帐'), "
+         "('S2', '20140201103000456', 'L01', '甲书店', '2014-01-01', '2014-01-31', '2014-01-01 ~ "
+         "2014-01-31', 5, 14, "
+         "0, 36, 28.93, 10.06, 18.87, 51, '1', '2', 'local', '')");
+    Exec("insert into " + DataTable->GetKX_CheckUpAccount_Item() +
+         " (ItemID, AccountID, TableCode, CreateDateTime, TotalBookNumber, DfyTotalmoney, MYMoney, "
+         "YSFTotalMoney, "
+         "Dtotalmoney, NotskTotalMoney, DyskTotalmoney, Memo) values "
+         "('I1', 'S1', 'XS61', '2014-01-08 09:30', 6, 0, 80, 60, 40, 20, 0, '首批'), "
+         "('I2', 'S1', 'XS62', '2014-01-09 14:00', 4, 0, 50, 40, 0, 40, 0, ''), "
+         "('I3', 'S2', 'XS1', '2014-01-05 10:00', 5, 0, 3, 2.13, 0.06, 2.07, 0, 'm1'), "
+         "('I4', 'S2', 'XS4', '2014-01-10', 7, 0, 25, 20, 10, 10, 1, '')");
+}
+
+QString ReceivedPage() {
+    QString rows;
+    for (int i = 1; i <= 4; ++i)
+        rows +=
+            QString("<checkSheet checkSheetId=\"R%1\" erpCheckSheetNo=\"JH2014020%1\" fellowCompanyId=\"%2\" "
+                    "checkBeginDate=\"20140101000000\" checkEndDate=\"20140131000000\" itemAmount=\"%1\" "
+                    "receivable=\"%3\" receipted=\"%4\" unreceived=\"%5\" totalMy=\"%6\" postscript=\"%7\"/>")
+                .arg(i)
+                .arg(i % 2 ? "P9" : "PX")
+                .arg(i * 125)
+                .arg(i * 50)
+                .arg(i * 75)
+                .arg(i * 200)
+                .arg(i == 1 ? "请尽快核对" : "");
+    return "<message><head successful=\"1\"/><body><checkSheetList>" + rows +
+           "</checkSheetList></body></message>";
+}
+
+void ShootBuilder(Gallery& AGallery, Dataset& AList) {
+    auto builder = NewForm<TfrmUpCheckAccountByAdd>();
+    builder->CallerList = &AList;
+    builder->show();
+    QApplication::processEvents();
+    for (int i = 0; i < builder->lstClients->count(); ++i)
+        builder->lstClients->item(i)->setSelected(i % 2 == 0);
+    builder->btnAddClick();
+    AGallery.Shoot(*builder, "TfrmUpCheckAccountByAdd");
+
+    // The chips of many chosen clients, wrapped on their box.
+    QScrollArea box;
+    box.resize(420, 110);
+    TMangerSelectLbl chips(&box, 0);
+    const QStringList names = {"甲书店", "乙书店",         "新华书店中关村分店", "丙书店",
+                               "戊书店", "大学出版社书店", "图书大厦",           "少儿书城"};
+    for (int i = 0; i < names.size(); ++i)
+        chips.CreateSelectLbl(QString("C%1").arg(i), names[i], true);
+    AGallery.Shoot(box, "TMangerSelectLbl-wrapped");
+}
+
+void ShootEditor(Gallery& AGallery, Dataset& AList) {
+    {
+        auto editor = NewForm<TfrmUpCheckAccountDetail>();
+        editor->ShowType = 0;
+        editor->ClientIDs = "L05,L01";
+        editor->BeginDate = "2014-01-01";
+        editor->EndDate = "2014-01-31";
+        editor->CallerList = &AList;
+        editor->show();
+        WaitFor([&] { return editor->Loaded(); });
+        AGallery.Shoot(*editor, "TfrmUpCheckAccountDetail-new");
+    }
+    for (const auto& [id, name] : {std::pair<QString, QString>{"S1", "stored"}, {"S2", "stored-sent"}}) {
+        if (!AList.Locate("AccountID", {id}))
+            continue;
+        auto editor = NewForm<TfrmUpCheckAccountDetail>();
+        editor->ShowType = 1;
+        editor->AccountID = id;
+        editor->ClientName = AList.FieldByName("ClientOrFactoryName").AsString();
+        editor->QQ = AList.FieldByName("QQ").AsString();
+        editor->LinkMan = AList.FieldByName("LINKMAN").AsString();
+        editor->Tel = AList.FieldByName("TEL_CODE").AsString();
+        editor->State = AList.FieldByName("State").AsString();
+        editor->Memo = AList.FieldByName("Memo").AsString();
+        editor->BeginDate = AList.FieldByName("BeginDate").AsString().left(10);
+        editor->EndDate = AList.FieldByName("EndDate").AsString().left(10);
+        editor->CallerList = &AList;
+        editor->show();
+        WaitFor([&] { return editor->Loaded(); });
+        AGallery.Shoot(*editor, "TfrmUpCheckAccountDetail-" + name);
+    }
+    auto received = NewForm<TfrmUpCheckAccountDetail>();
+    received->ShowType = 2;
+    received->BussinssType = "1";
+    received->AccountID = "R1";
+    received->ClientName = "供平台";
+    received->LinkMan = "王五";
+    received->Tel = "020-1";
+    received->QQ = "10009";
+    received->Memo = "请尽快核对";
+    received->BeginDate = "2014-01-01";
+    received->EndDate = "2014-01-31";
+    received->show();
+    WaitFor([&] { return received->Loaded(); });
+    AGallery.Shoot(*received, "TfrmUpCheckAccountDetail-received");
+}
+
+void ShootPrint(Gallery& AGallery, TfrmUpCheckAccount& AList) {
+    Dataset& rows = AList.MasterData();
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        rows.Edit();
+        rows.FieldByName("IsSelect").SetAsBoolean(true);
+        rows.Post();
+    }
+    bool dialogShot = false;
+    for (const bool simple : {false, true}) {
+        OnAccountPrint = [&](TfrmAccountPrint& ADialog) {
+            (simple ? ADialog.rbSimple : ADialog.rbFull)->setChecked(true);
+            if (!dialogShot) {
+                AGallery.Shoot(ADialog, "TfrmAccountPrint");
+                dialogShot = true;
+            }
+            ADialog.OnPreview = [&](QWidget* APreview) {
+                APreview->show();
+                Pump(500); // lets the preview lay out its pages
+                AGallery.Shoot(*APreview,
+                               simple ? "TfrmAccountPrint-preview-simple" : "TfrmAccountPrint-preview-full");
+            };
+            ADialog.btnPrintClick();
+            return ADialog.result();
+        };
+        AList.btnPrintClick();
+    }
+    OnAccountPrint = nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: BrannicGallery <output folder>\n");
+        return 2;
+    }
+    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
+    Gallery gallery(QString::fromLocal8Bit(argv[1]));
+    if (!test::TestDatabase::available()) {
+        std::printf("gallery: no test cluster, nothing rendered\n");
+        return 0;
+    }
+    // The skin pictures come from beside the executable; the trace files go to a folder of their own.
+    QTemporaryDir home;
+    const QDir skin(QCoreApplication::applicationDirPath() + "/Skin");
+    for (QDirIterator it(skin.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString file = it.next();
+        const QString target = home.filePath("Skin/" + skin.relativeFilePath(file));
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(file, target);
+    }
+    qputenv("TESSARO_HOME", QFile::encodeName(home.path()));
+    auto database = std::make_unique<test::TestDatabase>("tessaro_brannic_gallery");
+    database->createLocalSchema();
+    database->loadErpSchema();
+    database->loadErpSampleData();
+    DataBaseEngine = "postgresql";
+    ServerName = qEnvironmentVariable("TESSARO_PG_HOST", "127.0.0.1");
+    ServerPort = qEnvironmentVariable("TESSARO_PG_PORT");
+    UserName = qEnvironmentVariable("TESSARO_PG_USER", "postgres");
+    DataBaseName = QString::fromStdString(database->name());
+    LogInInfo.companyId = "AB12CD34";
+    DBConnManager = std::make_unique<TDBConnManager>();
+    DemoData(*database);
+    CheckUpAccountAccess = std::make_unique<TCheckUpAccount>();
+    ClientBussiness = std::make_unique<erp::TClientBussiness>();
+    CompanyInfo = std::make_unique<erp::TCompanyInfo>();
+
+    // The platform serves one page of received statements and one statement's lines.
+    {
+        test::PlatformSimulator simulator;
+        TApplicationConsole console;
+        FInternetState = true;
+        console.SetServiceKeys(test::PlatformSimulator::TestAppKey, test::PlatformSimulator::TestSecret);
+        console.SetWWW(simulator.baseUrl());
+        www = simulator.baseUrl();
+        wwwLogInUserOrPass = QStringLiteral("?userName=trader&password=d1g3st");
+        simulator.setUrlReply("/checkSheet.html", ReceivedPage());
+        simulator.setUrlReply(
+            "/checkSheet/R1.html",
+            "<message><head successful=\"1\"/><body><checkSheet checkSheetId=\"R1\">"
+            "<checkSheetItem sheetNo=\"GR2014010301\" sheetDate=\"20140103000000\" receivable=\"100\" "
+            "receipted=\"50\" unreceived=\"50\" my=\"160\" bookAmount=\"40\"/>"
+            "<checkSheetItem sheetNo=\"JT2014011502\" sheetDate=\"20140115000000\" receivable=\"-15\" "
+            "unreceived=\"-15\" my=\"-24\" bookAmount=\"-6\" postscript=\"破损退货\"/>"
+            "</checkSheet></body></message>");
+
+        const TMsgBoxAnswers boxes; // no box stops the pictures
+        auto sent = NewForm<TfrmUpCheckAccount>(nullptr, QVariant());
+        sent->resize(1200, 520);
+        sent->show();
+        QApplication::processEvents();
+        gallery.Shoot(*sent, "TfrmUpCheckAccount");
+        ShootBuilder(gallery, sent->MasterData());
+        ShootEditor(gallery, sent->MasterData());
+        ShootPrint(gallery, *sent);
+        sent.reset();
+
+        auto received = NewForm<TfrmLoadCheckAccount>(nullptr, QVariant());
+        received->resize(1200, 420);
+        received->show();
+        QApplication::processEvents();
+        gallery.Shoot(*received, "TfrmLoadCheckAccount");
+        received.reset();
+        www.clear();
+        wwwLogInUserOrPass = QString();
+    }
+    CheckUpAccountAccess.reset();
+    ClientBussiness.reset();
+    CompanyInfo.reset();
+    DBConnManager.reset();
+    database.reset();
+    qunsetenv("TESSARO_HOME");
+    std::printf("gallery: %d pictures in %s\n", gallery.Count(), argv[1]);
+    return gallery.Failed() ? 1 : 0;
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+// The gallery of a library's forms: each form is rendered offscreen into a PNG file; a missing or
+// blank picture, or a missing Chinese font, fails the gallery.
+
+#include "TestDatabase.h"
+#include "database/uDBUtils.h"
+#include "platform/uClientComUtils.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <cstdio>
+#include <memory>
+
+namespace tessaro::test {
+
+inline const QString CjkFamily = QStringLiteral("Noto Sans CJK SC");
+
+class Gallery {
+public:
+    explicit Gallery(QString AFolder) : FFolder(std::move(AFolder)) { QDir().mkpath(FFolder); }
+
+    void Shoot(QWidget& AWidget, const QString& AName) {
+        if (!AWidget.isVisible())
+            AWidget.show();
+        QApplication::processEvents();
+        const QImage image = AWidget.grab().toImage();
+        const QString path = FFolder + u'/' + AName + ".png";
+        if (!image.save(path))
+            Fail(path + " not written");
+        else if (IsBlank(image))
+            Fail(path + " is blank");
+        else
+            FNames.append(AName);
+    }
+    void Fail(const QString& AWhy) {
+        std::fprintf(stderr, "gallery: %s\n", qPrintable(AWhy));
+        FFailed = true;
+    }
+    bool Failed() const { return FFailed; }
+    const QStringList& Names() const { return FNames; }
+
+private:
+    static bool IsBlank(const QImage& AImage) {
+        if (AImage.isNull() || AImage.width() < 2 || AImage.height() < 2)
+            return true;
+        const QRgb first = AImage.pixel(0, 0);
+        for (int y = 0; y < AImage.height(); y += 2)
+            for (int x = 0; x < AImage.width(); x += 2)
+                if (AImage.pixel(x, y) != first)
+                    return false;
+        return true;
+    }
+    QString FFolder;
+    QStringList FNames;
+    bool FFailed = false;
+};
+
+inline bool checkCjkFont(Gallery& AGallery) {
+    if (!QFontDatabase::families().contains(CjkFamily) || !QFontMetrics(QFont(CjkFamily)).inFontUcs4(U'设')) {
+        AGallery.Fail("the Chinese font " + CjkFamily + " is not installed");
+        return false;
+    }
+    return true;
+}
+
+/// A gallery database on the test cluster (local schema, ERP schema and sample rows) with the session
+/// globals and a pool on it; nullptr without a cluster.
+inline std::unique_ptr<TestDatabase> OpenGalleryDatabase() {
+    if (!TestDatabase::available())
+        return nullptr;
+    auto database = std::make_unique<TestDatabase>("tessaro_gallery");
+    database->createLocalSchema();
+    database->loadErpSchema();
+    database->loadErpSampleData();
+    DataBaseEngine = "postgresql";
+    ServerName = qEnvironmentVariable("TESSARO_PG_HOST", "127.0.0.1");
+    ServerPort = qEnvironmentVariable("TESSARO_PG_PORT");
+    UserName = qEnvironmentVariable("TESSARO_PG_USER", "postgres");
+    DataBaseName = QString::fromStdString(database->name());
+    LogInInfo.companyId = "AB12CD34";
+    DBConnManager = std::make_unique<TDBConnManager>();
+    return database;
+}
+
+} // namespace tessaro::test
