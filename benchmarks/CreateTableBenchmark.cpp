@@ -4,6 +4,7 @@
 // TESSARO_PG_PORT (and _HOST, _USER); without them it skips.
 #include "CreateTableWork.h"
 #include "Definition.h"
+#include "ErpDBFixture.h"
 #include "MaxID.h"
 #include "TestDatabase.h"
 #include "database/uDBUtils.h"
@@ -45,14 +46,9 @@ struct CreateWorld {
         LogInInfo.companyId = "AB12CD34";
         DataTable->SetDataBaseName("");
         DBConnManager = std::make_unique<TDBConnManager>();
-        Station = "01";
-        OpID = "0002";
-        StockCode = "0101";
+        UseErpStation();
+        UseErpEditionGlobals(ErpEditions::General);
         OrderType = "0";
-        InternalVersion = ErpEditions::General.internalEdition;
-        ERPVersion = ErpEditions::General.editionNo;
-        VersionSerial = ErpEditions::General.versionSerial;
-        IsLowVersion = false;
         erp::MaxID->SetSleeper([](std::chrono::milliseconds) {});
     }
     ~CreateWorld() { DBConnManager.reset(); }

@@ -93,9 +93,9 @@ QString MaskSecrets(const QString& AText) {
     QString masked = AText;
     masked.replace(attribute, QStringLiteral("\\1\\2***\\2"));
     masked.replace(parameter, QStringLiteral("\\1***"));
-    // Short values would mask ordinary words; ids and digests are long.
+    // A session id or digest stays secret whatever its length; a short one may mask a few more letters.
     for (const QString& secret : {CurrentSessionID().trimmed(), LogInPassWord.trimmed()})
-        if (secret.size() >= 8)
+        if (!secret.isEmpty())
             masked.replace(secret, QStringLiteral("***"));
     return masked;
 }

@@ -147,6 +147,14 @@ TEST_F(LogWritersTest, SessionIdAndPasswordDigestAreMaskedInLogs) {
     LogInPassWord = saved;
 }
 
+TEST_F(LogWritersTest, AShortSessionIdIsMaskedWhereverItStands) {
+    ChangeSessionID("k3Y9zQ");
+    CreateLogInfo(nullptr, "Mask4", "R", "T", "<error message=\"会话 k3Y9zQ 已失效\"/>");
+    const QString logged = rows(DataTable->GetT_MSG_LOG())->FieldByName("MESSAGE").AsString();
+    EXPECT_EQ(logged, "<error message=\"会话 *** 已失效\"/>");
+    ChangeSessionID("");
+}
+
 TEST_F(LogWritersTest, TheDatabaseLayerAndTheHookLogThroughTheErrorLog) {
     EXPECT_FALSE(DBAccess->DeleteDataSet(DataTable->GetT_MSG_LOG() + "_missing", "1 = 1"));
     const auto logged = rows(DataTable->GetT_Error_LOG(), "MESSAGE_Type = 'DeleteDataSet'");

@@ -12,6 +12,22 @@
 
 namespace tessaro::test {
 
+/// The link globals of station "01": operator "0002", store "0101".
+inline void UseErpStation() {
+    Station = "01";
+    OpID = "0002";
+    StockCode = "0101";
+}
+
+/// The edition globals as the edition detection sets them for the edition.
+inline void UseErpEditionGlobals(const ErpEdition& AEdition) {
+    InternalVersion = AEdition.internalEdition;
+    ERPVersion = AEdition.editionNo;
+    IsLowVersion = AEdition.lowVersion;
+    if (*AEdition.versionSerial)
+        VersionSerial = AEdition.versionSerial;
+}
+
 /// A fresh database with the local schema, the ERP schema with its procedures and sample rows, a live
 /// pool, the link globals of station "01" (operator "0002", store "0101") and an ERP edition. The
 /// link and edition globals are restored afterwards.
@@ -27,9 +43,7 @@ protected:
             return;
         m_db->loadErpSchema();
         m_db->loadErpSampleData();
-        Station = "01";
-        OpID = "0002";
-        StockCode = "0101";
+        UseErpStation();
         UseEdition(StartEdition());
     }
     void TearDown() override {
@@ -40,11 +54,7 @@ protected:
     /// Stores the edition as the ERP's newest and sets the edition globals as its detection does.
     void UseEdition(const ErpEdition& AEdition) {
         m_db->setErpEdition(AEdition.internalEdition, AEdition.editionNo);
-        InternalVersion = AEdition.internalEdition;
-        ERPVersion = AEdition.editionNo;
-        IsLowVersion = AEdition.lowVersion;
-        if (*AEdition.versionSerial)
-            VersionSerial = AEdition.versionSerial;
+        UseErpEditionGlobals(AEdition);
     }
 
     /// Runs a statement through the access layer.

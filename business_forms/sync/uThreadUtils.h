@@ -1,0 +1,13 @@
+#pragma once
+
+// The synchronisation threads; each thread family keeps its declarations in a header of its own.
+
+// Synchronisation job and document status report.
+#include "uThreadUtils_AutoUpOrLoad.h"
+#include "uThreadUtils_TableStatus.h"
+
+// Local data maintenance, catalogue and business-data uploads, book pictures, green-channel matching.
+#include "uThreadUtils_BookPic.h"
+#include "uThreadUtils_Green.h"
+#include "uThreadUtils_UpData.h"
+#include "uThreadUtils_Upload.h"

@@ -1,0 +1,339 @@
+#include "uThreadUtils_AutoUpOrLoad.h"
+
+#include "AccessCallUtils.h"
+#include "AccessManagerGlobals.h"
+#include "ReceiveListUtils.h"
+#include "WindowMessageDispatcher.h"
+#include "business/BookCorvell.h"
+#include "business/PxBussinessUtils.h"
+#include "business/THBussinessUtils.h"
+#include "business/uOrderBussinessUtils.h"
+#include "database/uDBUtils.h"
+#include "desktop/uFunctionUitls_Desktop.h"
+#include "fmUpOrLoadFunction.h"
+#include "logs/uFunctionUitls_Log.h"
+#include "platform/uClientComUtils.h"
+#include "platform/uFunctionUitls_Purview.h"
+#include "text/uFunctionUitls_Text.h"
+#include "threads/MainFormBase.h"
+#include "uMsgUtils.h"
+
+#include <chrono>
+#include <functional>
+
+namespace tessaro {
+
+TNavigateGate hMutex;
+
+void TNavigateGate::Close() {
+    std::lock_guard lock(FMutex);
+    FOpen = false;
+}
+
+void TNavigateGate::Open() {
+    {
+        std::lock_guard lock(FMutex);
+        FOpen = true;
+    }
+    FChanged.notify_all();
+}
+
+bool TNavigateGate::Acquire(int ATimeoutMs) {
+    std::unique_lock lock(FMutex);
+    if (!FChanged.wait_for(lock, std::chrono::milliseconds(std::max(0, ATimeoutMs)),
+                           [this] { return FOpen && !FHeld; }))
+        return false;
+    FHeld = true;
+    return true;
+}
+
+void TNavigateGate::Release() {
+    {
+        std::lock_guard lock(FMutex);
+        FHeld = false;
+    }
+    FChanged.notify_all();
+}
+
+namespace {
+
+/// Gives the gate back however the counting pass ends.
+class TGateGuard {
+public:
+    explicit TGateGuard(TNavigateGate& AGate) : FGate(AGate) {}
+    ~TGateGuard() { FGate.Release(); }
+    TGateGuard(const TGateGuard&) = delete;
+    TGateGuard& operator=(const TGateGuard&) = delete;
+
+private:
+    TNavigateGate& FGate;
+};
+
+THandle MainWindow() {
+    return MainFormInfo.Handle.load();
+}
+
+void PostCount(unsigned AMsg, int ACount) {
+    PostWindowMessage(MainWindow(), AMsg, ACount, 0);
+}
+
+/// Received documents still to process that the account may see.
+int ReceivedCount(const QString& ATable, const QString& APartnerColumn) {
+    TDataSetPtr rows;
+    BaseAccess->GetDataEx(rows, ATable + CurrentSqlDialect().noLockHint(), QStringLiteral(" Count(*) "),
+                          TSqlFilter::Equal(TSqlColumn::NullAs(QStringLiteral("State"), 0), 0) &&
+                              PurviewTerm(APartnerColumn));
+    if (!rows || rows->IsEmpty())
+        return 0;
+    rows->First();
+    return rows->Fields(0).AsInteger();
+}
+
+/// What differs between the three download steps.
+struct TDownloadStep {
+    QString Caption;
+    std::function<void(TDataSetPtr& AMain, TDataSetPtr& ADetail)> OpenDatasets;
+    std::function<int(Dataset& AMain, Dataset& ADetail)> Download;
+    QString FormName;
+    QString ToastTail;
+    QString Action;
+    QString NoDataText;
+    QString ErrorText;
+    QString LogTitle;
+    QString StepName;
+};
+
+} // namespace
+
+TAutoUpOrLoadThread::TAutoUpOrLoadThread(bool A1, bool AIsUpStockInfo, bool AIsGetDealInfo, bool A4, bool A5,
+                                         bool A6, bool A7, bool A8, bool A9)
+    : CreateSwitches{A1, AIsUpStockInfo, AIsGetDealInfo, A4, A5, A6, A7, A8, A9},
+      IsUpStockInfo(AIsUpStockInfo), IsGetDealInfo(AIsGetDealInfo) {
+    SetName(QStringLiteral("TAutoUpOrLoadThread"));
+}
+
+void TAutoUpOrLoadThread::Run() {
+    const QString type = LogInInfo.companyType.trimmed();
+    const bool sells = type == u"1" || type == u"2";
+    const bool buys = type == u"2" || type == u"3";
+    const auto step = [this](bool AWanted, const std::function<void()>& AStep) {
+        if (AWanted && !Terminated())
+            AStep();
+    };
+    if (sells) {
+        step(IsLoadOrderTable, [this] { LoadOrderTableOrCreateTable(); });
+        step(IsLoadOrderData, [this] { LoadOrderData(IsShowNoOrderData, IsNotifyOrderData); });
+        step(IsUpPXTable, [this] { UpPXTable(); });
+    }
+    if (buys) {
+        step(IsLoadRationTable, [this] { LoadRationTableOrCreateTable(); });
+        step(IsLoadRationData, [this] { LoadRationData(IsShowNoRationData, IsNotifyRationData); });
+        step(IsUpTHTable, [this] { UpTHTable(); });
+        step(IsUpOrderTable, [this] { UpOrderTable(); });
+    }
+    if (sells) {
+        step(IsLoadTHTable, [this] { LoadTHTableOrCreateTable(); });
+        step(IsLoadTHData, [this] { LoadTHData(IsShowNoTHData, IsNotifyTHData); });
+    }
+    if (IsUpBookType && type != u"3" && BookBussiness)
+        BookBussiness->UpBookType();
+    if (IsLoadBookData && type != u"3")
+        LoadBookData();
+    if (type != u"3")
+        step(IsUpStockInfo, [this] { UpStockInfo(); });
+    CountingPass();
+}
+
+void TAutoUpOrLoadThread::CountingPass() {
+    if (!hMutex.Acquire(NavigateWaitMs)) {
+        CreateErrorLogInfo(nullptr, "GetDealInfo" + QString::number(GetRandomCount(1)),
+                           QStringLiteral("GetDealInfo"), QStringLiteral("计算待处理数量"),
+                           QStringLiteral("导航页未加载完成, 本次不计算待处理数量"), false);
+        return;
+    }
+    const TGateGuard guard(hMutex);
+    const auto count = [this](bool AWanted, const std::function<void()>& ACounter) {
+        if (AWanted && !Terminated())
+            ACounter();
+    };
+    count(IsGetDealInfo, [this] { GetDealInfo(); });
+    count(IsGetOrderCount, [this] { GetOrderCount(); });
+    count(IsGetRationCount, [this] { GetRationCount(); });
+    count(IsGetTHCount, [this] { GetTHCount(); });
+    count(IsGetUpTHCount, [this] { GetUpTHCount(); });
+    count(IsGetPxCount, [this] { GetPxCount(); });
+    count(IsGetUpOrderCount, [this] { GetUpOrderCount(); });
+    if (IsForceGetPendingBookCount)
+        GetPendingBookCount();
+    else
+        count(IsGetPendingBookCount, [this] { GetPendingBookCount(); });
+    count(IsGetNoMatchClientCount, [this] { GetNoMatchClientOrFactoryCount(2); });
+    count(IsGetNoMatchFactoryCount, [this] { GetNoMatchClientOrFactoryCount(1); });
+}
+
+void TAutoUpOrLoadThread::GetDealInfo() {
+    const QString type = LogInInfo.companyType.trimmed();
+    if (type == u"1" || type == u"2") {
+        GetOrderCount();
+        GetPxCount();
+        GetPendingBookCount();
+    }
+    if (type == u"2" || type == u"3") {
+        GetRationCount();
+        GetUpTHCount();
+        GetUpOrderCount();
+    }
+    if (type == u"1" || type == u"2")
+        GetTHCount();
+    if (type == u"1")
+        GetNoMatchClientOrFactoryCount(2);
+    if (type == u"3")
+        GetNoMatchClientOrFactoryCount(1);
+    if (type == u"2") {
+        GetNoMatchClientOrFactoryCount(1);
+        GetNoMatchClientOrFactoryCount(2);
+    }
+}
+
+void TAutoUpOrLoadThread::GetOrderCount() {
+    SetCaption(QStringLiteral("计算未处理报订单数"));
+    PostCount(WM_ORDER_COUNT,
+              ReceivedCount(DataTable->GetKX_RECEIVE_ORDER(), QStringLiteral("NetClient_ID")));
+}
+
+void TAutoUpOrLoadThread::GetRationCount() {
+    SetCaption(QStringLiteral("计算未处理进货单数"));
+    PostCount(WM_RATION_COUNT,
+              ReceivedCount(DataTable->GetKX_RECEIVE_ALLOT(), QStringLiteral("NetSupplier_ID")));
+}
+
+void TAutoUpOrLoadThread::GetTHCount() {
+    SetCaption(QStringLiteral("计算未处理退货单数"));
+    PostCount(WM_TH_COUNT, ReceivedCount(DataTable->GetKX_RECEIVE_REJECT(), QStringLiteral("NetClient_ID")));
+}
+
+void TAutoUpOrLoadThread::GetPxCount() {
+    SetCaption(QStringLiteral("计算未处理批销单数"));
+    PostCount(WM_UPPX_COUNT, PXBusiness->GetPxCount());
+}
+
+void TAutoUpOrLoadThread::GetUpOrderCount() {
+    SetCaption(QStringLiteral("计算未上传报订单数"));
+    PostCount(WM_UPORDER_COUNT, OrderBunessiness->GetOrderCount());
+}
+
+void TAutoUpOrLoadThread::GetUpTHCount() {
+    SetCaption(QStringLiteral("计算未上传退货单数"));
+    PostCount(WM_UPTH_COUNT, THBusiness->GetTHCount());
+}
+
+void TAutoUpOrLoadThread::GetPendingBookCount() {
+    SetCaption(QStringLiteral("计算下载图书"));
+    PostCount(WM_PENDING_BOOK_COUNT, BookBussiness->GetDownBookCount());
+    PostCount(WM_CONFLICT_BOOK_COUNT, BookBussiness->GetConflictBookCount());
+}
+
+void TAutoUpOrLoadThread::GetNoMatchClientOrFactoryCount(int AKind) {
+    SetCaption(QStringLiteral("计算未匹配客户或商家数量"));
+    const int count = BaseAccess->GetNoMatchClientOrFactoryCount(static_cast<TPartnerKind>(AKind));
+    if (AKind == static_cast<int>(TPartnerKind::Supplier))
+        PostCount(WM_SUPPLIER_NOMATCH_COUNT, count);
+    else if (AKind == static_cast<int>(TPartnerKind::Client))
+        PostCount(WM_CLIENT_NOMATCH_COUNT, count);
+}
+
+namespace {
+
+void RunDownloadStep(TBaseThread& AThread, const TDownloadStep& AStep, bool AIsShowNoData, bool AIsNotify,
+                     const std::function<void()>& ACounter) {
+    AThread.SetCaption(AStep.Caption);
+    try {
+        TDataSetPtr main, detail;
+        AStep.OpenDatasets(main, detail);
+        const int result = AStep.Download(*main, *detail);
+        const int count = main->RecordCount();
+        TWindowMessage desktop;
+        desktop.Msg = WM_DESKTOP_MESSAGE;
+        if (result == kLoadReplyRead) {
+            if (count == 0)
+                return;
+            SendMessageByFormName(AStep.FormName, WM_REFRESH_DATA, 0, QStringLiteral("0"));
+            ACounter();
+            desktop.WText = "已成功下载 " + QString::number(count) + AStep.ToastTail;
+            desktop.LText = AStep.Action;
+            SendWindowMessage(MainWindow(), desktop);
+            if (AIsNotify) {
+                TWindowMessage iconic;
+                iconic.Msg = WM_NOTE_ICONIC;
+                SendWindowMessage(MainWindow(), iconic);
+            }
+        } else if (result == kLoadNoReply) {
+            if (!AIsShowNoData)
+                return;
+            desktop.WText = AStep.NoDataText;
+            SendWindowMessage(MainWindow(), desktop);
+        } else {
+            desktop.WText = AStep.ErrorText;
+            SendWindowMessage(MainWindow(), desktop);
+        }
+    } catch (const std::exception& e) {
+        access::LogFailure(AStep.StepName, AStep.LogTitle, e);
+    }
+}
+
+} // namespace
+
+void TAutoUpOrLoadThread::LoadOrderData(bool AIsShowNoData, bool AIsNotify) {
+    static const TDownloadStep step{
+        QStringLiteral("正在下载我收到的报订单"),
+        [](TDataSetPtr& AMain, TDataSetPtr& ADetail) {
+            TDataSetPtr third, fourth;
+            OrderAccess->GetLoadOrderData(AMain, ADetail, third, fourth);
+        },
+        [](Dataset& AMain, Dataset& ADetail) { return LoadOrder(AMain, ADetail); },
+        QStringLiteral("frmLoadOrder"),
+        QStringLiteral(" 笔 我收到的报订单, 请查收!"),
+        QStringLiteral("1;frmLoadOrder"),
+        QStringLiteral("没有报订单可下载"),
+        QStringLiteral("下载报订单异常"),
+        QStringLiteral("批次下载报订单"),
+        QStringLiteral("LoadOrderData")};
+    RunDownloadStep(*this, step, AIsShowNoData, AIsNotify, [this] { GetOrderCount(); });
+}
+
+void TAutoUpOrLoadThread::LoadRationData(bool AIsShowNoData, bool AIsNotify) {
+    static const TDownloadStep step{
+        QStringLiteral("正在下载我收到的进货单"),
+        [](TDataSetPtr& AMain, TDataSetPtr& ADetail) {
+            TDataSetPtr third, fourth;
+            PXAccess->GetLoadRationData(AMain, ADetail, third, fourth, nullptr);
+        },
+        [](Dataset& AMain, Dataset& ADetail) { return LoadRation(AMain, ADetail); },
+        QStringLiteral("frmLoadRation"),
+        QStringLiteral(" 笔 我收到的进货单, 请查收!"),
+        QStringLiteral("1;frmLoadRation"),
+        QStringLiteral("没有进货单可下载"),
+        QStringLiteral("下载进货单异常"),
+        QStringLiteral("批次下载进货单"),
+        QStringLiteral("LoadRationData")};
+    RunDownloadStep(*this, step, AIsShowNoData, AIsNotify, [this] { GetRationCount(); });
+}
+
+void TAutoUpOrLoadThread::LoadTHData(bool AIsShowNoData, bool AIsNotify) {
+    static const TDownloadStep step{QStringLiteral("正在下载我收到的退货单"),
+                                    [](TDataSetPtr& AMain, TDataSetPtr& ADetail) {
+                                        TDataSetPtr third, fourth;
+                                        THAccess->GetLoadRejectData(AMain, ADetail, third, fourth, nullptr);
+                                    },
+                                    [](Dataset& AMain, Dataset& ADetail) { return LoadTH(AMain, ADetail); },
+                                    QStringLiteral("frmLoadTH"),
+                                    QStringLiteral(" 笔 我收到的退货单, 请查收!"),
+                                    QStringLiteral("1;frmLoadTH"),
+                                    QStringLiteral("没有退货单可下载"),
+                                    QStringLiteral("下载退货单异常"),
+                                    QStringLiteral("批次下载退货单"),
+                                    QStringLiteral("LoadTHData")};
+    RunDownloadStep(*this, step, AIsShowNoData, AIsNotify, [this] { GetTHCount(); });
+}
+
+} // namespace tessaro

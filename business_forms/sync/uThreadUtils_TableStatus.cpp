@@ -1,0 +1,84 @@
+#include "uThreadUtils_TableStatus.h"
+
+#include "AccessCallUtils.h"
+#include "WindowMessageDispatcher.h"
+#include "logs/uFunctionUitls_Log.h"
+#include "platform/uClientComUtils.h"
+#include "platform/uReplyCheckUtils.h"
+#include "text/uFunctionUitls_Text.h"
+#include "uMsgUtils.h"
+
+#include <optional>
+
+namespace tessaro {
+
+namespace {
+
+struct TReportTarget {
+    QString Address;
+    QString IdField;
+    QString Title;
+    QString LogType;
+};
+
+std::optional<TReportTarget> TargetOf(const QString& ADocType) {
+    const QString code = ADocType.trimmed().toUpper();
+    if (code == u"XS" || code == u"SD")
+        return TReportTarget{QStringLiteral("/orderDone.html"), QStringLiteral("orderId"),
+                             QStringLiteral("生成批销单反馈"), QStringLiteral("orderDone")};
+    if (code == u"GR" || code == u"YD")
+        return TReportTarget{QStringLiteral("/allotDone.html"), QStringLiteral("allotId"),
+                             QStringLiteral("生成进货单反馈"), QStringLiteral("allotDone")};
+    if (code == u"XT")
+        return TReportTarget{QStringLiteral("/rejectDone.html"), QStringLiteral("rejectId"),
+                             QStringLiteral("生成退货单反馈"), QStringLiteral("rejectDone")};
+    return std::nullopt;
+}
+
+TFormDataField FormField(const QString& AName, const QString& AValue) {
+    return TFormDataField{AName, AValue.toUtf8(), {}, {}};
+}
+
+} // namespace
+
+TTableStatusThread::TTableStatusThread() {
+    SetName(QStringLiteral("TTableStatusThread"));
+}
+
+void TTableStatusThread::Run() {
+    if (ResultCode == 2 && DocIds.trimmed().isEmpty())
+        return;
+    const std::optional<TReportTarget> target = TargetOf(DocType);
+    if (!target) {
+        CreateErrorLogInfo(nullptr, "TableStatus" + QString::number(GetRandomCount(1)),
+                           QStringLiteral("TableStatus"), QStringLiteral("单据状态反馈"),
+                           "未知的单据类型: " + DocType, true);
+        return;
+    }
+    SetCaption(target->Title);
+    try {
+        const QString url = www + target->Address + wwwLogInUserOrPassCompress.get();
+        const TMultiPartFormDataStream form{
+            FormField(target->IdField, DocIds),
+            FormField(QStringLiteral("resultCode"), QString::number(ResultCode)),
+            FormField(QStringLiteral("postscript"), Postscript),
+            FormField(QStringLiteral("ackToken"), AckToken)};
+        QString reply;
+        if (!access::UrlPostMulti(url, form, reply))
+            return;
+        CreateLogInfo(nullptr, target->LogType + "(Return)" + QString::number(GetRandomCount(1)),
+                      target->LogType, target->Title + "反回报文", reply);
+        if (ReplyHandle != 0) {
+            TWindowMessage message;
+            message.Msg = WM_REFRESH_DATA;
+            message.WParam = 10;
+            message.LParam = CheckUpSuccess(reply, false) ? 1 : 0;
+            SendWindowMessage(ReplyHandle, message);
+        }
+    } catch (const std::exception& e) {
+        CreateErrorLogInfo(nullptr, target->LogType + QString::number(GetRandomCount(1)), target->LogType,
+                           target->Title, QString::fromUtf8(e.what()), true);
+    }
+}
+
+} // namespace tessaro
