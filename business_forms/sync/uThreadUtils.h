@@ -11,3 +11,6 @@
 #include "uThreadUtils_Green.h"
 #include "uThreadUtils_UpData.h"
 #include "uThreadUtils_Upload.h"
+
+// The update check.
+#include "uThreadUtils_Update.h"
