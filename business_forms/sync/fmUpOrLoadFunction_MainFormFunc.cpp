@@ -223,8 +223,12 @@ void TMainFormFunc::AutoLoadCompanyMessage() {
                   QStringLiteral("AutoLoadCompanyMessage"));
 }
 
-void TMainFormFunc::AutoCheckUpdate(THandle /*AReplyHandle*/, bool /*AShowNoUpdate*/, bool /*AIsQuiet*/) {
-    // Wired to the version-check thread when it lands.
+void TMainFormFunc::AutoCheckUpdate(THandle AReplyHandle, bool AShowNoUpdate, bool AIsQuiet) {
+    auto thread = std::make_unique<TUpdateThread>();
+    thread->ReplyHandle = AReplyHandle;
+    thread->ShowNoUpdate = AShowNoUpdate;
+    thread->IsQuiet = AIsQuiet;
+    ActiveThreadList.Launch(std::move(thread));
 }
 
 bool TMainFormFunc::CheckIsDo(TADOConnection* AConn, const QString& ASetName) {

@@ -171,6 +171,8 @@ std::vector<TLaunchCase> LaunchCases() {
          ClassOf<TLoadFactoryORClientThread>(), "正在下载客户信息", ""},
         {"LoadPuttJointInfo", &F::LoadPuttJointInfo, ClassOf<TLoadPuttJointInfo>(), "正在同步对接信息",
          "LoadPuttJointInfoThread"},
+        {"AutoCheckUpdate", [](F& f) { f.AutoCheckUpdate(77, false, true); }, ClassOf<TUpdateThread>(),
+         "正在检测新版本", "TUpdateThread"},
         {"AutoLoadCompanyMessage", &F::AutoLoadCompanyMessage, ClassOf<TAutoUpOrLoadThread>(),
          "AutoLoadCompanyMessage", "AutoLoadCompanyMessage"},
     };
