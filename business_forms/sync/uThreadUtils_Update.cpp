@@ -24,19 +24,22 @@ TUpdateThread::TUpdateThread() {
 void TUpdateThread::Run() {
     if (Terminated() || !UpdateVersion)
         return;
-    const bool newer = UpdateVersion->CheckUpdateApplication();
+    const auto answer = UpdateVersion->CheckUpdateAnswer();
     if (Terminated())
         return;
+    // Each window gets one answer: a second one to the main window would prompt, and start the updater,
+    // twice. A check without an answer says nothing: it is not "no newer version".
+    const THandle main = MainFormInfo.Handle.load();
     const THandle reply = ReplyHandle.load();
-    if (newer) {
-        SendAnswer(MainFormInfo.Handle.load(), IsQuiet.load() ? kOptionalNewVersion : kNewVersion);
-        if (reply != 0) {
+    const bool replyApart = reply != 0 && reply != main;
+    if (answer == TUpdateVersionBase::TUpdateAnswer::Newer) {
+        SendAnswer(main, IsQuiet.load() ? kOptionalNewVersion : kNewVersion);
+        if (replyApart)
             SendAnswer(reply, kNewVersion);
-            SendAnswer(MainFormInfo.Handle.load(), kNewVersion);
-        }
-    } else if (ShowNoUpdate.load()) {
-        SendAnswer(MainFormInfo.Handle.load(), kNoNewVersion);
-        SendAnswer(reply, kNoNewVersion);
+    } else if (answer == TUpdateVersionBase::TUpdateAnswer::None && ShowNoUpdate.load()) {
+        SendAnswer(main, kNoNewVersion);
+        if (replyApart)
+            SendAnswer(reply, kNoNewVersion);
         ShowNoUpdate = false;
     }
 }

@@ -237,7 +237,7 @@ QString TAnalysisDataBase::UpBookJHTimeBase(TUpArguRecord& ARecord) {
 TUpdateVersionBase::TUpdateVersionBase() = default;
 TUpdateVersionBase::~TUpdateVersionBase() = default;
 
-bool TUpdateVersionBase::CheckUpdateApplication() {
+TUpdateVersionBase::TUpdateAnswer TUpdateVersionBase::CheckUpdateAnswer() {
     try {
         QString address, appType, appVer, pluginVer;
         GetUpdateInfo(address, appType, appVer, pluginVer);
@@ -248,14 +248,14 @@ bool TUpdateVersionBase::CheckUpdateApplication() {
         if (OnGetStrRemoteEvent)
             OnGetStrRemoteEvent(url, reply, ok);
         if (!ok)
-            return false;
+            return TUpdateAnswer::NoAnswer;
         QVXmlDocument doc;
         doc.readFromString(reply); // a reply that is not well-formed is logged below
         if (!CheckUpSuccess(reply, false))
-            return false;
+            return TUpdateAnswer::NoAnswer;
         const QVXmlNode body = doc.root().child(u"body");
         if (body.isNull())
-            return false;
+            return TUpdateAnswer::NoAnswer;
         QString answer = body.child(u"versionResult").text();
         QString announced = body.child(u"pluginVersion").text();
         if (const QVXmlNode plugin = body.child(u"newAppPlugin"); !plugin.isNull()) {
@@ -263,18 +263,22 @@ bool TUpdateVersionBase::CheckUpdateApplication() {
             announced = plugin.attribute(u"currVersion");
         }
         if (answer.trimmed() != QLatin1String("1"))
-            return false;
+            return TUpdateAnswer::None;
         announced = announced.trimmed();
         if (!announced.isEmpty())
             ModifyParam(
                 [&](QVXmlDocument& AXml) { SetParamValue(AXml, u"Service", u"UpdateVersion", announced); });
-        return true;
+        return TUpdateAnswer::Newer;
     } catch (const std::exception& e) {
         CreateErrorLogInfo(Connection, "CheckUpdateApplication" + RandomSuffix(),
                            QStringLiteral("CheckUpdateApplication"), QStringLiteral("检查更新"), ErrorText(e),
                            false);
-        return false;
+        return TUpdateAnswer::NoAnswer;
     }
+}
+
+bool TUpdateVersionBase::CheckUpdateApplication() {
+    return CheckUpdateAnswer() == TUpdateAnswer::Newer;
 }
 
 void TUpdateVersionBase::GetUpdateInfo(QString& AWww, QString& AAppType, QString& AAppVer,

@@ -84,8 +84,12 @@ public:
     TUpdateVersionBase();
     ~TUpdateVersionBase() override;
 
-    /// True when the platform announces a newer version; an announced version number is stored in the
-    /// parameter file. Safe on a worker: it writes no session global.
+    /// What the platform said: a newer version, none, or no answer at all (offline, failed call, error or
+    /// unreadable reply). An announced version number is stored in the parameter file. Safe on a worker:
+    /// it writes no session global.
+    enum class TUpdateAnswer { Newer, None, NoAnswer };
+    TUpdateAnswer CheckUpdateAnswer();
+    /// True when the platform announces a newer version (CheckUpdateAnswer() is Newer).
     bool CheckUpdateApplication();
     /// From the parameter file: base URL, application type, application version and plug-in version.
     void GetUpdateInfo(QString& AWww, QString& AAppType, QString& AAppVer, QString& APluginVer);

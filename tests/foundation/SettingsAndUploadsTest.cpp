@@ -273,23 +273,24 @@ TEST_F(UpdateCheckTest, TheAnswerDecidesAndAnAnnouncedVersionIsStored) {
     struct Case {
         const char* name;
         QString body;
-        bool result;
+        TUpdateVersionBase::TUpdateAnswer answer;
         QString stored;
     };
+    using A = TUpdateVersionBase::TUpdateAnswer;
     const std::vector<Case> cases = {
         {"plain answer with version",
-         "<body><versionResult> 1 </versionResult><pluginVersion>2.0.0</pluginVersion></body>", true,
+         "<body><versionResult> 1 </versionResult><pluginVersion>2.0.0</pluginVersion></body>", A::Newer,
          "2.0.0"},
         {"the plug-in element replaces the answer",
          "<body><versionResult>1</versionResult><newAppPlugin hasNew=\"0\" currVersion=\"3.0\"/></body>",
-         false, ""},
-        {"no body", "", false, ""},
+         A::None, ""},
+        {"no body", "", A::NoAnswer, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteParamValues(u"Service", {{"UpdateVersion", ""}});
         Answer(c.body);
-        EXPECT_EQ(TUpdateVersionBase().CheckUpdateApplication(), c.result);
+        EXPECT_EQ(TUpdateVersionBase().CheckUpdateAnswer(), c.answer);
         EXPECT_EQ(ReadParamValue(u"Service", u"UpdateVersion"), c.stored);
     }
 }
@@ -297,6 +298,7 @@ TEST_F(UpdateCheckTest, TheAnswerDecidesAndAnAnnouncedVersionIsStored) {
 TEST_F(UpdateCheckTest, AMalformedOrRefusedReplyGivesFalse) {
     sim.setUrlReply("/hasNewVersion.html", "<message><head successful=\"0\" errorCode=\"5\"/></message>");
     EXPECT_FALSE(TUpdateVersionBase().CheckUpdateApplication());
+    EXPECT_EQ(TUpdateVersionBase().CheckUpdateAnswer(), TUpdateVersionBase::TUpdateAnswer::NoAnswer);
     sim.injectFault(TFault::MalformedXml, 1, "/hasNewVersion.html");
     EXPECT_FALSE(TUpdateVersionBase().CheckUpdateApplication());
     EXPECT_EQ(

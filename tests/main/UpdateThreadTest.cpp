@@ -5,6 +5,7 @@
 #include "uThreadUtils_Update.h"
 
 #include <QDir>
+#include <optional>
 #include <vector>
 
 namespace tessaro::test {
@@ -55,14 +56,9 @@ TEST_F(UpdateThreadTest, TheAnswersGoToTheMainWindowAndTheReplyWindow) {
     } cases[] = {
         {"newer, main window only", kNewer, kMain, 0, false, false, {{kMain, 0}}},
         {"newer and quiet", kNewer, kMain, 0, true, false, {{kMain, 3}}},
-        {"newer with the login window",
-         kNewer,
-         kMain,
-         kLogin,
-         true,
-         false,
-         {{kMain, 3}, {kLogin, 0}, {kMain, 0}}},
+        {"newer with the login window", kNewer, kMain, kLogin, true, false, {{kMain, 3}, {kLogin, 0}}},
         {"newer, login window only", kNewer, 0, kLogin, false, false, {{kLogin, 0}}},
+        {"newer, the login is the main window", kNewer, kMain, kMain, false, false, {{kMain, 0}}},
         {"current, asked to say so", kCurrent, kMain, kLogin, false, true, {{kMain, 2}, {kLogin, 2}}},
         {"current, silent", kCurrent, kMain, kLogin, false, false, {}},
     };
@@ -80,16 +76,35 @@ TEST_F(UpdateThreadTest, TheAnswersGoToTheMainWindowAndTheReplyWindow) {
     }
 }
 
-TEST_F(UpdateThreadTest, OfflineSendsNoRequestAndCountsAsCurrent) {
-    platform.sim.setUrlReply("/hasNewVersion.html", kNewer);
-    FInternetState = false;
-    SetMainFormHandle(kMain);
-    TUpdateThread thread;
-    thread.ShowNoUpdate = true;
-    const auto answers = Run(thread);
-    EXPECT_EQ(answers, (std::vector<std::pair<THandle, qintptr>>{{kMain, 2}}));
-    EXPECT_EQ(platform.sim.requestCount(), 0);
-    EXPECT_EQ(thread.Caption(), "正在检测新版本");
+TEST_F(UpdateThreadTest, ACheckWithoutAnAnswerTellsNoWindowEvenWhenAskedTo) {
+    const struct {
+        const char* name;
+        bool online;
+        std::optional<TFault> fault;
+        QString reply;
+    } cases[] = {
+        {"offline", false, std::nullopt, kNewer},
+        {"error reply", true, std::nullopt,
+         QStringLiteral("<message><head successful=\"0\" errorCode=\"5\"/></message>")},
+        {"unreadable reply", true, TFault::MalformedXml, kNewer},
+        // Last: the transport may try a failed call again, so every attempt fails.
+        {"failed call", true, TFault::Http500, kNewer},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder->Clear();
+        platform.sim.setUrlReply("/hasNewVersion.html", c.reply);
+        if (c.fault)
+            platform.sim.injectFault(*c.fault, *c.fault == TFault::Http500 ? 10 : 1, "/hasNewVersion.html");
+        FInternetState = c.online;
+        SetMainFormHandle(kMain);
+        TUpdateThread thread;
+        thread.ReplyHandle = kLogin;
+        thread.ShowNoUpdate = true;
+        EXPECT_TRUE(Run(thread).empty());
+        EXPECT_EQ(thread.Caption(), "正在检测新版本");
+    }
+    FInternetState = true;
 }
 
 TEST_F(UpdateThreadTest, AStoppedThreadAsksNothing) {
