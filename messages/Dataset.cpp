@@ -757,6 +757,28 @@ void Dataset::LoadRecord(const QVariantList& values) {
     notify(DatasetEvent::DataChanged, -1);
 }
 
+int Dataset::AcceptValuesWhere(const FilterPredicate& predicate) {
+    checkBrowse("AcceptValuesWhere");
+    int accepted = 0;
+    for (int i = 0; i < static_cast<int>(m_rows.size()); ++i) {
+        bool hit = false;
+        {
+            struct ProbeGuard {
+                int& probe;
+                ~ProbeGuard() { probe = -1; }
+            } guard{m_probe};
+            m_probe = i;
+            hit = predicate(*this);
+        }
+        if (!hit)
+            continue;
+        m_rows[i].old.clear();
+        m_rows[i].oldIsValues = true;
+        ++accepted;
+    }
+    return accepted;
+}
+
 int Dataset::DeleteWhere(const FilterPredicate& predicate) {
     checkBrowse("DeleteWhere");
     std::vector<Row> kept;
