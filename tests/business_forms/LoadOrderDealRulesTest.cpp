@@ -3,9 +3,15 @@
 #include "AccessManagerGlobals.h"
 #include "ErpDBFixture.h"
 #include "PlatformFixture.h"
+#include "boxes/MsgBoxUtils.h"
 #include "database/uDBUtils.h"
+#include "grid/QVGrid.h"
+#include "matching/fmLoadOrderDeal.h"
 #include "threads/BaseThread.h"
 
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 namespace tessaro::test {
@@ -244,6 +250,130 @@ TEST_F(LoadOrderDealRulesTest, TheSamePartnerAgainLeavesTheStartDatesAlone) {
     Exec(QStringLiteral("insert into %1 (Param_Name, Param_Value, Flag) values ('L1', 'x', 2)").arg(table));
     EXPECT_FALSE(TLoadOrderDealRules::MovePartnerStartDate("L1", " l1", 2));
     EXPECT_EQ(Value(QStringLiteral("select Param_Value from %1 where Param_Name = 'L1'").arg(table)), "x");
+}
+
+// ---- the workbench window
+
+class LoadOrderDealFormTest : public LoadOrderDealRulesTest {
+protected:
+    TFormPtr<TfrmLoadOrderDeal> Open(int AKind, Dataset& AMaster, Dataset& ALines, int AListState = 0) {
+        auto form = NewForm<TfrmLoadOrderDeal>();
+        form->DocKind = AKind;
+        form->ListState = AListState;
+        form->MasterData = &AMaster;
+        form->DetailData = &ALines;
+        form->IsClient = AMaster.FieldByName("IsClient").AsBoolean();
+        form->IsBook = AMaster.FieldByName("IsBook").AsBoolean();
+        form->TotalMYText = AMaster.FieldByName("TOTAL_MY").AsString();
+        form->TotalSYText = AMaster.FieldByName("TOTAL_SY").AsString();
+        form->NetPartnerName = "九号书店";
+        form->FormShow();
+        return form;
+    }
+    static QString Cell(TfrmLoadOrderDeal& AForm, int ARow, const QString& AField) {
+        return AForm.CellText(ARow, AField);
+    }
+    TMsgBoxAnswers boxes;
+};
+
+TEST_F(LoadOrderDealFormTest, AnAllotShowsItsTotalsPricesAndDiscountsWithUnmatchedLinesFirst) {
+    Dataset master({{"ALLOT_ID", FieldType::String},
+                    {"IsClient", FieldType::Integer},
+                    {"IsBook", FieldType::Integer},
+                    {"TOTAL_MY", FieldType::String},
+                    {"TOTAL_SY", FieldType::String},
+                    {"postscript", FieldType::String}});
+    master.LoadRecord({"A1", 1, 1, "125", "78.75", "加急"});
+    Dataset lines({{"ALLOT_ID", FieldType::String},
+                   {"ALLOT_ITEM_ID", FieldType::String},
+                   {"RBookName", FieldType::String},
+                   {"BOOK_NAME", FieldType::String},
+                   {"BOOK_ID", FieldType::String},
+                   {"ErpStockAmount", FieldType::String},
+                   {"PRICE", FieldType::Float},
+                   {"DISCOUNT", FieldType::Float},
+                   {"PXDiscount", FieldType::Float},
+                   {"AMOUNT", FieldType::Integer},
+                   {"ErpActionTHAmount", FieldType::Integer},
+                   {"ISBN", FieldType::String},
+                   {"IsProblem", FieldType::Integer},
+                   {"IsSelect", FieldType::Boolean},
+                   {"logistics_no", FieldType::String},
+                   {"Sort_Number", FieldType::String}});
+    lines.LoadRecord(
+        {"A1", "1", "书一", "本地一", "B1", "0", 25.0, 0.6, QVariant(), 4, 0, "1", 1, true, "1", "1"});
+    lines.LoadRecord({"A1", "2", "书二", "", "", "0", 12.5, 0.75, QVariant(), 2, 0, "2", 2, true, "2", "2"});
+    lines.LoadRecord({"A1", "3", "书三", "", "", "0", 10.0, 0.5, QVariant(), 0, 0, "3", 3, true, "3", "3"});
+    auto form = Open(1, master, lines);
+    EXPECT_EQ(form->lblFormTitle->text(), " 进货单详情");
+    EXPECT_EQ(form->lblPartnerCaption->text(), "供应商:");
+    EXPECT_EQ(form->lblLocalCaption->text(), "对应的本地供应商");
+    EXPECT_EQ(form->lblStatus->text(), "|未匹配|");
+    EXPECT_EQ(form->lblTotalCount->text(), "总册数：6");
+    EXPECT_EQ(form->lblTotalMY->text(), "总码洋：￥125.00");
+    EXPECT_EQ(form->lblTotalSY->text(), "总实洋：￥78.75");
+    EXPECT_FALSE(form->btnEditAmount->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->btnErrorCount->isVisibleTo(form.get()));
+    QStringList order;
+    for (lines.First(); !lines.Eof(); lines.Next())
+        order << lines.FieldByName("ALLOT_ITEM_ID").AsString() + "|" +
+                     lines.FieldByName("BOOK_NAME").AsString();
+    EXPECT_EQ(order, (QStringList{"3|未匹配", "2|未匹配", "1|本地一"}));
+    EXPECT_EQ(Cell(*form, 2, "PRICE"), "￥25.00");
+    EXPECT_EQ(Cell(*form, 2, "DISCOUNT"), "60%");
+
+    form->btnOkClick();
+    form->IsClient = false;
+    master.Edit();
+    master.FieldByName("IsClient").SetAsInteger(0);
+    master.Post();
+    form->btnOkClick();
+    ASSERT_EQ(boxes.Records().size(), 2u);
+    EXPECT_EQ(boxes.Records()[0].Text, "供应商未匹配, 匹配完后再操作！");
+    EXPECT_EQ(boxes.Records()[1].Text, "还有图书未匹配, 匹配完后再操作！");
+    EXPECT_EQ(form->DealResult, 0);
+}
+
+TEST_F(LoadOrderDealFormTest, AnUnmatchedOrderLineShowsNoStock) {
+    lines->First();
+    lines->Edit();
+    lines->FieldByName("IsProblem").SetAsInteger(2);
+    lines->FieldByName("ErpStockAmount").SetAsInteger(0);
+    lines->Post();
+    auto form = Open(0, *master, *lines);
+    lines->First();
+    EXPECT_EQ(lines->FieldByName("IsProblem").AsInteger(), 2);
+    EXPECT_EQ(Cell(*form, 0, "ErpStockAmount"), "");
+    EXPECT_TRUE(form->btnEditAmount->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->btnErrorCount->isVisibleTo(form.get()));
+}
+
+TEST_F(LoadOrderDealFormTest, ClosingWhileEditingDropsTheUnconfirmedAmount) {
+    auto form = Open(0, *master, *lines);
+    form->btnEditAmountClick();
+    ASSERT_TRUE(form->Editing());
+    ASSERT_TRUE(lines->Locate("ITEM_ID", {"1"}));
+    form->OnOrderCountSetText("abc");
+    EXPECT_EQ(lines->FieldByName("ORDER_AMOUNT").AsInteger(), 4);
+    form->OnOrderCountSetText("7");
+    EXPECT_EQ(lines->FieldByName("ORDER_AMOUNT").AsInteger(), 7);
+    EXPECT_EQ(form->lblTotalMY->text(), "总码洋：￥130");
+    form->done(7);
+    ASSERT_TRUE(lines->Locate("ITEM_ID", {"1"}));
+    EXPECT_EQ(lines->FieldByName("ORDER_AMOUNT").AsInteger(), 4);
+}
+
+TEST_F(LoadOrderDealFormTest, ADeletedLineIsAskedForAndItsTotalsAreSavedOnClose) {
+    auto form = Open(0, *master, *lines);
+    ASSERT_TRUE(lines->Locate("ITEM_ID", {"2"}));
+    form->DeleteCurrentLine();
+    ASSERT_EQ(boxes.Records().size(), 1u);
+    EXPECT_EQ(boxes.Records()[0].Text, "确定需要删除？");
+    form->done(7);
+    EXPECT_EQ(Amounts(), (QStringList{"O1|1|4", "O2|1|5"}));
+    EXPECT_EQ(Value(QStringLiteral("select TOTAL_MY from %1 where ORDER_ID = 'O1'")
+                        .arg(DataTable->GetKX_RECEIVE_ORDER())),
+              "40");
 }
 
 } // namespace
