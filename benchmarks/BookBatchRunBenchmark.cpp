@@ -79,7 +79,7 @@ void BM_BookBatchRun(benchmark::State& state) {
     }
     const int lines = static_cast<int>(state.range(0));
     BatchWorld world(lines);
-    const TReceiveKind& kind = TReceiveKind::Of(0);
+    const TReceiveKindColumns& kind = TReceiveKindColumns::Of(0);
     int commands = 0;
     int added = 0;
     for (auto _ : state) {

@@ -1,6 +1,7 @@
 #include "Dataset.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <random>
 
 using namespace tessaro;
@@ -24,6 +25,17 @@ std::unique_ptr<Dataset> makeBooks() {
     ds->EnableControls();
     return ds;
 }
+
+// Loading the rows, with the heap they hold afterwards per row.
+void BM_LoadRecords(benchmark::State& state) {
+    for (auto _ : state) {
+        const std::size_t before = mallinfo2().uordblks;
+        auto ds = makeBooks();
+        state.counters["heap bytes/row"] = double(mallinfo2().uordblks - before) / kRows;
+        benchmark::DoNotOptimize(ds->RecordCount());
+    }
+}
+BENCHMARK(BM_LoadRecords)->Unit(benchmark::kMillisecond);
 
 void BM_SortByText(benchmark::State& state) {
     auto ds = makeBooks();

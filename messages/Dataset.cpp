@@ -13,9 +13,14 @@ namespace tessaro {
 
 namespace {
 
-const QVariant& nullValue() {
-    static const QVariant value;
-    return value;
+// The exported IsTextType is a call away; the cell paths ask per cell.
+inline bool isText(FieldType type) {
+    return type == FieldType::String || type == FieldType::Memo;
+}
+
+const QTimeZone& utcZone() {
+    static const QTimeZone zone = QTimeZone::utc();
+    return zone;
 }
 
 QString typeName(FieldType type) {
@@ -158,46 +163,10 @@ QCollator& collator() {
     return instance;
 }
 
-int compareStored(const QVariant& a, const QVariant& b, FieldType type) {
-    const bool an = !a.isValid(), bn = !b.isValid();
-    if (an || bn)
-        return an == bn ? 0 : (an ? -1 : 1);
-    switch (type) {
-    case FieldType::Boolean:
-        return int(a.toBool()) - int(b.toBool());
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-    case FieldType::Word:
-    case FieldType::AutoInc:
-    case FieldType::LargeInt: {
-        const qint64 x = a.toLongLong(), y = b.toLongLong();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    case FieldType::Float:
-    case FieldType::Currency:
-    case FieldType::Bcd: {
-        const double x = a.toDouble(), y = b.toDouble();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    case FieldType::Date: {
-        const QDate x = a.toDate(), y = b.toDate();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    case FieldType::DateTime: {
-        const QDateTime x = a.toDateTime(), y = b.toDateTime();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    case FieldType::String:
-    case FieldType::Memo:
-        return CompareTextLocale(a.toString(), b.toString());
-    }
-    return 0;
-}
-
 } // namespace
 
 bool IsTextType(FieldType type) {
-    return type == FieldType::String || type == FieldType::Memo;
+    return isText(type);
 }
 
 bool IsIntegerType(FieldType type) {
@@ -217,7 +186,7 @@ int CompareTextLocale(const QString& a, const QString& b) {
 QVariant ConvertToFieldType(const QVariant& value, FieldType type) {
     if (!value.isValid() || value.isNull())
         return QVariant();
-    if (IsTextType(type))
+    if (isText(type))
         return QVariant(displayText(value));
     if (isBlankText(value))
         return QVariant();
@@ -312,7 +281,7 @@ int Field::Size() const {
     return m_owner->m_defs[m_index].size;
 }
 bool Field::IsNull() const {
-    return !m_owner->valueOf(m_index).isValid();
+    return m_owner->cellOf(m_index).isNull();
 }
 QVariant Field::Value() const {
     return m_owner->valueOf(m_index);
@@ -321,11 +290,20 @@ QVariant Field::OldValue() const {
     return m_owner->oldValueOf(m_index);
 }
 QString Field::AsString() const {
+    if (isText(DataType())) {
+        const Dataset::CellRef cell = m_owner->cellOf(m_index);
+        return cell.isNull() ? QString() : cell.text();
+    }
     return displayText(m_owner->valueOf(m_index));
 }
 
 qint64 Field::AsLargeInt() const {
-    const QVariant& v = m_owner->valueOf(m_index);
+    const FieldType type = DataType();
+    if (IsIntegerType(type) || type == FieldType::LargeInt || type == FieldType::Boolean) {
+        const Dataset::CellRef cell = m_owner->cellOf(m_index);
+        return cell.isNull() ? 0 : cell.number().whole;
+    }
+    const QVariant v = m_owner->valueOf(m_index);
     if (!v.isValid() || isBlankText(v))
         return 0;
     qint64 n = 0;
@@ -342,21 +320,30 @@ int Field::AsInteger() const {
 }
 
 double Field::AsFloat() const {
-    const QVariant& v = m_owner->valueOf(m_index);
+    const FieldType type = DataType();
+    if (type == FieldType::Float || type == FieldType::Currency || type == FieldType::Bcd) {
+        const Dataset::CellRef cell = m_owner->cellOf(m_index);
+        return cell.isNull() ? 0 : cell.number().real;
+    }
+    const QVariant v = m_owner->valueOf(m_index);
     if (!v.isValid() || isBlankText(v))
         return 0;
     return ConvertToFieldType(v, FieldType::Float).toDouble();
 }
 
 TDateTime Field::AsDateTime() const {
-    const QVariant& v = m_owner->valueOf(m_index);
+    const QVariant v = m_owner->valueOf(m_index);
     if (!v.isValid() || isBlankText(v))
         return TDateTime();
     return TDateTime(ConvertToFieldType(v, FieldType::DateTime).toDateTime());
 }
 
 bool Field::AsBoolean() const {
-    const QVariant& v = m_owner->valueOf(m_index);
+    if (DataType() == FieldType::Boolean) {
+        const Dataset::CellRef cell = m_owner->cellOf(m_index);
+        return !cell.isNull() && cell.number().whole != 0;
+    }
+    const QVariant v = m_owner->valueOf(m_index);
     if (!v.isValid() || isBlankText(v))
         return false;
     return ConvertToFieldType(v, FieldType::Boolean).toBool();
@@ -367,13 +354,20 @@ void Field::SetValue(const QVariant& value) {
 }
 void Field::SetAsString(const QString& value) {
     // A text column keeps the text as it is: no conversion to go through.
-    if (IsTextType(DataType())) {
-        m_owner->setValueOf(m_index, QVariant(value));
+    if (isText(DataType())) {
+        m_owner->setTextOf(m_index, value);
         return;
     }
     SetValue(QVariant(value));
 }
 void Field::SetAsInteger(int value) {
+    const FieldType type = DataType();
+    if (type == FieldType::Integer || type == FieldType::AutoInc || type == FieldType::LargeInt) {
+        Dataset::Cell& cell = m_owner->pendingCell(m_index);
+        cell.number.whole = value;
+        cell.null = false;
+        return;
+    }
     SetValue(QVariant(value));
 }
 void Field::SetAsLargeInt(qint64 value) {
@@ -387,7 +381,9 @@ void Field::SetAsDateTime(const TDateTime& value) {
 }
 void Field::SetAsBoolean(bool value) {
     if (DataType() == FieldType::Boolean) {
-        m_owner->setValueOf(m_index, QVariant(value));
+        Dataset::Cell& cell = m_owner->pendingCell(m_index);
+        cell.number.whole = value ? 1 : 0;
+        cell.null = false;
         return;
     }
     SetValue(QVariant(value));
@@ -427,11 +423,16 @@ Field& Dataset::AddField(const QString& name, FieldType type, int size) {
     m_fields.push_back(std::unique_ptr<Field>(new Field(this, index)));
     m_byName.insert(trimmed.toLower(), index);
     m_autoIncNext.push_back(1);
-    for (Row& row : m_rows) {
-        row.values.emplace_back();
-        if (!row.old.empty())
-            row.old.emplace_back();
-    }
+    Column& column = m_columns.emplace_back();
+    const auto rows = static_cast<std::size_t>(rowCount());
+    if (isText(type))
+        column.spans.resize(rows);
+    else
+        column.number.resize(rows, Number{0});
+    column.null.assign(rows, 1);
+    for (Original& original : m_original)
+        if (original.values)
+            original.values->emplace_back();
     notify(DatasetEvent::LayoutChanged, -1);
     return *m_fields.back();
 }
@@ -442,7 +443,8 @@ void Dataset::SetLayout(const std::vector<FieldDef>& layout) {
     m_defs.clear();
     m_fields.clear();
     m_byName.clear();
-    m_rows.clear();
+    m_columns.clear();
+    m_original.clear();
     m_autoIncNext.clear();
     m_sortFields.clear();
     const int disabled = m_disableCount;
@@ -506,42 +508,324 @@ QStringList Dataset::FieldNames() const {
 
 // ---- Dataset: values
 
-const QVariant& Dataset::valueOf(int column) const {
-    if (m_probe >= 0)
-        return m_rows[m_probe].values[column];
-    if (m_state != DatasetState::Browse)
-        return m_buffer.values[column];
-    if (m_pos >= 0)
-        return m_rows[m_view[m_pos]].values[column];
-    return nullValue();
+QString Dataset::CellRef::text() const {
+    return pending ? pending->text : column->view(static_cast<std::size_t>(row)).toString();
 }
 
-QVariant Dataset::Row::oldAt(int column) const {
-    if (oldIsValues)
-        return values[column];
-    return old.empty() ? QVariant() : old[column];
+QStringView Dataset::Column::view(std::size_t row) const {
+    const Span span = spans[row];
+    if (null[row] || span.length < 0)
+        return {};
+    // An empty text is not a null one: it needs a non-null view.
+    return span.length == 0 ? QStringView(u"", 0) : QStringView(chars.data() + span.offset, span.length);
+}
+
+Dataset::Span Dataset::Column::append(QStringView text) {
+    if (text.isNull())
+        return {0, -1};
+    const auto length = static_cast<std::size_t>(text.size());
+    // A text equal to the row above shares its characters: rows repeat authors, publishers, locations
+    // and dates.
+    if (!spans.empty() && !null.back()) {
+        const Span above = spans.back();
+        if (above.length >= 0 && static_cast<std::size_t>(above.length) == length &&
+            std::equal(text.utf16(), text.utf16() + length, chars.data() + above.offset))
+            return above;
+    }
+    if (length == 0)
+        return {0, 0};
+    if (length > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+        throw EDatasetError(QStringLiteral("A text of %1 characters is too long for a dataset").arg(length));
+    if (chars.size() + length > std::numeric_limits<std::uint32_t>::max()) {
+        deadChars = chars.size(); // forces the compaction
+        compactIfWasteful();
+        if (chars.size() + length > std::numeric_limits<std::uint32_t>::max())
+            throw EDatasetError(QStringLiteral("A text column cannot hold more text"));
+    }
+    const Span span{static_cast<std::uint32_t>(chars.size()), static_cast<std::int32_t>(length)};
+    chars.insert(chars.end(), text.utf16(), text.utf16() + length);
+    return span;
+}
+
+void Dataset::Column::compactIfWasteful() {
+    if (spans.empty()) {
+        chars.clear();
+        chars.shrink_to_fit();
+        deadChars = 0;
+        return;
+    }
+    if (deadChars < 4096 || deadChars < chars.size() / 2)
+        return;
+    std::vector<char16_t> kept;
+    kept.reserve(chars.size() - std::min(deadChars, chars.size()));
+    Span previousOld{0, -1}, previousNew{0, -1};
+    for (Span& span : spans) {
+        if (span.length <= 0)
+            continue;
+        if (span.offset == previousOld.offset && span.length == previousOld.length) {
+            span = previousNew; // still shared
+            continue;
+        }
+        previousOld = span;
+        const Span moved{static_cast<std::uint32_t>(kept.size()), span.length};
+        kept.insert(kept.end(), chars.begin() + span.offset, chars.begin() + span.offset + span.length);
+        span = moved;
+        previousNew = moved;
+    }
+    chars = std::move(kept);
+    deadChars = 0;
+}
+
+Dataset::CellRef Dataset::cellOf(int column) const {
+    CellRef cell;
+    if (m_probe >= 0 || (m_state == DatasetState::Browse && m_pos >= 0)) {
+        cell.column = &m_columns[static_cast<std::size_t>(column)];
+        cell.row = m_probe >= 0 ? m_probe : m_view[static_cast<std::size_t>(m_pos)];
+    } else if (m_state != DatasetState::Browse) {
+        cell.pending = &m_buffer[static_cast<std::size_t>(column)];
+    }
+    return cell;
+}
+
+QVariant Dataset::cellValue(const CellRef& cell, FieldType type) const {
+    if (cell.isNull())
+        return QVariant();
+    switch (type) {
+    case FieldType::Boolean:
+        return QVariant(cell.number().whole != 0);
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::Word:
+    case FieldType::AutoInc:
+        return QVariant(static_cast<int>(cell.number().whole));
+    case FieldType::LargeInt:
+        return QVariant(cell.number().whole);
+    case FieldType::Float:
+    case FieldType::Currency:
+    case FieldType::Bcd:
+        return QVariant(cell.number().real);
+    case FieldType::Date:
+        return QVariant(QDate::fromJulianDay(cell.number().whole));
+    case FieldType::DateTime:
+        return QVariant(QDateTime::fromMSecsSinceEpoch(cell.number().whole, utcZone()));
+    case FieldType::String:
+    case FieldType::Memo:
+        break;
+    }
+    return QVariant(cell.text());
+}
+
+QVariant Dataset::valueOf(int column) const {
+    return cellValue(cellOf(column), m_defs[static_cast<std::size_t>(column)].type);
+}
+
+QVariant Dataset::storedValue(int row, int column) const {
+    CellRef cell;
+    cell.column = &m_columns[static_cast<std::size_t>(column)];
+    cell.row = row;
+    return cellValue(cell, m_defs[static_cast<std::size_t>(column)].type);
+}
+
+std::vector<QVariant> Dataset::rowValues(int row) const {
+    std::vector<QVariant> values;
+    values.reserve(m_defs.size());
+    for (int c = 0; c < FieldCount(); ++c)
+        values.push_back(storedValue(row, c));
+    return values;
+}
+
+QVariant Dataset::Original::at(const Dataset& owner, int row, int column) const {
+    if (values)
+        return (*values)[static_cast<std::size_t>(column)];
+    return inCells ? owner.storedValue(row, column) : QVariant();
 }
 
 QVariant Dataset::oldValueOf(int column) const {
     if (m_probe >= 0)
-        return m_rows[m_probe].oldAt(column);
+        return m_original[static_cast<std::size_t>(m_probe)].at(*this, m_probe, column);
     if (m_state != DatasetState::Browse)
-        return m_buffer.oldAt(column);
-    if (m_pos >= 0)
-        return m_rows[m_view[m_pos]].oldAt(column);
+        return m_bufferOriginal.at(*this, -1, column);
+    if (m_pos >= 0) {
+        const int row = m_view[static_cast<std::size_t>(m_pos)];
+        return m_original[static_cast<std::size_t>(row)].at(*this, row, column);
+    }
     return QVariant();
 }
 
-void Dataset::setValueOf(int column, QVariant value) {
+Dataset::Cell& Dataset::pendingCell(int column) {
     if (m_probe >= 0 || m_state == DatasetState::Browse)
         throw EDatasetError(QStringLiteral("Dataset not in edit or insert mode"));
-    m_buffer.values[column] = std::move(value);
+    return m_buffer[static_cast<std::size_t>(column)];
+}
+
+void Dataset::setTextOf(int column, const QString& value) {
+    Cell& cell = pendingCell(column);
+    QString copy(value); // copy and swap stay inline; the assignment operator is a library call
+    cell.text.swap(copy);
+    cell.null = false;
+}
+
+// `value` is already in the column's stored form (see ConvertToFieldType).
+void Dataset::setValueOf(int column, const QVariant& value) {
+    assign(pendingCell(column), m_defs[static_cast<std::size_t>(column)].type, value);
+}
+
+void Dataset::assign(Cell& cell, FieldType type, const QVariant& value) {
+    cell.null = !value.isValid();
+    cell.text = QString();
+    cell.number.whole = 0;
+    if (cell.null)
+        return;
+    switch (type) {
+    case FieldType::Boolean:
+        cell.number.whole = value.toBool() ? 1 : 0;
+        break;
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::Word:
+    case FieldType::AutoInc:
+    case FieldType::LargeInt:
+        cell.number.whole = value.toLongLong();
+        break;
+    case FieldType::Float:
+    case FieldType::Currency:
+    case FieldType::Bcd:
+        cell.number.real = value.toDouble();
+        break;
+    case FieldType::Date:
+        cell.number.whole = value.toDate().toJulianDay();
+        break;
+    case FieldType::DateTime:
+        cell.number.whole = value.toDateTime().toMSecsSinceEpoch();
+        break;
+    case FieldType::String:
+    case FieldType::Memo:
+        cell.text = value.toString();
+        break;
+    }
+}
+
+void Dataset::storeRow(std::vector<Cell>& cells) {
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        Column& column = m_columns[c];
+        Cell& cell = cells[c];
+        if (isText(m_defs[c].type)) {
+            column.spans.push_back(cell.null ? Span{} : column.append(cell.text));
+            cell.text = QString();
+        } else {
+            column.number.push_back(cell.number);
+        }
+        column.null.push_back(cell.null ? 1 : 0);
+    }
+}
+
+void Dataset::writeRow(int row, std::vector<Cell>& cells) {
+    const auto r = static_cast<std::size_t>(row);
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        Column& column = m_columns[c];
+        Cell& cell = cells[c];
+        if (isText(m_defs[c].type)) {
+            const QStringView stored = column.view(r);
+            const bool same = !cell.null && !column.null[r] && stored.isNull() == cell.text.isNull() &&
+                              stored == QStringView(cell.text);
+            if (!same) {
+                column.release(r);
+                column.spans[r] = cell.null ? Span{} : column.append(cell.text);
+            }
+            cell.text = QString();
+        } else {
+            column.number[r] = cell.number;
+        }
+        column.null[r] = cell.null ? 1 : 0;
+        column.compactIfWasteful();
+    }
+}
+
+void Dataset::readRow(int row, std::vector<Cell>& cells) const {
+    const auto r = static_cast<std::size_t>(row);
+    cells.resize(m_columns.size());
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        const Column& column = m_columns[c];
+        Cell& cell = cells[c];
+        cell.null = column.null[r] != 0;
+        if (isText(m_defs[c].type)) {
+            cell.text = column.view(r).toString();
+            cell.number.whole = 0;
+        } else {
+            cell.text = QString();
+            cell.number = column.number[r];
+        }
+    }
+}
+
+namespace {
+
+template <class T> void keepWhere(std::vector<T>& values, const std::vector<char>& keep) {
+    if (values.empty())
+        return;
+    std::size_t to = 0;
+    for (std::size_t from = 0; from < values.size(); ++from)
+        if (keep[from]) {
+            if (to != from)
+                values[to] = std::move(values[from]);
+            ++to;
+        }
+    values.erase(values.begin() + static_cast<std::ptrdiff_t>(to), values.end());
+}
+
+template <class T> void reorder(std::vector<T>& values, const std::vector<int>& order) {
+    if (values.empty())
+        return;
+    std::vector<T> sorted;
+    sorted.reserve(values.size());
+    for (const int i : order)
+        sorted.push_back(std::move(values[static_cast<std::size_t>(i)]));
+    values = std::move(sorted);
+}
+
+} // namespace
+
+void Dataset::eraseRow(int row) {
+    const auto at = static_cast<std::ptrdiff_t>(row);
+    for (Column& column : m_columns) {
+        if (!column.spans.empty()) {
+            column.release(static_cast<std::size_t>(row));
+            column.spans.erase(column.spans.begin() + at);
+        }
+        if (!column.number.empty())
+            column.number.erase(column.number.begin() + at);
+        column.null.erase(column.null.begin() + at);
+        column.compactIfWasteful();
+    }
+    m_original.erase(m_original.begin() + at);
+}
+
+void Dataset::keepRows(const std::vector<char>& keep) {
+    for (Column& column : m_columns) {
+        for (std::size_t r = 0; r < column.spans.size(); ++r)
+            if (!keep[r])
+                column.release(r);
+        keepWhere(column.spans, keep);
+        keepWhere(column.number, keep);
+        keepWhere(column.null, keep);
+        column.compactIfWasteful();
+    }
+    keepWhere(m_original, keep);
+}
+
+void Dataset::reorderRows(const std::vector<int>& order) {
+    for (Column& column : m_columns) {
+        reorder(column.spans, order);
+        reorder(column.number, order);
+        reorder(column.null, order);
+    }
+    reorder(m_original, order);
 }
 
 QVariant Dataset::ValueAt(int row, int column) const {
     if (row < 0 || row >= RecordCount() || column < 0 || column >= FieldCount())
         throw EDatasetError(QStringLiteral("Cell %1, %2 out of range").arg(row).arg(column));
-    return m_rows[m_view[row]].values[column];
+    return storedValue(m_view[static_cast<std::size_t>(row)], column);
 }
 
 // ---- Dataset: cursor
@@ -565,8 +849,8 @@ bool Dataset::passes(int rowIndex) const {
 
 void Dataset::rebuildView() {
     m_view.clear();
-    m_view.reserve(m_rows.size());
-    for (int i = 0; i < static_cast<int>(m_rows.size()); ++i)
+    m_view.reserve(m_original.size());
+    for (int i = 0; i < rowCount(); ++i)
         if (passes(i))
             m_view.push_back(i);
 }
@@ -641,9 +925,13 @@ void Dataset::SetRecNo(int recNo) {
 void Dataset::Append() {
     if (m_state != DatasetState::Browse)
         Post();
-    m_buffer.values.assign(m_defs.size(), QVariant());
-    m_buffer.old.clear();
-    m_buffer.oldIsValues = false;
+    m_buffer.resize(m_defs.size());
+    for (Cell& cell : m_buffer) {
+        cell.text = QString();
+        cell.number.whole = 0;
+        cell.null = true;
+    }
+    m_bufferOriginal = Original();
     m_state = DatasetState::Insert;
 }
 
@@ -654,12 +942,15 @@ void Dataset::Edit() {
         Append();
         return;
     }
-    m_buffer = m_rows[m_view[m_pos]];
+    const int row = m_view[static_cast<std::size_t>(m_pos)];
+    readRow(row, m_buffer);
     // The edit changes the values, so the row now needs the values as read of its own.
-    if (m_buffer.oldIsValues) {
-        m_buffer.old = m_buffer.values;
-        m_buffer.oldIsValues = false;
-    }
+    const Original& original = m_original[static_cast<std::size_t>(row)];
+    m_bufferOriginal = Original();
+    if (original.values)
+        m_bufferOriginal.values = std::make_unique<std::vector<QVariant>>(*original.values);
+    else if (original.inCells)
+        m_bufferOriginal.values = std::make_unique<std::vector<QVariant>>(rowValues(row));
     m_state = DatasetState::Edit;
 }
 
@@ -669,16 +960,21 @@ void Dataset::Post() {
     for (int c = 0; c < FieldCount(); ++c) {
         if (m_defs[c].type != FieldType::AutoInc)
             continue;
-        if (!m_buffer.values[c].isValid() && m_state == DatasetState::Insert)
-            m_buffer.values[c] = QVariant(static_cast<int>(m_autoIncNext[c]));
-        if (m_buffer.values[c].isValid())
-            m_autoIncNext[c] = std::max(m_autoIncNext[c], m_buffer.values[c].toLongLong() + 1);
+        Cell& cell = m_buffer[static_cast<std::size_t>(c)];
+        if (cell.null && m_state == DatasetState::Insert) {
+            cell.number.whole = static_cast<int>(m_autoIncNext[c]);
+            cell.null = false;
+        }
+        if (!cell.null)
+            m_autoIncNext[c] = std::max(m_autoIncNext[c], cell.number.whole + 1);
     }
     const DatasetState was = m_state;
     m_state = DatasetState::Browse;
     if (was == DatasetState::Insert) {
-        m_rows.push_back(std::move(m_buffer));
-        const int index = static_cast<int>(m_rows.size()) - 1;
+        storeRow(m_buffer);
+        m_original.push_back(std::move(m_bufferOriginal));
+        m_bufferOriginal = Original();
+        const int index = rowCount() - 1;
         if (passes(index)) {
             m_view.push_back(index);
             positionAt(RecordCount() - 1);
@@ -686,8 +982,10 @@ void Dataset::Post() {
         notify(DatasetEvent::DataChanged, -1);
         return;
     }
-    const int index = m_view[m_pos];
-    m_rows[index] = std::move(m_buffer);
+    const int index = m_view[static_cast<std::size_t>(m_pos)];
+    writeRow(index, m_buffer);
+    m_original[static_cast<std::size_t>(index)] = std::move(m_bufferOriginal);
+    m_bufferOriginal = Original();
     if (!passes(index)) {
         // The row no longer meets the filter: it leaves the view and the next row becomes current.
         m_view.erase(m_view.begin() + m_pos);
@@ -702,7 +1000,8 @@ void Dataset::Post() {
 
 void Dataset::Cancel() {
     m_state = DatasetState::Browse;
-    m_buffer = Row();
+    m_buffer.clear();
+    m_bufferOriginal = Original();
 }
 
 void Dataset::Delete() {
@@ -713,8 +1012,8 @@ void Dataset::Delete() {
     Cancel();
     if (m_pos < 0)
         throw EDatasetError(QStringLiteral("Cannot perform this operation on an empty dataset"));
-    const int index = m_view[m_pos];
-    m_rows.erase(m_rows.begin() + index);
+    const int index = m_view[static_cast<std::size_t>(m_pos)];
+    eraseRow(index);
     m_view.erase(m_view.begin() + m_pos);
     for (int& v : m_view)
         if (v > index)
@@ -739,16 +1038,21 @@ void Dataset::AppendRecord(const QVariantList& values) {
 
 void Dataset::LoadRecord(const QVariantList& values) {
     checkBrowse("LoadRecord");
-    Row row;
-    row.values.resize(m_defs.size());
-    for (int i = 0; i < std::min<int>(values.size(), FieldCount()); ++i) {
-        row.values[i] = ConvertToFieldType(values[i], m_defs[i].type);
-        if (m_defs[i].type == FieldType::AutoInc && row.values[i].isValid())
-            m_autoIncNext[i] = std::max(m_autoIncNext[i], row.values[i].toLongLong() + 1);
+    // Converted whole before anything is stored, so that a value that does not convert leaves no row.
+    std::vector<Cell> cells(m_defs.size());
+    for (int i = 0; i < std::min<int>(values.size(), FieldCount()); ++i)
+        assign(cells[static_cast<std::size_t>(i)], m_defs[i].type,
+               ConvertToFieldType(values[i], m_defs[i].type));
+    for (int i = 0; i < FieldCount(); ++i) {
+        const Cell& cell = cells[static_cast<std::size_t>(i)];
+        if (m_defs[i].type == FieldType::AutoInc && !cell.null)
+            m_autoIncNext[i] = std::max(m_autoIncNext[i], cell.number.whole + 1);
     }
-    row.oldIsValues = true;
-    m_rows.push_back(std::move(row));
-    const int index = static_cast<int>(m_rows.size()) - 1;
+    storeRow(cells);
+    Original original;
+    original.inCells = true;
+    m_original.push_back(std::move(original));
+    const int index = rowCount() - 1;
     if (passes(index)) {
         m_view.push_back(index);
         if (m_pos < 0)
@@ -781,10 +1085,9 @@ int Dataset::AcceptValuesWhere(const FilterPredicate& predicate) {
 
 int Dataset::DeleteWhere(const FilterPredicate& predicate) {
     checkBrowse("DeleteWhere");
-    std::vector<Row> kept;
-    kept.reserve(m_rows.size());
+    std::vector<char> keep(m_original.size(), 1);
     int removed = 0;
-    for (int i = 0; i < static_cast<int>(m_rows.size()); ++i) {
+    for (int i = 0; i < rowCount(); ++i) {
         bool hit = false;
         {
             struct ProbeGuard {
@@ -794,12 +1097,13 @@ int Dataset::DeleteWhere(const FilterPredicate& predicate) {
             m_probe = i;
             hit = predicate(*this);
         }
-        if (hit)
+        if (hit) {
             ++removed;
-        else
-            kept.push_back(std::move(m_rows[i]));
+            keep[static_cast<std::size_t>(i)] = 0;
+        }
     }
-    m_rows = std::move(kept);
+    if (removed > 0)
+        keepRows(keep);
     rebuildView();
     positionAt(0);
     if (removed > 0)
@@ -809,7 +1113,14 @@ int Dataset::DeleteWhere(const FilterPredicate& predicate) {
 
 void Dataset::EmptyDataSet() {
     Cancel();
-    m_rows.clear();
+    for (Column& column : m_columns) {
+        column.spans.clear();
+        column.compactIfWasteful();
+        column.deadChars = 0;
+        column.number.clear();
+        column.null.clear();
+    }
+    m_original.clear();
     m_view.clear();
     positionAt(-1);
     notify(DatasetEvent::DataChanged, -1);
@@ -854,7 +1165,7 @@ void Dataset::Sort(const QString& fieldNames) {
         keys.push_back({FieldByName(part).Index(), descending});
     }
     m_sortFields = fieldNames;
-    if (!keys.empty() && m_rows.size() > 1) {
+    if (!keys.empty() && rowCount() > 1) {
         // Keys are prepared once per row (collation keys for text, plain numbers otherwise), so that the
         // comparisons do not convert values again and again.
         struct Prepared {
@@ -868,23 +1179,24 @@ void Dataset::Sort(const QString& fieldNames) {
             const int column = keys[k].column;
             const FieldType type = m_defs[column].type;
             Prepared& p = prepared[k];
-            p.null.reserve(m_rows.size());
-            for (const Row& row : m_rows) {
-                const QVariant& v = row.values[column];
-                p.null.push_back(!v.isValid());
-                if (IsTextType(type))
-                    p.text.push_back(collator().sortKey(v.toString().toCaseFolded()));
-                else if (type == FieldType::Float || type == FieldType::Currency || type == FieldType::Bcd)
-                    p.real.push_back(v.toDouble());
-                else if (type == FieldType::Date)
-                    p.whole.push_back(v.toDate().toJulianDay());
-                else if (type == FieldType::DateTime)
-                    p.whole.push_back(v.toDateTime().toMSecsSinceEpoch());
-                else
-                    p.whole.push_back(v.toLongLong()); // integers and Boolean
+            const Column& cells = m_columns[static_cast<std::size_t>(column)];
+            const auto rows = static_cast<std::size_t>(rowCount());
+            p.null.assign(cells.null.begin(), cells.null.end());
+            for (std::size_t r = 0; r < rows; ++r) {
+                const bool null = cells.null[r] != 0;
+                if (isText(type)) {
+                    p.text.push_back(
+                        collator().sortKey(null ? QString() : cells.view(r).toString().toCaseFolded()));
+                } else if (type == FieldType::Float || type == FieldType::Currency ||
+                           type == FieldType::Bcd) {
+                    p.real.push_back(null ? 0.0 : cells.number[r].real);
+                } else {
+                    // Integers, Boolean, Julian days and milliseconds all order as whole numbers.
+                    p.whole.push_back(null ? 0 : cells.number[r].whole);
+                }
             }
         }
-        std::vector<int> order(m_rows.size());
+        std::vector<int> order(static_cast<std::size_t>(rowCount()));
         for (size_t i = 0; i < order.size(); ++i)
             order[i] = static_cast<int>(i);
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
@@ -904,11 +1216,7 @@ void Dataset::Sort(const QString& fieldNames) {
             }
             return false;
         });
-        std::vector<Row> sorted;
-        sorted.reserve(m_rows.size());
-        for (int i : order)
-            sorted.push_back(std::move(m_rows[i]));
-        m_rows = std::move(sorted);
+        reorderRows(order);
     }
     rebuildView();
     positionAt(0);
@@ -925,21 +1233,37 @@ bool Dataset::Locate(const QString& fieldNames, const QVariantList& values, Loca
     std::vector<QVariant> sought(columns.size());
     for (size_t k = 0; k < columns.size(); ++k) {
         const FieldType type = m_defs[columns[k]].type;
-        sought[k] = IsTextType(type) ? QVariant(values[k].isValid() ? displayText(values[k]) : QString())
-                                     : ConvertToFieldType(values[k], type);
+        sought[k] = isText(type) ? QVariant(values[k].isValid() ? displayText(values[k]) : QString())
+                                 : ConvertToFieldType(values[k], type);
+    }
+    std::vector<QString> wanted(columns.size());
+    std::vector<Cell> soughtCells(columns.size());
+    for (size_t k = 0; k < columns.size(); ++k) {
+        wanted[k] = sought[k].toString();
+        assign(soughtCells[k], m_defs[columns[k]].type, sought[k]);
     }
     for (int pos = 0; pos < RecordCount(); ++pos) {
-        const Row& row = m_rows[m_view[pos]];
+        const int row = m_view[static_cast<std::size_t>(pos)];
         bool match = true;
         for (size_t k = 0; k < columns.size() && match; ++k) {
-            const QVariant& have = row.values[columns[k]];
-            const FieldType type = m_defs[columns[k]].type;
-            if (IsTextType(type)) {
-                const QString text = have.toString();
-                const QString want = sought[k].toString();
+            const int column = columns[k];
+            const FieldType type = m_defs[column].type;
+            const Column& cells = m_columns[static_cast<std::size_t>(column)];
+            const auto r = static_cast<std::size_t>(row);
+            if (isText(type)) {
+                const QStringView text = cells.view(r);
+                const QString& want = wanted[k];
                 match = options.partialKey ? text.startsWith(want, cs) : text.compare(want, cs) == 0;
             } else {
-                match = compareStored(have, sought[k], type) == 0;
+                // Null equals null only; stored numbers compare as the kind stores them.
+                const Cell& want = soughtCells[k];
+                if (cells.null[r] || want.null)
+                    match = (cells.null[r] != 0) == want.null;
+                else if (type == FieldType::Float || type == FieldType::Currency || type == FieldType::Bcd)
+                    match = !(cells.number[r].real < want.number.real) &&
+                            !(want.number.real < cells.number[r].real);
+                else
+                    match = cells.number[r].whole == want.number.whole;
             }
         }
         if (match) {

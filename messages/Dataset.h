@@ -122,7 +122,7 @@ struct LocateOptions {
     bool partialKey = false; // text keys match when the field starts with the sought text
 };
 
-/// A detached in-memory table: typed columns, rows of QVariant values with the values as read,
+/// A detached in-memory table: typed columns, rows of values with the values as read,
 /// a cursor, sorting, locating and a predicate filter. Not shared between threads while in use.
 class Dataset {
 public:
@@ -234,13 +234,53 @@ public:
 
 private:
     friend class Field;
-    struct Row {
-        std::vector<QVariant> values;
-        // The values as read. Empty means all null (rows appended in memory), unless oldIsValues says that
-        // the row is unchanged since it was read: a loaded row holds its values once.
-        std::vector<QVariant> old;
-        bool oldIsValues = false;
-        QVariant oldAt(int column) const;
+
+    // Cells are kept by column, typed. A text column keeps the characters of all its rows in one buffer
+    // and each row's place in it (a row repeating the row above shares its characters); every other
+    // kind keeps one 8-byte number per row (Boolean and integers as themselves, Date as its Julian
+    // day, DateTime as UTC milliseconds since the epoch).
+    union Number {
+        qint64 whole;
+        double real;
+    };
+    struct Span {
+        std::uint32_t offset = 0;
+        std::int32_t length = 0; // -1: a null text in a cell that is not null
+    };
+    struct Column {
+        std::vector<char16_t> chars;
+        std::vector<Span> spans;
+        std::size_t deadChars = 0; // characters of texts overwritten or removed since the last compaction
+        std::vector<Number> number;
+        std::vector<std::uint8_t> null;
+        QStringView view(std::size_t row) const;
+        Span append(QStringView text);
+        void release(std::size_t row) {
+            deadChars += static_cast<std::size_t>(std::max(0, spans[row].length));
+        }
+        void compactIfWasteful();
+    };
+    // One cell outside the columns: the pending row's.
+    struct Cell {
+        QString text;
+        Number number{0};
+        bool null = true;
+    };
+    // A row's values as read. Loaded rows hold them once, in their cells, until they are edited; rows
+    // appended in memory have none (all null); only edited loaded rows keep a copy.
+    struct Original {
+        std::unique_ptr<std::vector<QVariant>> values;
+        bool inCells = false;
+        QVariant at(const Dataset& owner, int row, int column) const;
+    };
+    // Where a field reads now.
+    struct CellRef {
+        const Column* column = nullptr; // with `row`: a stored cell
+        int row = -1;
+        const Cell* pending = nullptr; // the pending row's cell
+        bool isNull() const { return pending ? pending->null : (!column || column->null[row] != 0); }
+        QString text() const;
+        Number number() const { return pending ? pending->number : column->number[row]; }
     };
 
     void checkBrowse(const char* operation) const;
@@ -249,21 +289,37 @@ private:
     bool passes(int rowIndex) const;
     void positionAt(int viewPos);
     void notify(DatasetEvent event, int row);
-    const QVariant& valueOf(int column) const;
+    CellRef cellOf(int column) const;
+    QVariant valueOf(int column) const;
     QVariant oldValueOf(int column) const;
-    void setValueOf(int column, QVariant value);
+    QVariant storedValue(int row, int column) const;
+    QVariant cellValue(const CellRef& cell, FieldType type) const;
+    Cell& pendingCell(int column);
+    void setValueOf(int column, const QVariant& value);
+    static void assign(Cell& cell, FieldType type, const QVariant& value);
+    void setTextOf(int column, const QString& value);
+    void storeRow(std::vector<Cell>& cells);
+    void writeRow(int row, std::vector<Cell>& cells);
+    void readRow(int row, std::vector<Cell>& cells) const;
+    std::vector<QVariant> rowValues(int row) const;
+    void eraseRow(int row);
+    void keepRows(const std::vector<char>& keep);
+    void reorderRows(const std::vector<int>& order);
+    int rowCount() const { return static_cast<int>(m_original.size()); }
     std::vector<int> resolveFields(const QString& fieldNames) const;
 
     std::vector<FieldDef> m_defs;
     std::vector<std::unique_ptr<Field>> m_fields;
     QHash<QString, int> m_byName; // lower-case name -> column
-    std::vector<Row> m_rows;
-    std::vector<int> m_view; // row indices in view order
-    int m_pos = -1;          // index into m_view
+    std::vector<Column> m_columns;
+    std::vector<Original> m_original; // one per stored row
+    std::vector<int> m_view;          // row indices in view order
+    int m_pos = -1;                   // index into m_view
     bool m_eof = true;
     bool m_bof = true;
     DatasetState m_state = DatasetState::Browse;
-    Row m_buffer;             // the pending row in Edit or Insert state
+    std::vector<Cell> m_buffer; // the pending row in Edit or Insert state
+    Original m_bufferOriginal;
     mutable int m_probe = -1; // row under test by the filter predicate
     FilterPredicate m_filter;
     bool m_filtered = false;

@@ -123,7 +123,11 @@ int QVXmlAttributeTable::find(const char* name, std::size_t length, std::uint32_
 bool QVXmlAttributeTable::samePlace(std::size_t position, const char* name) const {
     if (position >= m_places.size())
         return false;
-    const std::string& folded = m_places[position].folded;
+    // Replies spell a name alike from element to element: the plain comparison mostly answers.
+    const Place& place = m_places[position];
+    if (std::strcmp(name, place.exact.c_str()) == 0)
+        return true;
+    const std::string& folded = place.folded;
     std::size_t i = 0;
     for (; name[i]; ++i)
         if (i >= folded.size() || foldAscii(name[i]) != folded[i])
@@ -159,7 +163,8 @@ void QVXmlAttributeTable::read(const QVXmlNode& element) {
             if (position >= m_places.size())
                 m_places.resize(position + 1);
             Place& place = m_places[position];
-            place.folded.assign(name, static_cast<std::size_t>(p - name));
+            place.exact.assign(name, static_cast<std::size_t>(p - name));
+            place.folded = place.exact;
             for (char& c : place.folded)
                 c = foldAscii(c);
             place.slot = slot;

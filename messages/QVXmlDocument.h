@@ -85,6 +85,7 @@ private:
     };
     // The name seen at one position of the previous element and its slot (-1: not wanted).
     struct Place {
+        std::string exact;
         std::string folded;
         int slot = -1;
     };

@@ -2,7 +2,7 @@
 
 #include "MessageRows.h"
 
-#include <string_view>
+#include <cstring>
 
 namespace tessaro {
 
@@ -42,6 +42,19 @@ void TXmlRowWriter::prepare() {
     FPrepared = true;
 }
 
+// The text's buffer is reused once the dataset has taken its characters, so that a reply of many rows
+// does not take and give back a block of memory per value.
+void TXmlRowWriter::decode(QString& AText, const char* AUtf8, std::size_t ALength) {
+    if (AText.isNull() || !AText.isDetached()) {
+        AText = QString::fromUtf8(AUtf8, static_cast<qsizetype>(ALength));
+        return;
+    }
+    AText.resize(static_cast<qsizetype>(ALength)); // UTF-16 never needs more units than UTF-8 bytes
+    const QChar* end =
+        FDecoder.appendToBuffer(AText.data(), QByteArrayView(AUtf8, static_cast<qsizetype>(ALength)));
+    AText.truncate(end - AText.constData());
+}
+
 void TXmlRowWriter::fill(const QVXmlNode& AElement, const QString& AParentId) {
     if (!FPrepared)
         prepare();
@@ -52,15 +65,17 @@ void TXmlRowWriter::fill(const QVXmlNode& AElement, const QString& AParentId) {
         Value& value = FValues[static_cast<std::size_t>(slot)];
         const char* raw = FAttributes.raw(slot);
         if (!raw) {
-            value.text = QString();
-            value.known = false;
-        } else {
-            const std::string_view bytes(raw);
-            if (!value.known || value.raw != bytes) {
-                value.text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-                value.raw.assign(bytes);
-                value.known = true;
+            if (value.known || !value.text.isNull()) {
+                value.text = QString();
+                ++value.generation;
             }
+            value.known = false;
+        } else if (!value.known || std::strcmp(value.raw.c_str(), raw) != 0) {
+            const std::size_t length = std::strlen(raw);
+            decode(value.text, raw, length);
+            value.raw.assign(raw, length);
+            value.known = true;
+            ++value.generation;
         }
     }
     for (std::size_t i = 0; i < FRules.size(); ++i) {
@@ -69,15 +84,15 @@ void TXmlRowWriter::fill(const QVXmlNode& AElement, const QString& AParentId) {
         Field& field = *column.field;
         switch (rule.source) {
         case TXmlColumnRule::Source::Attribute: {
-            const QString& value = FValues[static_cast<std::size_t>(column.slot)].text;
+            const Value& value = FValues[static_cast<std::size_t>(column.slot)];
             if (!rule.convert) {
-                field.SetAsString(value);
+                field.SetAsString(value.text);
                 break;
             }
-            if (!column.converted || value.isNull() != column.input.isNull() || value != column.input) {
+            if (!column.converted || column.input != value.generation) {
                 column.converted = false;
-                column.text = rule.convert(value);
-                column.input = value;
+                column.text = rule.convert(value.text);
+                column.input = value.generation;
                 column.converted = true;
             }
             field.SetAsString(column.text);

@@ -4,6 +4,8 @@
 #include "QVXmlDocument.h"
 
 #include <QString>
+#include <QStringDecoder>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -39,10 +41,10 @@ public:
 private:
     struct Column {
         Field* field;
-        int slot;      // attribute slot; the province for City
-        int citySlot;  // City only
-        QString text;  // Constant only; for a conversion, its last result
-        QString input; // for a conversion, its last input
+        int slot;               // attribute slot; the province for City
+        int citySlot;           // City only
+        QString text;           // Constant only; for a conversion, its last result
+        std::uint64_t input{0}; // for a conversion, the generation of its last input
         bool converted = false;
     };
     // The text of one attribute; an element that repeats the previous one's value shares its text.
@@ -50,8 +52,10 @@ private:
         std::string raw;
         QString text;
         bool known = false;
+        std::uint64_t generation = 0; // counts the changes of `text`
     };
     void prepare();
+    void decode(QString& AText, const char* AUtf8, std::size_t ALength);
     void fill(const QVXmlNode& AElement, const QString& AParentId);
 
     Dataset& FDataset;
@@ -59,6 +63,8 @@ private:
     std::vector<Column> FColumns;
     QVXmlAttributeTable FAttributes;
     std::vector<Value> FValues; // per attribute slot
+    QStringDecoder FDecoder{QStringConverter::Utf8,
+                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom};
     bool FPrepared = false;
 };
 

@@ -55,4 +55,21 @@ QPushButton* AddBoxButton(TfrmNormalForm& AForm, TBoxFrame& AFrame, const QStrin
     return button;
 }
 
+QPushButton* AddBoxAction(TfrmNormalForm& AForm, TBoxFrame& AFrame, const QString& ACaption,
+                          const QString& AName, std::function<void()> AAction) {
+    auto* button = new QPushButton(ACaption, &AForm);
+    button->setObjectName(AName);
+    button->setMinimumSize(80, 26);
+    QObject::connect(button, &QPushButton::clicked, &AForm, std::move(AAction));
+    AFrame.Buttons->addWidget(button);
+    return button;
+}
+
+QLabel* AddValueLabel(QWidget* AParent, const QString& AName) {
+    auto* label = new QLabel(AParent);
+    label->setObjectName(AName);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
 } // namespace tessaro

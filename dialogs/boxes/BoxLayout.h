@@ -2,6 +2,8 @@
 
 #include "forms/fmNormalForm.h"
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 class QHBoxLayout;
@@ -24,5 +26,11 @@ QLabel* AddBoxText(QWidget* ABody, const QString& AName);
 /// A button of the button row that closes the form with the result.
 QPushButton* AddBoxButton(TfrmNormalForm& AForm, TBoxFrame& AFrame, const QString& ACaption, int AResult,
                           const QString& AName);
+
+/// A button of the button row that runs the action; it closes nothing by itself.
+QPushButton* AddBoxAction(TfrmNormalForm& AForm, TBoxFrame& AFrame, const QString& ACaption,
+                          const QString& AName, std::function<void()> AAction);
+/// A named label that shows a value as plain text.
+QLabel* AddValueLabel(QWidget* AParent, const QString& AName);
 
 } // namespace tessaro

@@ -1,5 +1,8 @@
 #include "export/ExcelExport.h"
 
+#include "CommonFunction.h"
+#include "NumberText.h"
+
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
@@ -176,8 +179,8 @@ QStringList ExcelSheetNames(const QStringList& APartnerNames, const QStringList&
     return names;
 }
 
-void WriteExcelWorkbook(const QString& AFileName, TExcelExportData& AData, const TExcelKindInfo& AKind,
-                        const std::function<void(int)>& AProgress) {
+void WriteFileReplacing(const QString& AFileName,
+                        const std::function<void(const QByteArray& APath)>& AWrite) {
     const QFileInfo target(AFileName);
     QTemporaryFile temporary(
         target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
@@ -186,6 +189,20 @@ void WriteExcelWorkbook(const QString& AFileName, TExcelExportData& AData, const
             QStringLiteral("无法写入文件 %1: %2").arg(AFileName, temporary.errorString()).toStdString());
     temporary.close();
     const QByteArray path = QFile::encodeName(temporary.fileName());
+    AWrite(path);
+    std::error_code failed;
+    std::filesystem::rename(std::filesystem::path(path.constData()),
+                            std::filesystem::path(QFile::encodeName(target.absoluteFilePath()).constData()),
+                            failed);
+    if (failed)
+        throw EExcelExportError(QString::fromStdString(failed.message()).toStdString());
+    temporary.setAutoRemove(false);
+}
+
+namespace {
+
+void WriteWorkbook(const QString& AFileName, const QByteArray& path, TExcelExportData& AData,
+                   const TExcelKindInfo& AKind, const std::function<void(int)>& AProgress) {
 
     Dataset& partners = *AData.Partners;
     Dataset& lines = *AData.Lines;
@@ -311,13 +328,184 @@ void WriteExcelWorkbook(const QString& AFileName, TExcelExportData& AData, const
         error = closed;
     if (error != LXW_NO_ERROR)
         throw EExcelExportError(QString::fromUtf8(lxw_strerror(error)).toStdString());
-    std::error_code failed;
-    std::filesystem::rename(std::filesystem::path(path.constData()),
-                            std::filesystem::path(QFile::encodeName(target.absoluteFilePath()).constData()),
-                            failed);
-    if (failed)
-        throw EExcelExportError(QString::fromStdString(failed.message()).toStdString());
-    temporary.setAutoRemove(false);
+}
+
+} // namespace
+
+void WriteExcelWorkbook(const QString& AFileName, TExcelExportData& AData, const TExcelKindInfo& AKind,
+                        const std::function<void(int)>& AProgress) {
+    WriteFileReplacing(AFileName, [&](const QByteArray& APath) {
+        WriteWorkbook(AFileName, APath, AData, AKind, AProgress);
+    });
+}
+
+} // namespace tessaro
+
+namespace tessaro {
+
+namespace {
+
+// One acknowledgement sheet: head pairs, line columns and rows, money pairs.
+struct TReturnSheet {
+    QList<QPair<QString, QString>> Head;
+    QStringList Captions;
+    QList<QVariantList> Rows; // texts and numbers
+    QList<QPair<QString, double>> Money;
+};
+
+void WriteReturnSheet(const QString& AFileName, const TReturnSheet& ASheet) {
+    WriteFileReplacing(AFileName, [&](const QByteArray& APath) {
+        lxw_workbook_options options{};
+        std::unique_ptr<lxw_workbook, TWorkbookCloser> book(workbook_new_opt(APath.constData(), &options));
+        if (!book)
+            throw EExcelExportError(QStringLiteral("无法创建工作簿 %1").arg(AFileName).toStdString());
+        lxw_format* bold = workbook_add_format(book.get());
+        format_set_bold(bold);
+        lxw_format* money = workbook_add_format(book.get());
+        format_set_num_format(money, "0.00");
+        lxw_worksheet* sheet = workbook_add_worksheet(book.get(), utf8(QStringLiteral("回告单")).constData());
+        if (!sheet)
+            throw EExcelExportError(QStringLiteral("无法添加工作表").toStdString());
+        lxw_error error = LXW_NO_ERROR;
+        const auto check = [&error](lxw_error AError) {
+            if (AError != LXW_NO_ERROR && error == LXW_NO_ERROR)
+                error = AError;
+        };
+        const auto text = [&](lxw_row_t ARow, lxw_col_t ACol, const QString& AText, lxw_format* AFormat) {
+            if (!AText.isEmpty())
+                check(worksheet_write_string(sheet, ARow, ACol, utf8(AText).constData(), AFormat));
+        };
+        check(worksheet_set_column(sheet, 0, 0, 16, nullptr));
+        check(worksheet_set_column(sheet, 1, 1, 30, nullptr));
+        text(0, 0, QStringLiteral("回告单"), bold);
+        lxw_col_t col = 0;
+        for (const auto& [caption, value] : ASheet.Head) {
+            text(1, col++, caption, bold);
+            text(1, col++, value, nullptr);
+        }
+        for (int c = 0; c < ASheet.Captions.size(); ++c)
+            text(3, static_cast<lxw_col_t>(c), ASheet.Captions.at(c), bold);
+        lxw_row_t row = 4;
+        for (const QVariantList& line : ASheet.Rows) {
+            for (int c = 0; c < line.size(); ++c) {
+                const QVariant& value = line.at(c);
+                if (value.typeId() == QMetaType::Double)
+                    check(worksheet_write_number(sheet, row, static_cast<lxw_col_t>(c), value.toDouble(),
+                                                 money));
+                else
+                    text(row, static_cast<lxw_col_t>(c), value.toString(), nullptr);
+            }
+            ++row;
+        }
+        ++row;
+        for (const auto& [caption, value] : ASheet.Money) {
+            text(row, 0, caption, bold);
+            check(worksheet_write_number(sheet, row++, 1, value, money));
+        }
+        const lxw_error closed = workbook_close(book.release());
+        if (error == LXW_NO_ERROR)
+            error = closed;
+        if (error != LXW_NO_ERROR)
+            throw EExcelExportError(QString::fromUtf8(lxw_strerror(error)).toStdString());
+    });
+}
+
+QString FieldText(const Dataset& AData, const QString& AField) {
+    const Field* field = AData.FindField(AField);
+    return field ? field->AsString() : QString();
+}
+
+double FieldNumber(const Dataset& AData, const QString& AField) {
+    return ReadNumber(FieldText(AData, AField)).value_or(0.0);
+}
+
+QList<QPair<QString, double>> MoneyRows(const TReturnMoneyInfo& AMoney) {
+    const auto read = [](const QString& AText) { return ReadNumber(AText).value_or(0.0); };
+    const double total = read(AMoney.totalSy);
+    const double error = read(AMoney.errorSy);
+    const double fee = read(AMoney.logisticsFee);
+    const double other = read(AMoney.otherFee);
+    return {{QStringLiteral("总实洋"), total},
+            {QStringLiteral("差错实洋"), error},
+            {QStringLiteral("物流费用"), fee},
+            {QStringLiteral("其它"), other},
+            {QStringLiteral("实际实洋"), RoundHalfAway(total + error - fee - other, 2)}};
+}
+
+const QStringList& LineCaptions() {
+    static const QStringList captions{QStringLiteral("ISBN"),     QStringLiteral("图书名称"),
+                                      QStringLiteral("定价"),     QStringLiteral("退货折扣"),
+                                      QStringLiteral("确认折扣"), QStringLiteral("退货数"),
+                                      QStringLiteral("实收数"),   QStringLiteral("差错数"),
+                                      QStringLiteral("差错实洋"), QStringLiteral("备注")};
+    return captions;
+}
+
+// The line rows over the named fields: ISBN, title, price, discounts, quantities, error count and
+// amount, remark (already readable, or coded and read here).
+QList<QVariantList> LineRows(Dataset& ALines, const QStringList& AFields, bool ACodedMemo) {
+    QList<QVariantList> rows;
+    const int current = ALines.RecNo();
+    for (ALines.First(); !ALines.Eof(); ALines.Next()) {
+        QVariantList row;
+        for (int i = 0; i < AFields.size(); ++i) {
+            const QString& field = AFields.at(i);
+            if (i == 1) {
+                const QString title = FieldText(ALines, field);
+                row << (title.isEmpty() ? FieldText(ALines, QStringLiteral("rbookname")) : title);
+            } else if (i == 2 || i == 8) {
+                row << FieldNumber(ALines, field);
+            } else if (i == 9 && ACodedMemo) {
+                QStringList codes, values;
+                row << GetMemo(codes, values, FieldText(ALines, field));
+            } else {
+                row << FieldText(ALines, field);
+            }
+        }
+        rows << row;
+    }
+    if (current > 0)
+        ALines.SetRecNo(current);
+    return rows;
+}
+
+} // namespace
+
+void TExportExeclFileCreateReturn::Export(const QString& AFileName, const Dataset& AHeader, Dataset& ALines,
+                                          const TReturnMoneyInfo& AMoney) {
+    TReturnSheet sheet;
+    sheet.Head = {{QStringLiteral("客户名称"), FieldText(AHeader, QStringLiteral("CLIENT_NAME"))},
+                  {QStringLiteral("客户单号"), FieldText(AHeader, QStringLiteral("clientErpRejectId"))},
+                  {QStringLiteral("退货日期"), FieldText(AHeader, QStringLiteral("CREATE_TIME")).left(10)},
+                  {QStringLiteral("单据号"), FieldText(AHeader, QStringLiteral("reject_no"))}};
+    sheet.Captions = LineCaptions();
+    sheet.Rows = LineRows(ALines,
+                          {QStringLiteral("ISBN"), QStringLiteral("BOOK_NAME"), QStringLiteral("PRICE"),
+                           QStringLiteral("DISCOUNT"), QStringLiteral("confirm_discount"),
+                           QStringLiteral("REJECT_AMOUNT"), QStringLiteral("confirm_amount"),
+                           QStringLiteral("TempNum"), QStringLiteral("Code"), QStringLiteral("Memo")},
+                          true);
+    sheet.Money = MoneyRows(AMoney);
+    WriteReturnSheet(AFileName, sheet);
+}
+
+void TExportExeclFileQueryReturn::Export(const QString& AFileName, const Dataset& AListRow, Dataset& ALines,
+                                         const TReturnMoneyInfo& AMoney) {
+    TReturnSheet sheet;
+    sheet.Head = {{QStringLiteral("回告单号"), FieldText(AListRow, QStringLiteral("Code"))},
+                  {QStringLiteral("客户名称"), FieldText(AListRow, QStringLiteral("netclient_name"))},
+                  {QStringLiteral("客户单号"), FieldText(AListRow, QStringLiteral("clientErpRejectId"))},
+                  {QStringLiteral("退货单号"), FieldText(AListRow, QStringLiteral("erp_reject_no"))},
+                  {QStringLiteral("回告日期"), FieldText(AListRow, QStringLiteral("create_time"))}};
+    sheet.Captions = LineCaptions();
+    sheet.Rows = LineRows(ALines,
+                          {QStringLiteral("isbn"), QStringLiteral("rbookname"), QStringLiteral("price"),
+                           QStringLiteral("discount"), QStringLiteral("confirm_discount"),
+                           QStringLiteral("reject_amount"), QStringLiteral("confirm_amount"),
+                           QStringLiteral("TempNum"), QStringLiteral("Code"), QStringLiteral("memo")},
+                          false);
+    sheet.Money = MoneyRows(AMoney);
+    WriteReturnSheet(AFileName, sheet);
 }
 
 } // namespace tessaro

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Dataset.h"
+#include "UpTableXMLInfo.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -42,6 +44,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// Runs AWrite with the path of a new temporary file beside AFileName and, once AWrite returned, puts
+/// it in the place of AFileName; on failure the temporary file goes and an existing file stays whole.
+/// Raises EExcelExportError.
+void WriteFileReplacing(const QString& AFileName, const std::function<void(const QByteArray& APath)>& AWrite);
+
 /// The sheet names for the partners in order: the trimmed name cut to 28 characters, refused
 /// characters as "_", the id for a blank name, " (2)", " (3)" for repeats, at most 31 characters.
 QStringList ExcelSheetNames(const QStringList& APartnerNames, const QStringList& APartnerIds);
@@ -50,5 +57,26 @@ QStringList ExcelSheetNames(const QStringList& APartnerNames, const QStringList&
 /// when complete. AProgress is told each finished sheet. Raises EExcelExportError.
 void WriteExcelWorkbook(const QString& AFileName, TExcelExportData& AData, const TExcelKindInfo& AKind,
                         const std::function<void(int)>& AProgress = {});
+
+} // namespace tessaro
+
+namespace tessaro {
+
+/// The acknowledgement of a client return as a workbook of one sheet: the return's head, one row per
+/// line (in dataset order, over the filter) and the money record with its result.
+class TExportExeclFileCreateReturn {
+public:
+    /// AHeader at the return's row; raises EExcelExportError.
+    static void Export(const QString& AFileName, const Dataset& AHeader, Dataset& ALines,
+                       const TReturnMoneyInfo& AMoney);
+};
+
+/// An acknowledgement read back from the platform as a workbook, in the same layout.
+class TExportExeclFileQueryReturn {
+public:
+    /// AListRow at the acknowledgement's row of its list; raises EExcelExportError.
+    static void Export(const QString& AFileName, const Dataset& AListRow, Dataset& ALines,
+                       const TReturnMoneyInfo& AMoney);
+};
 
 } // namespace tessaro

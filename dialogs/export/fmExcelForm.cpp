@@ -27,14 +27,33 @@ TfrmExcelForm::TfrmExcelForm(QWidget* AOwner) : TfrmSelectForm(AOwner) {
     pbExport->setObjectName(QStringLiteral("pbExport"));
     pbExport->hide();
     qobject_cast<QVBoxLayout*>(FFrame.Body->layout())->addWidget(pbExport);
-    OnGetSaveFileName = [](QWidget* AParent, const QString& AProposed) {
-        QFileDialog dialog(AParent, QStringLiteral("导出Excel"), AProposed, QStringLiteral("*.xlsx;;*.*"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QStringLiteral("xlsx"));
-        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
-                   ? dialog.selectedFiles().first()
-                   : QString();
-    };
+    OnGetSaveFileName = GetExcelSaveFileName;
+}
+
+QString GetExcelSaveFileName(QWidget* AParent, const QString& AProposed) {
+    QFileDialog dialog(AParent, QStringLiteral("导出Excel"), AProposed, QStringLiteral("*.xlsx;;*.*"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+               ? dialog.selectedFiles().first()
+               : QString();
+}
+
+void ExportToChosenFile(QWidget* AParent, const std::function<QString(QWidget*, const QString&)>& AAsk,
+                        const QString& ASuffix, const std::function<void(const QString&)>& AWrite) {
+    const QString fileName = AAsk ? AAsk(AParent, ProposedExcelFileName(ASuffix)) : QString();
+    if (fileName.isEmpty())
+        return;
+    try {
+        AWrite(fileName);
+    } catch (const std::exception& e) {
+        ShowMsgEx(QString::fromUtf8(e.what()), itIcoExcl, AParent);
+    }
+}
+
+QString ProposedExcelFileName(const QString& ASuffix) {
+    return QLocale().toString(QDate::currentDate(), QLocale::ShortFormat).replace(u'/', u'-') + ASuffix +
+           QStringLiteral(".xlsx");
 }
 
 void TfrmExcelForm::SetColumns(const QString& AFieldNameStr, const QString& AFieldTypeStr,
@@ -116,9 +135,7 @@ void TfrmExcelForm::btnExportClick() {
             return;
         }
     }
-    const QString proposed =
-        QLocale().toString(QDate::currentDate(), QLocale::ShortFormat).replace(u'/', u'-') +
-        FKind.FileSuffix + QStringLiteral(".xlsx");
+    const QString proposed = ProposedExcelFileName(FKind.FileSuffix);
     const QString fileName = OnGetSaveFileName ? OnGetSaveFileName(this, proposed) : QString();
     if (fileName.isEmpty())
         return;

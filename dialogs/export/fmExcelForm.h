@@ -47,4 +47,13 @@ private:
 
 extern QPointer<TfrmExcelForm> frmExcelForm;
 
+/// The save dialog of the exports: the chosen file, empty when cancelled.
+QString GetExcelSaveFileName(QWidget* AParent, const QString& AProposed);
+/// The proposed name of an export: today's date, the suffix and ".xlsx".
+QString ProposedExcelFileName(const QString& ASuffix);
+/// Asks for the file of an export (proposing the name of the suffix) and writes it; a failure is shown
+/// with its cause. Nothing happens when no file is chosen.
+void ExportToChosenFile(QWidget* AParent, const std::function<QString(QWidget*, const QString&)>& AAsk,
+                        const QString& ASuffix, const std::function<void(const QString&)>& AWrite);
+
 } // namespace tessaro

@@ -18,10 +18,10 @@ bool Selected(const Dataset& ALines) {
 
 } // namespace
 
-TBookBatchRun::TBookBatchRun(const TReceiveKind& AKind, TBookMatchLists& ALists)
+TBookBatchRun::TBookBatchRun(const TReceiveKindColumns& AKind, TBookMatchLists& ALists)
     : FKind(AKind), FLists(ALists) {}
 
-TBatchLine TBookBatchRun::LineOf(const TReceiveKind& AKind, const Dataset& ALines,
+TBatchLine TBookBatchRun::LineOf(const TReceiveKindColumns& AKind, const Dataset& ALines,
                                  const QString& ANetSupplierId) {
     TBatchLine line;
     line.DocId = FieldText(ALines, AKind.DocKey);
@@ -80,7 +80,7 @@ void TBookBatchRun::TakeSnapshot(Dataset& AMaster, Dataset& ADetail) {
     }
 }
 
-TBatchResult TBookBatchRun::AddBook(const TReceiveKind& AKind, const TBatchLine& ALine) {
+TBatchResult TBookBatchRun::AddBook(const TReceiveKindColumns& AKind, const TBatchLine& ALine) {
     TBatchResult result;
     if (ALine.NetBookId.isEmpty()) {
         result.Action = TBatchAction::Refused;

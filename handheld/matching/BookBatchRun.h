@@ -52,7 +52,7 @@ struct TBatchResult {
 /// and the application of each result to the datasets (the datasets' thread).
 class TBookBatchRun {
 public:
-    TBookBatchRun(const TReceiveKind& AKind, TBookMatchLists& ALists);
+    TBookBatchRun(const TReceiveKindColumns& AKind, TBookMatchLists& ALists);
 
     /// The selected lines in view whose platform book is not skipped and whose document is in the
     /// documents; the datasets are left where they were.
@@ -69,12 +69,13 @@ public:
     int ManualCount() const { return FManual; }
 
     /// The add of one platform book with the checking add; the refusal texts as the user sees them.
-    static TBatchResult AddBook(const TReceiveKind& AKind, const TBatchLine& ALine);
+    static TBatchResult AddBook(const TReceiveKindColumns& AKind, const TBatchLine& ALine);
     /// The line of the dataset's current row.
-    static TBatchLine LineOf(const TReceiveKind& AKind, const Dataset& ALines, const QString& ANetSupplierId);
+    static TBatchLine LineOf(const TReceiveKindColumns& AKind, const Dataset& ALines,
+                             const QString& ANetSupplierId);
 
 private:
-    const TReceiveKind& FKind;
+    const TReceiveKindColumns& FKind;
     TBookMatchLists& FLists;
     std::vector<TBatchLine> FLines;
     /// The outcome of each platform book's first line, on the working thread.

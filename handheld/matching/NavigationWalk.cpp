@@ -15,7 +15,7 @@ bool SameId(const QString& A, const QString& B) {
 
 } // namespace
 
-TNavigationWalk::TNavigationWalk(Dataset& AMaster, Dataset& ADetail, const TReceiveKind& AKind,
+TNavigationWalk::TNavigationWalk(Dataset& AMaster, Dataset& ADetail, const TReceiveKindColumns& AKind,
                                  bool ASingleDocument, TBookMatchLists& ALists)
     : FMaster(AMaster), FDetail(ADetail), FKind(AKind), FSingleDocument(ASingleDocument), FLists(ALists) {}
 

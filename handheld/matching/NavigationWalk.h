@@ -13,8 +13,8 @@ namespace tessaro {
 /// whose lines are all decided.
 class TNavigationWalk {
 public:
-    TNavigationWalk(Dataset& AMaster, Dataset& ADetail, const TReceiveKind& AKind, bool ASingleDocument,
-                    TBookMatchLists& ALists);
+    TNavigationWalk(Dataset& AMaster, Dataset& ADetail, const TReceiveKindColumns& AKind,
+                    bool ASingleDocument, TBookMatchLists& ALists);
 
     /// Moves both datasets to the next line to show; false when none is left.
     bool Next();
@@ -33,7 +33,7 @@ private:
 
     Dataset& FMaster;
     Dataset& FDetail;
-    const TReceiveKind& FKind;
+    const TReceiveKindColumns& FKind;
     const bool FSingleDocument;
     TBookMatchLists& FLists;
     int FApplied = 0;

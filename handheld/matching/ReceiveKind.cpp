@@ -7,8 +7,8 @@
 
 namespace tessaro {
 
-const TReceiveKind& TReceiveKind::Of(int ADocKind) {
-    static const TReceiveKind kinds[] = {
+const TReceiveKindColumns& TReceiveKindColumns::Of(int ADocKind) {
+    static const TReceiveKindColumns kinds[] = {
         {0, QStringLiteral("ORDER_ID"), QStringLiteral("ITEM_ID"), QStringLiteral("CLIENT_ID"),
          QStringLiteral("NetCLIENT_ID"), QStringLiteral("NetCLIENT_Name")},
         {1, QStringLiteral("ALLOT_ID"), QStringLiteral("ALLOT_ITEM_ID"), QStringLiteral("SUPPLIER_ID"),
@@ -21,7 +21,7 @@ const TReceiveKind& TReceiveKind::Of(int ADocKind) {
     return kinds[ADocKind];
 }
 
-QString TReceiveKind::DocTable() const {
+QString TReceiveKindColumns::DocTable() const {
     switch (DocKind) {
     case 0:
         return DataTable->GetKX_RECEIVE_ORDER();
@@ -32,7 +32,7 @@ QString TReceiveKind::DocTable() const {
     }
 }
 
-QString TReceiveKind::LineTable() const {
+QString TReceiveKindColumns::LineTable() const {
     switch (DocKind) {
     case 0:
         return DataTable->GetKX_RECEIVE_ORDER_ITEM();
@@ -55,19 +55,20 @@ struct TLinePosition {
     QString LineId;
 };
 
-TLinePosition CurrentLine(const Dataset& ALines, const TReceiveKind& AKind) {
+TLinePosition CurrentLine(const Dataset& ALines, const TReceiveKindColumns& AKind) {
     return {FieldText(ALines, AKind.DocKey), FieldText(ALines, AKind.LineKey)};
 }
 
 } // namespace
 
-bool LocateLine(Dataset& ALines, const TReceiveKind& AKind, const QString& ADocId, const QString& ALineId) {
+bool LocateLine(Dataset& ALines, const TReceiveKindColumns& AKind, const QString& ADocId,
+                const QString& ALineId) {
     if (ALineId.isEmpty())
         return ALines.Locate(AKind.DocKey, {ADocId});
     return ALines.Locate(AKind.DocKey + u';' + AKind.LineKey, {ADocId, ALineId});
 }
 
-bool DocumentLinesComplete(Dataset& ALines, const TReceiveKind& AKind, const QString& ADocId) {
+bool DocumentLinesComplete(Dataset& ALines, const TReceiveKindColumns& AKind, const QString& ADocId) {
     const int docColumn = ALines.FieldIndex(AKind.DocKey);
     const int codeColumn = ALines.FieldIndex(QStringLiteral("IsProblem"));
     if (docColumn < 0 || codeColumn < 0)
@@ -96,13 +97,13 @@ bool DocumentLinesComplete(Dataset& ALines, const TReceiveKind& AKind, const QSt
     return complete;
 }
 
-void StoreDocumentBookDone(const TReceiveKind& AKind, const QString& ADocId) {
+void StoreDocumentBookDone(const TReceiveKindColumns& AKind, const QString& ADocId) {
     DBAccess->ExcSql(
         QStringLiteral("update %1 set IsBook = 0 where %2 = :id").arg(AKind.DocTable(), AKind.DocKey),
         TSqlParams{ADocId.trimmed()});
 }
 
-void StoreLineBook(const TReceiveKind& AKind, const Dataset& ALines) {
+void StoreLineBook(const TReceiveKindColumns& AKind, const Dataset& ALines) {
     static const QStringList columns{
         QStringLiteral("BOOK_ID"),      QStringLiteral("BOOK_NAME"),      QStringLiteral("IsProblem"),
         QStringLiteral("PRICE"),        QStringLiteral("BookType"),       QStringLiteral("book_type_name"),
@@ -133,7 +134,7 @@ void StoreLineBook(const TReceiveKind& AKind, const Dataset& ALines) {
         params);
 }
 
-void SetLineBook(Dataset& ALines, const TDoneValue& AValue, const TReceiveKind* AStoreKind) {
+void SetLineBook(Dataset& ALines, const TDoneValue& AValue, const TReceiveKindColumns* AStoreKind) {
     ALines.Edit();
     ALines.FieldByName(QStringLiteral("IsProblem")).SetAsInteger(LineCode::Mapped);
     ALines.FieldByName(QStringLiteral("BOOK_ID")).SetAsString(AValue.BookId);
@@ -146,7 +147,7 @@ void SetLineBook(Dataset& ALines, const TDoneValue& AValue, const TReceiveKind* 
     ALines.Post();
 }
 
-void CheckDocumentComplete(const TReceiveKind& AKind, Dataset& AMaster, Dataset& ALines,
+void CheckDocumentComplete(const TReceiveKindColumns& AKind, Dataset& AMaster, Dataset& ALines,
                            const QString& ADocId) {
     if (ADocId.isEmpty() || !DocumentLinesComplete(ALines, AKind, ADocId))
         return;

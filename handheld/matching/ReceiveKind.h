@@ -9,7 +9,7 @@
 namespace tessaro {
 
 /// The columns and tables of one kind of downloaded document (0 order, 1 allot, 2 client return).
-struct TReceiveKind {
+struct TReceiveKindColumns {
     int DocKind = 0;
     QString DocKey;         ///< document key, in documents and lines
     QString LineKey;        ///< line key besides the document key
@@ -18,7 +18,7 @@ struct TReceiveKind {
     QString NetPartnerName; ///< the document's platform partner name
 
     /// The kind's description; kinds outside 0..2 raise std::invalid_argument.
-    static const TReceiveKind& Of(int ADocKind);
+    static const TReceiveKindColumns& Of(int ADocKind);
     bool IsAllot() const { return DocKind == 1; }
     /// The mapping flag of the kind: 1 order, 2 allot, 3 return.
     QString MappingFlag() const { return QString::number(DocKind + 1); }
@@ -44,25 +44,26 @@ inline const QString kAddBookFailed = QStringLiteral("添加本地图书失败�
 
 /// Whether no line of the document (whatever the line filter lets through) still has code 2, 3 or 4.
 /// The filter and, where it is still in view, the current line are kept.
-bool DocumentLinesComplete(Dataset& ALines, const TReceiveKind& AKind, const QString& ADocId);
+bool DocumentLinesComplete(Dataset& ALines, const TReceiveKindColumns& AKind, const QString& ADocId);
 
 /// Stores IsBook 0 for the document, touching no other column (the job thread may have written State).
-void StoreDocumentBookDone(const TReceiveKind& AKind, const QString& ADocId);
+void StoreDocumentBookDone(const TReceiveKindColumns& AKind, const QString& ADocId);
 
 /// Stores the current line's book, code, category, sell type and book data columns by its keys; a
 /// code 4 is stored as 3, since it exists only while the batch dialog is open.
-void StoreLineBook(const TReceiveKind& AKind, const Dataset& ALines);
+void StoreLineBook(const TReceiveKindColumns& AKind, const Dataset& ALines);
 
 /// Gives the current line the ERP book (code 1, id, title, price), stores it by its keys when a kind is
 /// given (before it can leave a filtered view) and posts it.
-void SetLineBook(Dataset& ALines, const TDoneValue& AValue, const TReceiveKind* AStoreKind = nullptr);
+void SetLineBook(Dataset& ALines, const TDoneValue& AValue, const TReceiveKindColumns* AStoreKind = nullptr);
 
 /// Marks the document book-complete, in the documents and stored, when none of its lines is open.
-void CheckDocumentComplete(const TReceiveKind& AKind, Dataset& AMaster, Dataset& ALines,
+void CheckDocumentComplete(const TReceiveKindColumns& AKind, Dataset& AMaster, Dataset& ALines,
                            const QString& ADocId);
 
 /// Moves to the line with the keys; false when it is not in view.
-bool LocateLine(Dataset& ALines, const TReceiveKind& AKind, const QString& ADocId, const QString& ALineId);
+bool LocateLine(Dataset& ALines, const TReceiveKindColumns& AKind, const QString& ADocId,
+                const QString& ALineId);
 
 /// Trimmed text of a field, empty when the dataset lacks it.
 QString FieldText(const Dataset& AData, const QString& AField);

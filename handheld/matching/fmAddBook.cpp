@@ -159,8 +159,8 @@ TfrmAddBook::~TfrmAddBook() {
         FThread->TerminateAndWaitFor(-1);
 }
 
-const TReceiveKind& TfrmAddBook::Kind() const {
-    return TReceiveKind::Of(DocKind);
+const TReceiveKindColumns& TfrmAddBook::Kind() const {
+    return TReceiveKindColumns::Of(DocKind);
 }
 
 QString TfrmAddBook::CodeText(int ACode) {

@@ -14,7 +14,7 @@ namespace tessaro {
 
 class TBookBatchRun;
 class TBookBatchThread;
-struct TReceiveKind;
+struct TReceiveKindColumns;
 
 /// The batch run's line result, sent by its worker (wParam: the result's index).
 inline constexpr unsigned WM_BOOK_BATCH_LINE = WM_APP + 901;
@@ -66,7 +66,7 @@ protected:
     qintptr WndProc(const TWindowMessage& AMessage) override;
 
 private:
-    const TReceiveKind& Kind() const;
+    const TReceiveKindColumns& Kind() const;
     void SetActionsEnabled(bool AEnabled);
     void RunEnded();
     /// Positions the lines on the grid row; false when there is none.

@@ -163,8 +163,8 @@ TfrmSelectBookByLocal::~TfrmSelectBookByLocal() {
     cxgrdLocal->SetDataset(nullptr);
 }
 
-const TReceiveKind& TfrmSelectBookByLocal::Kind() const {
-    return TReceiveKind::Of(DocKind);
+const TReceiveKindColumns& TfrmSelectBookByLocal::Kind() const {
+    return TReceiveKindColumns::Of(DocKind);
 }
 
 void TfrmSelectBookByLocal::FormShow() {

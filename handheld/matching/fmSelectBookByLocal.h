@@ -18,7 +18,7 @@ class QWidget;
 namespace tessaro {
 
 class TNavigationWalk;
-struct TReceiveKind;
+struct TReceiveKindColumns;
 
 /// Maps the platform book of a downloaded line to an ERP book found by one of three search rules, or
 /// adds it to the ERP catalogue. Single mode serves one line for its caller; navigation mode walks the
@@ -96,7 +96,7 @@ public:
     QPushButton* btnNext = nullptr;
 
 private:
-    const TReceiveKind& Kind() const;
+    const TReceiveKindColumns& Kind() const;
     /// Shows the platform book of the fields.
     void ShowNetBook();
     /// Navigation mode: takes the next line into the fields and searches; closes with 6 when none is left.

@@ -52,7 +52,7 @@ protected:
 
     /// One downloaded document of the kind with IsBook and IsSelect set.
     void AddDocument(int AKind, const std::string& AId, const std::string& ANetPartner = "NETP1") {
-        const TReceiveKind& k = TReceiveKind::Of(AKind);
+        const TReceiveKindColumns& k = TReceiveKindColumns::Of(AKind);
         Direct("insert into " + Table(k.DocTable()) + " (" + k.DocKey.toStdString() + ", " +
                k.LocalPartner.toStdString() + ", " + k.NetPartner.toStdString() + ", " +
                k.NetPartnerName.toStdString() + ", IsBook, IsSelect, IsClient, State) values ('" + AId +
@@ -73,7 +73,7 @@ protected:
               isSelect(AIsSelect) {}
     };
     void AddLine(int AKind, const Line& L) {
-        const TReceiveKind& k = TReceiveKind::Of(AKind);
+        const TReceiveKindColumns& k = TReceiveKindColumns::Of(AKind);
         Direct("insert into " + Table(k.LineTable()) + " (" + k.DocKey.toStdString() + ", " +
                k.LineKey.toStdString() +
                ", RBookID, RBookName, ISBN, PRICE, IsProblem, IsTemp, IsSelect, BOOK_ID, BOOK_NAME, "
@@ -85,12 +85,12 @@ protected:
                ", '人民文学出版社', '钱锺书')");
     }
     std::unique_ptr<Dataset> Documents(int AKind) const {
-        const TReceiveKind& k = TReceiveKind::Of(AKind);
+        const TReceiveKindColumns& k = TReceiveKindColumns::Of(AKind);
         return DBAccess->OpenDataSetEx("select * from " + k.DocTable() + " order by " + k.DocKey,
                                        TSqlParams{});
     }
     std::unique_ptr<Dataset> Lines(int AKind) const {
-        const TReceiveKind& k = TReceiveKind::Of(AKind);
+        const TReceiveKindColumns& k = TReceiveKindColumns::Of(AKind);
         return DBAccess->OpenDataSetEx(
             "select * from " + k.LineTable() + " order by " + k.DocKey + ", " + k.LineKey, TSqlParams{});
     }

@@ -362,7 +362,7 @@ TEST_F(NavigationTest, AnAddTellsHowManyBooksStillNeedAdding) {
 
 TEST_F(NavigationTest, TheDocumentCheckSetsIsBookAndKeepsAStateWrittenMeanwhile) {
     for (const int kind : {0, 1, 2}) {
-        const TReceiveKind& k = TReceiveKind::Of(kind);
+        const TReceiveKindColumns& k = TReceiveKindColumns::Of(kind);
         AddDocument(kind, "D1");
         Direct("insert into " + Table(k.LineTable()) + " (" + k.DocKey.toStdString() + ", " +
                k.LineKey.toStdString() +

@@ -2,6 +2,8 @@
 
 #include "ConvertError.h"
 
+#include <QTimeZone>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tessaro;
@@ -397,4 +399,133 @@ TEST(DatasetViews, NotificationsAndDisabledControls) {
     ds->RemoveListener(id);
     ds->Last();
     EXPECT_TRUE(events.empty());
+}
+
+TEST(DatasetStorage, NullEmptyAndNullTextStayApart) {
+    struct Case {
+        const char* name;
+        std::function<void(Field&)> write;
+        bool isNull;
+        bool valueValid;
+        bool textIsNull;
+    };
+    const Case cases[] = {
+        {"cleared", [](Field& f) { f.Clear(); }, true, false, true},
+        {"empty text", [](Field& f) { f.SetAsString(""); }, false, true, false},
+        {"null text", [](Field& f) { f.SetAsString(QString()); }, false, true, true},
+        {"blank value", [](Field& f) { f.SetValue(QString("")); }, false, true, false},
+        {"text", [](Field& f) { f.SetAsString("x"); }, false, true, false},
+    };
+    Dataset ds({{"Name", FieldType::String}});
+    for (const Case& c : cases) {
+        ds.Append();
+        ds.FieldByName("Name").SetAsString("before");
+        c.write(ds.FieldByName("Name"));
+        ds.Post();
+    }
+    // Written again in place, each row must keep its kind too.
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        ds.Edit();
+        cases[ds.RecNo() - 1].write(ds.FieldByName("Name"));
+        ds.Post();
+    }
+    int row = 0;
+    for (ds.First(); !ds.Eof(); ds.Next(), ++row) {
+        const Case& c = cases[row];
+        SCOPED_TRACE(c.name);
+        const Field& f = ds.FieldByName("Name");
+        EXPECT_EQ(f.IsNull(), c.isNull);
+        EXPECT_EQ(f.Value().isValid(), c.valueValid);
+        EXPECT_EQ(f.AsString().isNull(), c.textIsNull);
+        EXPECT_EQ(ds.ValueAt(row, 0).isValid(), c.valueValid);
+    }
+    // An empty text starts with an empty text; a null one does not.
+    EXPECT_TRUE(ds.Locate("Name", {""}, {true, true}));
+    EXPECT_EQ(ds.RecNo(), 2);
+}
+
+TEST(DatasetStorage, RowsSharingARepeatedTextChangeAlone) {
+    Dataset ds({{"City", FieldType::String}, {"N", FieldType::Integer}});
+    for (int i = 0; i < 4; ++i)
+        ds.LoadRecord({"北京", i});
+    ds.SetRecNo(2);
+    ds.Edit();
+    ds.FieldByName("City").SetAsString("上海");
+    ds.Post();
+    ds.Sort("N DESC");
+    ds.Append();
+    ds.FieldByName("City").SetAsString("北京");
+    ds.Post();
+    EXPECT_EQ(column(ds, "City"), (QStringList{"北京", "北京", "上海", "北京", "北京"}));
+    ds.SetRecNo(3);
+    EXPECT_EQ(ds.FieldByName("City").OldValue().toString(), "北京");
+}
+
+// Overwritten and deleted texts leave unused characters behind until the column is compacted; the
+// compaction must keep every remaining row's text, shared or not, in whatever order the rows stand.
+TEST(DatasetStorage, TextsSurviveManyEditsDeletesAndSorts) {
+    Dataset ds({{"Key", FieldType::Integer}, {"Text", FieldType::Memo}});
+    const auto textOf = [](int key, int round) {
+        return (key / 2) % 3 == 0
+                   ? QStringLiteral("共用")
+                   : QStringLiteral("%1-%2-%3").arg(key).arg(round).arg(QString(key % 17, u'字'));
+    };
+    constexpr int kRows = 3000;
+    for (int key = 0; key < kRows; ++key)
+        ds.LoadRecord({key, textOf(key, 0)});
+    ds.Sort("Key DESC");
+    for (int round = 1; round <= 3; ++round)
+        for (ds.First(); !ds.Eof(); ds.Next()) {
+            ds.Edit();
+            ds.FieldByName("Text").SetAsString(textOf(ds.FieldByName("Key").AsInteger(), round));
+            ds.Post();
+        }
+    EXPECT_EQ(ds.DeleteWhere([](const Dataset& d) { return d.FieldByName("Key").AsInteger() % 2 == 1; }),
+              kRows / 2);
+    for (int i = 0; i < 100; ++i) {
+        ds.First();
+        ds.Delete();
+    }
+    ds.Sort("Key");
+    ASSERT_EQ(ds.RecordCount(), kRows / 2 - 100);
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        const int key = ds.FieldByName("Key").AsInteger();
+        ASSERT_EQ(ds.FieldByName("Text").AsString(), textOf(key, 3)) << key;
+        ASSERT_EQ(ds.FieldByName("Text").OldValue().toString(), textOf(key, 0)) << key;
+    }
+    ds.EmptyDataSet();
+    ds.AppendRecord({1, "again"});
+    EXPECT_EQ(column(ds, "Text"), QStringList{"again"});
+}
+
+TEST(DatasetStorage, TypedCellsReadBackAsWritten) {
+    Dataset ds({{"B", FieldType::Boolean},
+                {"S", FieldType::SmallInt},
+                {"L", FieldType::LargeInt},
+                {"C", FieldType::Currency},
+                {"D", FieldType::Date},
+                {"T", FieldType::DateTime},
+                {"A", FieldType::AutoInc}});
+    const QDateTime moment(QDate(1996, 2, 29), QTime(23, 59, 58, 123), QTimeZone::utc());
+    ds.LoadRecord({true, -32768, Q_INT64_C(9007199254740993), 0.1, QDate(1, 1, 1), moment, 41});
+    ds.LoadRecord({QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
+    ds.First();
+    EXPECT_EQ(ds.FieldByName("B").Value(), QVariant(true));
+    EXPECT_EQ(ds.FieldByName("S").Value(), QVariant(-32768));
+    EXPECT_EQ(ds.FieldByName("L").Value(), QVariant(Q_INT64_C(9007199254740993)));
+    EXPECT_EQ(ds.FieldByName("C").Value(), QVariant(0.1));
+    EXPECT_EQ(ds.FieldByName("D").Value(), QVariant(QDate(1, 1, 1)));
+    EXPECT_EQ(ds.FieldByName("T").Value().toDateTime(), moment);
+    EXPECT_EQ(ds.FieldByName("T").AsString(), "1996-02-29 23:59:58");
+    EXPECT_EQ(ds.FieldByName("T").OldValue().toDateTime().time().msec(), 123);
+    ds.Next();
+    for (int c = 0; c < ds.FieldCount(); ++c)
+        EXPECT_TRUE(ds.Fields(c).IsNull()) << ds.Fields(c).FieldName().toStdString();
+    ds.Append();
+    ds.Post();
+    EXPECT_EQ(ds.FieldByName("A").AsInteger(), 42);
+    EXPECT_TRUE(ds.Locate("T", {moment}));
+    EXPECT_EQ(ds.RecNo(), 1);
+    ds.Sort("T DESC");
+    EXPECT_EQ(ds.FieldByName("A").AsInteger(), 41);
 }

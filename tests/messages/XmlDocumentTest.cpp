@@ -1,6 +1,7 @@
 #include "GbkCodec.h"
 #include "QVXMLBaseUtils.h"
 #include "QVXmlDocument.h"
+#include "XmlRowMapping.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,56 @@ TEST(XmlDocument, RequestConstructorMakesRootDocument) {
         request.writeToString().startsWith(u("<?xml version=\"1.0\" encoding=\"gbk\"?>\r\n<allot allotId")));
     EXPECT_EQ(request.ErrorObject(), nullptr);
     EXPECT_FALSE(request.IsSuccess());
+}
+
+// Each row must read as the element's own attribute, also where the writer reuses the text of the row
+// before: longer and shorter values in turn, a repeat, a missing one, an empty one, a byte-order mark
+// and characters beyond the basic plane.
+TEST(XmlRowWriter, RowsReadAsTheirElements) {
+    QVXmlDocument doc;
+    doc.readFromString(u("<r>"
+                         "<e id=\"1\" name=\"长的书名书名书名书名书名\" code=\"a\"/>"
+                         "<e id=\"2\" name=\"短\" code=\"a\"/>"
+                         "<e id=\"3\" name=\"短\" code=\"A\"/>"
+                         "<e id=\"4\" code=\"b\"/>"
+                         "<e id=\"5\" name=\"\" code=\"\"/>"
+                         "<e id=\"6\" name=\"\xEF\xBB\xBF"
+                         "bom\" code=\"a\"/>"
+                         "<e id=\"7\" name=\"\xF0\xA0\x80\x80\xF0\x9F\x93\x96\" code=\"b\"/>"
+                         "<e id=\"8\" NAME=\"大小写\" code=\"a\"/>"
+                         "</r>"));
+    static int conversions = 0;
+    static const TXmlColumnRule rules[] = {
+        {u"Id", u"id", TXmlColumnRule::Source::Integer},
+        {u"Name", u"name"},
+        {u"Copy", u"name"},
+        {u"Code", u"code", TXmlColumnRule::Source::Attribute,
+         [](const QString& v) {
+             ++conversions;
+             return v.isNull() ? QStringLiteral("none") : v.toUpper();
+         }},
+    };
+    Dataset ds({{"Id", FieldType::Integer},
+                {"Name", FieldType::String},
+                {"Copy", FieldType::String},
+                {"Code", FieldType::String}});
+    TXmlRowWriter writer(ds, rules);
+    const std::vector<QVXmlNode> elements = doc.root().children(u"e");
+    for (const QVXmlNode& e : elements)
+        writer.Append(e);
+    ASSERT_EQ(ds.RecordCount(), static_cast<int>(elements.size()));
+    int row = 0;
+    for (ds.First(); !ds.Eof(); ds.Next(), ++row) {
+        const QVXmlNode& e = elements[static_cast<std::size_t>(row)];
+        SCOPED_TRACE(e.attribute(u"id").toStdString());
+        EXPECT_EQ(ds.FieldByName("Id").AsInteger(), row + 1);
+        const QString name = e.attribute(u"name");
+        EXPECT_EQ(ds.FieldByName("Name").AsString(), name);
+        EXPECT_EQ(ds.FieldByName("Name").AsString().isNull(), name.isNull());
+        EXPECT_EQ(ds.FieldByName("Copy").AsString(), name);
+        EXPECT_EQ(ds.FieldByName("Code").AsString(), e.attribute(u"code").toUpper());
+    }
+    EXPECT_EQ(conversions, 7) << "a value repeating the row before is converted once";
 }
 
 } // namespace

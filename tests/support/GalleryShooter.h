@@ -3,6 +3,7 @@
 // The gallery of a library's forms: each form is rendered offscreen into a PNG file; a missing or
 // blank picture, or a missing Chinese font, fails the gallery.
 
+#include "Definition.h"
 #include "TestDatabase.h"
 #include "database/uDBUtils.h"
 #include "platform/uClientComUtils.h"

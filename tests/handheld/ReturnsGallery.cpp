@@ -1,0 +1,244 @@
+// Renders the handheld-return forms offscreen into PNG files over sample returns on the test cluster
+// and a test platform; fails when a picture is missing or blank. Without a test cluster it draws nothing.
+//   PendrelReturnsGallery <output folder>
+#include "GalleryShooter.h"
+#include "PlatformFixture.h"
+#include "ReturnObjects.h"
+#include "TestDatabase.h"
+#include "boxes/MsgBoxUtils.h"
+#include "database/uDBUtils.h"
+#include "platform/uClientComUtils.h"
+#include "returns/fmPDAInsertRejectDetail.h"
+#include "returns/fmPDAJhReturn.h"
+#include "returns/fmPDAJhReturnDetail.h"
+#include "returns/fmPDAPXReturnDetail.h"
+#include "returns/fmPDAPXReturnTable.h"
+#include "returns/fmPDARejectDetailMemo.h"
+#include "returns/fmPDARejectReturnTable.h"
+#include "returns/fmPDASelectClient.h"
+#include "returns/fmPDAUpdateErpClientTableNo.h"
+#include "returns/fmSelectCheckBook.h"
+#include "returns/freNoTableRecordMode.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <cstdio>
+
+namespace {
+
+using namespace tessaro;
+
+using tessaro::test::Gallery;
+
+void Wait(const std::function<bool()>& ADone) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!ADone() && timer.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void Run(const QString& ASql) {
+    DBAccess->ExcSql(ASql, false);
+}
+
+void AddReturn(const QString& AId, const QString& ASrc, int AStatus) {
+    Run("INSERT INTO " + DataTable->GetKX_RECEIVE_REJECT() +
+        " (REJECT_ID, reject_no, clientErpRejectId, CLIENT_ID, CLIENT_NAME, NetClient_ID, NetClient_Name, "
+        "CREATE_TIME, State, total_status, src_status, IsClient, IsBook, TOTAL_SY, TOTAL_MY, operator_name, "
+        "checker_name, check_time, postscript) VALUES ('" +
+        AId + "', 'TH20240502" + AId +
+        "', 'KH-0502', 'C001', '新华书店', 'N1', '新华书店平台', "
+        "'2024-05-02 09:00', 0, " +
+        QString::number(AStatus) + ", '" + ASrc +
+        "', 0, 1, 0, 0, '张三', '王五', '2024-05-03 10:00', '周一送达')");
+}
+
+void AddLine(const QString& AReject, const QString& AItem, const QString& AIsbn, const QString& ABook,
+             double APrice, int AReturned, const QVariant& AReceived, int AProblem, int ABookState,
+             const QString& AMemo = {}) {
+    DBAccess->ExcSql(
+        "INSERT INTO " + DataTable->GetKX_RECEIVE_REJECT_ITEM() +
+            " (REJECT_ID, ITEM_ID, ISBN, RBookID, RBookName, BOOK_ID, BOOK_NAME, PRICE, REJECT_AMOUNT, "
+            "DISCOUNT, confirm_amount, confirm_discount, IsProblem, Book_State, DetailState, Memo) "
+            "VALUES (:a, :b, :c, :d, :e, :f, :g, :h, :i, 0.6, :j, '0.6', :k, :l, 0, :m)",
+        {AReject, AItem, AIsbn, "R" + AItem, "平台·" + ABook, AProblem == 1 ? "B0001" : "", ABook, APrice,
+         AReturned, AReceived, AProblem, ABookState, AMemo});
+}
+
+struct TOpened {
+    TDataSetPtr Rows;
+    TDataSetPtr Lines;
+};
+
+TOpened Open(const QString& AReject) {
+    TOpened opened;
+    TTableSearchCondition c;
+    c.PageNo = "1";
+    c.PageSize = "50";
+    TDataSetPtr l1, l2, l3;
+    THAccess->GetRejectData(l1, l2, l3, opened.Rows, opened.Lines, c);
+    opened.Rows->Locate("REJECT_ID", {AReject});
+    opened.Lines->SetFilter(
+        [AReject](const Dataset& ALines) { return ALines.FieldByName("REJECT_ID").AsString() == AReject; });
+    opened.Lines->SetFiltered(true);
+    return opened;
+}
+
+void ShootReviews(Gallery& AShots) {
+    AddReturn("G1", "0", 21);
+    AddLine("G1", "1", "9787020002207", "红楼梦", 59.7, -10, -8, 1, 0);
+    AddLine("G1", "2", "9787100124508", "现代汉语词典", 109.9, -5, QVariant(), 2, 0);
+    AddLine("G1", "3", "9787111111111", "不知名的书", 20, -2, -2, 2, 1, "|Sp=1");
+    Run("INSERT INTO " + DataTable->GetT_PDA_Reject_Book_Check() +
+        " (reject_id, isbn, price, lbook_id, book_name, amount) VALUES ('G1', '9787100124508', 109.9, "
+        "'B0002', "
+        "'现代汉语词典', 5), ('G1', '9787100124508', 109.9, 'B0009', '现代汉语词典（缩印本）', 1)");
+    TOpened opened = Open("G1");
+    auto review = NewForm<TfrmPDAReceiveRejectDetail>();
+    review->Status = 21;
+    review->HeaderData = opened.Rows.get();
+    review->DetailData = opened.Lines.get();
+    review->resize(900, 720);
+    review->show();
+    review->LoadData();
+    AShots.Shoot(*review, "review-counted");
+
+    auto memo = NewForm<TfrmPDARejectDetailMemo>();
+    opened.Lines->Locate("ITEM_ID", {"1"});
+    pda::TMemoLists lists;
+    lists.Read("CS|Sp=1|Sp|CT|Sp=-2");
+    memo->LineData = opened.Lines.get();
+    memo->Memo = &lists;
+    memo->show();
+    memo->chkPriceError->click();
+    memo->edtActualPrice->setText("49.70");
+    memo->chkDiscountError->click();
+    memo->edtActualDiscount->setText("55");
+    AShots.Shoot(*memo, "review-remark-dialog");
+
+    auto check = NewForm<TfrmSelectCheckBook>();
+    review->ReviewModel()->FilterCheckData("2");
+    check->SetCheckData(review->CheckData());
+    AShots.Shoot(*check, "review-check-record-picker");
+    review->ReviewModel()->ClearCheckFilter();
+    review->btnCancelClick();
+
+    auto client = NewForm<TfrmPDASelectClient>();
+    client->show();
+    client->edtClientName->setText("书");
+    client->btnSearchClick();
+    AShots.Shoot(*client, "review-client-picker");
+    auto number = NewForm<TfrmPDAUpdateErpClientTableNo>();
+    number->edtTableNo->setText("KH-0502-01");
+    AShots.Shoot(*number, "review-number-dialog");
+
+    AddReturn("G2", "1", 21);
+    AddLine("G2", "1", "9787020002207", "红楼梦", 59.7, -10, -10, 1, 0);
+    AddLine("G2", "2", "9787100124508", "现代汉语词典", 109.9, -3, -3, 1, 0);
+    AddLine("G2", "3", "9787020008551", "呐喊", 13, -4, -4, 1, 0);
+    TOpened recorded = Open("G2");
+    auto insert = NewForm<TfrmPDAInsertRejectDetail>();
+    insert->Status = 21;
+    insert->HeaderData = recorded.Rows.get();
+    insert->DetailData = recorded.Lines.get();
+    insert->resize(900, 640);
+    insert->show();
+    insert->LoadData();
+    {
+        const TMsgBoxAnswers answers;
+        static_cast<TfreNoTableRecordMode*>(insert->Frames().at(1))->btnDeleteClick();
+    }
+    Wait([&insert] { return insert->VisibleFrames().last()->Number() == 2; });
+    AShots.Shoot(*insert, "review-insert");
+    insert->btnCancelClick();
+}
+
+void ShootAcknowledgement(Gallery& AShots) {
+    AddReturn("G3", "0", 21);
+    AddLine("G3", "1", "9787020002207", "红楼梦", 10, -10, -8, 1, 0);
+    TOpened opened = Open("G3");
+    auto ack = NewForm<TfrmPDARejectReturnTable>();
+    ack->HeaderData = opened.Rows.get();
+    ack->DetailData = opened.Lines.get();
+    ack->show();
+    ack->edtLogisticsFee->setText("5");
+    ack->ShowResult();
+    AShots.Shoot(*ack, "acknowledgement");
+    ack->btnCancelClick();
+}
+
+const QString kAcks = QStringLiteral(
+    "<r totalResult=\"3\"><rejectAcks>"
+    "<rejectAck ackId=\"K1\" ackNo=\"HG202405001\" rejectNo=\"XT-0001\" clientRejectNo=\"KH-0502\" "
+    "clientName=\"新华书店\" supplierRejectNo=\"GY-11\" suppliername=\"人民文学出版社\" ackType=\"2\" "
+    "realName=\"张三\" remark=\"少两本\" createTime=\"20240502101500\"/>"
+    "<rejectAck ackId=\"K2\" ackNo=\"HG202405002\" rejectNo=\"XT-0002\" clientRejectNo=\"KH-0503\" "
+    "clientName=\"北方图书城\" supplierRejectNo=\"GY-12\" suppliername=\"商务印书馆\" ackType=\"1\" "
+    "realName=\"李四\" createTime=\"20240503090000\"/>"
+    "<rejectAck ackId=\"K3\" ackNo=\"HG202405003\" rejectNo=\"XT-0003\" clientRejectNo=\"KH-0504\" "
+    "clientName=\"南方书业\" supplierRejectNo=\"GY-13\" suppliername=\"中华书局\" ackType=\"1\" "
+    "realName=\"张三\" createTime=\"20240504150000\"/>"
+    "</rejectAcks></r>");
+const QString kAckLines = QStringLiteral(
+    "<r><rejectAck ackId=\"K1\" totalSy=\"6000\" errorSy=\"-1200\" logisticsFee=\"500\" otherFee=\"0\">"
+    "<rejectAckItems>"
+    "<rejectAckItem bookId=\"B0001\" isbn=\"9787020002207\" bookName=\"红楼梦\" price=\"1000\" "
+    "publishCompany=\"人民文学\" publishDate=\"19961201\" rejectAmount=\"-10\" confirmAmount=\"-8\" "
+    "rejectDiscount=\"6000000\" confirmDiscount=\"6000000\" remark=\"超退:-2本;  \" orderNo=\"1\"/>"
+    "<rejectAckItem bookId=\"B0002\" isbn=\"9787100124508\" bookName=\"现代汉语词典\" price=\"10990\" "
+    "publishCompany=\"商务印书馆\" rejectAmount=\"-1\" confirmAmount=\"-1\" rejectDiscount=\"6000000\" "
+    "confirmDiscount=\"6000000\" orderNo=\"2\"/>"
+    "</rejectAckItems></rejectAck></r>");
+
+template <class TList, class TDetail> void ShootList(Gallery& AShots, const QString& AName) {
+    auto list = NewForm<TList>(nullptr, QVariant(1));
+    list->resize(1000, 420);
+    list->show();
+    Wait([&list] { return list->ListData() && !list->Searching(); });
+    AShots.Shoot(*list, AName + "-list");
+    list->ListData()->First();
+    auto detail = NewForm<TDetail>();
+    list->PassRow(*detail);
+    detail->show();
+    Wait([&detail] { return detail->DetailData() && !detail->Loading(); });
+    AShots.Shoot(*detail, AName + "-detail");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: PendrelReturnsGallery <output folder>\n");
+        return 2;
+    }
+    Gallery shots(QString::fromLocal8Bit(argv[1]));
+    if (!tessaro::test::checkCjkFont(shots))
+        return 1;
+    QApplication::setFont(QFont(tessaro::test::CjkFamily, 9));
+    std::unique_ptr<tessaro::test::TestDatabase> database = tessaro::test::OpenGalleryDatabase();
+    if (!database) {
+        std::printf("gallery: no test cluster, nothing drawn\n");
+        return 0;
+    }
+    GrantAll = "1";
+    {
+        const tessaro::test::TReturnObjects objects;
+        tessaro::test::PlatformFixture platform;
+        platform.sim.setRouterReply("sendreject.ack.query", kAcks);
+        platform.sim.setRouterReply("receivereject.ack.query", kAcks);
+        platform.sim.setRouterReply("sendreject.ack.get", kAckLines);
+        platform.sim.setRouterReply("receivereject.ack.get", kAckLines);
+        ShootReviews(shots);
+        ShootAcknowledgement(shots);
+        ShootList<TfrmPDAPXReturnTable, TfrmPDAPXReturnDetail>(shots, "issued");
+        ShootList<TfrmPDAJhReturn, TfrmPDAJhReturnDetail>(shots, "received");
+    }
+    DBConnManager.reset();
+    std::printf("gallery: %lld pictures in %s\n", static_cast<long long>(shots.Names().size()), argv[1]);
+    return shots.Failed() ? 1 : 0;
+}
