@@ -171,6 +171,22 @@ QByteArray THttpClient::PostMultipart(const QByteArray& AUrl, const TMultiPartFo
     }
 }
 
+bool THttpClient::Probe(const QByteArray& AUrl, const QByteArray& AAgent, int AWholeTimeoutMs) {
+    QByteArray body;
+    d->prepare(EscapeAddress(AUrl), body);
+    curl_easy_setopt(d->curl, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(d->curl, CURLOPT_USERAGENT, AAgent.constData());
+    curl_easy_setopt(d->curl, CURLOPT_TIMEOUT_MS, static_cast<long>(AWholeTimeoutMs));
+    curl_slist* headers = curl_slist_append(nullptr, "Cache-Control: no-cache");
+    curl_easy_setopt(d->curl, CURLOPT_HTTPHEADER, headers);
+    const CURLcode rc = curl_easy_perform(d->curl);
+    curl_slist_free_all(headers);
+    long status = 0;
+    if (rc == CURLE_OK)
+        curl_easy_getinfo(d->curl, CURLINFO_RESPONSE_CODE, &status);
+    return rc == CURLE_OK && status > 0;
+}
+
 void THttpClient::ReportEnd() {
     d->report(static_cast<int>(TCountMode::cEnd), 100);
 }

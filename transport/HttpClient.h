@@ -30,6 +30,11 @@ public:
     /// POST of a multipart form.
     QByteArray PostMultipart(const QByteArray& AUrl, const TMultiPartFormData& AForm);
 
+    /// A HEAD request with the agent name and no cache: true when any HTTP status came back, false for a
+    /// refused connection, a name or TLS failure or a time-out (AWholeTimeoutMs for the whole request).
+    /// Uses the proxy named by the environment.
+    bool Probe(const QByteArray& AUrl, const QByteArray& AAgent, int AWholeTimeoutMs);
+
     /// Reports the end of the call (count 100) to the progress callback.
     void ReportEnd();
 

@@ -1,10 +1,17 @@
 #pragma once
 
 #include "Dataset.h"
+#include "Definition.h"
 #include "database/uDBUtils.h"
+#include "threads/BaseThread.h"
+#include "threads/MainFormBase.h"
 #include "uTableFuncUtils.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace tessaro {
@@ -90,5 +97,62 @@ bool UpBookDiscount(Dataset& ABooks, bool AFlag);
 /// The state step alone: unless AFlag, "UpState" is "已发布" for mapped books or books in AIds, else
 /// "未发布"; "IsSelect" is cleared. Always true.
 bool UpBookDiscountEX(Dataset& ABooks, const QStringList* AIds, bool AFlag);
+
+/// The job controller: the one place through which the main window, its timers and handlers and a few
+/// forms start background work. Each guarded launcher starts at most one thread of its kind (check and
+/// registration are one step of the active-thread list) and none while the stop-all flag is set. The
+/// controller keeps no reference to the threads it starts. Launchers may be called from any thread.
+class TMainFormFunc : public QObject, public TMainFormBase {
+public:
+    /// Creates the home-page message thread, which lives with the main program.
+    using TThreadFactory = std::function<std::unique_ptr<TBaseThread>()>;
+
+    explicit TMainFormFunc(QObject* AParent = nullptr);
+    ~TMainFormFunc() override;
+
+    /// Set by the composition root; while unset AutoLoadMsgCaution starts nothing and logs once.
+    void SetMsgCautionThreadFactory(TThreadFactory AFactory);
+
+    void AutoUpStock() override;
+    void AutoUpBook() override;
+    void AutoUpBookByJH() override;
+    void AutoUpBookType() override;
+    void AutoStandBookISBN() override;
+    void AutoUpPublish() override;
+    void AutoUpSaleData() override;
+    void CheckOtherSet() override;
+    void AutoUpLimitBook() override;
+    void AutoLoadDownBook() override;
+    void AutoLoadMsgCaution() override;
+    void AutoSynCompanyInfo() override;
+
+    void AutoLoadOrder();
+    void AutoLoadJH();
+    void AutoLoadTH();
+    /// AFlag True resets the rights download mark first (a full download).
+    void AutoLoadPruView(bool AFlag);
+    /// 1 suppliers, any other kind clients.
+    void AutoLoadFactoryORClient(int AKind);
+    void LoadPuttJointInfo();
+    /// Unguarded: starts also while the stop-all flag is set.
+    void BookMatchByGreen(const QString& ASupplierId);
+    /// Unguarded; the answer goes to AHandle.
+    void LoadTableStatus(const QString& AIds, TLoadTableStatusType AKind, THandle AHandle);
+    /// Unguarded; the answer goes to AHandle.
+    void B2CLoadBookType(const QString& ABookIds, const QString& AIsbns, THandle AHandle);
+    void AutoLoadCompanyMessage();
+    /// The version check: reports to the main window and, when non-zero, to AReplyHandle.
+    void AutoCheckUpdate(THandle AReplyHandle, bool AShowNoUpdate, bool AIsQuiet);
+
+    /// True when the KX_OtherSet row of ASetName holds a date on the database server's current day;
+    /// False otherwise, also when the query fails (logged).
+    static bool CheckIsDo(TADOConnection* AConn, const QString& ASetName);
+
+private:
+    TThreadFactory FMsgCautionFactory;
+};
+
+/// The one job controller; created by the main window when it is first shown, freed with it.
+extern QPointer<TMainFormFunc> MainFormFunc;
 
 } // namespace tessaro

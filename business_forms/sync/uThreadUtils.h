@@ -11,3 +11,8 @@
 #include "uThreadUtils_Green.h"
 #include "uThreadUtils_UpData.h"
 #include "uThreadUtils_Upload.h"
+
+// Internet probe and tray threads, request threads, partner-joint messages.
+#include "uThreadUtils_InternetState.h"
+#include "uThreadUtils_PuttJoint.h"
+#include "uThreadUtils_Requests.h"

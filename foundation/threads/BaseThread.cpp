@@ -133,6 +133,8 @@ TBaseThread* TActiveThreadList::Launch(std::unique_ptr<TBaseThread> AThread) {
     if (exists)
         return nullptr;
     FThreads.push_back(std::shared_ptr<TBaseThread>(std::move(AThread)));
+    if (FLaunchHook)
+        FLaunchHook(*FThreads.back());
     FThreads.back()->Start();
     return FThreads.back().get();
 }
@@ -143,8 +145,15 @@ TBaseThread* TActiveThreadList::LaunchUnguarded(std::unique_ptr<TBaseThread> ATh
     const std::lock_guard lock(FMutex);
     PurgeLocked();
     FThreads.push_back(std::shared_ptr<TBaseThread>(std::move(AThread)));
+    if (FLaunchHook)
+        FLaunchHook(*FThreads.back());
     FThreads.back()->Start();
     return FThreads.back().get();
+}
+
+void TActiveThreadList::SetLaunchHook(std::function<void(TBaseThread&)> AHook) {
+    const std::lock_guard lock(FMutex);
+    FLaunchHook = std::move(AHook);
 }
 
 bool TActiveThreadList::CheckThreadExists(const QString& ACaption) {

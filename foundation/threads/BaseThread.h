@@ -3,6 +3,7 @@
 #include <QString>
 #include <QThread>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -92,12 +93,15 @@ public:
     bool StopAllAndWait(int ATimeoutMs);
     /// Frees the threads that have ended.
     void Purge();
+    /// Called with each thread the list accepts, under its lock, just before the thread starts.
+    void SetLaunchHook(std::function<void(TBaseThread&)> AHook);
 
 private:
     void PurgeLocked();
 
     std::mutex FMutex;
     std::vector<std::shared_ptr<TBaseThread>> FThreads;
+    std::function<void(TBaseThread&)> FLaunchHook;
 };
 
 extern TActiveThreadList ActiveThreadList;

@@ -183,6 +183,7 @@ struct PlatformSimulator::Impl {
         r.RawQuery = QString::fromStdString(rawQuery);
         r.Query = parsePairs(rawQuery);
         r.ContentType = QString::fromStdString(req.get_header_value("Content-Type"));
+        r.UserAgent = QString::fromStdString(req.get_header_value("User-Agent"));
         r.Body = QByteArray::fromStdString(body);
         if (r.ContentType.startsWith(QLatin1String("application/x-www-form-urlencoded")))
             r.Form = parsePairs(body);
@@ -315,9 +316,29 @@ PlatformSimulator::PlatformSimulator() : d(std::make_unique<Impl>()) {
 }
 
 PlatformSimulator::~PlatformSimulator() {
+    stop();
+}
+
+void PlatformSimulator::stop() {
+    if (!d->thread.joinable())
+        return;
     releaseSilent();
     d->server.stop();
     d->thread.join();
+}
+
+void PlatformSimulator::start() {
+    if (d->thread.joinable())
+        return;
+    {
+        std::lock_guard lock(d->mutex);
+        d->silentOpen = true;
+    }
+    if (!d->server.bind_to_port("127.0.0.1", d->port))
+        throw std::runtime_error("PlatformSimulator: cannot bind to its port again");
+    d->thread = std::thread([this] { d->server.listen_after_bind(); });
+    while (!d->server.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 QString PlatformSimulator::baseUrl() const {

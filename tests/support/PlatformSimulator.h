@@ -27,7 +27,7 @@ enum class TFault {
 
 /// One request as the simulator received it.
 struct TRecordedRequest {
-    QString HttpMethod;                      // "GET" or "POST"
+    QString HttpMethod;                      // "GET", "POST" or "HEAD"
     QString Path;                            // "/router", "/sendOrder.html"
     QString Target;                          // path and query exactly as sent
     QString RawQuery;                        // the query as sent, without "?"
@@ -39,6 +39,7 @@ struct TRecordedRequest {
     QString Message;      // the multipart field "message", Base64 and gzip undone, GBK decoded
     QString RouterMethod; // the "method" of a router call (query or form)
     QString Problem;      // why the router refused the call; empty when accepted
+    QString UserAgent;    // the "User-Agent" header
 
     /// First value of a query parameter, then of a form field; empty when absent.
     QString value(const QString& name) const;
@@ -60,6 +61,11 @@ public:
     ~PlatformSimulator();
     PlatformSimulator(const PlatformSimulator&) = delete;
     PlatformSimulator& operator=(const PlatformSimulator&) = delete;
+
+    /// Stops serving: connections are refused until start().
+    void stop();
+    /// Serves again on the same port.
+    void start();
 
     /// "http://127.0.0.1:<port>", no trailing "/".
     QString baseUrl() const;
