@@ -1064,7 +1064,7 @@ void Dataset::LoadRecord(const QVariantList& values) {
 int Dataset::AcceptValuesWhere(const FilterPredicate& predicate) {
     checkBrowse("AcceptValuesWhere");
     int accepted = 0;
-    for (int i = 0; i < static_cast<int>(m_rows.size()); ++i) {
+    for (int i = 0; i < rowCount(); ++i) {
         bool hit = false;
         {
             struct ProbeGuard {
@@ -1076,8 +1076,9 @@ int Dataset::AcceptValuesWhere(const FilterPredicate& predicate) {
         }
         if (!hit)
             continue;
-        m_rows[i].old.clear();
-        m_rows[i].oldIsValues = true;
+        Original& original = m_original[static_cast<std::size_t>(i)];
+        original.values.reset();
+        original.inCells = true;
         ++accepted;
     }
     return accepted;
