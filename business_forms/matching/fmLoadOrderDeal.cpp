@@ -1,10 +1,17 @@
 #include "matching/fmLoadOrderDeal.h"
 
+#include "AccessManagerGlobals.h"
+#include "Definition.h"
 #include "NumberText.h"
 #include "boxes/MsgBoxUtils.h"
+#include "boxes/fmMemo.h"
 #include "forms/FormGuard.h"
 #include "grid/QVGrid.h"
+#include "logs/uFunctionUitls_ServerTime.h"
 #include "matching/LoadOrderDealRules.h"
+#include "threads/BaseThread.h"
+#include "uMsgUtils.h"
+#include "uThreadUtils_TableStatus.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -164,6 +171,8 @@ TfrmLoadOrderDeal::TfrmLoadOrderDeal(QWidget* AOwner) : TfrmBaseForm(AOwner) {
     connect(btnClose, &QPushButton::clicked, this, [this] { done(7); });
     connect(btnEditAmount, &QPushButton::clicked, this,
             guarded("btnEditAmountClick", &TfrmLoadOrderDeal::btnEditAmountClick));
+    connect(btnErrorCount, &QPushButton::clicked, this,
+            guarded("btnErrorCountClick", &TfrmLoadOrderDeal::btnErrorCountClick));
     connect(btnHasDis, &QPushButton::clicked, this,
             guarded("btnHasDisClick", &TfrmLoadOrderDeal::btnHasDisClick));
 }
@@ -353,6 +362,48 @@ void TfrmLoadOrderDeal::btnHasDisClick() {
     if (ShowMsgBox(QStringLiteral("提示"), QStringLiteral("确定将本单修改为已配货。"), QString(), this))
         DealResult = 2;
     done(6);
+}
+
+void TfrmLoadOrderDeal::btnErrorCountClick() {
+    QString typed;
+    if (!ShowMemo(QStringLiteral("图书数量差错汇报"), 0, typed, false, this))
+        return;
+    const bool allot = DocKind == 1;
+    const QString erpId =
+        MasterData
+            ->FieldByName(allot ? QStringLiteral("supplierErpAllotId") : QStringLiteral("clientErpRejectid"))
+            .AsString();
+    const QString report = TLoadOrderDealRules::ReportText(DocKind, erpId, typed);
+
+    auto thread = std::make_unique<TTableStatusThread>();
+    thread->DocType = allot ? QStringLiteral("GR") : QStringLiteral("XT");
+    thread->DocIds = DocId;
+    thread->ResultCode = 4;
+    thread->Postscript = report;
+    thread->ReplyHandle = Handle();
+    ActiveThreadList.LaunchUnguarded(std::move(thread));
+
+    std::unique_ptr<Dataset> message;
+    ComMsgAcess->GetCompanyMsgDataSet(message);
+    message->Append();
+    message->FieldByName(QStringLiteral("BOOK_NAME")).SetAsString(NetPartnerName);
+    message->FieldByName(QStringLiteral("BOOK_ID")).SetAsString(NetPartnerId);
+    message->FieldByName(QStringLiteral("PublishDate")).SetAsString(GetTodayDateTime());
+    message->FieldByName(QStringLiteral("MESSAGE")).SetAsString(report);
+    message->FieldByName(QStringLiteral("RBOOKID")).SetAsString(LogInInfo.userId);
+    message->Post();
+    ComMsgAcess->DoUpComMsg(*message);
+}
+
+qintptr TfrmLoadOrderDeal::WndProc(const TWindowMessage& AMessage) {
+    if (AMessage.Msg == WM_REFRESH_DATA && AMessage.WParam == 10) {
+        if (AMessage.LParam == 0)
+            ShowMsgEx(QStringLiteral("发送失败！"), itIcoExcl, this);
+        else
+            ShowMsgEx(QStringLiteral("发送成功。"), itIcoOk, this);
+        return 1;
+    }
+    return TfrmBaseForm::WndProc(AMessage);
 }
 
 void TfrmLoadOrderDeal::FormClose() {

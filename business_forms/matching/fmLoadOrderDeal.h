@@ -68,6 +68,8 @@ public:
     /// The delete button of the current line.
     void DeleteCurrentLine();
     void btnHasDisClick();
+    /// Reports a quantity error of an allot or return to the platform and, as a message, to the partner.
+    void btnErrorCountClick();
 
     QLabel* lblPartnerCaption = nullptr;
     QLabel* lblPartnerName = nullptr;
@@ -89,6 +91,9 @@ public:
     QPushButton* btnEditAmount = nullptr;
     QPushButton* btnHasDis = nullptr;
     QPushButton* btnErrorCount = nullptr;
+
+protected:
+    qintptr WndProc(const TWindowMessage& AMessage) override;
 
 private:
     void CalTotalMYSY();

@@ -1,15 +1,22 @@
 #include "matching/LoadOrderDealRules.h"
 
 #include "AccessManagerGlobals.h"
+#include "ComMsgAcessUtils.h"
 #include "ErpDBFixture.h"
 #include "PlatformFixture.h"
+#include "QVXmlDocument.h"
 #include "boxes/MsgBoxUtils.h"
+#include "boxes/fmMemo.h"
 #include "database/uDBUtils.h"
 #include "grid/QVGrid.h"
 #include "matching/fmLoadOrderDeal.h"
 #include "threads/BaseThread.h"
+#include "threads/QtWindowMessageDispatcher.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -374,6 +381,73 @@ TEST_F(LoadOrderDealFormTest, ADeletedLineIsAskedForAndItsTotalsAreSavedOnClose)
     EXPECT_EQ(Value(QStringLiteral("select TOTAL_MY from %1 where ORDER_ID = 'O1'")
                         .arg(DataTable->GetKX_RECEIVE_ORDER())),
               "40");
+}
+
+TEST_F(LoadOrderDealFormTest, AQuantityErrorGoesToThePlatformAndThePartner) {
+    PlatformSimulator& sim = Platform();
+    platform->sim.setUrlReply("/allotDone.html", "<message><head successful=\"1\"/><body/></message>");
+    platform->sim.setUrlReply("/message.html", "<message><head successful=\"1\"/><body/></message>");
+    ComMsgAcess = std::make_unique<TComMsgAcess>();
+    LogInInfo.userId = "U1";
+    SetWindowMessageDispatcher(std::make_shared<TQtWindowMessageDispatcher>());
+    Dataset master({{"ALLOT_ID", FieldType::String},
+                    {"supplierErpAllotId", FieldType::String},
+                    {"IsClient", FieldType::Integer},
+                    {"IsBook", FieldType::Integer},
+                    {"TOTAL_MY", FieldType::String},
+                    {"TOTAL_SY", FieldType::String},
+                    {"postscript", FieldType::String}});
+    master.LoadRecord({"A1", "P-7", 0, 0, "0", "0", ""});
+    Dataset allotLines({{"ALLOT_ID", FieldType::String},
+                        {"ALLOT_ITEM_ID", FieldType::String},
+                        {"BOOK_NAME", FieldType::String},
+                        {"AMOUNT", FieldType::Integer},
+                        {"IsProblem", FieldType::Integer},
+                        {"IsSelect", FieldType::Boolean},
+                        {"Sort_Number", FieldType::String}});
+    TMsgBoxAnswers typing([](const TMsgBoxRecord& ABox) {
+        if (ABox.BoxKind == TMsgBoxRecord::Kind::Memo)
+            frmMemo->mmoText->setPlainText("少2本");
+        return 6;
+    });
+    auto form = NewForm<TfrmLoadOrderDeal>();
+    form->DocKind = 1;
+    form->DocId = "A1";
+    form->NetPartnerId = "F9";
+    form->MasterData = &master;
+    form->DetailData = &allotLines;
+    form->FormShow();
+    form->btnErrorCountClick();
+
+    QElapsedTimer timer;
+    timer.start();
+    while (typing.Records().size() < 2 && timer.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (const auto& thread : ActiveThreadList.Snapshot())
+        thread->wait(10000);
+    QApplication::processEvents();
+    ASSERT_EQ(typing.Records().size(), 2u);
+    EXPECT_EQ(typing.Records()[0].Title, "图书数量差错汇报");
+    EXPECT_EQ(typing.Records()[1].Text, "发送成功。");
+    const auto done = sim.requestsTo("/allotDone.html");
+    ASSERT_EQ(done.size(), 1u);
+    QHash<QString, QByteArray> parts;
+    for (const auto& [name, data] : done.front().Parts)
+        parts.insert(name, data);
+    EXPECT_EQ(parts.value("allotId"), "A1");
+    EXPECT_EQ(parts.value("resultCode"), "4");
+    EXPECT_EQ(parts.value("postscript"), QStringLiteral("批销单(P-7)存在差错：少2本").toUtf8());
+    const auto sent = sim.requestsTo("/message.html");
+    ASSERT_EQ(sent.size(), 1u);
+    QVXmlDocument doc;
+    doc.readFromString(sent.front().Message);
+    const QVXmlNode message = doc.root().child(u"body").child(u"sendMessage");
+    EXPECT_EQ(message.attribute(u"fellowCompanyId"), "F9");
+    EXPECT_EQ(message.attribute(u"content"), "批销单(P-7)存在差错：少2本");
+    form.reset();
+    SetWindowMessageDispatcher(nullptr);
+    ComMsgAcess.reset();
+    LogInInfo.userId.clear();
 }
 
 } // namespace
