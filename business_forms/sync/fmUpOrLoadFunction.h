@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -150,6 +151,7 @@ public:
 
 private:
     TThreadFactory FMsgCautionFactory;
+    std::atomic<bool> FMsgCautionMissingLogged{false};
 };
 
 /// The one job controller; created by the main window when it is first shown, freed with it.

@@ -142,13 +142,11 @@ void TMainFormFunc::AutoLoadDownBook() {
 void TMainFormFunc::AutoLoadMsgCaution() {
     TMainFormBase::AutoLoadMsgCaution();
     if (!FMsgCautionFactory) {
-        static std::once_flag logged;
-        std::call_once(logged, [] {
+        if (!FMsgCautionMissingLogged.exchange(true))
             CreateErrorLogInfo(nullptr, RandomLogId(QStringLiteral("AutoLoadMsgCaution")),
                                QStringLiteral("TMainFormFunc.AutoLoadMsgCaution"),
                                QStringLiteral("正在下载首页消息"),
                                QStringLiteral("home-page message thread not available"), false);
-        });
         return;
     }
     if (auto thread = FMsgCautionFactory())

@@ -5,6 +5,7 @@
 #include "ApplicationConsole.h"
 #include "BaseInfo.h"
 #include "ClientBussiness.h"
+#include "GalleryShooter.h"
 #include "PlatformSimulator.h"
 #include "StatementLedger.h"
 #include "TestDatabase.h"
@@ -38,31 +39,7 @@ namespace {
 
 using namespace tessaro;
 
-class Gallery {
-public:
-    explicit Gallery(QString AFolder) : FFolder(std::move(AFolder)) { QDir().mkpath(FFolder); }
-    void Shoot(QWidget& AWidget, const QString& AName) {
-        if (!AWidget.isVisible())
-            AWidget.show();
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-        const QImage image = AWidget.grab().toImage();
-        const QString path = FFolder + u'/' + AName + ".png";
-        if (image.isNull() || !image.save(path)) {
-            std::fprintf(stderr, "gallery: %s not written\n", qPrintable(path));
-            FFailed = true;
-        } else {
-            ++FCount;
-        }
-    }
-    bool Failed() const { return FFailed; }
-    int Count() const { return FCount; }
-
-private:
-    QString FFolder;
-    bool FFailed = false;
-    int FCount = 0;
-};
+using test::Gallery;
 
 bool WaitFor(const std::function<bool()>& ACondition) {
     QElapsedTimer timer;
@@ -327,17 +304,7 @@ int main(int argc, char** argv) {
         QFile::copy(file, target);
     }
     qputenv("TESSARO_HOME", QFile::encodeName(home.path()));
-    auto database = std::make_unique<test::TestDatabase>("tessaro_brannic_gallery");
-    database->createLocalSchema();
-    database->loadErpSchema();
-    database->loadErpSampleData();
-    DataBaseEngine = "postgresql";
-    ServerName = qEnvironmentVariable("TESSARO_PG_HOST", "127.0.0.1");
-    ServerPort = qEnvironmentVariable("TESSARO_PG_PORT");
-    UserName = qEnvironmentVariable("TESSARO_PG_USER", "postgres");
-    DataBaseName = QString::fromStdString(database->name());
-    LogInInfo.companyId = "AB12CD34";
-    DBConnManager = std::make_unique<TDBConnManager>();
+    auto database = test::OpenGalleryDatabase("tessaro_brannic_gallery");
     DemoData(*database);
     CheckUpAccountAccess = std::make_unique<TCheckUpAccount>();
     ClientBussiness = std::make_unique<erp::TClientBussiness>();
@@ -389,6 +356,6 @@ int main(int argc, char** argv) {
     DBConnManager.reset();
     database.reset();
     qunsetenv("TESSARO_HOME");
-    std::printf("gallery: %d pictures in %s\n", gallery.Count(), argv[1]);
+    std::printf("gallery: %lld pictures in %s\n", static_cast<long long>(gallery.Names().size()), argv[1]);
     return gallery.Failed() ? 1 : 0;
 }

@@ -18,6 +18,7 @@
 #include <QWidget>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace tessaro::test {
 
@@ -30,7 +31,9 @@ public:
     void Shoot(QWidget& AWidget, const QString& AName) {
         if (!AWidget.isVisible())
             AWidget.show();
-        QApplication::processEvents();
+        // Layouts and deferred paints settle over a few passes.
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
         const QImage image = AWidget.grab().toImage();
         const QString path = FFolder + u'/' + AName + ".png";
         if (!image.save(path))
@@ -73,10 +76,10 @@ inline bool checkCjkFont(Gallery& AGallery) {
 
 /// A gallery database on the test cluster (local schema, ERP schema and sample rows) with the session
 /// globals and a pool on it; nullptr without a cluster.
-inline std::unique_ptr<TestDatabase> OpenGalleryDatabase() {
+inline std::unique_ptr<TestDatabase> OpenGalleryDatabase(const std::string& AName = "tessaro_gallery") {
     if (!TestDatabase::available())
         return nullptr;
-    auto database = std::make_unique<TestDatabase>("tessaro_gallery");
+    auto database = std::make_unique<TestDatabase>(AName);
     database->createLocalSchema();
     database->loadErpSchema();
     database->loadErpSampleData();
