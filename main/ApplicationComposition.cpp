@@ -49,6 +49,7 @@ void CreateBusinessObjects() {
     TableMessage = std::make_unique<erp::TTableMessage>();
     erp::MaxID = std::make_unique<erp::TMaxID>();
     CompanyInfo = std::make_unique<erp::TCompanyInfo>();
+    UserInfo = std::make_unique<erp::TCompanyInfo>();
     OtherSetinfo = std::make_unique<erp::TOtherSetInfo>();
     AnalysisData = std::make_unique<erp::TAnalysisData>();
     CityBussiness = std::make_unique<erp::TCity>();

@@ -5,6 +5,7 @@
 #include "platform/uClientComUtils.h"
 #include "text/PassDigest.h"
 
+#include <QUrl>
 #include <stdexcept>
 
 namespace tessaro {
@@ -115,6 +116,39 @@ void TApplicationConsole::SetSessionID(const QString& AId) {
     FSessionID = AId;
     FCustomMulticastorManager->SetSessionID(AId);
     SessionIDParam = AId.isEmpty() ? QString() : QStringLiteral("&sessionId=%1").arg(AId);
+    PublishLogInQuery(AId);
+}
+
+void TApplicationConsole::SetLogInQuery(const QString& AUserName, const QString& APassDigest) {
+    std::lock_guard lock(m_mutex);
+    FLogInUserName = AUserName;
+    FLogInPassDigest = APassDigest;
+    PublishLogInQuery(QString());
+}
+
+void TApplicationConsole::LogInQueryCredentials(QString& AUserName, QString& APassDigest) const {
+    std::lock_guard lock(m_mutex);
+    AUserName = FLogInUserName;
+    APassDigest = FLogInPassDigest;
+}
+
+QString TApplicationConsole::LogInQuery(const QString& AUserName, const QString& APassDigest, bool ACompress,
+                                        const QString& ASessionID) {
+    QString query = QStringLiteral("?userName=%1&password=%2")
+                        .arg(QString::fromLatin1(QUrl::toPercentEncoding(AUserName)), APassDigest);
+    if (ACompress)
+        query += QStringLiteral("&compress=1");
+    if (!ASessionID.isEmpty())
+        query += QStringLiteral("&sessionId=") + ASessionID;
+    return query;
+}
+
+void TApplicationConsole::PublishLogInQuery(const QString& ASessionID) {
+    // Before any login there is nothing to publish: the texts stay as the caller set them.
+    if (FLogInUserName.isEmpty() && FLogInPassDigest.isEmpty())
+        return;
+    wwwLogInUserOrPass = LogInQuery(FLogInUserName, FLogInPassDigest, false, ASessionID);
+    wwwLogInUserOrPassCompress = LogInQuery(FLogInUserName, FLogInPassDigest, true, ASessionID);
 }
 
 QString TApplicationConsole::SessionID() const {

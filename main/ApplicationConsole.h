@@ -34,8 +34,17 @@ public:
     void SetServiceKeys(const QString& AAppKey, const QString& ASecret);
     void SetTimeouts(const TTransferTimeouts& ATimeouts);
 
-    /// Keeps the session id and updates the router manager and SessionIDParam together.
+    /// Keeps the session id and updates the router manager, SessionIDParam and the two login query
+    /// texts together.
     void SetSessionID(const QString& AId);
+    /// The user name and password digest of the login query texts; rebuilds them without a session
+    /// part, which the next SetSessionID adds.
+    void SetLogInQuery(const QString& AUserName, const QString& APassDigest);
+    void LogInQueryCredentials(QString& AUserName, QString& APassDigest) const;
+    /// "?userName=<u>&password=<d>" (+ "&compress=1" when ACompress) + "&sessionId=<id>" when there is
+    /// one; the user name percent-encoded, so that it cannot add a parameter.
+    static QString LogInQuery(const QString& AUserName, const QString& APassDigest, bool ACompress,
+                              const QString& ASessionID);
     QString SessionID() const;
     /// Keeps the platform base address and hands it to the router manager.
     void SetWWW(const QString& AAddress);
@@ -65,8 +74,12 @@ private:
     std::unique_ptr<TMulticastorManager> FMulticastorManager;
     std::unique_ptr<TCustomMulticastorManager> FCustomMulticastorManager;
     mutable std::mutex m_mutex; // guards the session id and the address
+    void PublishLogInQuery(const QString& ASessionID);
+
     QString FSessionID;
     QString FWWW;
+    QString FLogInUserName;
+    QString FLogInPassDigest;
 };
 
 } // namespace tessaro

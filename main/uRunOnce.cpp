@@ -95,6 +95,10 @@ bool TRunOnce::IsRunning(const QString& AUserName) {
     return AskRunning(ServerPath(AUserName), false);
 }
 
+bool TRunOnce::RestoreRunning(const QString& AUserName) {
+    return AskRunning(ServerPath(AUserName), true);
+}
+
 bool TRunOnce::Check(const QString& AUserName, QWidget* AWindow) {
     FUserName = AUserName.trimmed();
     FMappingName = MappingName(FUserName);

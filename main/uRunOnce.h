@@ -24,6 +24,8 @@ public:
     bool Check(const QString& AUserName, QWidget* AWindow);
     /// True when an instance of that user answers; registers nothing.
     static bool IsRunning(const QString& AUserName);
+    /// Asks the running instance of that user, if any, to come to the front; registers nothing.
+    static bool RestoreRunning(const QString& AUserName);
 
     /// "{CAF49BBB-AF40-4FDE-8757-51D5AEB5BBBF-", the decimal GBK bytes of the trimmed name, "}".
     static QString MappingName(const QString& AUserName);

@@ -16,3 +16,6 @@
 #include "uThreadUtils_InternetState.h"
 #include "uThreadUtils_PuttJoint.h"
 #include "uThreadUtils_Requests.h"
+
+// The update check.
+#include "uThreadUtils_Update.h"

@@ -24,7 +24,7 @@ bool ShowMsgBox(const QString& ATitle, const QString& AText, const QString& ANot
     box->SetContent(ATitle, AText, ANote, AIcon);
     if (AFurther.size() >= 2)
         box->SetButtonCaptions(AFurther.at(0), AFurther.at(1));
-    return ExecMsgBox(*box, {TMsgBoxRecord::Kind::Question, ATitle, AText, AIcon}) == 6;
+    return ExecMsgBox(*box, {TMsgBoxRecord::Kind::Question, ATitle, AText, AIcon, AFurther}) == 6;
 }
 
 int ExecMsgBox(QDialog& ABox, const TMsgBoxRecord& ARecord) {

@@ -19,6 +19,8 @@ struct TMsgBoxRecord {
     QString Title;
     QString Text;
     int Icon = -1;
+    /// The further texts of a question.
+    QStringList Further = {};
 };
 
 /// Modal notice with one "确定" button.

@@ -85,7 +85,8 @@ QString PgSqlDialect::serverDate() const {
 }
 
 QString PgSqlDialect::newGuidText() const {
-    return QStringLiteral("upper(gen_random_uuid()::text)");
+    // No "::" cast: over ODBC the statement layer would read ":text" as a parameter.
+    return QStringLiteral("upper(CAST(gen_random_uuid() AS text))");
 }
 
 QString PgSqlDialect::databaseExistsQuery(const QString& database) const {

@@ -1,16 +1,23 @@
 // Renders the start-up windows offscreen into PNG files, one per window and state.
 //   OrdwickGallery <output folder>
+#include "ApplicationConsole.h"
+#include "fmCheckUser.h"
 #include "fmIniDataBaseInfo.h"
+#include "fmLogInForm.h"
+#include "fmReLogIn.h"
 #include "fmSetDataBase.h"
 #include "platform/uClientComUtils.h"
+#include "settings/uFunctionUitls_Param.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
@@ -74,5 +81,48 @@ int main(int argc, char** argv) {
         }
         ok = Shoot(*form, folder, state.name) && ok;
     }
+
+    // The login windows over a private application folder whose settings name no platform address, so
+    // that the opening stops before it reaches a database.
+    QTemporaryDir home;
+    qputenv("TESSARO_HOME", QFile::encodeName(home.path()));
+    qputenv("TESSARO_KEY_DIR", QFile::encodeName(home.path() + "/keys"));
+    QDir().mkpath(home.path() + "/Param");
+    QFile::link(QCoreApplication::applicationDirPath() + "/Skin", home.path() + "/Skin");
+    TApplicationConsole console;
+    {
+        const auto form = NewForm<TfrmLogInForm>(console);
+        form->show();
+        ok = Shoot(*form, folder, "TfrmLogInForm-empty") && ok;
+    }
+    WriteParamValues(u"LogIn",
+                     {{"RememberPassWord", "1"}, {"UserName", "xinhua_books"}, {"PassWord", "secret"}});
+    {
+        const auto form = NewForm<TfrmLogInForm>(console);
+        form->show();
+        ok = Shoot(*form, folder, "TfrmLogInForm-remembered") && ok;
+        form->imgPass->setEnabled(false);
+        form->cxProgressBar->setValue(45);
+        form->cxProgressBar->show();
+        ok = Shoot(*form, folder, "TfrmLogInForm-logging-in") && ok;
+    }
+    {
+        const auto form = NewForm<TfrmCheckUser>();
+        form->NewCompanyName = QStringLiteral("城南书店");
+        form->show();
+        form->cxlblTitle->setText(
+            QStringLiteral("   本Tessaro已属于\"新华书店测试公司\"所有！确定改为\"城南书店\"? "
+                           "请提供一个本地图书管理的用户进行验证."));
+        form->cxedtERPUserName->setText(QStringLiteral("王五"));
+        form->cxlblNotice->show();
+        ok = Shoot(*form, folder, "TfrmCheckUser") && ok;
+    }
+    {
+        const auto form = NewForm<TfrmReLogIn>(console);
+        form->show();
+        ok = Shoot(*form, folder, "TfrmReLogIn") && ok;
+    }
+    qunsetenv("TESSARO_HOME");
+    qunsetenv("TESSARO_KEY_DIR");
     return ok ? 0 : 1;
 }

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+
+namespace tessaro {
+
+/// How the program ends; the default stops the background tasks with a bounded wait and ends the event
+/// loops. Tests put their own in its place.
+using TTerminateHandler = std::function<void()>;
+
+/// Ends the program through the installed handler, once; later calls do nothing.
+void TerminateApplication();
+/// True once TerminateApplication ran, so that start-up steps still to come are skipped.
+bool ApplicationTerminating();
+/// Installs a handler (an empty one restores the default) and forgets an earlier termination.
+void SetTerminateHandler(TTerminateHandler AHandler);
+
+} // namespace tessaro

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace tessaro {
+
+class TApplicationComposition;
+
+/// Creates the main window, not yet shown.
+using TMainFormFactory = std::function<std::unique_ptr<QWidget>(TApplicationComposition&)>;
+
+/// The stand-in main window.
+std::unique_ptr<QWidget> CreateStandInMainForm(TApplicationComposition& AComposition);
+
+/// The program after its composition: the icon, the modal login, the single-instance guard with the
+/// user name, then the main window and the event loop. Returns the program's exit code; a cancelled
+/// or refused login ends it with 0 and no main window.
+int RunProgramBody(TApplicationComposition& AComposition,
+                   const TMainFormFactory& ACreateMainForm = CreateStandInMainForm);
+
+} // namespace tessaro

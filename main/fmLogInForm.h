@@ -1,0 +1,97 @@
+#pragma once
+
+#include "forms/fmNormalForm.h"
+
+#include <QTimer>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QProgressBar;
+class QWidget;
+
+namespace tessaro {
+
+class TApplicationConsole;
+class TCaptionImg;
+
+/// The first window: reads the local settings, reaches the ERP's database, logs the user into the
+/// platform, makes sure the local database exists and belongs to the company, and saves the login
+/// settings. Closes with 6 once all of it is done; nothing is written to the parameter file before.
+class TfrmLogInForm : public TfrmNormalForm {
+public:
+    static constexpr int kAutoLogInMs = 500;
+    static constexpr int kUpdateAppMs = 100;
+    /// The wait after the first check for updates, so that its answer still reaches this form.
+    static constexpr int kUpdateAnswerWaitMs = 500;
+
+    explicit TfrmLogInForm(TApplicationConsole& AConsole, QWidget* AOwner = nullptr);
+    ~TfrmLogInForm() override;
+
+    QLineEdit* cxUserName = nullptr;
+    QLineEdit* cxPassWord = nullptr;
+    QCheckBox* chkPassWord = nullptr;
+    QCheckBox* chkAutoIn = nullptr;
+    QPushButton* imgPass = nullptr;
+    QPushButton* imgDataBase = nullptr;
+    QLabel* cxlblNewAccce = nullptr;
+    QLabel* cxlblGetPassWord = nullptr;
+    QLabel* cxlbSetDatabase = nullptr;
+    QProgressBar* cxProgressBar = nullptr;
+    QLabel* cxlbl1 = nullptr;
+    QWidget* pnlBottom = nullptr;
+    TCaptionImg* CaptionImg = nullptr;
+    QTimer tmrAutoLogIn;
+    QTimer tmrUpdateApp;
+
+    /// No company id was stored when the form opened.
+    bool FirstUse() const { return FFirstUse; }
+    /// The mode of the rights download the last login started; -1 for none.
+    int RightsMode() const { return FRightsMode; }
+    /// True while a login runs.
+    bool LoggingIn() const { return FLoggingIn; }
+
+    void FormShow() override;
+    void FormDestroy() override;
+
+    /// The login, guarded: a failure is logged and shown, and the user stays in the form.
+    void imgPassClick();
+    void tmrAutoLogInTimer();
+    /// Starts the check for updates that answers this form.
+    void tmrUpdateAppTimer();
+    void cxlblNewAccceClick();
+    void cxlblGetPassWordClick();
+    void cxlbSetDatabaseClick();
+    /// Writes the login keys in one step; raises EParamSaveError when the file cannot be written.
+    void SaveLogInParam();
+
+protected:
+    qintptr WndProc(const TWindowMessage& AMessage) override;
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
+private:
+    /// The login itself; true once it closed the form with 6. Raises on unexpected failures.
+    bool LogIn();
+    /// The platform address, the client description and the database settings; false when one is
+    /// missing.
+    bool GetServiceInfoOrDataBase();
+    /// The pool, created when the settings reach the database; false (after the message) otherwise.
+    bool EnsurePool();
+    /// Whether the database may serve the logged-in company, asking the user when it belonged to
+    /// another one.
+    bool CheckBinding();
+    void StartRights(int AMode);
+    /// The rights and the menu of the new session.
+    void LoadRights(int AMode);
+    void StartAnimation();
+    void StopAnimation();
+    void ShowHint(const QString& AHint);
+
+    TApplicationConsole& FConsole;
+    bool FFirstUse = false;
+    bool FLoggingIn = false;
+    int FRightsMode = -1;
+};
+
+} // namespace tessaro

@@ -1,0 +1,107 @@
+#include "ProgramBody.h"
+
+#include "LogInFixture.h"
+#include "fmLogInForm.h"
+#include "uMsgUtils.h"
+#include "uRunOnce.h"
+
+#include <QLineEdit>
+#include <QProcess>
+
+namespace tessaro::test {
+namespace {
+
+QString UniqueUser(const char* ATag) {
+    return QStringLiteral("%1_%2").arg(QString::fromLatin1(ATag)).arg(QCoreApplication::applicationPid());
+}
+
+class ProgramBodyTest : public LogInFixture {
+protected:
+    void SetUp() override {
+        LogInFixture::SetUp();
+        if (IsSkipped())
+            return;
+        m_db->createLocalSchema(TestDatabase::LocalMode::OwnSchema, "ZCD34");
+        WriteParamValues(u"LogIn", {{"CompanyID", "AB12CD34"}});
+        SetTerminateHandler([this] {
+            ++terminations;
+            QCoreApplication::exit(0);
+        });
+    }
+    /// The program body with a factory that counts the main windows it made.
+    int Run() {
+        return RunProgramBody(*composition, [this](TApplicationComposition& AComposition) {
+            ++mainForms;
+            return CreateStandInMainForm(AComposition);
+        });
+    }
+    static void Type(TfrmLogInForm& AForm, const QString& AUser) {
+        AForm.cxUserName->setText(AUser);
+        AForm.cxPassWord->setText("s3cret");
+    }
+
+    int mainForms = 0;
+};
+
+TEST_F(ProgramBodyTest, ACancelledLoginShowsNoMainWindowAndRegistersNothing) {
+    TModalAction<TfrmLogInForm> cancel([](TfrmLogInForm& f) { f.done(7); });
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(cancel.Seen(), 1);
+    EXPECT_EQ(mainForms, 0);
+    EXPECT_EQ(MainFormHandle.load(), 0u);
+    EXPECT_FALSE(RunOnce->Registered());
+    EXPECT_EQ(LogInFormHandle.load(), 0u);
+}
+
+TEST_F(ProgramBodyTest, ASecondInstanceOfTheUserEndsAtTheClickAndSendsNothing) {
+    const QString user = UniqueUser("second");
+    QProcess first;
+    first.setProgram(QStringLiteral(TESSARO_RUNONCE_HELPER));
+    first.setArguments({user});
+    first.start();
+    ASSERT_TRUE(first.waitForReadyRead(15000));
+    ASSERT_EQ(QString::fromLocal8Bit(first.readLine()).trimmed(), "registered");
+
+    const QByteArray before = ParamBytes();
+    TModalAction<TfrmLogInForm> logIn([&](TfrmLogInForm& f) {
+        Type(f, user);
+        f.imgPassClick();
+    });
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(logIn.Seen(), 1);
+    EXPECT_EQ(mainForms, 0);
+    EXPECT_EQ(sim.requestCount(), 0);
+    EXPECT_EQ(ParamBytes(), before);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.kill();
+    first.waitForFinished(5000);
+}
+
+TEST_F(ProgramBodyTest, ALoginOpensTheMainWindowUntilTheExit) {
+    const QString user = UniqueUser("road");
+    THandle shown = 0;
+    TModalAction<TfrmLogInForm> logIn([&](TfrmLogInForm& f) {
+        Type(f, user);
+        f.imgPassClick();
+    });
+    // Once the main window runs, the tray's exit entry ends the program.
+    QTimer exit;
+    QObject::connect(&exit, &QTimer::timeout, [&] {
+        if (shown == 0 && MainFormHandle.load() != 0) {
+            shown = MainFormHandle.load();
+            PostWindowMessage(shown, WM_APP_EXIT_OR_UPDATE, 1);
+        }
+    });
+    exit.start(20);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(mainForms, 1);
+    EXPECT_NE(shown, 0u);
+    EXPECT_EQ(terminations, 1);
+    EXPECT_EQ(Requests("/logout.html").size(), 1u);
+    EXPECT_TRUE(RunOnce->Registered());
+    EXPECT_EQ(RunOnce->UserName(), user);
+    EXPECT_EQ(MainFormHandle.load(), 0u) << "the main window is gone";
+}
+
+} // namespace
+} // namespace tessaro::test
