@@ -1061,6 +1061,29 @@ void Dataset::LoadRecord(const QVariantList& values) {
     notify(DatasetEvent::DataChanged, -1);
 }
 
+int Dataset::AcceptValuesWhere(const FilterPredicate& predicate) {
+    checkBrowse("AcceptValuesWhere");
+    int accepted = 0;
+    for (int i = 0; i < rowCount(); ++i) {
+        bool hit = false;
+        {
+            struct ProbeGuard {
+                int& probe;
+                ~ProbeGuard() { probe = -1; }
+            } guard{m_probe};
+            m_probe = i;
+            hit = predicate(*this);
+        }
+        if (!hit)
+            continue;
+        Original& original = m_original[static_cast<std::size_t>(i)];
+        original.values.reset();
+        original.inCells = true;
+        ++accepted;
+    }
+    return accepted;
+}
+
 int Dataset::DeleteWhere(const FilterPredicate& predicate) {
     checkBrowse("DeleteWhere");
     std::vector<char> keep(m_original.size(), 1);

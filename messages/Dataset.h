@@ -197,6 +197,9 @@ public:
     void LoadRecord(const QVariantList& values);
     /// Removes every row for which the predicate (evaluated as a filter) holds; returns how many.
     int DeleteWhere(const FilterPredicate& predicate);
+    /// Makes the current values of every row for which the predicate holds its old values (as if just
+    /// read); returns how many. The cursor stays where it was.
+    int AcceptValuesWhere(const FilterPredicate& predicate);
 
     // Ordering and search
     /// Sorts the rows by the fields in order ("A;B", "," accepted; a name may end with " DESC").

@@ -71,6 +71,34 @@ void DeleteContextParamByMatch(TADOConnection* AConn, const QString& APartnerId,
 /// The same on the caller's session, inside its transaction.
 void DeleteContextParamByMatch(soci::session& ASession, const QString& APartnerId, int APartnerFlag);
 
+// Matching after a download. Kind: 0 orders, 1 allots, 2 returns.
+
+/// The id column of a downloaded document of the kind ("Order_ID", "Allot_ID", "Reject_ID").
+QString MatchIdField(int AType);
+/// The downloaded-document table of the kind.
+QString MatchMainTable(int AType);
+
+/// Carries a new partner mapping to every row of the platform partner ANetId (trimmed, any case): IsClient
+/// off and the local partner id and name, in the dataset and, for documents not yet processed, in the
+/// table (only these three columns). The cursor ends on the document AOrderId.
+void SetOtherClient(Dataset& AMainData, int AType, const QString& AOrderId, const QString& ANetId,
+                    const QString& ALocalId, const QString& ALocalName);
+/// Tells the platform which suppliers may see the stock reports: mode 1 allows the ids, 2 stops them, any
+/// other sends both fields empty. False for empty ids or any failure; never raises.
+bool UpAllowOrStopFactoryer(TADOConnection* AConn, const QString& AIds, int AMode);
+/// When no line of the current line's document needs the book dialog any more (IsProblem 2, 3, 4),
+/// turns IsBook of the current main row off and stores it (unprocessed documents only); with ALocate
+/// the main dataset then moves to that document.
+void CheckDetailComplete(Dataset& AMainData, Dataset& ADetailData, int AType, bool ALocate);
+/// Whether a dataset sorted ascending by the column holds the value (case-insensitive).
+bool CheckHasBookMap(Dataset& ADataSet, const QString& AValue, const QString& AFieldName);
+/// Fills "h_output_discount" of the books without one from their earliest ERP sales line ("1.00" when
+/// none) and, unless AFlag, sets "UpState" and clears "IsSelect". Always true.
+bool UpBookDiscount(Dataset& ABooks, bool AFlag);
+/// The state step alone: unless AFlag, "UpState" is "已发布" for mapped books or books in AIds, else
+/// "未发布"; "IsSelect" is cleared. Always true.
+bool UpBookDiscountEX(Dataset& ABooks, const QStringList* AIds, bool AFlag);
+
 /// The job controller: the one place through which the main window, its timers and handlers and a few
 /// forms start background work. Each guarded launcher starts at most one thread of its kind (check and
 /// registration are one step of the active-thread list) and none while the stop-all flag is set. The

@@ -12,6 +12,7 @@
 #include "account/SelectLbl.h"
 #include "boxes/MsgBoxUtils.h"
 #include "database/uDBUtils.h"
+#include "matching/fmLoadOrderDeal.h"
 #include "platform/BusinessParamUtils.h"
 #include "platform/uClientComUtils.h"
 #include "statements/fmAccountPrint.h"
@@ -204,6 +205,79 @@ void ShootPrint(Gallery& AGallery, TfrmUpCheckAccount& AList) {
     OnAccountPrint = nullptr;
 }
 
+std::unique_ptr<Dataset> WorkbenchLines(const QString& AKey, const QString& AItemKey,
+                                        const QString& AAmount) {
+    auto lines = std::make_unique<Dataset>(std::vector<FieldDef>{{AKey, FieldType::String},
+                                                                 {AItemKey, FieldType::String},
+                                                                 {"RBookName", FieldType::String},
+                                                                 {"BOOK_NAME", FieldType::String},
+                                                                 {"BOOK_ID", FieldType::String},
+                                                                 {"RBOOKID", FieldType::String},
+                                                                 {"ErpStockAmount", FieldType::Integer},
+                                                                 {"PRICE", FieldType::Float},
+                                                                 {"DISCOUNT", FieldType::Float},
+                                                                 {"PXDiscount", FieldType::Float},
+                                                                 {AAmount, FieldType::Integer},
+                                                                 {"ErpActionTHAmount", FieldType::Integer},
+                                                                 {"ISBN", FieldType::String},
+                                                                 {"IsProblem", FieldType::Integer},
+                                                                 {"IsSelect", FieldType::Boolean},
+                                                                 {"logistics_no", FieldType::String},
+                                                                 {"Sort_Number", FieldType::String}});
+    lines->LoadRecord({"D1", "1", "红楼梦（上下册）", "红楼梦", "B1", "R1", 12, 25.0, 0.6, 0.62, 4, 3,
+                       "9787020002207", 1, false, "1", "1"});
+    lines->LoadRecord({"D1", "2", "三国演义", "三国演义", "B2", "R2", 7, 12.5, 0.75, 0.7, 2, 2,
+                       "9787020008728", 1, false, "2", "2"});
+    lines->LoadRecord({"D1", "3", "西游记（插图本）", "", "", "R3", 0, 39.8, 0.6, QVariant(), 5, 0,
+                       "9787020015016", 2, false, "3", "3"});
+    return lines;
+}
+
+void ShootWorkbench(Gallery& AGallery) {
+    struct Case {
+        const char* name;
+        int kind;
+        int listState;
+        bool isClient;
+        bool isBook;
+        bool editing;
+    };
+    const Case cases[] = {{"TfrmLoadOrderDeal-order", 0, 0, false, false, false},
+                          {"TfrmLoadOrderDeal-order-editing", 0, 0, false, false, true},
+                          {"TfrmLoadOrderDeal-allot-unmatched", 1, 0, true, true, false},
+                          {"TfrmLoadOrderDeal-return", 2, 0, false, false, false},
+                          {"TfrmLoadOrderDeal-order-processed", 0, 2, false, false, false}};
+    for (const Case& c : cases) {
+        const QString key = c.kind == 1 ? "ALLOT_ID" : c.kind == 2 ? "REJECT_ID" : "ORDER_ID";
+        const QString amount = c.kind == 1 ? "AMOUNT" : c.kind == 2 ? "REJECT_AMOUNT" : "ORDER_AMOUNT";
+        Dataset master({{key, FieldType::String},
+                        {"IsClient", FieldType::Integer},
+                        {"IsBook", FieldType::Integer},
+                        {"postscript", FieldType::String}});
+        master.LoadRecord({"D1", c.isClient ? 1 : 0, c.isBook ? 1 : 0, "请尽快发货，谢谢。"});
+        auto lines = WorkbenchLines(key, c.kind == 1 ? "ALLOT_ITEM_ID" : "ITEM_ID", amount);
+        auto form = NewForm<TfrmLoadOrderDeal>();
+        form->DocKind = c.kind;
+        form->ListState = c.listState;
+        form->IsClient = c.isClient;
+        form->IsBook = c.isBook;
+        form->MasterData = &master;
+        form->DetailData = lines.get();
+        form->NetPartnerName = c.kind == 1 ? "江苏凤凰出版发行公司" : "南京新街口书店";
+        form->LocalPartnerName = c.isClient ? "" : "新街口书店";
+        form->PartnerCity = "南京";
+        form->PartnerAddress = "中山路18号";
+        form->PartnerLinkMan = "联系人：王明";
+        form->PartnerTelephone = "电话：025-84001234";
+        form->TotalMYText = "398.00";
+        form->TotalSYText = "240.05";
+        form->show();
+        if (c.editing)
+            form->btnEditAmountClick();
+        AGallery.Shoot(*form, c.name);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -272,6 +346,7 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
         gallery.Shoot(*received, "TfrmLoadCheckAccount");
         received.reset();
+        ShootWorkbench(gallery);
         www.clear();
         wwwLogInUserOrPass = QString();
     }

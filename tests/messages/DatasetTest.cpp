@@ -258,6 +258,23 @@ TEST(DatasetDelete, DeleteInLoopByRule) {
     EXPECT_EQ(column(*ds, "Name"), (QStringList{"beta"}));
 }
 
+TEST(DatasetOldValues, AcceptedRowsTakeTheirCurrentValuesAsOldOnes) {
+    Dataset ds({{"ID", FieldType::Integer}, {"Qty", FieldType::Integer}});
+    ds.LoadRecord({1, 4});
+    ds.LoadRecord({2, 3});
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        ds.Edit();
+        ds.FieldByName("Qty").SetAsInteger(ds.FieldByName("Qty").AsInteger() + 10);
+        ds.Post();
+    }
+    ds.First();
+    EXPECT_EQ(ds.AcceptValuesWhere([](const Dataset& d) { return d.FieldByName("ID").AsInteger() == 1; }), 1);
+    EXPECT_EQ(ds.FieldByName("ID").AsInteger(), 1);
+    EXPECT_EQ(ds.FieldByName("Qty").OldValue().toInt(), 14);
+    ds.Next();
+    EXPECT_EQ(ds.FieldByName("Qty").OldValue().toInt(), 3);
+}
+
 TEST(DatasetSort, TextIgnoresCaseAndNumbersCompareNumerically) {
     Dataset ds({{"Name", FieldType::String}, {"Qty", FieldType::Integer}});
     const QVariantList rows[] = {{"b", 10}, {"B", 9}, {"a", 100}, {QVariant(), 5}, {"A", 20}};

@@ -1,0 +1,269 @@
+#include "LoadOrderDealRules.h"
+
+#include "AccessManagerGlobals.h"
+#include "NumberText.h"
+#include "SqlFilter.h"
+#include "database/uDBUtils.h"
+#include "fmUpOrLoadFunction.h"
+
+#include <QLocale>
+
+namespace tessaro {
+
+namespace {
+
+// An integer parse that fails yields this default, so it marks a text that is not a number.
+constexpr int kNotANumber = 1999870;
+
+QString ItemTable(int ADocKind) {
+    switch (ADocKind) {
+    case 1:
+        return DataTable->GetKX_RECEIVE_ALLOT_ITEM();
+    case 2:
+        return DataTable->GetKX_RECEIVE_REJECT_ITEM();
+    default:
+        return DataTable->GetKX_RECEIVE_ORDER_ITEM();
+    }
+}
+
+double Number(const QVariant& AValue) {
+    return ReadNumber(AValue.toString()).value_or(0);
+}
+
+} // namespace
+
+const TLoadOrderDealKind& TLoadOrderDealRules::Kind(int ADocKind) {
+    static const TLoadOrderDealKind kinds[] = {
+        {QStringLiteral(" 报订单详情"), QStringLiteral("订货图书"), QStringLiteral("订货数"),
+         QStringLiteral("ORDER_AMOUNT"), QStringLiteral("ORDER_ID"), QStringLiteral("ITEM_ID"),
+         QStringLiteral("客户:"), QStringLiteral("对应的本地客户"), 2},
+        {QStringLiteral(" 进货单详情"), QStringLiteral("进货图书"), QStringLiteral("进货数"),
+         QStringLiteral("AMOUNT"), QStringLiteral("ALLOT_ID"), QStringLiteral("ALLOT_ITEM_ID"),
+         QStringLiteral("供应商:"), QStringLiteral("对应的本地供应商"), 1},
+        {QStringLiteral(" 退货单详情"), QStringLiteral("退货图书"), QStringLiteral("退货数"),
+         QStringLiteral("REJECT_AMOUNT"), QStringLiteral("REJECT_ID"), QStringLiteral("ITEM_ID"),
+         QStringLiteral("客户:"), QStringLiteral("对应的本地客户"), 2}};
+    return kinds[ADocKind == 1 || ADocKind == 2 ? ADocKind : 0];
+}
+
+TAmountTextAction TLoadOrderDealRules::AmountTextAction(const QString& AText, const QVariant& ACurrent,
+                                                        int& AValue) {
+    bool ok = false;
+    const int parsed = AText.trimmed().toInt(&ok);
+    const int value = ok ? parsed : kNotANumber;
+    if (!AText.isEmpty() && value == kNotANumber)
+        return TAmountTextAction::Ignore;
+    // An ordered amount below zero is meaningless.
+    if (!AText.isEmpty() && value < 0)
+        return TAmountTextAction::Ignore;
+    if (ACurrent.isValid() && !ACurrent.isNull() && AText == ACurrent.toString())
+        return TAmountTextAction::Ignore;
+    if (AText.isEmpty() || AText == u"0")
+        return TAmountTextAction::Recompute;
+    AValue = value;
+    return TAmountTextAction::Store;
+}
+
+TChangedAmounts TLoadOrderDealRules::ChangedAmounts(Dataset& ALines, const QString& AAmountField) {
+    TChangedAmounts changed;
+    for (ALines.First(); !ALines.Eof(); ALines.Next()) {
+        const Field& amount = ALines.FieldByName(AAmountField);
+        const QString now = amount.AsString();
+        if (now.compare(amount.OldValue().toString(), Qt::CaseInsensitive) == 0)
+            continue;
+        changed.BookIds << ALines.FieldByName(QStringLiteral("RBOOKID")).AsString();
+        changed.Amounts << now;
+    }
+    ALines.First();
+    return changed;
+}
+
+TDealTotals TLoadOrderDealRules::Totals(Dataset& ALines, const QString& AAmountField) {
+    TDealTotals totals;
+    const QString current =
+        ALines.IsEmpty() ? QString() : ALines.FieldByName(QStringLiteral("BOOK_ID")).AsString();
+    ALines.DisableControls();
+    for (ALines.First(); !ALines.Eof(); ALines.Next()) {
+        const int amount = ALines.FieldByName(AAmountField).AsInteger();
+        const double price = ALines.FieldByName(QStringLiteral("PRICE")).AsFloat();
+        totals.TotalCount += amount;
+        totals.TotalMY += amount * price;
+        totals.TotalSY += amount * price * Number(ALines.FieldByName(QStringLiteral("DISCOUNT")).Value());
+    }
+    ALines.EnableControls();
+    if (!ALines.IsEmpty())
+        ALines.Locate(QStringLiteral("BOOK_ID"), {current}, LocateOptions{true, true});
+    return totals;
+}
+
+QString TLoadOrderDealRules::CreateCheck(int ADocKind, bool AIsClient, bool AIsBook) {
+    if (AIsClient)
+        return ADocKind == 1 ? QStringLiteral("供应商未匹配, 匹配完后再操作！")
+                             : QStringLiteral("客户未匹配, 匹配完后再操作！");
+    if (AIsBook)
+        return QStringLiteral("还有图书未匹配, 匹配完后再操作！");
+    return {};
+}
+
+QString TLoadOrderDealRules::ReportText(int ADocKind, const QString& AErpDocId, const QString& AText) {
+    return (ADocKind == 1 ? QStringLiteral("批销单(") : QStringLiteral("退货单(")) + AErpDocId +
+           QStringLiteral(")存在差错：") + AText;
+}
+
+QString TLoadOrderDealRules::AddressText(const QString& ACity, const QString& AAddress) {
+    if (ACity.isEmpty())
+        return AAddress;
+    if (AAddress.isEmpty())
+        return ACity;
+    return ACity + u' ' + AAddress;
+}
+
+QString TLoadOrderDealRules::CountText(int ACount) {
+    return QStringLiteral("总册数：") + QString::number(ACount);
+}
+
+QString TLoadOrderDealRules::MYText(double ATotal, bool AFixed) {
+    return QStringLiteral("总码洋：￥") + (AFixed ? FixedText(ATotal, 2) : NumberText(ATotal));
+}
+
+QString TLoadOrderDealRules::SYText(double ATotal) {
+    return QStringLiteral("总实洋：￥") + FixedText(ATotal, 2);
+}
+
+QString TLoadOrderDealRules::PriceText(const QVariant& APrice) {
+    const double price = RoundHalfAway(Number(APrice), 2);
+    const QString text = QLocale::c().toString(std::abs(price), 'f', 2);
+    QString grouped = text;
+    // Thousands separators on the integer part.
+    for (int i = static_cast<int>(text.indexOf(u'.')) - 3; i > 0; i -= 3)
+        grouped.insert(i, u',');
+    return (price < 0 ? QStringLiteral("-￥") : QStringLiteral("￥")) + grouped;
+}
+
+QString TLoadOrderDealRules::DiscountText(const QVariant& ADiscount) {
+    if (ADiscount.isNull() || ADiscount.toString().trimmed().isEmpty())
+        return {};
+    return NumberText(RoundHalfAway(Number(ADiscount) * 100, 10)) + u'%';
+}
+
+void TLoadOrderDealRules::CheckBookMapping(Dataset& AMaster, Dataset& ALines, int ADocKind) {
+    for (ALines.First(); !ALines.Eof(); ALines.Next()) {
+        const int problem = ALines.FieldByName(QStringLiteral("IsProblem")).AsInteger();
+        if (problem == 2 || problem == 3)
+            return;
+    }
+    AMaster.Edit();
+    AMaster.FieldByName(QStringLiteral("IsBook")).SetAsBoolean(false);
+    AMaster.Post();
+    const TLoadOrderDealKind& kind = Kind(ADocKind);
+    DBAccess->ExcSql(QStringLiteral("UPDATE %1 SET IsBook = 0 WHERE %2 = :key AND COALESCE(State, 0) = 0")
+                         .arg(MatchMainTable(ADocKind), kind.DocKeyField),
+                     {AMaster.FieldByName(kind.DocKeyField).Value()}, true);
+}
+
+void TLoadOrderDealRules::SaveMySy(Dataset& AMaster, int ADocKind, double ATotalMY, double ATotalSY) {
+    const double my = RoundHalfAway(ATotalMY, 2);
+    const double sy = RoundHalfAway(ATotalSY, 2);
+    AMaster.Edit();
+    AMaster.FieldByName(QStringLiteral("TOTAL_MY")).SetAsFloat(my);
+    AMaster.FieldByName(QStringLiteral("TOTAL_SY")).SetAsFloat(sy);
+    AMaster.Post();
+    const TLoadOrderDealKind& kind = Kind(ADocKind);
+    DBAccess->ExcSql(
+        QStringLiteral(
+            "UPDATE %1 SET TOTAL_MY = :my, TOTAL_SY = :sy WHERE %2 = :key AND COALESCE(State, 0) = 0")
+            .arg(MatchMainTable(ADocKind), kind.DocKeyField),
+        {my, sy, AMaster.FieldByName(kind.DocKeyField).Value()}, true);
+}
+
+void TLoadOrderDealRules::SaveLineBook(Dataset& ALines, int ADocKind) {
+    const TLoadOrderDealKind& kind = Kind(ADocKind);
+    DBAccess->ExcSql(QStringLiteral("UPDATE %1 SET IsProblem = :p, BOOK_ID = :b, BOOK_NAME = :n, PRICE = :r "
+                                    "WHERE %2 = :d AND %3 = :l AND COALESCE(DetailState, 0) = 0")
+                         .arg(ItemTable(ADocKind), kind.DocKeyField, kind.ItemKeyField),
+                     {ALines.FieldByName(QStringLiteral("IsProblem")).Value(),
+                      ALines.FieldByName(QStringLiteral("BOOK_ID")).Value(),
+                      ALines.FieldByName(QStringLiteral("BOOK_NAME")).Value(),
+                      ALines.FieldByName(QStringLiteral("PRICE")).Value(),
+                      ALines.FieldByName(kind.DocKeyField).Value(),
+                      ALines.FieldByName(kind.ItemKeyField).Value()},
+                     true);
+}
+
+void TLoadOrderDealRules::DeleteLine(Dataset& ALines, int ADocKind) {
+    const TLoadOrderDealKind& kind = Kind(ADocKind);
+    const QVariant doc = ALines.FieldByName(kind.DocKeyField).Value();
+    const QVariant line = ALines.FieldByName(kind.ItemKeyField).Value();
+    // Line ids are unique only within their document.
+    BaseAccess->DelItemDataByFlag(
+        static_cast<TReceiveKind>(ADocKind),
+        TSqlFilter::Equal(kind.DocKeyField, doc) && TSqlFilter::Equal(kind.ItemKeyField, line), nullptr);
+    ALines.Delete();
+}
+
+void TLoadOrderDealRules::SavePartnerMapping(const QString& ANetId, const QString& ANetName,
+                                             const QString& ALocalId, int APartnerFlag) {
+    const QString table = DataTable->GetT_COMPANY_MAPPING();
+    const bool client = APartnerFlag == 2;
+    DBAccess->ExcSqlBatch(
+        {{QStringLiteral("DELETE FROM %1 WHERE RCOM_ID = :r AND COM_TYPE = :t").arg(table),
+          {ANetId, APartnerFlag}},
+         {QStringLiteral(
+              "INSERT INTO %1 (RCOM_ID, LCOM_ID, COM_TYPE, RCompany_Name, IsUpSaleData) VALUES (:r, :l, "
+              ":t, :n, :u)")
+              .arg(table),
+          {ANetId, ALocalId, QString::number(APartnerFlag), ANetName,
+           client ? QStringLiteral("0") : QStringLiteral("1")}}},
+        true);
+}
+
+bool TLoadOrderDealRules::MovePartnerStartDate(const QString& AOldId, const QString& ANewId,
+                                               int APartnerFlag) {
+    if (AOldId.trimmed().compare(ANewId.trimmed(), Qt::CaseInsensitive) == 0)
+        return false;
+    DeleteContextParamByMatch(nullptr, AOldId, APartnerFlag);
+    CreateContextParamByMatch(nullptr, ANewId, APartnerFlag);
+    return true;
+}
+
+bool TLoadOrderDealRules::ConfirmAmounts(Dataset& AMaster, Dataset& ALines, double ATotalMY) {
+    const TLoadOrderDealKind& kind = Kind(0);
+    const TChangedAmounts changed = ChangedAmounts(ALines, kind.AmountField);
+    if (changed.IsEmpty())
+        return true;
+    const QString orderId = AMaster.FieldByName(QStringLiteral("order_id")).AsString();
+    // The platform must not hear of amounts for an order the job has created meanwhile.
+    const auto state = DBAccess->OpenDataSet(
+        QStringLiteral("SELECT COALESCE(State, 0) FROM %1 WHERE ORDER_ID = :id").arg(MatchMainTable(0)),
+        {orderId});
+    if (state->IsEmpty() || state->Fields(0).AsInteger() != 0)
+        return false;
+    const QString total = NumberText(ATotalMY);
+    if (!OrderAccess->UpdateOrderAmount(orderId, changed.BookIds.join(u','), changed.Amounts.join(u',')))
+        return false;
+    if (!OrderAccess->DoUpdateOrderAmount(orderId, total, changed.BookIds, changed.Amounts))
+        return false;
+    AMaster.Edit();
+    AMaster.FieldByName(QStringLiteral("TOTAL_MY")).SetAsFloat(ATotalMY);
+    AMaster.Post();
+    const int amountColumn = ALines.FieldIndex(kind.AmountField);
+    ALines.AcceptValuesWhere([amountColumn](const Dataset& ALine) {
+        const Field& amount = ALine.Fields(amountColumn);
+        return amount.AsString().compare(amount.OldValue().toString(), Qt::CaseInsensitive) != 0;
+    });
+    return true;
+}
+
+void TLoadOrderDealRules::RevertAmounts(Dataset& ALines, const QString& AAmountField) {
+    for (ALines.First(); !ALines.Eof(); ALines.Next()) {
+        Field& amount = ALines.FieldByName(AAmountField);
+        if (amount.AsString().compare(amount.OldValue().toString(), Qt::CaseInsensitive) == 0)
+            continue;
+        ALines.Edit();
+        amount.SetAsInteger(amount.OldValue().toInt());
+        ALines.Post();
+    }
+    ALines.First();
+}
+
+} // namespace tessaro

@@ -1,0 +1,417 @@
+#include "matching/fmLoadOrderDeal.h"
+
+#include "AccessManagerGlobals.h"
+#include "Definition.h"
+#include "NumberText.h"
+#include "boxes/MsgBoxUtils.h"
+#include "boxes/fmMemo.h"
+#include "forms/FormGuard.h"
+#include "grid/QVGrid.h"
+#include "logs/uFunctionUitls_ServerTime.h"
+#include "matching/LoadOrderDealRules.h"
+#include "threads/BaseThread.h"
+#include "uMsgUtils.h"
+#include "uThreadUtils_TableStatus.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+namespace {
+
+const QString kNotMatched = QStringLiteral("未匹配");
+
+/// Prices with the currency sign, and no stock shown for a line without an ERP book; typed amounts go
+/// through the workbench's amount rule.
+class TDealCellDelegate : public QStyledItemDelegate {
+public:
+    TDealCellDelegate(TfrmLoadOrderDeal* AForm, Dataset* ALines, int APriceColumn, int AStockColumn,
+                      int AAmountColumn)
+        : QStyledItemDelegate(AForm), FForm(AForm), FLines(ALines), FPrice(APriceColumn),
+          FStock(AStockColumn), FAmount(AAmountColumn) {}
+
+    /// The text a cell shows.
+    QString TextOf(const QModelIndex& AIndex) const {
+        QStyleOptionViewItem option;
+        initStyleOption(&option, AIndex);
+        return option.text;
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* AOption, const QModelIndex& AIndex) const override {
+        QStyledItemDelegate::initStyleOption(AOption, AIndex);
+        if (AIndex.column() == FPrice) {
+            AOption->text =
+                TLoadOrderDealRules::PriceText(FLines->ValueAt(AIndex.row(), FieldIndex("PRICE")));
+        } else if (AIndex.column() == FStock) {
+            const bool matched = FLines->ValueAt(AIndex.row(), FieldIndex("IsProblem")).toInt() == 1;
+            if (!matched && AOption->text.trimmed() == u"0")
+                AOption->text.clear();
+        } else if (AIndex.column() == 1 && AOption->text == kNotMatched) {
+            AOption->palette.setColor(QPalette::Text, Qt::red);
+        }
+    }
+    void setModelData(QWidget* AEditor, QAbstractItemModel* AModel,
+                      const QModelIndex& AIndex) const override {
+        if (AIndex.column() != FAmount) {
+            QStyledItemDelegate::setModelData(AEditor, AModel, AIndex);
+            return;
+        }
+        const auto* edit = qobject_cast<QLineEdit*>(AEditor);
+        if (!edit)
+            return;
+        FLines->SetRecNo(AIndex.row() + 1);
+        FForm->OnOrderCountSetText(edit->text());
+    }
+
+private:
+    int FieldIndex(const char* AName) const { return FLines->FieldIndex(QString::fromLatin1(AName)); }
+    TfrmLoadOrderDeal* FForm;
+    Dataset* FLines;
+    int FPrice;
+    int FStock;
+    int FAmount;
+};
+
+QLabel* NewLabel(QWidget* AParent, const QString& AName) {
+    auto* label = new QLabel(AParent);
+    label->setObjectName(AName);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QPushButton* NewButton(QWidget* AParent, const QString& AName, const QString& AText) {
+    auto* button = new QPushButton(AText, AParent);
+    button->setObjectName(AName);
+    button->setMinimumSize(90, 26);
+    return button;
+}
+
+} // namespace
+
+TfrmLoadOrderDeal::TfrmLoadOrderDeal(QWidget* AOwner) : TfrmBaseForm(AOwner) {
+    setObjectName(QStringLiteral("frmLoadOrderDeal"));
+    setWindowTitle(QStringLiteral("处理下载数据"));
+    resize(960, 620);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblFormTitle);
+
+    auto* head = new QWidget(this);
+    auto* headRow = new QHBoxLayout(head);
+    headRow->setContentsMargins(0, 0, 0, 0);
+    lblPartnerCaption = NewLabel(head, QStringLiteral("lblPartnerCaption"));
+    lblPartnerName = NewLabel(head, QStringLiteral("lblPartnerName"));
+    lblStatus = NewLabel(head, QStringLiteral("lblStatus"));
+    lblLocalCaption = NewLabel(head, QStringLiteral("lblLocalCaption"));
+    edtLocalPartner = new QLineEdit(head);
+    edtLocalPartner->setObjectName(QStringLiteral("edtLocalPartner"));
+    edtLocalPartner->setReadOnly(true);
+    btnSelectClient = NewButton(head, QStringLiteral("btnSelectClient"), QStringLiteral("选择"));
+    for (QWidget* widget : {static_cast<QWidget*>(lblPartnerCaption), static_cast<QWidget*>(lblPartnerName),
+                            static_cast<QWidget*>(lblStatus)})
+        headRow->addWidget(widget);
+    headRow->addStretch(1);
+    headRow->addWidget(lblLocalCaption);
+    headRow->addWidget(edtLocalPartner);
+    headRow->addWidget(btnSelectClient);
+    layout->addWidget(head);
+
+    auto* contact = new QWidget(this);
+    auto* contactRow = new QHBoxLayout(contact);
+    contactRow->setContentsMargins(0, 0, 0, 0);
+    lblAddress = NewLabel(contact, QStringLiteral("lblAddress"));
+    lblLinkMan = NewLabel(contact, QStringLiteral("lblLinkMan"));
+    lblTelephone = NewLabel(contact, QStringLiteral("lblTelephone"));
+    contactRow->addWidget(lblAddress, 1);
+    contactRow->addWidget(lblLinkMan);
+    contactRow->addWidget(lblTelephone);
+    layout->addWidget(contact);
+
+    grdBook = new TQVGrid(this);
+    grdBook->setObjectName(QStringLiteral("grdBook"));
+    layout->addWidget(grdBook, 1);
+
+    memPostscript = new QPlainTextEdit(this);
+    memPostscript->setObjectName(QStringLiteral("memPostscript"));
+    memPostscript->setMaximumHeight(60);
+    layout->addWidget(memPostscript);
+
+    auto* bar = new QWidget(this);
+    auto* barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(0, 0, 0, 0);
+    lblTotalCount = NewLabel(bar, QStringLiteral("lblTotalCount"));
+    lblTotalMY = NewLabel(bar, QStringLiteral("lblTotalMY"));
+    lblTotalSY = NewLabel(bar, QStringLiteral("lblTotalSY"));
+    for (QLabel* label : {lblTotalCount, lblTotalMY, lblTotalSY})
+        barRow->addWidget(label);
+    barRow->addStretch(1);
+    btnMatchBook = NewButton(bar, QStringLiteral("btnMatchBook"), QStringLiteral("批量匹配"));
+    btnEditAmount = NewButton(bar, QStringLiteral("btnEditAmount"), QStringLiteral("修改订货数"));
+    btnHasDis = NewButton(bar, QStringLiteral("btnHasDis"), QStringLiteral("已配货"));
+    btnErrorCount = NewButton(bar, QStringLiteral("btnErrorCount"), QStringLiteral("数量差错汇报"));
+    btnOk = NewButton(bar, QStringLiteral("btnOk"), QStringLiteral("生成单据"));
+    btnClose = NewButton(bar, QStringLiteral("btnClose"), QStringLiteral("关闭"));
+    for (QPushButton* button : {btnMatchBook, btnEditAmount, btnHasDis, btnErrorCount, btnOk, btnClose})
+        barRow->addWidget(button);
+    layout->addWidget(bar);
+
+    const auto guarded = [this](const char* AName, void (TfrmLoadOrderDeal::*AHandler)()) {
+        return
+            [this, AName, AHandler] { RunGuarded(QString::fromLatin1(AName), [&] { (this->*AHandler)(); }); };
+    };
+    connect(btnOk, &QPushButton::clicked, this, guarded("btnOkClick", &TfrmLoadOrderDeal::btnOkClick));
+    connect(btnClose, &QPushButton::clicked, this, [this] { done(7); });
+    connect(btnEditAmount, &QPushButton::clicked, this,
+            guarded("btnEditAmountClick", &TfrmLoadOrderDeal::btnEditAmountClick));
+    connect(btnErrorCount, &QPushButton::clicked, this,
+            guarded("btnErrorCountClick", &TfrmLoadOrderDeal::btnErrorCountClick));
+    connect(btnHasDis, &QPushButton::clicked, this,
+            guarded("btnHasDisClick", &TfrmLoadOrderDeal::btnHasDisClick));
+}
+
+bool TfrmLoadOrderDeal::Editing() const {
+    return btnEditAmount->property("Tag").toInt() == 1;
+}
+
+void TfrmLoadOrderDeal::SetColumnVisible(const QString& AField, bool AVisible) {
+    const int column = grdBook->Model().ColumnOfField(AField);
+    if (column >= 0)
+        grdBook->View()->setColumnHidden(column, !AVisible);
+}
+
+void TfrmLoadOrderDeal::FormShow() {
+    TfrmBaseForm::FormShow();
+    AmountsChanged = false;
+    const TLoadOrderDealKind& kind = TLoadOrderDealRules::Kind(DocKind);
+    ItemKeyField = kind.ItemKeyField;
+    lblFormTitle->setText(kind.Title);
+    QFont title = lblFormTitle->font();
+    title.setPointSize(11);
+    lblFormTitle->setFont(title);
+
+    const bool order = DocKind == 0;
+    const bool reject = DocKind == 2;
+    btnEditAmount->setVisible(order && ListState == 0);
+    btnHasDis->setVisible(order && ListState == 0);
+    btnErrorCount->setVisible(!order);
+    // A processed document is not created again; the error report takes the create button's place.
+    btnOk->setVisible(ListState != 2);
+
+    // Head.
+    lblPartnerCaption->setText(kind.PartnerCaption);
+    lblLocalCaption->setText(kind.LocalPartnerCaption);
+    lblPartnerName->setText(NetPartnerName);
+    lblAddress->setText(TLoadOrderDealRules::AddressText(PartnerCity, PartnerAddress));
+    lblLinkMan->setText(PartnerLinkMan);
+    lblTelephone->setText(PartnerTelephone);
+    edtLocalPartner->setText(LocalPartnerName);
+    lblStatus->setVisible(IsClient);
+    btnSelectClient->setVisible(IsClient);
+    if (IsClient) {
+        lblStatus->setText(QStringLiteral("|未匹配|"));
+        lblStatus->setStyleSheet(QStringLiteral("color: red;"));
+    }
+
+    // Lines.
+    TotalCount = 0;
+    if (DetailData) {
+        DetailData->DisableControls();
+        for (DetailData->First(); !DetailData->Eof(); DetailData->Next()) {
+            TotalCount += DetailData->FieldByName(kind.AmountField).AsInteger();
+            DetailData->Edit();
+            DetailData->FieldByName(QStringLiteral("IsSelect")).SetAsBoolean(false);
+            if (DetailData->FieldByName(QStringLiteral("IsProblem")).AsInteger() != 1 &&
+                DetailData->FieldByName(QStringLiteral("BOOK_NAME")).AsString().isEmpty())
+                DetailData->FieldByName(QStringLiteral("BOOK_NAME")).SetAsString(kNotMatched);
+            DetailData->Post();
+        }
+        DetailData->EnableControls();
+        if (IsBook)
+            DetailData->Sort(QStringLiteral("IsProblem DESC;logistics_no"));
+        else
+            DetailData->Sort(QStringLiteral("Sort_Number"));
+        DetailData->First();
+    }
+    btnMatchBook->setVisible(IsBook);
+
+    std::vector<TGridColumn> columns = {
+        {QStringLiteral("RBookName"), QStringLiteral("单据图书"), 220},
+        {QStringLiteral("BOOK_NAME"), QStringLiteral("对应本地图书"), 248},
+        {QStringLiteral("ErpStockAmount"), QStringLiteral("库存"), 60, Qt::AlignRight | Qt::AlignVCenter},
+        {QStringLiteral("PRICE"), QStringLiteral("定价"), 80, Qt::AlignRight | Qt::AlignVCenter},
+        {QStringLiteral("DISCOUNT"), QStringLiteral("折扣"), 60, Qt::AlignRight | Qt::AlignVCenter, true,
+         false, true},
+        {QStringLiteral("PXDiscount"), QStringLiteral("批销折扣"), 70, Qt::AlignRight | Qt::AlignVCenter,
+         true, false, true},
+        {kind.AmountField, kind.AmountCaption, 70, Qt::AlignRight | Qt::AlignVCenter},
+        {QStringLiteral("ErpActionTHAmount"), QStringLiteral("可退数"), 60,
+         Qt::AlignRight | Qt::AlignVCenter},
+        {QStringLiteral("ISBN"), QStringLiteral("ISBN"), 110}};
+    grdBook->SetDataset(DetailData, columns);
+    grdBook->View()->setItemDelegate(new TDealCellDelegate(this, DetailData, 3, 2, 6));
+    SetColumnVisible(QStringLiteral("ErpStockAmount"), order);
+    SetColumnVisible(QStringLiteral("DISCOUNT"), !order);
+    SetColumnVisible(QStringLiteral("PXDiscount"), reject);
+    SetColumnVisible(QStringLiteral("ErpActionTHAmount"), reject);
+    grdBook->View()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    // Footer.
+    TotalMY = ReadNumber(TotalMYText).value_or(0);
+    TotalSY = ReadNumber(TotalSYText).value_or(0);
+    lblTotalCount->setText(TLoadOrderDealRules::CountText(TotalCount));
+    lblTotalMY->setText(TLoadOrderDealRules::MYText(TotalMY, true));
+    lblTotalSY->setText(TLoadOrderDealRules::SYText(TotalSY));
+    lblTotalSY->setVisible(!order);
+    if (MasterData)
+        memPostscript->setPlainText(MasterData->FieldByName(QStringLiteral("postscript")).AsString());
+    memPostscript->setEnabled(false);
+    setStyleSheet(QStringLiteral("TfrmLoadOrderDeal, QDialog#frmLoadOrderDeal { background: #FDEED1; }"));
+}
+
+QString TfrmLoadOrderDeal::CellText(int ARow, const QString& AField) const {
+    const auto* delegate = static_cast<const TDealCellDelegate*>(grdBook->View()->itemDelegate());
+    return delegate->TextOf(grdBook->View()->model()->index(ARow, grdBook->Model().ColumnOfField(AField)));
+}
+
+void TfrmLoadOrderDeal::btnOkClick() {
+    const QString blocked =
+        TLoadOrderDealRules::CreateCheck(DocKind, MasterData->FieldByName("IsClient").AsBoolean(),
+                                         MasterData->FieldByName("IsBook").AsBoolean());
+    if (!blocked.isEmpty()) {
+        ShowMsgEx(blocked, itIcoExcl, this);
+        return;
+    }
+    DealResult = 1;
+    done(6);
+}
+
+void TfrmLoadOrderDeal::EndEditing() {
+    btnEditAmount->setProperty("Tag", 0);
+    btnEditAmount->setText(QStringLiteral("修改订货数"));
+    grdBook->View()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    btnOk->setEnabled(true);
+    btnHasDis->setEnabled(true);
+}
+
+void TfrmLoadOrderDeal::btnEditAmountClick() {
+    if (!Editing()) {
+        btnEditAmount->setProperty("Tag", 1);
+        btnEditAmount->setText(QStringLiteral("确认修改"));
+        grdBook->View()->setEditTriggers(QAbstractItemView::AllEditTriggers);
+        btnOk->setEnabled(false);
+        btnHasDis->setEnabled(false);
+        return;
+    }
+    if (!TLoadOrderDealRules::ConfirmAmounts(*MasterData, *DetailData, TotalMY)) {
+        ShowMsgEx(QStringLiteral("修改失败！"), itIcoExcl, this);
+        return;
+    }
+    EndEditing();
+    ShowMsgEx(QStringLiteral("修改成功。"), itIcoOk, this);
+}
+
+void TfrmLoadOrderDeal::OnOrderCountSetText(const QString& AText) {
+    Field& amount = DetailData->FieldByName(TLoadOrderDealRules::Kind(DocKind).AmountField);
+    int value = 0;
+    switch (TLoadOrderDealRules::AmountTextAction(AText, amount.Value(), value)) {
+    case TAmountTextAction::Ignore:
+        return;
+    case TAmountTextAction::Store:
+        DetailData->Edit();
+        amount.SetAsInteger(value);
+        DetailData->Post();
+        break;
+    case TAmountTextAction::Recompute:
+        break;
+    }
+    CalTotalMYSY();
+}
+
+void TfrmLoadOrderDeal::CalTotalMYSY() {
+    const TDealTotals totals =
+        TLoadOrderDealRules::Totals(*DetailData, TLoadOrderDealRules::Kind(DocKind).AmountField);
+    TotalMY = totals.TotalMY;
+    TotalSY = totals.TotalSY;
+    TotalCount = totals.TotalCount;
+    lblTotalCount->setText(TLoadOrderDealRules::CountText(TotalCount));
+    lblTotalMY->setText(TLoadOrderDealRules::MYText(TotalMY, false));
+    lblTotalSY->setText(TLoadOrderDealRules::SYText(TotalSY));
+}
+
+void TfrmLoadOrderDeal::DeleteCurrentLine() {
+    if (ListState == 2 || DetailData->IsEmpty())
+        return;
+    if (!ShowMsgBox(QStringLiteral("提示"), QStringLiteral("确定需要删除？"), QString(), this))
+        return;
+    TLoadOrderDealRules::DeleteLine(*DetailData, DocKind);
+    CalTotalMYSY();
+    DetailData->First();
+    AmountsChanged = true;
+    TLoadOrderDealRules::CheckBookMapping(*MasterData, *DetailData, DocKind);
+}
+
+void TfrmLoadOrderDeal::btnHasDisClick() {
+    if (ShowMsgBox(QStringLiteral("提示"), QStringLiteral("确定将本单修改为已配货。"), QString(), this))
+        DealResult = 2;
+    done(6);
+}
+
+void TfrmLoadOrderDeal::btnErrorCountClick() {
+    QString typed;
+    if (!ShowMemo(QStringLiteral("图书数量差错汇报"), 0, typed, false, this))
+        return;
+    const bool allot = DocKind == 1;
+    const QString erpId =
+        MasterData
+            ->FieldByName(allot ? QStringLiteral("supplierErpAllotId") : QStringLiteral("clientErpRejectid"))
+            .AsString();
+    const QString report = TLoadOrderDealRules::ReportText(DocKind, erpId, typed);
+
+    auto thread = std::make_unique<TTableStatusThread>();
+    thread->DocType = allot ? QStringLiteral("GR") : QStringLiteral("XT");
+    thread->DocIds = DocId;
+    thread->ResultCode = 4;
+    thread->Postscript = report;
+    thread->ReplyHandle = Handle();
+    ActiveThreadList.LaunchUnguarded(std::move(thread));
+
+    std::unique_ptr<Dataset> message;
+    ComMsgAcess->GetCompanyMsgDataSet(message);
+    message->Append();
+    message->FieldByName(QStringLiteral("BOOK_NAME")).SetAsString(NetPartnerName);
+    message->FieldByName(QStringLiteral("BOOK_ID")).SetAsString(NetPartnerId);
+    message->FieldByName(QStringLiteral("PublishDate")).SetAsString(GetTodayDateTime());
+    message->FieldByName(QStringLiteral("MESSAGE")).SetAsString(report);
+    message->FieldByName(QStringLiteral("RBOOKID")).SetAsString(LogInInfo.userId);
+    message->Post();
+    ComMsgAcess->DoUpComMsg(*message);
+}
+
+qintptr TfrmLoadOrderDeal::WndProc(const TWindowMessage& AMessage) {
+    if (AMessage.Msg == WM_REFRESH_DATA && AMessage.WParam == 10) {
+        if (AMessage.LParam == 0)
+            ShowMsgEx(QStringLiteral("发送失败！"), itIcoExcl, this);
+        else
+            ShowMsgEx(QStringLiteral("发送成功。"), itIcoOk, this);
+        return 1;
+    }
+    return TfrmBaseForm::WndProc(AMessage);
+}
+
+void TfrmLoadOrderDeal::FormClose() {
+    TfrmBaseForm::FormClose();
+    if (AmountsChanged && MasterData)
+        TLoadOrderDealRules::SaveMySy(*MasterData, DocKind, TotalMY, TotalSY);
+    if (Editing() && DetailData)
+        TLoadOrderDealRules::RevertAmounts(*DetailData, TLoadOrderDealRules::Kind(DocKind).AmountField);
+}
+
+} // namespace tessaro

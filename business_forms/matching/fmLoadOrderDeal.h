@@ -1,0 +1,104 @@
+#pragma once
+
+#include "Dataset.h"
+#include "forms/fmBaseForm.h"
+
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace tessaro {
+
+class TQVGrid;
+
+/// The workbench of one downloaded order, allot or client return: its partner, its lines and what the
+/// opener does with it (DealResult). Every change is written at once.
+class TfrmLoadOrderDeal : public TfrmBaseForm {
+public:
+    explicit TfrmLoadOrderDeal(QWidget* AOwner = nullptr);
+
+    // Set by the opener before showing.
+    QString LocalPartnerName;
+    QString TotalMYText;
+    QString TotalSYText;
+    QString PartnerCity;
+    QString PartnerAddress;
+    QString PartnerLinkMan;
+    QString PartnerTelephone;
+    bool IsClient = false;
+    bool IsBook = false;
+    /// 0 new, 1 deleted, 2 processed.
+    int ListState = 0;
+    QString DocId;
+    QString LocalPartnerId;
+    QString NetPartnerId;
+    QString NetPartnerName;
+    QString PartnerQQ;
+    /// 0 order, 1 allot, 2 return.
+    int DocKind = 0;
+    /// Positioned on the document; its lines, filtered to it.
+    Dataset* MasterData = nullptr;
+    Dataset* DetailData = nullptr;
+
+    /// 0 nothing, 1 create the ERP document, 2 mark the order as distributed.
+    int DealResult = 0;
+
+    // Working state.
+    QString ItemKeyField;
+    double TotalMY = 0;
+    double TotalSY = 0;
+    int TotalCount = 0;
+    bool AmountsChanged = false;
+
+    void FormShow() override;
+    void FormClose() override;
+
+    /// The create button: the create check, then modal result 6.
+    void btnOkClick();
+    /// Idle: starts editing the order amounts; editing: confirms them.
+    void btnEditAmountClick();
+    bool Editing() const;
+    /// The text the grid shows in the line's cell (0-based row).
+    QString CellText(int ARow, const QString& AField) const;
+    /// A typed amount for the current line.
+    void OnOrderCountSetText(const QString& AText);
+    /// The delete button of the current line.
+    void DeleteCurrentLine();
+    void btnHasDisClick();
+    /// Reports a quantity error of an allot or return to the platform and, as a message, to the partner.
+    void btnErrorCountClick();
+
+    QLabel* lblPartnerCaption = nullptr;
+    QLabel* lblPartnerName = nullptr;
+    QLabel* lblStatus = nullptr;
+    QLabel* lblAddress = nullptr;
+    QLabel* lblLinkMan = nullptr;
+    QLabel* lblTelephone = nullptr;
+    QLabel* lblLocalCaption = nullptr;
+    QLineEdit* edtLocalPartner = nullptr;
+    QPushButton* btnSelectClient = nullptr;
+    TQVGrid* grdBook = nullptr;
+    QPlainTextEdit* memPostscript = nullptr;
+    QLabel* lblTotalCount = nullptr;
+    QLabel* lblTotalMY = nullptr;
+    QLabel* lblTotalSY = nullptr;
+    QPushButton* btnOk = nullptr;
+    QPushButton* btnClose = nullptr;
+    QPushButton* btnMatchBook = nullptr;
+    QPushButton* btnEditAmount = nullptr;
+    QPushButton* btnHasDis = nullptr;
+    QPushButton* btnErrorCount = nullptr;
+
+protected:
+    qintptr WndProc(const TWindowMessage& AMessage) override;
+
+private:
+    void CalTotalMYSY();
+    void SetColumnVisible(const QString& AField, bool AVisible);
+    void EndEditing();
+};
+
+} // namespace tessaro
