@@ -760,6 +760,17 @@ void Dataset::readRow(int row, std::vector<Cell>& cells) const {
 
 namespace {
 
+/// Runs the predicate with the field reads pointed at one row; the probe is reset however it ends.
+template <class TDataset, class TPredicate>
+bool probeRow(int& probe, int row, TDataset& dataset, const TPredicate& predicate) {
+    struct ProbeGuard {
+        int& probe;
+        ~ProbeGuard() { probe = -1; }
+    } guard{probe};
+    probe = row;
+    return predicate(dataset);
+}
+
 template <class T> void keepWhere(std::vector<T>& values, const std::vector<char>& keep) {
     if (values.empty())
         return;
@@ -839,12 +850,7 @@ void Dataset::checkBrowse(const char* operation) const {
 bool Dataset::passes(int rowIndex) const {
     if (!m_filtered || !m_filter)
         return true;
-    struct ProbeGuard {
-        int& probe;
-        ~ProbeGuard() { probe = -1; }
-    } guard{m_probe};
-    m_probe = rowIndex;
-    return m_filter(*this);
+    return probeRow(m_probe, rowIndex, *this, m_filter);
 }
 
 void Dataset::rebuildView() {
@@ -1065,15 +1071,7 @@ int Dataset::AcceptValuesWhere(const FilterPredicate& predicate) {
     checkBrowse("AcceptValuesWhere");
     int accepted = 0;
     for (int i = 0; i < rowCount(); ++i) {
-        bool hit = false;
-        {
-            struct ProbeGuard {
-                int& probe;
-                ~ProbeGuard() { probe = -1; }
-            } guard{m_probe};
-            m_probe = i;
-            hit = predicate(*this);
-        }
+        const bool hit = probeRow(m_probe, i, *this, predicate);
         if (!hit)
             continue;
         Original& original = m_original[static_cast<std::size_t>(i)];
@@ -1089,15 +1087,7 @@ int Dataset::DeleteWhere(const FilterPredicate& predicate) {
     std::vector<char> keep(m_original.size(), 1);
     int removed = 0;
     for (int i = 0; i < rowCount(); ++i) {
-        bool hit = false;
-        {
-            struct ProbeGuard {
-                int& probe;
-                ~ProbeGuard() { probe = -1; }
-            } guard{m_probe};
-            m_probe = i;
-            hit = predicate(*this);
-        }
+        const bool hit = probeRow(m_probe, i, *this, predicate);
         if (hit) {
             ++removed;
             keep[static_cast<std::size_t>(i)] = 0;
