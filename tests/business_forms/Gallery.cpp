@@ -281,15 +281,14 @@ void ShootWorkbench(Gallery& AGallery) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    test::UseOffscreenByDefault();
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: BrannicGallery <output folder>\n");
+    const QString folder = test::GalleryFolder(argc, argv, "BrannicGallery");
+    if (folder.isEmpty())
         return 2;
-    }
-    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
-    Gallery gallery(QString::fromLocal8Bit(argv[1]));
+    Gallery gallery(folder);
+    if (!test::UseCjkFont(gallery))
+        return 1;
     if (!test::TestDatabase::available()) {
         std::printf("gallery: no test cluster, nothing rendered\n");
         return 0;

@@ -45,9 +45,10 @@ namespace {
 
 using namespace tessaro;
 
-using tessaro::test::checkCjkFont;
-using tessaro::test::CjkFamily;
 using tessaro::test::Gallery;
+using tessaro::test::GalleryFolder;
+using tessaro::test::UseCjkFont;
+using tessaro::test::UseOffscreenByDefault;
 
 /// The settings dialog with three sample stores.
 class TGallerySet : public TfrmOtherSetBase {
@@ -306,17 +307,14 @@ void shootErpSettings(Gallery& AGallery) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenByDefault();
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: LisketGallery <output folder>\n");
+    const QString folder = GalleryFolder(argc, argv, "LisketGallery");
+    if (folder.isEmpty())
         return 2;
-    }
-    Gallery gallery(QString::fromLocal8Bit(argv[1]));
-    if (!checkCjkFont(gallery))
+    Gallery gallery(folder);
+    if (!UseCjkFont(gallery))
         return 1;
-    QApplication::setFont(QFont(CjkFamily, 9));
 
     // The settings dialog reads the stock region from the local tables of the test cluster when it runs.
     std::unique_ptr<tessaro::test::TestDatabase> database = tessaro::test::OpenGalleryDatabase();

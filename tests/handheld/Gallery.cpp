@@ -21,9 +21,10 @@
 namespace {
 
 using namespace tessaro;
-using tessaro::test::checkCjkFont;
-using tessaro::test::CjkFamily;
 using tessaro::test::Gallery;
+using tessaro::test::GalleryFolder;
+using tessaro::test::UseCjkFont;
+using tessaro::test::UseOffscreenByDefault;
 
 void Run(const QString& ASql) {
     DBAccess->ExcSql(ASql, TSqlParams{});
@@ -140,17 +141,14 @@ void ShootAgreement(Gallery& AGallery) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenByDefault();
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: PendrelGallery <output folder>\n");
+    const QString folder = GalleryFolder(argc, argv, "PendrelGallery");
+    if (folder.isEmpty())
         return 2;
-    }
-    Gallery gallery(QString::fromLocal8Bit(argv[1]));
-    if (!checkCjkFont(gallery))
+    Gallery gallery(folder);
+    if (!UseCjkFont(gallery))
         return 1;
-    QApplication::setFont(QFont(CjkFamily, 9));
     ShootAgreement(gallery);
     // The other dialogs show ERP books and downloaded lines of the test cluster.
     const auto database = tessaro::test::OpenGalleryDatabase();

@@ -209,17 +209,14 @@ template <class TList, class TDetail> void ShootList(Gallery& AShots, const QStr
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    tessaro::test::UseOffscreenByDefault();
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: PendrelReturnsGallery <output folder>\n");
+    const QString folder = tessaro::test::GalleryFolder(argc, argv, "PendrelReturnsGallery");
+    if (folder.isEmpty())
         return 2;
-    }
-    Gallery shots(QString::fromLocal8Bit(argv[1]));
-    if (!tessaro::test::checkCjkFont(shots))
+    Gallery shots(folder);
+    if (!tessaro::test::UseCjkFont(shots))
         return 1;
-    QApplication::setFont(QFont(tessaro::test::CjkFamily, 9));
     std::unique_ptr<tessaro::test::TestDatabase> database = tessaro::test::OpenGalleryDatabase();
     if (!database) {
         std::printf("gallery: no test cluster, nothing drawn\n");

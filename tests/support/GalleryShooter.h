@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImage>
@@ -71,6 +72,29 @@ inline bool checkCjkFont(Gallery& AGallery) {
         AGallery.Fail("the Chinese font " + CjkFamily + " is not installed");
         return false;
     }
+    return true;
+}
+
+/// Galleries draw offscreen unless a platform is named; call it before the application object exists.
+inline void UseOffscreenByDefault() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+/// The output folder, a gallery program's only argument; empty after a usage line when it is missing.
+inline QString GalleryFolder(int argc, char** argv, const char* AProgram) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <output folder>\n", AProgram);
+        return {};
+    }
+    return QString::fromLocal8Bit(argv[1]);
+}
+
+/// Makes the Chinese font the application's; false (the gallery failed) when it is not installed.
+inline bool UseCjkFont(Gallery& AGallery) {
+    if (!checkCjkFont(AGallery))
+        return false;
+    QApplication::setFont(QFont(CjkFamily, 9));
     return true;
 }
 
