@@ -174,6 +174,14 @@ void TFrameQV::SetDataSet() {
     LayNotPubPictures();
 }
 
+void TFrameQV::showEvent(QShowEvent* AEvent) {
+    QWidget::showEvent(AEvent);
+    const auto& columns = cxgrdOrder->Model().Columns();
+    for (int i = 0; i < static_cast<int>(columns.size()); ++i)
+        cxgrdOrder->View()->setColumnWidth(i, columns[i].Width);
+    LayNotPubPictures();
+}
+
 void TFrameQV::LayDeleteButtons() {
     const int column = cxgrdOrder->Model().ColumnOfField(kOperateField);
     QTableView* view = cxgrdOrder->View();

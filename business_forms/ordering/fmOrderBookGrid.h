@@ -73,6 +73,10 @@ public:
     void btnOrderNowClick();
     void CalTotalMY();
 
+protected:
+    /// The grid was laid out hidden: its widths and cell pictures are set once it shows.
+    void showEvent(QShowEvent* AEvent) override;
+
 private:
     qintptr WndProc(const TWindowMessage& AMessage);
     void SetQQ();
