@@ -9,6 +9,14 @@ void RegisterOrderingForms(std::map<QString, TFormFactory>& ARegistry, TSupplier
         frmSendOrder = form;
         return form;
     };
+    const TFormFactory ordering = [](QWidget* AOwner, const QVariant& AParam) -> TfrmTableForm* {
+        auto* form = RunFormCreate(new TfrmBookOrderNew(AOwner, AParam.toString()));
+        form->TabNumber = 11;
+        frmBookOrderNew = form;
+        return form;
+    };
+    ARegistry[QStringLiteral("frmBookOrder")] = ordering;
+    ARegistry[QStringLiteral("TfrmBookOrderNew")] = ordering;
     ARegistry[QStringLiteral("frmSendOrder")] = sentOrders;
     ARegistry[QStringLiteral("TfrmSendOrder")] = sentOrders;
 }

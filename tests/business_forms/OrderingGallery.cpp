@@ -1,8 +1,10 @@
 #include "OrderingGallery.h"
 
 #include "AccessManagerGlobals.h"
+#include "Fixtures.h"
 #include "OrderAccessUtils.h"
 #include "boxes/fmShowModalEx.h"
+#include "ordering/fmBookOrderNew.h"
 #include "ordering/fmBookOrderShow.h"
 #include "ordering/fmLookOrderBook.h"
 #include "ordering/fmOrderBookGrid.h"
@@ -142,6 +144,57 @@ void ShootOrdering(Gallery& AGallery, PlatformSimulator& ASimulator) {
         "publishComName=\"人民文学出版社\" amount=\"20\" discount=\"0.65\" remark=\"加急\"/>"
         "<OrderItem itemId=\"I2\" qmlBookId=\"R2\" price=\"28\" bookName=\"未出版的新书\" amount=\"22\" "
         "discount=\"0.7\" unpublished=\"1\"/></SendOrder></body></message>");
+
+    {
+        QString books;
+        const char* titles[] = {"围城", "活着",     "百年孤独", "平凡的世界", "红楼梦", "三体",
+                                "边城", "骆驼祥子", "呐喊",     "朝花夕拾",   "家",     "子夜",
+                                "茶馆", "雷雨",     "城南旧事", "长恨歌",     "白鹿原"};
+        for (int i = 1; i <= 17; ++i)
+            books += QStringLiteral("<book bookId=\"B%1\" qmlBookId=\"R%1\" isbn=\"97870200%2\" price=\"%3\" "
+                                    "bookName=\"%4\" publishComName=\"人民文学出版社\" invenAmount=\"%5\" "
+                                    "unpublished=\"%6\" localBookCode=\"%7\"/>")
+                         .arg(i)
+                         .arg(90000 + i)
+                         .arg(18 + i * 1.5)
+                         .arg(QString::fromUtf8(titles[i - 1]))
+                         .arg(10 * i)
+                         .arg(i == 4 ? "1" : "0")
+                         .arg(i == 6 ? "ZB0006" : "");
+        ASimulator.setUrlReply("/combook.html",
+                               "<message><head successful=\"1\"/><body><bookResult><books supplierId=\"S1\" "
+                               "defaultOrderBy=\"localCreateTime\">" +
+                                   books + "</books></bookResult></body></message>");
+        ASimulator.setUrlReply("/combookCommendType.html",
+                               "<message><head successful=\"1\"/><body><commendTypes>"
+                               "<commendType code=\"T1\" title=\"新书上架\"/><commendType code=\"T2\" "
+                               "title=\"畅销图书\"/><commendType code=\"T3\" title=\"特价促销\"/>"
+                               "<commendType code=\"T4\" title=\"教材教辅\"/><commendType code=\"T5\" "
+                               "title=\"少儿读物\"/><commendType code=\"T6\" title=\"经典文学作品\"/>"
+                               "<commendType code=\"T7\" title=\"社科人文\"/><commendType code=\"T8\" "
+                               "title=\"生活艺术\"/><commendType code=\"T9\" title=\"科技图书\"/>"
+                               "</commendTypes></body></message>");
+        ASimulator.setRouterReply("lastcontact.suppliers.get", readFixture("recent-suppliers.xml"));
+        ASimulator.setRouterReply("fellow.query", readFixture("fellows.xml"));
+        auto ordering = NewForm<TfrmBookOrderNew>(nullptr, QVariant(QString()));
+        ordering->resize(1100, 680);
+        ordering->show();
+        Settle([&] { return !ordering->SupplierLabels().empty(); });
+        Settle([] { return false; }, 200);
+        AGallery.Shoot(*ordering, "TfrmBookOrderNew-suppliers");
+        ordering->LabelComClick(ordering->SupplierLabels().front());
+        ordering->TickRow(0, true);
+        ordering->OrderAmountSetText(2, QStringLiteral("12"));
+        ordering->pnlCondition->show();
+        Settle([] { return false; }, 200);
+        AGallery.Shoot(*ordering, "TfrmBookOrderNew-catalogue");
+        ASimulator.setUrlReply("/combook.html", "<message><head successful=\"1\"/><body><bookResult><books "
+                                                "supplierId=\"S1\"/></bookResult></body></message>");
+        ordering->btnSearchBookClick();
+        AGallery.Shoot(*ordering, "TfrmBookOrderNew-empty");
+        ordering.reset();
+        OrderAccess->DeleteAllBookOrder(QString());
+    }
 
     QWidget opener;
     opener.resize(800, 600);
