@@ -5,22 +5,34 @@
 #include "NumberText.h"
 #include "boxes/MsgBoxUtils.h"
 #include "boxes/fmMemo.h"
+#include "business/StockBussinessUtils.h"
+#include "fmUpOrLoadFunction.h"
 #include "forms/FormGuard.h"
+#include "forms/fmPDARejectDetailBase.h"
 #include "grid/QVGrid.h"
+#include "logs/uFunctionUitls_Log.h"
 #include "logs/uFunctionUitls_ServerTime.h"
 #include "matching/LoadOrderDealRules.h"
+#include "matching/fmSelectBookByLocal.h"
+#include "matching/fmUpOrLoadFunction_Dialogs.h"
+#include "partners/CompanyMapping.h"
+#include "pickers/fmSelectClientByLocal.h"
+#include "platform/uClientComUtils.h"
+#include "text/uFunctionUitls_Text.h"
 #include "threads/BaseThread.h"
 #include "uMsgUtils.h"
 #include "uThreadUtils_TableStatus.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace tessaro {
@@ -34,9 +46,9 @@ const QString kNotMatched = QStringLiteral("未匹配");
 class TDealCellDelegate : public QStyledItemDelegate {
 public:
     TDealCellDelegate(TfrmLoadOrderDeal* AForm, Dataset* ALines, int APriceColumn, int AStockColumn,
-                      int AAmountColumn)
+                      int AAmountColumn, int ADeleteColumn)
         : QStyledItemDelegate(AForm), FForm(AForm), FLines(ALines), FPrice(APriceColumn),
-          FStock(AStockColumn), FAmount(AAmountColumn) {}
+          FStock(AStockColumn), FAmount(AAmountColumn), FDelete(ADeleteColumn) {}
 
     /// The text a cell shows.
     QString TextOf(const QModelIndex& AIndex) const {
@@ -57,6 +69,10 @@ protected:
                 AOption->text.clear();
         } else if (AIndex.column() == 1 && AOption->text == kNotMatched) {
             AOption->palette.setColor(QPalette::Text, Qt::red);
+        } else if (AIndex.column() == FDelete) {
+            AOption->text = QStringLiteral("删除");
+            AOption->displayAlignment = Qt::AlignCenter;
+            AOption->palette.setColor(QPalette::Text, Qt::blue);
         }
     }
     void setModelData(QWidget* AEditor, QAbstractItemModel* AModel,
@@ -79,7 +95,14 @@ private:
     int FPrice;
     int FStock;
     int FAmount;
+    int FDelete;
 };
+
+/// The columns shown only on demand, for looking into a line's ids.
+const QStringList kDiagnosticFields = {QStringLiteral("EXT_ISBN"), QStringLiteral("BOOK_ID"),
+                                       QStringLiteral("RBOOKID"), QStringLiteral("logistics_no"),
+                                       QStringLiteral("Sort_Number")};
+constexpr int kDeleteColumn = 9;
 
 QLabel* NewLabel(QWidget* AParent, const QString& AName) {
     auto* label = new QLabel(AParent);
@@ -175,6 +198,18 @@ TfrmLoadOrderDeal::TfrmLoadOrderDeal(QWidget* AOwner) : TfrmBaseForm(AOwner) {
             guarded("btnErrorCountClick", &TfrmLoadOrderDeal::btnErrorCountClick));
     connect(btnHasDis, &QPushButton::clicked, this,
             guarded("btnHasDisClick", &TfrmLoadOrderDeal::btnHasDisClick));
+    connect(btnSelectClient, &QPushButton::clicked, this,
+            guarded("btnSelectClientClick", &TfrmLoadOrderDeal::btnSelectClientClick));
+    connect(btnMatchBook, &QPushButton::clicked, this,
+            guarded("btnMatchBookClick", &TfrmLoadOrderDeal::btnMatchBookClick));
+    connect(grdBook->View(), &QTableView::doubleClicked, this, [this](const QModelIndex& AIndex) {
+        if (AIndex.column() != kDeleteColumn && !Editing())
+            RunGuarded(QStringLiteral("SingleBookMatch"), [this] { SingleBookMatch(); });
+    });
+    connect(grdBook->View(), &QTableView::clicked, this, [this](const QModelIndex& AIndex) {
+        RunGuarded(QStringLiteral("GridClicked"), [this, AIndex] { GridClicked(AIndex); });
+    });
+    grdBook->View()->installEventFilter(this);
 }
 
 bool TfrmLoadOrderDeal::Editing() const {
@@ -254,9 +289,16 @@ void TfrmLoadOrderDeal::FormShow() {
         {kind.AmountField, kind.AmountCaption, 70, Qt::AlignRight | Qt::AlignVCenter},
         {QStringLiteral("ErpActionTHAmount"), QStringLiteral("可退数"), 60,
          Qt::AlignRight | Qt::AlignVCenter},
-        {QStringLiteral("ISBN"), QStringLiteral("ISBN"), 110}};
+        {QStringLiteral("ISBN"), QStringLiteral("ISBN"), 110},
+        {kind.ItemKeyField, QStringLiteral("删除"), 50, Qt::AlignCenter}};
+    for (const QString& field : kDiagnosticFields)
+        if (DetailData && DetailData->FindField(field))
+            columns.push_back({field, field, 90});
     grdBook->SetDataset(DetailData, columns);
-    grdBook->View()->setItemDelegate(new TDealCellDelegate(this, DetailData, 3, 2, 6));
+    grdBook->View()->setItemDelegate(new TDealCellDelegate(this, DetailData, 3, 2, 6, kDeleteColumn));
+    SetColumnVisible(kind.ItemKeyField, ListState != 2);
+    FDiagnostic = true;
+    ToggleDiagnosticColumns();
     SetColumnVisible(QStringLiteral("ErpStockAmount"), order);
     SetColumnVisible(QStringLiteral("DISCOUNT"), !order);
     SetColumnVisible(QStringLiteral("PXDiscount"), reject);
@@ -273,6 +315,20 @@ void TfrmLoadOrderDeal::FormShow() {
     if (MasterData)
         memPostscript->setPlainText(MasterData->FieldByName(QStringLiteral("postscript")).AsString());
     memPostscript->setEnabled(false);
+    FillErpFigures();
+    if (!PartnerQQ.isEmpty()) {
+        try {
+            QWidget* anchor = btnSelectClient->isVisibleTo(this) ? static_cast<QWidget*>(btnSelectClient)
+                                                                 : static_cast<QWidget*>(lblStatus);
+            delete imgQQ;
+            imgQQ =
+                GetQQPic(anchor->parentWidget(), PartnerQQ, anchor->geometry().topRight() + QPoint(2, -2));
+        } catch (const std::exception& e) {
+            CreateErrorLogInfo(nullptr, QStringLiteral("GetQQPic") + QString::number(GetRandomCount(1)),
+                               QStringLiteral("GetQQPic"), QStringLiteral("聊天图标"),
+                               QString::fromUtf8(e.what()), false);
+        }
+    }
     setStyleSheet(QStringLiteral("TfrmLoadOrderDeal, QDialog#frmLoadOrderDeal { background: #FDEED1; }"));
 }
 
@@ -396,6 +452,15 @@ void TfrmLoadOrderDeal::btnErrorCountClick() {
 }
 
 qintptr TfrmLoadOrderDeal::WndProc(const TWindowMessage& AMessage) {
+    if (AMessage.Msg == WM_RETURN_MATCH_BOOK_INFO) {
+        if (AMessage.LParam != 1 || !AMessage.WText || !DetailData || DetailData->IsEmpty())
+            return 0;
+        const QStringList parts = AMessage.WText->split(u';');
+        if (parts.size() >= 3)
+            RunGuarded(QStringLiteral("WM_RETURN_MATCH_BOOK_INFO"),
+                       [&] { ApplyLineBook(parts[0], parts[1], parts[2]); });
+        return 0;
+    }
     if (AMessage.Msg == WM_REFRESH_DATA && AMessage.WParam == 10) {
         if (AMessage.LParam == 0)
             ShowMsgEx(QStringLiteral("发送失败！"), itIcoExcl, this);
@@ -412,6 +477,189 @@ void TfrmLoadOrderDeal::FormClose() {
         TLoadOrderDealRules::SaveMySy(*MasterData, DocKind, TotalMY, TotalSY);
     if (Editing() && DetailData)
         TLoadOrderDealRules::RevertAmounts(*DetailData, TLoadOrderDealRules::Kind(DocKind).AmountField);
+}
+
+void TfrmLoadOrderDeal::FillErpFigures() {
+    if (!DetailData || DetailData->IsEmpty())
+        return;
+    if (DocKind == 2) {
+        if (MasterData && !MasterData->IsEmpty())
+            FillRejectErpValues(*MasterData, *DetailData);
+        return;
+    }
+    if (DocKind != 0 || !StockBussiness)
+        return;
+    QStringList ids;
+    const int current = DetailData->RecNo();
+    for (DetailData->First(); !DetailData->Eof(); DetailData->Next()) {
+        const QString id = DetailData->FieldByName(QStringLiteral("BOOK_ID")).AsString().trimmed();
+        if (DetailData->FieldByName(QStringLiteral("IsProblem")).AsInteger() == 1 && !id.isEmpty())
+            ids << u'\'' + QString(id).replace(u'\'', QStringLiteral("''")) + u'\'';
+    }
+    if (ids.isEmpty()) {
+        DetailData->SetRecNo(current);
+        return;
+    }
+    std::unique_ptr<Dataset> stock;
+    StockBussiness->GetStcokDataInOrder(stock, ids.join(u','));
+    QHash<QString, int> sums;
+    if (stock)
+        for (stock->First(); !stock->Eof(); stock->Next())
+            sums.insert(stock->Fields(0).AsString().trimmed().toLower(), stock->Fields(1).AsInteger());
+    DetailData->DisableControls();
+    for (DetailData->First(); !DetailData->Eof(); DetailData->Next()) {
+        if (DetailData->FieldByName(QStringLiteral("IsProblem")).AsInteger() != 1)
+            continue;
+        const auto found =
+            sums.constFind(DetailData->FieldByName(QStringLiteral("BOOK_ID")).AsString().trimmed().toLower());
+        if (found == sums.constEnd())
+            continue;
+        DetailData->Edit();
+        DetailData->FieldByName(QStringLiteral("ErpStockAmount")).SetAsInteger(*found);
+        DetailData->Post();
+    }
+    DetailData->EnableControls();
+    DetailData->SetRecNo(current);
+}
+
+void TfrmLoadOrderDeal::btnSelectClientClick() {
+    auto picker = NewForm<TfrmSelectClientByLocal>(this);
+    frmSelectClientByLocal = picker.get();
+    picker->Mode = DocKind;
+    picker->NetCompanyName = NetPartnerName;
+    if (picker->exec() != 6)
+        return;
+    edtLocalPartner->setText(picker->LocalName);
+    NewLocalPartnerId = picker->LocalID;
+    const QString localId = NewLocalPartnerId.trimmed();
+    const QString localName = picker->LocalName.trimmed();
+    picker.reset();
+    if (localId.isEmpty())
+        return;
+    const bool supplier = DocKind == 1;
+    const int flag = TLoadOrderDealRules::Kind(DocKind).PartnerFlag;
+    const QString netId =
+        MasterData->FieldByName(supplier ? QStringLiteral("NetSUPPLIER_ID") : QStringLiteral("NetCLIENT_ID"))
+            .AsString();
+    TCompanyMapping::MatchDownloadPartner(netId, NetPartnerName, localId, flag);
+
+    MasterData->Edit();
+    MasterData->FieldByName(QStringLiteral("IsClient")).SetAsBoolean(false);
+    MasterData->FieldByName(supplier ? QStringLiteral("SUPPLIER_ID") : QStringLiteral("CLIENT_ID"))
+        .SetAsString(localId);
+    MasterData->FieldByName(supplier ? QStringLiteral("SUPPLIER_Name") : QStringLiteral("CLIENT_Name"))
+        .SetAsString(localName);
+    MasterData->Post();
+    IsClient = false;
+    lblStatus->setText(QStringLiteral("| 已匹配 |"));
+    lblStatus->setStyleSheet(QStringLiteral("color: green;"));
+    lblStatus->show();
+
+    const QString docId = MasterData->FieldByName(MatchIdField(DocKind)).AsString().trimmed();
+    SetOtherClient(*MasterData, DocKind, docId, NetPartnerId, localId, localName);
+    if (TLoadOrderDealRules::MovePartnerStartDate(LocalPartnerId, localId, flag))
+        LocalPartnerId = localId;
+}
+
+void TfrmLoadOrderDeal::SingleBookMatch() {
+    if (!DetailData || DetailData->IsEmpty() || !MasterData)
+        return;
+    const int row = grdBook->View()->currentIndex().row();
+    if (row >= 0 && row < DetailData->RecordCount())
+        DetailData->SetRecNo(row + 1);
+    const auto text = [this](const char* AField) {
+        return DetailData->FieldByName(QString::fromLatin1(AField)).AsString().trimmed();
+    };
+    const bool supplier = DocKind == 1;
+    auto dialog = NewForm<TfrmSelectBookByLocal>(this);
+    dialog->SingleMode = true;
+    dialog->NetIsbn = text("ISBN");
+    dialog->NetPrice = text("PRICE");
+    dialog->NetBookName = text("RBOOKNAME");
+    dialog->NetPublisher = text("PublishComName");
+    dialog->NetAuthor = text("Author");
+    dialog->NetPublishDate = text("PublishDate");
+    dialog->NetBookId = text("RBOOKID");
+    dialog->ExtIsbn = text("EXT_ISBN");
+    dialog->CurrentBookId = text("BOOK_ID");
+    dialog->InsideCode = text("LOGISTICS_NO");
+    dialog->MatchCode = DetailData->FieldByName(QStringLiteral("IsProblem")).AsInteger();
+    dialog->DocKind = DocKind;
+    dialog->CallerHandle = Handle();
+    dialog->LocalPartnerId =
+        MasterData->FieldByName(supplier ? QStringLiteral("SUPPLIER_ID") : QStringLiteral("CLIENT_ID"))
+            .AsString();
+    dialog->NetPartnerId =
+        MasterData->FieldByName(supplier ? QStringLiteral("NetSUPPLIER_ID") : QStringLiteral("NetCLIENT_ID"))
+            .AsString();
+    dialog->MasterData = MasterData;
+    dialog->DetailData = DetailData;
+    if (dialog->exec() != 6)
+        return;
+    const QString id = dialog->ChosenBookId;
+    const QString name = dialog->ChosenBookName;
+    const QString price = dialog->ChosenPrice;
+    dialog.reset();
+    ApplyLineBook(id, name, price);
+}
+
+void TfrmLoadOrderDeal::ApplyLineBook(const QString& ABookId, const QString& ABookName,
+                                      const QString& APrice) {
+    DetailData->Edit();
+    DetailData->FieldByName(QStringLiteral("IsProblem")).SetAsInteger(1);
+    DetailData->FieldByName(QStringLiteral("BOOK_ID")).SetAsString(ABookId);
+    DetailData->FieldByName(QStringLiteral("BOOK_NAME")).SetAsString(ABookName);
+    DetailData->FieldByName(QStringLiteral("PRICE")).SetValue(ReadNumber(APrice).value_or(0));
+    DetailData->Post();
+    TLoadOrderDealRules::SaveLineBook(*DetailData, DocKind);
+    const int current = DetailData->RecNo();
+    TLoadOrderDealRules::CheckBookMapping(*MasterData, *DetailData, DocKind);
+    DetailData->SetRecNo(current);
+}
+
+void TfrmLoadOrderDeal::btnMatchBookClick() {
+    BookBatchMatch(*MasterData, *DetailData, DocKind, QStringLiteral("1"), QString());
+}
+
+void TfrmLoadOrderDeal::OpenBookPage(int ARow) {
+    if (!DetailData || ARow < 0 || ARow >= DetailData->RecordCount())
+        return;
+    const QString id =
+        DetailData->ValueAt(ARow, DetailData->FieldIndex(QStringLiteral("RBOOKID"))).toString().trimmed();
+    if (id.isEmpty())
+        return;
+    // The id is platform text: one path segment, whatever it holds.
+    OpenUrl(TempWWW + QStringLiteral("/book/item/") + QString::fromLatin1(QUrl::toPercentEncoding(id)) +
+            QStringLiteral(".html"));
+}
+
+void TfrmLoadOrderDeal::GridClicked(const QModelIndex& AIndex) {
+    if (!AIndex.isValid() || !DetailData)
+        return;
+    if (AIndex.column() == 0) {
+        OpenBookPage(AIndex.row());
+    } else if (AIndex.column() == kDeleteColumn && ListState != 2) {
+        DetailData->SetRecNo(AIndex.row() + 1);
+        DeleteCurrentLine();
+    }
+}
+
+void TfrmLoadOrderDeal::ToggleDiagnosticColumns() {
+    FDiagnostic = !FDiagnostic;
+    for (const QString& field : kDiagnosticFields)
+        SetColumnVisible(field, FDiagnostic);
+}
+
+bool TfrmLoadOrderDeal::eventFilter(QObject* AWatched, QEvent* AEvent) {
+    if (AWatched == grdBook->View() && AEvent->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(AEvent);
+        const Qt::KeyboardModifiers chord = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
+        if (key->key() == Qt::Key_D && (key->modifiers() & chord) == chord) {
+            ToggleDiagnosticColumns();
+            return true;
+        }
+    }
+    return TfrmBaseForm::eventFilter(AWatched, AEvent);
 }
 
 } // namespace tessaro
