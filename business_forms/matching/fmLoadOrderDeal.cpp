@@ -20,6 +20,7 @@
 #include "platform/uClientComUtils.h"
 #include "text/uFunctionUitls_Text.h"
 #include "threads/BaseThread.h"
+#include "threads/FormJobThread.h"
 #include "uMsgUtils.h"
 #include "uThreadUtils_TableStatus.h"
 
@@ -173,7 +174,10 @@ TfrmLoadOrderDeal::TfrmLoadOrderDeal(QWidget* AOwner) : TfrmBaseForm(AOwner) {
     lblTotalCount = NewLabel(bar, QStringLiteral("lblTotalCount"));
     lblTotalMY = NewLabel(bar, QStringLiteral("lblTotalMY"));
     lblTotalSY = NewLabel(bar, QStringLiteral("lblTotalSY"));
-    for (QLabel* label : {lblTotalCount, lblTotalMY, lblTotalSY})
+    lblWait = NewLabel(bar, QStringLiteral("lblWait"));
+    lblWait->setText(QStringLiteral("正在处理，请稍候..."));
+    lblWait->hide();
+    for (QLabel* label : {lblTotalCount, lblTotalMY, lblTotalSY, lblWait})
         barRow->addWidget(label);
     barRow->addStretch(1);
     btnMatchBook = NewButton(bar, QStringLiteral("btnMatchBook"), QStringLiteral("批量匹配"));
@@ -366,7 +370,10 @@ void TfrmLoadOrderDeal::btnEditAmountClick() {
         btnHasDis->setEnabled(false);
         return;
     }
-    if (!TLoadOrderDealRules::ConfirmAmounts(*MasterData, *DetailData, TotalMY)) {
+    const auto onWorker = [this](const std::function<void()>& AJob) {
+        RunPlatformJob(QStringLiteral("UpdateOrderAmount"), AJob);
+    };
+    if (!TLoadOrderDealRules::ConfirmAmounts(*MasterData, *DetailData, TotalMY, onWorker)) {
         ShowMsgEx(QStringLiteral("修改失败！"), itIcoExcl, this);
         return;
     }
@@ -448,7 +455,29 @@ void TfrmLoadOrderDeal::btnErrorCountClick() {
     message->FieldByName(QStringLiteral("MESSAGE")).SetAsString(report);
     message->FieldByName(QStringLiteral("RBOOKID")).SetAsString(LogInInfo.userId);
     message->Post();
-    ComMsgAcess->DoUpComMsg(*message);
+    Dataset* sent = message.get();
+    RunPlatformJob(QStringLiteral("DoUpComMsg"), [sent] { ComMsgAcess->DoUpComMsg(*sent); });
+}
+
+void TfrmLoadOrderDeal::RunPlatformJob(const QString& ACaption, const std::function<void()>& AJob) {
+    const TButtonsOff off(this);
+    FBusy = true;
+    lblWait->show();
+    try {
+        RunFormJob(ACaption, AJob);
+    } catch (...) {
+        FBusy = false;
+        lblWait->hide();
+        throw;
+    }
+    FBusy = false;
+    lblWait->hide();
+}
+
+void TfrmLoadOrderDeal::done(int AResult) {
+    if (FBusy)
+        return;
+    TfrmBaseForm::done(AResult);
 }
 
 qintptr TfrmLoadOrderDeal::WndProc(const TWindowMessage& AMessage) {

@@ -57,6 +57,10 @@ public:
 
     void FormShow() override;
     void FormClose() override;
+    /// Refused while a platform call runs: the dialog closes only after its worker ended.
+    void done(int AResult) override;
+    /// Whether a platform call runs (buttons off, the wait text shown).
+    bool Busy() const { return FBusy; }
 
     /// The create button: the create check, then modal result 6.
     void btnOkClick();
@@ -121,7 +125,11 @@ private:
     /// A book match of the current line, stored and followed by the document's book check.
     void ApplyLineBook(const QString& ABookId, const QString& ABookName, const QString& APrice);
     void GridClicked(const QModelIndex& AIndex);
+    /// Runs the platform job on a worker while the dialog waits.
+    void RunPlatformJob(const QString& ACaption, const std::function<void()>& AJob);
     bool FDiagnostic = false;
+    bool FBusy = false;
+    QLabel* lblWait = nullptr;
 };
 
 } // namespace tessaro

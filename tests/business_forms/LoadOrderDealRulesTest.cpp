@@ -574,6 +574,34 @@ TEST_F(LoadOrderDealFormTest, TheDeleteColumnAndTheDiagnosticChord) {
     EXPECT_FALSE(form->grdBook->View()->isColumnHidden(bookIdColumn));
 }
 
+TEST_F(LoadOrderDealFormTest, ConfirmedAmountsGoOutOnAWorkerWhileTheDialogWaits) {
+    PlatformSimulator& sim = Platform();
+    sim.injectFault(TFault::Delay, 1, "receiveorder.bookamount.update", 600);
+    auto form = Open(0, *master, *lines);
+    form->btnEditAmountClick();
+    ASSERT_TRUE(lines->Locate("ITEM_ID", {"1"}));
+    form->OnOrderCountSetText("6");
+    struct Seen {
+        bool busy = false, closeOff = false, stillOpen = false;
+    } seen;
+    QTimer::singleShot(200, form.get(), [&] {
+        seen.busy = form->Busy();
+        seen.closeOff = !form->btnClose->isEnabled();
+        form->done(7);
+        seen.stillOpen = form->result() == 0;
+    });
+    form->btnEditAmountClick();
+    EXPECT_TRUE(seen.busy);
+    EXPECT_TRUE(seen.closeOff);
+    EXPECT_TRUE(seen.stillOpen);
+    EXPECT_FALSE(form->Busy());
+    EXPECT_TRUE(form->btnClose->isEnabled());
+    EXPECT_FALSE(form->Editing());
+    ASSERT_EQ(boxes.Records().size(), 1u);
+    EXPECT_EQ(boxes.Records()[0].Text, "修改成功。");
+    EXPECT_EQ(Amounts(), (QStringList{"O1|1|6", "O1|2|3", "O2|1|5"}));
+}
+
 } // namespace
 } // namespace tessaro::test
 
