@@ -8,6 +8,7 @@
 #include "FactoryBussiness.h"
 #include "PlatformFixture.h"
 #include "QVXmlDocument.h"
+#include "StockBussiness.h"
 #include "boxes/MsgBoxUtils.h"
 #include "boxes/fmMemo.h"
 #include "database/uDBUtils.h"
@@ -600,6 +601,26 @@ TEST_F(LoadOrderDealFormTest, ConfirmedAmountsGoOutOnAWorkerWhileTheDialogWaits)
     ASSERT_EQ(boxes.Records().size(), 1u);
     EXPECT_EQ(boxes.Records()[0].Text, "修改成功。");
     EXPECT_EQ(Amounts(), (QStringList{"O1|1|6", "O1|2|3", "O2|1|5"}));
+}
+
+TEST_F(LoadOrderDealFormTest, MatchedOrderLinesShowTheirErpStock) {
+    StockBussiness = std::make_unique<erp::TStockBussiness>();
+    Exec(QStringLiteral("update %1 set BOOK_ID = 'B0001' where ITEM_ID = '1'")
+             .arg(DataTable->GetKX_RECEIVE_ORDER_ITEM()));
+    Exec(QStringLiteral(
+             "update %1 set BOOK_ID = 'B0002', IsProblem = 3 where ORDER_ID = 'O1' and ITEM_ID = '2'")
+             .arg(DataTable->GetKX_RECEIVE_ORDER_ITEM()));
+    lines = DBAccess->OpenDataSetEx(QStringLiteral("select * from %1 where ORDER_ID = 'O1' order by ITEM_ID")
+                                        .arg(DataTable->GetKX_RECEIVE_ORDER_ITEM()),
+                                    {});
+    auto form = Open(0, *master, *lines);
+    ASSERT_TRUE(lines->Locate("ITEM_ID", {"1"}));
+    EXPECT_EQ(lines->FieldByName("ErpStockAmount").AsInteger(), 28);
+    // A proposed book of an unmatched line is not looked up.
+    ASSERT_TRUE(lines->Locate("ITEM_ID", {"2"}));
+    EXPECT_TRUE(lines->FieldByName("ErpStockAmount").IsNull());
+    form.reset();
+    StockBussiness.reset();
 }
 
 } // namespace
