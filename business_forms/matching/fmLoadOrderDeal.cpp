@@ -13,6 +13,7 @@
 #include "logs/uFunctionUitls_Log.h"
 #include "logs/uFunctionUitls_ServerTime.h"
 #include "matching/LoadOrderDealRules.h"
+#include "matching/MatchingWidgets.h"
 #include "matching/fmSelectBookByLocal.h"
 #include "matching/fmUpOrLoadFunction_Dialogs.h"
 #include "partners/CompanyMapping.h"
@@ -105,20 +106,6 @@ const QStringList kDiagnosticFields = {QStringLiteral("EXT_ISBN"), QStringLitera
                                        QStringLiteral("Sort_Number")};
 constexpr int kDeleteColumn = 9;
 
-QLabel* NewLabel(QWidget* AParent, const QString& AName) {
-    auto* label = new QLabel(AParent);
-    label->setObjectName(AName);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-QPushButton* NewButton(QWidget* AParent, const QString& AName, const QString& AText) {
-    auto* button = new QPushButton(AText, AParent);
-    button->setObjectName(AName);
-    button->setMinimumSize(90, 26);
-    return button;
-}
-
 } // namespace
 
 TfrmLoadOrderDeal::TfrmLoadOrderDeal(QWidget* AOwner) : TfrmBaseForm(AOwner) {
@@ -131,14 +118,14 @@ TfrmLoadOrderDeal::TfrmLoadOrderDeal(QWidget* AOwner) : TfrmBaseForm(AOwner) {
     auto* head = new QWidget(this);
     auto* headRow = new QHBoxLayout(head);
     headRow->setContentsMargins(0, 0, 0, 0);
-    lblPartnerCaption = NewLabel(head, QStringLiteral("lblPartnerCaption"));
-    lblPartnerName = NewLabel(head, QStringLiteral("lblPartnerName"));
-    lblStatus = NewLabel(head, QStringLiteral("lblStatus"));
-    lblLocalCaption = NewLabel(head, QStringLiteral("lblLocalCaption"));
+    lblPartnerCaption = NewMatchingLabel(head, QStringLiteral("lblPartnerCaption"));
+    lblPartnerName = NewMatchingLabel(head, QStringLiteral("lblPartnerName"));
+    lblStatus = NewMatchingLabel(head, QStringLiteral("lblStatus"));
+    lblLocalCaption = NewMatchingLabel(head, QStringLiteral("lblLocalCaption"));
     edtLocalPartner = new QLineEdit(head);
     edtLocalPartner->setObjectName(QStringLiteral("edtLocalPartner"));
     edtLocalPartner->setReadOnly(true);
-    btnSelectClient = NewButton(head, QStringLiteral("btnSelectClient"), QStringLiteral("选择"));
+    btnSelectClient = NewMatchingButton(head, QStringLiteral("btnSelectClient"), QStringLiteral("选择"));
     for (QWidget* widget : {static_cast<QWidget*>(lblPartnerCaption), static_cast<QWidget*>(lblPartnerName),
                             static_cast<QWidget*>(lblStatus)})
         headRow->addWidget(widget);
@@ -151,9 +138,9 @@ TfrmLoadOrderDeal::TfrmLoadOrderDeal(QWidget* AOwner) : TfrmBaseForm(AOwner) {
     auto* contact = new QWidget(this);
     auto* contactRow = new QHBoxLayout(contact);
     contactRow->setContentsMargins(0, 0, 0, 0);
-    lblAddress = NewLabel(contact, QStringLiteral("lblAddress"));
-    lblLinkMan = NewLabel(contact, QStringLiteral("lblLinkMan"));
-    lblTelephone = NewLabel(contact, QStringLiteral("lblTelephone"));
+    lblAddress = NewMatchingLabel(contact, QStringLiteral("lblAddress"));
+    lblLinkMan = NewMatchingLabel(contact, QStringLiteral("lblLinkMan"));
+    lblTelephone = NewMatchingLabel(contact, QStringLiteral("lblTelephone"));
     contactRow->addWidget(lblAddress, 1);
     contactRow->addWidget(lblLinkMan);
     contactRow->addWidget(lblTelephone);
@@ -171,21 +158,21 @@ TfrmLoadOrderDeal::TfrmLoadOrderDeal(QWidget* AOwner) : TfrmBaseForm(AOwner) {
     auto* bar = new QWidget(this);
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(0, 0, 0, 0);
-    lblTotalCount = NewLabel(bar, QStringLiteral("lblTotalCount"));
-    lblTotalMY = NewLabel(bar, QStringLiteral("lblTotalMY"));
-    lblTotalSY = NewLabel(bar, QStringLiteral("lblTotalSY"));
-    lblWait = NewLabel(bar, QStringLiteral("lblWait"));
+    lblTotalCount = NewMatchingLabel(bar, QStringLiteral("lblTotalCount"));
+    lblTotalMY = NewMatchingLabel(bar, QStringLiteral("lblTotalMY"));
+    lblTotalSY = NewMatchingLabel(bar, QStringLiteral("lblTotalSY"));
+    lblWait = NewMatchingLabel(bar, QStringLiteral("lblWait"));
     lblWait->setText(QStringLiteral("正在处理，请稍候..."));
     lblWait->hide();
     for (QLabel* label : {lblTotalCount, lblTotalMY, lblTotalSY, lblWait})
         barRow->addWidget(label);
     barRow->addStretch(1);
-    btnMatchBook = NewButton(bar, QStringLiteral("btnMatchBook"), QStringLiteral("批量匹配"));
-    btnEditAmount = NewButton(bar, QStringLiteral("btnEditAmount"), QStringLiteral("修改订货数"));
-    btnHasDis = NewButton(bar, QStringLiteral("btnHasDis"), QStringLiteral("已配货"));
-    btnErrorCount = NewButton(bar, QStringLiteral("btnErrorCount"), QStringLiteral("数量差错汇报"));
-    btnOk = NewButton(bar, QStringLiteral("btnOk"), QStringLiteral("生成单据"));
-    btnClose = NewButton(bar, QStringLiteral("btnClose"), QStringLiteral("关闭"));
+    btnMatchBook = NewMatchingButton(bar, QStringLiteral("btnMatchBook"), QStringLiteral("批量匹配"));
+    btnEditAmount = NewMatchingButton(bar, QStringLiteral("btnEditAmount"), QStringLiteral("修改订货数"));
+    btnHasDis = NewMatchingButton(bar, QStringLiteral("btnHasDis"), QStringLiteral("已配货"));
+    btnErrorCount = NewMatchingButton(bar, QStringLiteral("btnErrorCount"), QStringLiteral("数量差错汇报"));
+    btnOk = NewMatchingButton(bar, QStringLiteral("btnOk"), QStringLiteral("生成单据"));
+    btnClose = NewMatchingButton(bar, QStringLiteral("btnClose"), QStringLiteral("关闭"));
     for (QPushButton* button : {btnMatchBook, btnEditAmount, btnHasDis, btnErrorCount, btnOk, btnClose})
         barRow->addWidget(button);
     layout->addWidget(bar);

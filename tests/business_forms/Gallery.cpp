@@ -7,6 +7,7 @@
 #include "ClientBussiness.h"
 #include "FactoryBussiness.h"
 #include "GalleryShooter.h"
+#include "HandheldRight.h"
 #include "PlatformSimulator.h"
 #include "StatementLedger.h"
 #include "TestDatabase.h"
@@ -285,33 +286,37 @@ void ShootWorkbench(Gallery& AGallery) {
     }
 }
 
+/// One unmatched, selected document of a platform partner, with the columns the wizard reads.
+std::unique_ptr<Dataset> PartnerDocument(const QString& AKey, const QString& APartner,
+                                         const QStringList& AValues) {
+    auto data =
+        std::make_unique<Dataset>(std::vector<FieldDef>{{AKey, FieldType::String},
+                                                        {"Net" + APartner + "_ID", FieldType::String},
+                                                        {"Net" + APartner + "_Name", FieldType::String},
+                                                        {"City", FieldType::String},
+                                                        {"Address", FieldType::String},
+                                                        {"LinkMan", FieldType::String},
+                                                        {"Telephone", FieldType::String},
+                                                        {"IsClient", FieldType::Boolean},
+                                                        {"IsSelect", FieldType::Boolean},
+                                                        {APartner.toUpper() + "_ID", FieldType::String},
+                                                        {APartner.toUpper() + "_Name", FieldType::String}});
+    QVariantList row;
+    for (const QString& value : AValues)
+        row << value;
+    row << true << true << QString() << QString();
+    data->LoadRecord(row);
+    return data;
+}
+
 void ShootWizard(Gallery& AGallery) {
-    Dataset orders({{"ORDER_ID", FieldType::String},
-                    {"NetClient_ID", FieldType::String},
-                    {"NetClient_Name", FieldType::String},
-                    {"City", FieldType::String},
-                    {"Address", FieldType::String},
-                    {"LinkMan", FieldType::String},
-                    {"Telephone", FieldType::String},
-                    {"IsClient", FieldType::Boolean},
-                    {"IsSelect", FieldType::Boolean},
-                    {"CLIENT_ID", FieldType::String},
-                    {"CLIENT_Name", FieldType::String}});
-    orders.LoadRecord(
-        {"O1", "C9", "南京新街口书店", "南京", "中山路18号", "王明", "025-84001234", true, true, "", ""});
-    Dataset allots({{"ALLOT_ID", FieldType::String},
-                    {"NetSupplier_ID", FieldType::String},
-                    {"NetSupplier_Name", FieldType::String},
-                    {"City", FieldType::String},
-                    {"Address", FieldType::String},
-                    {"LinkMan", FieldType::String},
-                    {"Telephone", FieldType::String},
-                    {"IsClient", FieldType::Boolean},
-                    {"IsSelect", FieldType::Boolean},
-                    {"SUPPLIER_ID", FieldType::String},
-                    {"SUPPLIER_Name", FieldType::String}});
-    allots.LoadRecord({"A1", "S3", "江苏凤凰出版发行公司", "南京", "湖南路1号", "李华", "025-83657000", true,
-                       true, "", ""});
+    auto ordersData = PartnerDocument(
+        "ORDER_ID", "Client", {"O1", "C9", "南京新街口书店", "南京", "中山路18号", "王明", "025-84001234"});
+    auto allotsData =
+        PartnerDocument("ALLOT_ID", "Supplier",
+                        {"A1", "S3", "江苏凤凰出版发行公司", "南京", "湖南路1号", "李华", "025-83657000"});
+    Dataset& orders = *ordersData;
+    Dataset& allots = *allotsData;
     ErpAppType = "1";
     const struct {
         const char* name;
@@ -347,24 +352,11 @@ void ShootShipping(Gallery& AGallery) {
     }
 }
 
-void GrantHandheld(bool AGrant) {
-    OnGetStrRemoteEventEx = [AGrant](const QString&, const TRouterParams&, QString& AResult,
-                                     bool& AIsSuccess) {
-        AResult = QStringLiteral("<privilegeSetGetResponse><menus/><functions>") +
-                  (AGrant ? QStringLiteral("<function code=\"FUN:QVN_PDA_ON\"/>") : QString()) +
-                  QStringLiteral("</functions></privilegeSetGetResponse>");
-        AIsSuccess = true;
-    };
-    UserEnvir.ERPTypeCode = QStringLiteral("1");
-    PurviewManager->LoadMenu();
-    OnGetStrRemoteEventEx = {};
-}
-
 void ShootHosts(Gallery& AGallery) {
     std::map<QString, TFormFactory> forms;
     RegisterMatchingForms(forms);
     for (const bool handheld : {false, true}) {
-        GrantHandheld(handheld);
+        test::GrantHandheld(handheld);
         const QString suffix = handheld ? "-handheld" : "";
         for (const char* key : {"TfrmPXTH", "TfrmPurchaseTH"}) {
             TFormPtr<TfrmTableForm> host(forms.at(key)(nullptr, QVariant()));
@@ -375,7 +367,7 @@ void ShootHosts(Gallery& AGallery) {
             host->done(7);
         }
     }
-    GrantHandheld(false);
+    test::GrantHandheld(false);
     UserEnvir.ERPTypeCode.clear();
 }
 
