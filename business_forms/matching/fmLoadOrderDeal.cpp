@@ -559,12 +559,7 @@ void TfrmLoadOrderDeal::btnSelectClientClick() {
             .AsString();
     TCompanyMapping::MatchDownloadPartner(netId, NetPartnerName, localId, flag);
 
-    MasterData->Edit();
-    MasterData->FieldByName(QStringLiteral("IsClient")).SetAsBoolean(false);
-    MasterData->FieldByName(supplier ? QStringLiteral("SUPPLIER_ID") : QStringLiteral("CLIENT_ID"))
-        .SetAsString(localId);
-    MasterData->FieldByName(supplier ? QStringLiteral("SUPPLIER_Name") : QStringLiteral("CLIENT_Name"))
-        .SetAsString(localName);
+    SetMatchedPartner(*MasterData, DocKind, localId, localName);
     MasterData->Post();
     IsClient = false;
     lblStatus->setText(QStringLiteral("| 已匹配 |"));

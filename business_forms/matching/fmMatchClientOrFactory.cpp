@@ -245,12 +245,7 @@ void TfrmMatchClientOrFactory::ApplyMatch(const QString& ALocalId, const QString
     const int flag = clients ? 2 : 1;
     TCompanyMapping::MatchDownloadPartner(NetId, NetName, ALocalId, flag);
 
-    MainData->Edit();
-    MainData->FieldByName(QStringLiteral("IsClient")).SetAsBoolean(false);
-    MainData->FieldByName(clients ? QStringLiteral("CLIENT_ID") : QStringLiteral("SUPPLIER_ID"))
-        .SetAsString(ALocalId);
-    MainData->FieldByName(clients ? QStringLiteral("CLIENT_Name") : QStringLiteral("SUPPLIER_Name"))
-        .SetAsString(ALocalName);
+    SetMatchedPartner(*MainData, Kind, ALocalId, ALocalName);
     const QString docId = MainData->FieldByName(MatchIdField(Kind)).AsString();
 
     if (AFromGrid) {
