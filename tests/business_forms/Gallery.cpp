@@ -440,12 +440,12 @@ int main(int argc, char** argv) {
         gallery.Shoot(*received, "TfrmLoadCheckAccount");
         received.reset();
         ShootWorkbench(gallery);
+        ShootOrdering(gallery, simulator);
         FactoryBussiness = std::make_unique<erp::TFactoryBussiness>();
         ShootWizard(gallery);
         ShootShipping(gallery);
         ShootHosts(gallery);
         FactoryBussiness.reset();
-        ShootOrdering(gallery, simulator);
         www.clear();
         wwwLogInUserOrPass = QString();
     }

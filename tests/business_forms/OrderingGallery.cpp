@@ -182,7 +182,13 @@ void ShootOrdering(Gallery& AGallery, PlatformSimulator& ASimulator) {
         Settle([&] { return !ordering->SupplierLabels().empty(); });
         Settle([] { return false; }, 200);
         AGallery.Shoot(*ordering, "TfrmBookOrderNew-suppliers");
-        ordering->LabelComClick(ordering->SupplierLabels().front());
+        if (ordering->SupplierLabels().empty()) {
+            AGallery.Fail(QStringLiteral("no recent suppliers"));
+            QString text = QStringLiteral("S1;人民文学出版社");
+            ordering->SearchDataBySupplierStr(text);
+        } else {
+            ordering->LabelComClick(ordering->SupplierLabels().front());
+        }
         ordering->TickRow(0, true);
         ordering->OrderAmountSetText(2, QStringLiteral("12"));
         ordering->pnlCondition->show();
