@@ -69,6 +69,12 @@ QString CartValueText(double AValue) {
     return QStringLiteral("￥") + NumberText(AValue);
 }
 
+QDate DateOfText(const QString& AText) {
+    const QString text = AText.trimmed();
+    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    return date.isValid() ? date : QDate::fromString(text, QStringLiteral("yyyyMMdd"));
+}
+
 QString SendOrderStateText(const QString& AState) {
     if (AState == u"0")
         return QStringLiteral("未处理");

@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -35,6 +36,9 @@ struct TCartTotals {
 TCartTotals CartTotals(Dataset& ALines);
 /// "￥" and the value in general format (not rounded to cents).
 QString CartValueText(double AValue);
+
+/// The date a date box holds ("yyyy-MM-dd" or eight digits); invalid for none.
+QDate DateOfText(const QString& AText);
 
 /// The text of a sent order's state.
 QString SendOrderStateText(const QString& AState);

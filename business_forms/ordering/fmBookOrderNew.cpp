@@ -5,6 +5,7 @@
 #include "CommonFunction.h"
 #include "CommonSearchCondition.h"
 #include "FellowXMLInfo.h"
+#include "FlowLabelRow.h"
 #include "MessageRows.h"
 #include "NumberText.h"
 #include "OrderingRules.h"
@@ -45,13 +46,8 @@ const QColor kHintColour(151, 151, 151);
 constexpr int kLabelGap = 20;
 constexpr int kLabelHeight = 21;
 
-/// The date a date box holds ("yyyy-MM-dd" or eight digits); invalid for none.
 QDate BoxDate(const QLineEdit* ABox) {
-    const QString text = ABox->text().trimmed();
-    QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    if (!date.isValid())
-        date = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
-    return date;
+    return DateOfText(ABox->text());
 }
 
 QString DateCondition(const QLineEdit* ABox) {
@@ -409,11 +405,7 @@ bool TfrmBookOrderNew::eventFilter(QObject* AWatched, QEvent* AEvent) {
 }
 
 void TfrmBookOrderNew::Highlight(QLabel* ALabel, bool AOn) const {
-    ALabel->setStyleSheet(
-        AOn ? QStringLiteral("background: rgb(85,187,238); border: 1px solid rgb(73,184,237); "
-                             "color: white;")
-            : QStringLiteral("background: transparent; border: none; color: %1;")
-                  .arg(ALabel->property("normal").toString()));
+    HighlightFlowLabel(ALabel, AOn);
 }
 
 void TfrmBookOrderNew::ResetKeyword() {
@@ -769,11 +761,6 @@ void TfrmBookOrderNew::GetComBookType() {
     for (QLabel* label : FTypeLabels)
         delete label;
     FTypeLabels.clear();
-    for (QLabel* separator : pnlType->findChildren<QLabel*>(QStringLiteral("lblTypeSeparator")))
-        delete separator;
-    int x = lblTypeCaption->geometry().right() + 4;
-    int y = 5;
-    const int left = x;
     for (const QString& title : titles) {
         auto* label = new QLabel(u' ' + title + u' ', pnlType);
         label->setObjectName(QStringLiteral("lblType"));
@@ -781,25 +768,19 @@ void TfrmBookOrderNew::GetComBookType() {
         label->setProperty("normal", QStringLiteral("blue"));
         label->setCursor(Qt::PointingHandCursor);
         label->setFixedHeight(kLabelHeight);
-        label->adjustSize();
-        if (x + label->width() > pnlType->width() && x > left) {
-            x = left;
-            y += kLabelHeight + 5;
-        }
-        label->move(x, y);
         Highlight(label, false);
         label->installEventFilter(this);
-        label->show();
-        auto* separator = new QLabel(QStringLiteral("|"), pnlType);
-        separator->setObjectName(QStringLiteral("lblTypeSeparator"));
-        separator->setStyleSheet(QStringLiteral("color: rgb(128,128,128);"));
-        separator->adjustSize();
-        separator->move(x + label->width() + (kLabelGap - separator->width()) / 2, y + 1);
-        separator->show();
-        x += label->width() + kLabelGap;
         FTypeLabels.push_back(label);
     }
-    pnlType->setMinimumHeight(y + kLabelHeight + 6);
+    TFlowRow row;
+    row.Left = lblTypeCaption->geometry().right() + 4;
+    row.Top = 5;
+    row.Gap = kLabelGap;
+    row.RowStep = kLabelHeight + 5;
+    row.Font = font();
+    row.SeparatorName = QStringLiteral("lblTypeSeparator");
+    const int last = LayFlowLabels(pnlType, FTypeLabels, row);
+    pnlType->setMinimumHeight(last + kLabelHeight + 6);
     if (!FTypeLabels.empty()) {
         FTypeLabels.front()->setProperty("chosen", true);
         Highlight(FTypeLabels.front(), true);
@@ -912,9 +893,6 @@ void TfrmBookOrderNew::AnalysisSupplierContent(const QString& AText) {
         if (label->property("tag").toInt() > 0 || label->objectName() == u"lblSupplierSeparator")
             delete label;
     FSupplierLabels.clear();
-    const int left = lblRecentCaption->geometry().right() + kLabelGap;
-    int x = left;
-    int y = lblRecentCaption->y();
     int number = 0;
     for (const QString& entry : AText.split(u';')) {
         const QStringList parts = SplitString(entry, QStringLiteral("SupplierSplitInfo"));
@@ -933,26 +911,19 @@ void TfrmBookOrderNew::AnalysisSupplierContent(const QString& AText) {
         label->setCursor(Qt::PointingHandCursor);
         label->setAlignment(Qt::AlignCenter);
         label->setFixedHeight(kLabelHeight);
-        label->adjustSize();
-        if (x + label->width() > qvpnlCompany->width() && x > left) {
-            x = left;
-            y += lblRecentCaption->height() + 15;
-        }
-        label->move(x, y);
         Highlight(label, false);
         label->installEventFilter(this);
-        label->show();
-        auto* separator = new QLabel(QStringLiteral("|"), qvpnlCompany);
-        separator->setObjectName(QStringLiteral("lblSupplierSeparator"));
-        separator->setFont(QFont(QStringLiteral("宋体"), 10));
-        separator->setStyleSheet(QStringLiteral("color: rgb(128,128,128);"));
-        separator->adjustSize();
-        separator->move(x + label->width() + (kLabelGap - separator->width()) / 2, y + 1);
-        separator->show();
-        x += label->width() + kLabelGap;
         FSupplierLabels.push_back(label);
     }
-    qvpnlCompany->setMinimumHeight(y + kLabelHeight + 15);
+    TFlowRow row;
+    row.Left = lblRecentCaption->geometry().right() + kLabelGap;
+    row.Top = lblRecentCaption->y();
+    row.Gap = kLabelGap;
+    row.RowStep = lblRecentCaption->height() + 15;
+    row.Font = QFont(QStringLiteral("宋体"), 10);
+    row.SeparatorName = QStringLiteral("lblSupplierSeparator");
+    const int last = LayFlowLabels(qvpnlCompany, FSupplierLabels, row);
+    qvpnlCompany->setMinimumHeight(last + kLabelHeight + 15);
 }
 
 void TfrmBookOrderNew::LabelComClick(QLabel* ALabel) {

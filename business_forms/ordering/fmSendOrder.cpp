@@ -29,13 +29,8 @@ namespace {
 
 const QString kOperateField = QStringLiteral("Operate");
 
-/// The date a date field holds ("yyyy-MM-dd" or eight digits); invalid when it holds none.
-QDate FieldDate(const QLineEdit* AField) {
-    const QString text = AField->text().trimmed();
-    QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    if (!date.isValid())
-        date = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
-    return date;
+QDate FieldDate(const QLineEdit* ABox) {
+    return DateOfText(ABox->text());
 }
 
 QString Text(const Dataset& ARows, int ARow, const char* AField) {

@@ -5,6 +5,7 @@
 #include "ErpDBFixture.h"
 #include "MessageRows.h"
 #include "OrderAccessUtils.h"
+#include "OrderingRows.h"
 #include "PlatformFixture.h"
 #include "boxes/MsgBoxUtils.h"
 #include "threads/BaseThread.h"
@@ -105,22 +106,7 @@ protected:
     static void PutInCart(const QString& ASupplier, const QString& ARBook, const QString& ABook,
                           double APrice, const QString& AAmount,
                           const QString& AName = QStringLiteral("书名")) {
-        Dataset row(std::vector<FieldDef>{{"Book_ID"},
-                                          {"RBookID"},
-                                          {"ISBN"},
-                                          {"PRICE", FieldType::Float},
-                                          {"RBookName"},
-                                          {"Author"},
-                                          {"PublishDate"},
-                                          {"PublishComName"},
-                                          {"LOGISTICS_NO"},
-                                          {"PackageSize"},
-                                          {"Memo"},
-                                          {"BooKStock"},
-                                          {"UnPublished"}});
-        row.AppendRecord({ABook, ARBook, "9787000000001", APrice, AName, "作者", "2014-03-01", "出版社", "",
-                          "1", "2014-02-01 10:00:00", "40", "0"});
-        OrderAccess->SetOrderNum(ASupplier, ASupplier + "名", AAmount, row, false);
+        PutBookInCart(ASupplier, ASupplier + "名", ARBook, ABook, APrice, AAmount, AName);
     }
     /// "RBookID/Book_ID=amount" of the user's cart lines of the supplier, sorted.
     static QStringList CartLines(const QString& ASupplier) {

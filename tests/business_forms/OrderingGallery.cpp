@@ -3,6 +3,7 @@
 #include "AccessManagerGlobals.h"
 #include "Fixtures.h"
 #include "OrderAccessUtils.h"
+#include "OrderingRows.h"
 #include "boxes/fmShowModalEx.h"
 #include "ordering/fmBookOrderNew.h"
 #include "ordering/fmBookOrderShow.h"
@@ -49,41 +50,11 @@ QByteArray Cover() {
 
 void PutInCart(const QString& ASupplier, const QString& AName, const QString& ABook, const QString& ATitle,
                double APrice, const QString& AAmount, const QString& AUnpublished = "0") {
-    Dataset row(std::vector<FieldDef>{{"Book_ID"},
-                                      {"RBookID"},
-                                      {"ISBN"},
-                                      {"PRICE", FieldType::Float},
-                                      {"RBookName"},
-                                      {"Author"},
-                                      {"PublishDate"},
-                                      {"PublishComName"},
-                                      {"LOGISTICS_NO"},
-                                      {"PackageSize"},
-                                      {"Memo"},
-                                      {"BooKStock"},
-                                      {"UnPublished"}});
-    row.AppendRecord({ABook, "R" + ABook, "978702009" + ABook.right(4), APrice, ATitle, "钱锺书",
-                      "2013-05-01", "人民文学出版社", "", "1", "2014-02-01 10:00:00", "40", AUnpublished});
-    OrderAccess->SetOrderNum(ASupplier, AName, AAmount, row, false);
+    PutBookInCart(ASupplier, AName, "R" + ABook, ABook, APrice, AAmount, ATitle, AUnpublished);
 }
 
 std::unique_ptr<Dataset> CatalogueRow(const QString& AImageUrl) {
-    auto set = std::make_unique<Dataset>(std::vector<FieldDef>{{"ImageUrl"},
-                                                               {"Url"},
-                                                               {"RBookName"},
-                                                               {"Book_ID"},
-                                                               {"Author"},
-                                                               {"StandISBN"},
-                                                               {"ISBN"},
-                                                               {"PublishComName"},
-                                                               {"PublishDate"},
-                                                               {"BCID"},
-                                                               {"ZZID"},
-                                                               {"KBID"},
-                                                               {"EXT_ISBN"},
-                                                               {"PackageSize"},
-                                                               {"PageCount"},
-                                                               {"PRICE", FieldType::Float}});
+    auto set = std::make_unique<Dataset>(CatalogueDetailLayout());
     set->AppendRecord({AImageUrl, "", "活着（精装纪念版）", "B1", "余华", "", "9787506365437", "作家出版社",
                        "2012-08-01", "1", "精装", "32开", "", "1", "191", 39.5});
     set->First();
@@ -91,21 +62,7 @@ std::unique_ptr<Dataset> CatalogueRow(const QString& AImageUrl) {
 }
 
 std::unique_ptr<Dataset> ImportRow() {
-    auto set = std::make_unique<Dataset>(std::vector<FieldDef>{{"image_Url"},
-                                                               {"BOOK_NAME"},
-                                                               {"Book_ID"},
-                                                               {"AUTHOR"},
-                                                               {"TRANSLATOR"},
-                                                               {"ISBN"},
-                                                               {"PUBLISH_COMPANY"},
-                                                               {"PUBLISH_DATE"},
-                                                               {"CODE_EDITION"},
-                                                               {"CODE_BINDING"},
-                                                               {"CODE_FORMAT"},
-                                                               {"ATTACH"},
-                                                               {"PACKAGESIZE"},
-                                                               {"PAGE_NUM", FieldType::Integer},
-                                                               {"PRICE", FieldType::Float}});
+    auto set = std::make_unique<Dataset>(ImportDetailLayout());
     set->AppendRecord({"", "百年孤独", "", "加西亚·马尔克斯", "范晔", "9787544253994", "南海出版公司",
                        "2011-06-01", "1", "精装", "32开", "光盘", "1", 360, 39.5});
     set->First();
