@@ -78,9 +78,6 @@ public:
     static void SaveLineBook(Dataset& ALines, int ADocKind);
     /// Deletes the current line from the dataset and the item table, keyed by document and line.
     static void DeleteLine(Dataset& ALines, int ADocKind);
-    /// Replaces the platform partner's mapping of that flag by one row, in one transaction.
-    static void SavePartnerMapping(const QString& ANetId, const QString& ANetName, const QString& ALocalId,
-                                   int APartnerFlag);
     /// Moves the start-date rows from the old local partner to the new one; false (nothing done) when both
     /// are the same partner.
     static bool MovePartnerStartDate(const QString& AOldId, const QString& ANewId, int APartnerFlag);

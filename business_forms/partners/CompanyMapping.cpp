@@ -169,6 +169,16 @@ void Cancel(int AKind, const QString& ALocalId, const QString& ANetId) {
 
 } // namespace
 
+void TCompanyMapping::MatchDownloadPartner(const QString& ANetId, const QString& ANetName,
+                                           const QString& ALocalId, int APartnerFlag) {
+    InTransaction([&](soci::session& ASession, std::optional<TMatchMaintenance>&) {
+        DBAccess->DoExcSql(
+            ASession, QStringLiteral("DELETE FROM %1 WHERE RCOM_ID = :r AND COM_TYPE = :t").arg(Mapping()),
+            false, {ANetId, APartnerFlag});
+        Insert(ASession, ANetId, ALocalId, APartnerFlag, ANetName, APartnerFlag == 2 ? 0 : 1);
+    });
+}
+
 TMappingResult TCompanyMapping::MatchClient(const QString& ALocalId, const QString& ANetId,
                                             const QString& ANetName, const QString& APrevNetId) {
     const QString local = ALocalId.trimmed();

@@ -19,6 +19,10 @@ enum class TMappingResult {
 /// changed. Kinds: 1 supplier, 2 client.
 class TCompanyMapping {
 public:
+    /// The partner of a downloaded document: the platform company's rows of that kind are replaced by
+    /// one row; suppliers may report sales data, clients not.
+    static void MatchDownloadPartner(const QString& ANetId, const QString& ANetName, const QString& ALocalId,
+                                     int APartnerFlag);
     /// Hand match of a local client: its client rows are replaced by (net, local, 2, name); a start date
     /// when the platform id differs from APrevNetId. Refused when the platform client has a row.
     static TMappingResult MatchClient(const QString& ALocalId, const QString& ANetId, const QString& ANetName,

@@ -257,5 +257,21 @@ TEST_F(CompanyMappingTest, CancellingASupplierResetsItsUnprocessedAllotsThenRefr
     MainFormInfo.Handle = 0;
 }
 
+TEST_F(CompanyMappingTest, ADownloadPartnerKeepsOneRowPerKindAndAFailedInsertKeepsTheOldOne) {
+    TCompanyMapping::MatchDownloadPartner("C9", "九号书店", "L1", 2);
+    TCompanyMapping::MatchDownloadPartner("C9", "九号书店", "L2", 2);
+    TCompanyMapping::MatchDownloadPartner("C9", "九号书社", "F1", 1);
+    // A quote in a name is a value, not SQL.
+    TCompanyMapping::MatchDownloadPartner("C8", "O'Neil", "L8", 2);
+    EXPECT_EQ(Mappings(), "C8/L8/2/O'Neil/0 C9/F1/1/九号书社/1 C9/L2/2/九号书店/0");
+
+    Exec("create function refuse_mapping() returns trigger language plpgsql as $$ begin raise "
+         "exception 'refused'; end $$");
+    Exec("create trigger refuse before insert on " + DataTable->GetT_COMPANY_MAPPING() +
+         " for each row execute function refuse_mapping()");
+    EXPECT_ANY_THROW(TCompanyMapping::MatchDownloadPartner("C9", "九号书店", "L3", 2));
+    EXPECT_EQ(Mappings(), "C8/L8/2/O'Neil/0 C9/F1/1/九号书社/1 C9/L2/2/九号书店/0");
+}
+
 } // namespace
 } // namespace tessaro::test

@@ -232,26 +232,6 @@ TEST_F(LoadOrderDealRulesTest, TheBookCheckClearsIsBookUnlessALineHasCodeTwoOrTh
     }
 }
 
-TEST_F(LoadOrderDealRulesTest, APartnerMappingLeavesOneRowAndAFailedInsertKeepsTheOldOne) {
-    const QString table = DataTable->GetT_COMPANY_MAPPING();
-    const QString rows =
-        QStringLiteral("select LCOM_ID from %1 where RCOM_ID = 'C9' and COM_TYPE = 2").arg(table);
-    TLoadOrderDealRules::SavePartnerMapping("C9", "九号书店", "L1", 2);
-    TLoadOrderDealRules::SavePartnerMapping("C9", "九号书店", "L2", 2);
-    EXPECT_EQ(
-        Value(QStringLiteral("select count(*) from %1 where RCOM_ID = 'C9' and COM_TYPE = 2").arg(table)),
-        "1");
-    EXPECT_EQ(Value(rows), "L2");
-
-    Exec(QStringLiteral("create function refuse_mapping() returns trigger language plpgsql as $$ begin raise "
-                        "exception 'refused'; end $$"));
-    Exec(QStringLiteral("create trigger refuse before insert on %1 for each row execute function "
-                        "refuse_mapping()")
-             .arg(table));
-    EXPECT_ANY_THROW(TLoadOrderDealRules::SavePartnerMapping("C9", "九号书店", "L3", 2));
-    EXPECT_EQ(Value(rows), "L2");
-}
-
 TEST_F(LoadOrderDealRulesTest, TheSamePartnerAgainLeavesTheStartDatesAlone) {
     const QString table = DataTable->GetKX_CONTEXT_PARAM();
     Exec(QStringLiteral("insert into %1 (Param_Name, Param_Value, Flag) values ('L1', 'x', 2)").arg(table));
