@@ -2,8 +2,10 @@
 #include "PartnerFormFixture.h"
 #include "grid/QVGrid.h"
 #include "partners/NetCompanyList.h"
+#include "partners/fmSelectClientByNet.h"
 #include "partners/fmSelectFactoryByNet.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 
 namespace tessaro::test {
@@ -122,6 +124,34 @@ TEST_F(PartnerPickerTest, ModeTwoMatchesOnlyUnmatchedSuppliersAndModeThreeReturn
     picker->imgOKClick();
     EXPECT_EQ(picker->result(), 1);
     EXPECT_EQ(picker->CompanyId, "P1");
+}
+
+TEST_F(PartnerPickerTest, TheClientPickerHidesMatchedClientsUnlessAskedAndMatchesOnlyUnmatchedOnes) {
+    const TMsgBoxAnswers answers;
+    const auto picker = NewForm<TfrmSelectClientByNet>();
+    picker->LocalId = "C5";
+    picker->Download();
+    EXPECT_EQ(Sim().requestsTo("/company.html").at(0).value("fellowType"), "2");
+    // The tick with only an address filters by the address alone.
+    picker->chkIncludeMatched->setChecked(true);
+    picker->edtAddress->setText("人民路");
+    picker->Filter();
+    EXPECT_EQ(Names(*picker->Data()), QStringList({"书香图书/1/"}));
+    picker->imgOKClick();
+    picker->chkIncludeMatched->setChecked(false);
+    picker->edtAddress->clear();
+    picker->Filter();
+    EXPECT_EQ(Names(*picker->Data()), QStringList({"新华书店/0/"}));
+    // Another connection matches P1 meanwhile.
+    Map("P1", "C7", 2);
+    picker->imgOKClick();
+    Exec("delete from " + DataTable->GetT_COMPANY_MAPPING() + " where LCOM_ID = 'C7'");
+    picker->imgOKClick();
+    EXPECT_EQ(Texts(answers),
+              QStringList({"该客户已匹配过，不能再匹配！", "该客户已匹配过，不能再匹配！", "匹配成功！"}));
+    EXPECT_EQ(picker->result(), 1);
+    EXPECT_EQ(picker->CompanyId, "P1");
+    EXPECT_EQ(Mappings(), "P1/S1/1/old/0 P1/C5/2/新华书店/- P2/C1/2/old/0 P3/C2/2/old/0");
 }
 
 } // namespace
