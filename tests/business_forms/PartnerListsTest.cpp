@@ -1,6 +1,7 @@
 #include "PartnerFormFixture.h"
 #include "database/SqlDialect.h"
 #include "partners/PartnerListRules.h"
+#include "partners/fmFactoryinfo.h"
 #include "partners/fmNoMatchClient.h"
 #include "pickers/fmSelectClientByLocal.h"
 #include "threads/QtWindowMessageDispatcher.h"
@@ -159,6 +160,120 @@ TEST_F(ClientListTest, ResponsiblePersonsNeedAJointAndTheLabelOpensTheInviteCode
     list->lblInviteClick();
     EXPECT_EQ(Texts(answers), QStringList({"对接后才能修改负责人!"}));
     EXPECT_EQ(opened, QStringList({"TfrmDistributeUser:P1", "TfrmCompanyInfoMaintenance:FocusInviteCode"}));
+}
+
+class SupplierListTest : public PartnerFormFixture {
+protected:
+    void SetUp() override {
+        PartnerFormFixture::SetUp();
+        if (IsSkipped())
+            return;
+        Exec("insert into db_factory (f_id, f_DepartMent, f_level) values ('F003', '未对接社', 1)");
+        Map("P1", "F001", 1, QVariant());
+        Map("P2", "F002", 1, 0);
+        Map("P1", "C001", 2, 0);
+        Exec("insert into " + DataTable->GetKX_OtherSet() +
+             " (SetName, SetValue, Flag) values ('P1', '1', 20), ('P2', '1', 20), ('P1', 'x', 21)");
+        Sim().setUrlReply("/businessData/allowReport.html",
+                          "<message><head successful=\"1\"/><body/></message>");
+        list.reset(static_cast<TfrmFactoryinfo*>(RunFormCreate(new TfrmFactoryinfo(nullptr, {}))));
+        list->Search(true);
+    }
+    void TearDown() override {
+        list.reset();
+        PartnerFormFixture::TearDown();
+    }
+    void Tick(const QStringList& AIds) {
+        Dataset& d = *list->Data();
+        for (d.First(); !d.Eof(); d.Next()) {
+            d.Edit();
+            d.FieldByName("IsSelect").SetAsBoolean(AIds.contains(d.FieldByName("f_id").AsString()));
+            d.Post();
+        }
+    }
+    QString Row(const QString& AId) {
+        Dataset& d = *list->Data();
+        if (!d.Locate("f_id", {AId}))
+            return {};
+        return d.FieldByName("UpState").AsString() + "/" + d.FieldByName("Memo").AsString() + "/" +
+               d.FieldByName("SelfMatch").AsString() + "/" + d.FieldByName("NetPublish").AsString();
+    }
+    QMap<QString, QByteArray> Posted() {
+        QMap<QString, QByteArray> fields;
+        const auto sent = Sim().requestsTo("/businessData/allowReport.html");
+        if (!sent.empty())
+            for (const auto& [name, data] : sent.back().Parts)
+                fields.insert(name, data);
+        return fields;
+    }
+    TFormPtr<TfrmFactoryinfo> list;
+};
+
+TEST_F(SupplierListTest, RowsShowJointPermissionAndGreenChannel) {
+    EXPECT_EQ(Row("F001"), "已对接/禁止/已开通/取消对接");
+    EXPECT_EQ(Row("F002"), "已对接/禁止/已开通/取消对接");
+    EXPECT_EQ(Row("F003"), "未对接//未开通/输入邀请码");
+}
+
+TEST_F(SupplierListTest, AllowingNeedsJoinedSelectionsAndWritesOnlySupplierRowsAfterThePlatformAccepted) {
+    TMsgBoxAnswers answers;
+    Tick({"F001", "F003"});
+    list->AllowOrStop(1);
+    Tick({});
+    list->AllowOrStop(1);
+    EXPECT_EQ(Texts(answers), QStringList({"请选择已匹配商家！", "请选择对应商家！"}));
+    EXPECT_TRUE(Sim().requestsTo("/businessData/allowReport.html").empty());
+
+    answers.Clear();
+    Tick({"F001", "F002"});
+    list->AllowOrStop(1);
+    EXPECT_EQ(Posted().value("allowSupplierIds"), "P1,P2");
+    EXPECT_EQ(Posted().value("disallowSupplierIds"), "");
+    EXPECT_EQ(Mappings(), "P1/F001/1/old/1 P1/C001/2/old/0 P2/F002/1/old/1");
+    EXPECT_EQ(Row("F001"), "已对接/允许/已开通/取消对接");
+    Tick({"F002"});
+    list->AllowOrStop(2);
+    EXPECT_EQ(Posted().value("disallowSupplierIds"), "P2");
+    EXPECT_EQ(Texts(answers), QStringList({"操作成功。", "操作成功"}));
+    EXPECT_EQ(Mappings(), "P1/F001/1/old/1 P1/C001/2/old/0 P2/F002/1/old/0");
+}
+
+TEST_F(SupplierListTest, ARefusedPermissionPostChangesNothing) {
+    const TMsgBoxAnswers answers;
+    // Every attempt of the post fails.
+    Sim().injectFault(TFault::Http500, 5, "/businessData/allowReport.html");
+    Tick({"F001", "F002"});
+    list->AllowOrStop(1);
+    EXPECT_TRUE(Texts(answers).isEmpty());
+    EXPECT_EQ(Mappings(), "P1/F001/1/old/- P1/C001/2/old/0 P2/F002/1/old/0");
+    EXPECT_EQ(Row("F001"), "已对接/禁止/已开通/取消对接");
+}
+
+TEST_F(SupplierListTest, ClosingAGreenChannelDeletesOnlyThatSuppliersRow) {
+    const TMsgBoxAnswers answers;
+    ASSERT_TRUE(list->Data()->Locate("f_id", {"F001"}));
+    list->GreenChannelClick();
+    EXPECT_EQ(Value("select string_agg(SetName || ':' || Flag, ' ' order by SetName, Flag) from " +
+                    DataTable->GetKX_OtherSet() + " where SetName in ('P1', 'P2')"),
+              "P1:21 P2:20");
+    EXPECT_EQ(Row("F001"), "已对接/禁止/未开通/取消对接");
+    ASSERT_TRUE(list->Data()->Locate("f_id", {"F003"}));
+    list->GreenChannelClick();
+    EXPECT_EQ(Texts(answers), QStringList({"是否要取消当前供应商绿色通道？", "请先建立该商家对接关系！"}));
+}
+
+TEST_F(SupplierListTest, CancellingAJointAsksWithoutForceAndThenCancelsTheMatch) {
+    Sim().setRouterReply("fellow.delete", "<response successful=\"true\"/>");
+    const TMsgBoxAnswers answers;
+    ASSERT_TRUE(list->Data()->Locate("f_id", {"F002"}));
+    list->JointClick();
+    const auto sent = Sim().requestsTo("/router");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].value("fellowCompanyId") + sent[0].value("fellowType") + sent[0].value("isForce"),
+              "P210");
+    EXPECT_EQ(Mappings(), "P1/F001/1/old/- P1/C001/2/old/0");
+    EXPECT_EQ(Texts(answers), QStringList({"是否要取消当前供应商的对接关系？", "取消对接成功。"}));
+    EXPECT_EQ(Row("F002"), "未对接//已开通/输入邀请码");
 }
 
 TEST(PartnerListTexts, ConditionsNameOnlyCheckedColumnsAndQuoteTheTexts) {
