@@ -3,6 +3,7 @@
 #include "company/fmCompanyFirstPage.h"
 #include "grid/CellColorDelegate.h"
 #include "partners/fmJointDetail.h"
+#include "settings/uAppPaths.h"
 
 #include <QScrollBar>
 #include <QTableView>
@@ -93,7 +94,8 @@ void TfrmPartnerListBase::LayQQPictures() {
         if (number.isEmpty() || FData->ValueAt(row, state).toString() != QStringLiteral("已对接"))
             continue;
         CreateGridImg(cxgrdList->View(), row, name, QStringLiteral("RCOM_ID"), FData->ValueAt(row, id),
-                      QStringLiteral("qq.png"), cxgrdList->View()->viewport(), RetQQClickEvent(number));
+                      AppResourcePath(QStringLiteral("Skin/Public/QQ.png")), cxgrdList->View()->viewport(),
+                      RetQQClickEvent(number));
     }
 }
 

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace tessaro {
@@ -75,10 +76,10 @@ TfrmFactoryinfo::TfrmFactoryinfo(QWidget* AOwner, const QVariant& AParam)
     btnSearch = new QPushButton(QStringLiteral("查询"), pnlContent);
     btnSearch->setObjectName(QStringLiteral("btnSearch"));
     top->addWidget(btnSearch);
-    btnAllow = new QPushButton(QIcon::fromTheme(QStringLiteral("dialog-ok")), QString(), pnlContent);
+    btnAllow = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QString(), pnlContent);
     btnAllow->setObjectName(QStringLiteral("btnAllow"));
     btnAllow->setToolTip(QStringLiteral("允许上报"));
-    btnStop = new QPushButton(QIcon::fromTheme(QStringLiteral("dialog-cancel")), QString(), pnlContent);
+    btnStop = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QString(), pnlContent);
     btnStop->setObjectName(QStringLiteral("btnStop"));
     btnStop->setToolTip(QStringLiteral("禁止上报"));
     top->addWidget(btnAllow);
@@ -119,7 +120,7 @@ void TfrmFactoryinfo::Search(bool AAll) {
     FactoryBussiness->GetLocalFactoryData(data, FScratch, condition);
     SetFactoryRowValues(*data);
     Bind(std::move(data),
-         {{"IsSelect", QStringLiteral("选择"), 44, Qt::AlignCenter, false},
+         {{"IsSelect", QStringLiteral("选择"), 44, Qt::AlignCenter, false, false, false, true},
           {"f_DepartMent", QStringLiteral("供应商名称"), 180},
           {"f_Contact_Man", QStringLiteral("联系人"), 80},
           {"f_tel", QStringLiteral("联系电话"), 110},

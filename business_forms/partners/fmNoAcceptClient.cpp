@@ -7,6 +7,7 @@
 #include "business/TClientCorvell.h"
 #include "partners/CompanyMapping.h"
 #include "pickers/fmSelectClientByLocal.h"
+#include "settings/uAppPaths.h"
 #include "threads/FormJobThread.h"
 
 #include <QHBoxLayout>
@@ -97,7 +98,8 @@ void TfrmNoAcceptClient::LayButtons() {
         if (!qq.isEmpty())
             CreateGridImg(view, row, name, QStringLiteral("company_id"),
                           FData->ValueAt(row, FData->FieldIndex(QStringLiteral("company_id"))),
-                          QStringLiteral("qq.png"), view->viewport(), RetQQClickEvent(qq));
+                          AppResourcePath(QStringLiteral("Skin/Public/QQ.png")), view->viewport(),
+                          RetQQClickEvent(qq));
     }
 }
 

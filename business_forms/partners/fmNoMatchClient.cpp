@@ -172,7 +172,7 @@ void TfrmNoMatchClient::Search() {
     SetClientRowValues(*data);
     const bool any = !data->IsEmpty();
     Bind(std::move(data),
-         {{"IsSelect", QStringLiteral("选择"), 44, Qt::AlignCenter, false},
+         {{"IsSelect", QStringLiteral("选择"), 44, Qt::AlignCenter, false, false, false, true},
           {"c_department", QStringLiteral("客户名称"), 180},
           {"c_Contact_Man", QStringLiteral("联系人"), 80},
           {"c_tel", QStringLiteral("联系电话"), 110},

@@ -6,6 +6,7 @@
 #include "BaseInfo.h"
 #include "ClientBussiness.h"
 #include "GalleryShooter.h"
+#include "PartnerGallery.h"
 #include "PlatformSimulator.h"
 #include "StatementLedger.h"
 #include "TestDatabase.h"
@@ -346,6 +347,7 @@ int main(int argc, char** argv) {
         gallery.Shoot(*received, "TfrmLoadCheckAccount");
         received.reset();
         ShootWorkbench(gallery);
+        test::ShootPartnerForms(gallery, simulator);
         www.clear();
         wwwLogInUserOrPass = QString();
     }
