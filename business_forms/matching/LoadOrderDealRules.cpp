@@ -210,7 +210,8 @@ bool TLoadOrderDealRules::MovePartnerStartDate(const QString& AOldId, const QStr
     return true;
 }
 
-bool TLoadOrderDealRules::ConfirmAmounts(Dataset& AMaster, Dataset& ALines, double ATotalMY) {
+bool TLoadOrderDealRules::ConfirmAmounts(Dataset& AMaster, Dataset& ALines, double ATotalMY,
+                                         const TPlatformJobRunner& ARun) {
     const TLoadOrderDealKind& kind = Kind(0);
     const TChangedAmounts changed = ChangedAmounts(ALines, kind.AmountField);
     if (changed.IsEmpty())
@@ -223,9 +224,17 @@ bool TLoadOrderDealRules::ConfirmAmounts(Dataset& AMaster, Dataset& ALines, doub
     if (state->IsEmpty() || state->Fields(0).AsInteger() != 0)
         return false;
     const QString total = NumberText(ATotalMY);
-    if (!OrderAccess->UpdateOrderAmount(orderId, changed.BookIds.join(u','), changed.Amounts.join(u',')))
-        return false;
-    if (!OrderAccess->DoUpdateOrderAmount(orderId, total, changed.BookIds, changed.Amounts))
+    bool stored = false;
+    const auto job = [&] {
+        stored =
+            OrderAccess->UpdateOrderAmount(orderId, changed.BookIds.join(u','), changed.Amounts.join(u',')) &&
+            OrderAccess->DoUpdateOrderAmount(orderId, total, changed.BookIds, changed.Amounts);
+    };
+    if (ARun)
+        ARun(job);
+    else
+        job();
+    if (!stored)
         return false;
     AMaster.Edit();
     AMaster.FieldByName(QStringLiteral("TOTAL_MY")).SetAsFloat(ATotalMY);

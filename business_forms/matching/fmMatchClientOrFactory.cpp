@@ -4,11 +4,11 @@
 #include "Definition.h"
 #include "WindowMessageDispatcher.h"
 #include "boxes/MsgBoxUtils.h"
-#include "business/TClientCorvell.h"
-#include "business/TFactoryCorvell.h"
 #include "desktop/uFunctionUitls_Desktop.h"
 #include "fmUpOrLoadFunction.h"
 #include "grid/QVGrid.h"
+#include "matching/MatchingWidgets.h"
+#include "matching/ReceiveKind.h"
 #include "partners/CompanyMapping.h"
 #include "pickers/fmSelectClientByLocal.h"
 #include "uMsgUtils.h"
@@ -26,30 +26,6 @@ namespace tessaro {
 
 QPointer<TfrmMatchClientOrFactory> frmMatchClientOrFactory;
 
-namespace {
-
-QLabel* NewLabel(QWidget* AParent, const QString& AName, const QString& AText = {}) {
-    auto* label = new QLabel(AText, AParent);
-    label->setObjectName(AName);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-QPushButton* NewButton(QWidget* AParent, const QString& AName, const QString& AText) {
-    auto* button = new QPushButton(AText, AParent);
-    button->setObjectName(AName);
-    button->setMinimumSize(90, 26);
-    return button;
-}
-
-/// The column's text of the current row; empty when the dataset has no such column.
-QString Text(const Dataset& AData, const QString& AField) {
-    const Field* field = AData.FindField(AField);
-    return field ? field->AsString() : QString();
-}
-
-} // namespace
-
 TfrmMatchClientOrFactory::TfrmMatchClientOrFactory(QWidget* AOwner) : TfrmBaseForm(AOwner) {
     setObjectName(QStringLiteral("frmMatchClientOrFactory"));
     setWindowTitle(QStringLiteral("匹配客户"));
@@ -57,59 +33,62 @@ TfrmMatchClientOrFactory::TfrmMatchClientOrFactory(QWidget* AOwner) : TfrmBaseFo
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblFormTitle);
 
-    lblNetGroup = NewLabel(this, QStringLiteral("lblNetGroup"));
+    lblNetGroup = NewMatchingLabel(this, QStringLiteral("lblNetGroup"));
     lblNetGroup->setStyleSheet(QStringLiteral("background: #DCE9F5; font-weight: bold;"));
     layout->addWidget(lblNetGroup);
     auto* net = new QGridLayout();
-    lblNetName = NewLabel(this, QStringLiteral("lblNetName"));
-    lblNetCity = NewLabel(this, QStringLiteral("lblNetCity"));
-    lblNetAddress = NewLabel(this, QStringLiteral("lblNetAddress"));
-    lblNetLinkMan = NewLabel(this, QStringLiteral("lblNetLinkMan"));
-    lblNetTelephone = NewLabel(this, QStringLiteral("lblNetTelephone"));
-    lblDocPartner = NewLabel(this, QStringLiteral("lblDocPartner"));
+    lblNetName = NewMatchingLabel(this, QStringLiteral("lblNetName"));
+    lblNetCity = NewMatchingLabel(this, QStringLiteral("lblNetCity"));
+    lblNetAddress = NewMatchingLabel(this, QStringLiteral("lblNetAddress"));
+    lblNetLinkMan = NewMatchingLabel(this, QStringLiteral("lblNetLinkMan"));
+    lblNetTelephone = NewMatchingLabel(this, QStringLiteral("lblNetTelephone"));
+    lblDocPartner = NewMatchingLabel(this, QStringLiteral("lblDocPartner"));
     lblDocPartner->hide();
-    net->addWidget(NewLabel(this, QStringLiteral("lblNameCaption"), QStringLiteral("名称：")), 0, 0);
+    net->addWidget(NewMatchingLabel(this, QStringLiteral("lblNameCaption"), QStringLiteral("名称：")), 0, 0);
     net->addWidget(lblNetName, 0, 1);
-    net->addWidget(NewLabel(this, QStringLiteral("lblCityCaption"), QStringLiteral("城市：")), 0, 2);
+    net->addWidget(NewMatchingLabel(this, QStringLiteral("lblCityCaption"), QStringLiteral("城市：")), 0, 2);
     net->addWidget(lblNetCity, 0, 3);
-    net->addWidget(NewLabel(this, QStringLiteral("lblAddressCaption"), QStringLiteral("地址：")), 1, 0);
+    net->addWidget(NewMatchingLabel(this, QStringLiteral("lblAddressCaption"), QStringLiteral("地址：")), 1,
+                   0);
     net->addWidget(lblNetAddress, 1, 1, 1, 3);
-    net->addWidget(NewLabel(this, QStringLiteral("lblLinkManCaption"), QStringLiteral("联系人：")), 2, 0);
+    net->addWidget(NewMatchingLabel(this, QStringLiteral("lblLinkManCaption"), QStringLiteral("联系人：")), 2,
+                   0);
     net->addWidget(lblNetLinkMan, 2, 1);
-    net->addWidget(NewLabel(this, QStringLiteral("lblTelephoneCaption"), QStringLiteral("电话：")), 2, 2);
+    net->addWidget(NewMatchingLabel(this, QStringLiteral("lblTelephoneCaption"), QStringLiteral("电话：")), 2,
+                   2);
     net->addWidget(lblNetTelephone, 2, 3);
     net->setColumnStretch(1, 1);
     net->setColumnStretch(3, 1);
     layout->addLayout(net);
 
-    lblLocalGroup = NewLabel(this, QStringLiteral("lblLocalGroup"));
+    lblLocalGroup = NewMatchingLabel(this, QStringLiteral("lblLocalGroup"));
     lblLocalGroup->setStyleSheet(QStringLiteral("background: #DCE9F5; font-weight: bold;"));
     layout->addWidget(lblLocalGroup);
-    lblMatchLocal = NewLabel(this, QStringLiteral("lblMatchLocal"));
+    lblMatchLocal = NewMatchingLabel(this, QStringLiteral("lblMatchLocal"));
     lblMatchLocal->hide();
     auto* search = new QHBoxLayout();
     edtSearch = new QLineEdit(this);
     edtSearch->setObjectName(QStringLiteral("edtSearch"));
-    btnSearch = NewButton(this, QStringLiteral("btnSearch"), QStringLiteral("查询"));
-    search->addWidget(NewLabel(this, QStringLiteral("lblSearch"), QStringLiteral("名称：")));
+    btnSearch = NewMatchingButton(this, QStringLiteral("btnSearch"), QStringLiteral("查询"));
+    search->addWidget(NewMatchingLabel(this, QStringLiteral("lblSearch"), QStringLiteral("名称：")));
     search->addWidget(edtSearch, 1);
     search->addWidget(btnSearch);
     layout->addLayout(search);
     grdLocal = new TQVGrid(this);
     grdLocal->setObjectName(QStringLiteral("grdLocal"));
     layout->addWidget(grdLocal, 1);
-    lblHint = NewLabel(this, QStringLiteral("lblHint"),
-                       QStringLiteral("如果查找不到，请到您的图书管理系统中新增，新增后再选择。"));
+    lblHint = NewMatchingLabel(this, QStringLiteral("lblHint"),
+                               QStringLiteral("如果查找不到，请到您的图书管理系统中新增，新增后再选择。"));
     lblHint->setStyleSheet(QStringLiteral("color: #C00000;"));
     layout->addWidget(lblHint);
 
     auto* bar = new QHBoxLayout();
-    btnSelect = NewButton(this, QStringLiteral("btnSelect"), QString());
+    btnSelect = NewMatchingButton(this, QStringLiteral("btnSelect"), QString());
     edtLocalName = new QLineEdit(this);
     edtLocalName->setObjectName(QStringLiteral("edtLocalName"));
     edtLocalName->setReadOnly(true);
-    btnMatch = NewButton(this, QStringLiteral("btnMatch"), QStringLiteral("匹配"));
-    btnNext = NewButton(this, QStringLiteral("btnNext"), QStringLiteral("跳过"));
+    btnMatch = NewMatchingButton(this, QStringLiteral("btnMatch"), QStringLiteral("匹配"));
+    btnNext = NewMatchingButton(this, QStringLiteral("btnNext"), QStringLiteral("跳过"));
     bar->addWidget(btnSelect);
     bar->addWidget(edtLocalName, 1);
     bar->addStretch(1);
@@ -147,19 +126,7 @@ void TfrmMatchClientOrFactory::FormShow() {
         lblHint->setText(QStringLiteral("如果查找不到，请到您的Yarrow图书管理系统中新增，然后再选择。"));
     else if (erp == u"2" || erp == u"3")
         lblHint->setText(QStringLiteral("如果查找不到，请到您的Gantry图书管理系统中新增，然后再选择。"));
-    if (Clients() && ClientBussiness) {
-        const TNoMatchClient& f = ClientBussiness->NoMatchClientFields;
-        FIdField = f[0];
-        FNameField = f[2];
-        FAddressField = f[8];
-        FContactField = f[3];
-    } else if (!Clients() && FactoryBussiness) {
-        const TFactoryinfo& f = FactoryBussiness->FactoryInfoFields;
-        FIdField = f[0];
-        FNameField = f[2];
-        FAddressField = f[5];
-        FContactField = f[3];
-    }
+    FFields = TNoMatchPartnerList::Of(Kind);
     btnNext->setVisible(!SingleMode);
     if (SingleMode) {
         ReadPartner();
@@ -173,12 +140,13 @@ void TfrmMatchClientOrFactory::FormShow() {
 
 void TfrmMatchClientOrFactory::ReadPartner() {
     const Dataset& main = *MainData;
-    NetId = Text(main, Clients() ? QStringLiteral("NetClient_ID") : QStringLiteral("NetSupplier_ID"));
-    NetName = Text(main, Clients() ? QStringLiteral("NetClient_Name") : QStringLiteral("NetSupplier_Name"));
-    NetCity = Text(main, QStringLiteral("City"));
-    NetAddress = Text(main, QStringLiteral("Address"));
-    NetLinkMan = Text(main, QStringLiteral("LinkMan"));
-    NetTelephone = Text(main, QStringLiteral("Telephone"));
+    NetId = FieldText(main, Clients() ? QStringLiteral("NetClient_ID") : QStringLiteral("NetSupplier_ID"));
+    NetName =
+        FieldText(main, Clients() ? QStringLiteral("NetClient_Name") : QStringLiteral("NetSupplier_Name"));
+    NetCity = FieldText(main, QStringLiteral("City"));
+    NetAddress = FieldText(main, QStringLiteral("Address"));
+    NetLinkMan = FieldText(main, QStringLiteral("LinkMan"));
+    NetTelephone = FieldText(main, QStringLiteral("Telephone"));
 }
 
 bool TfrmMatchClientOrFactory::FindNext() {
@@ -221,38 +189,15 @@ void TfrmMatchClientOrFactory::ShowPartner() {
 }
 
 void TfrmMatchClientOrFactory::LoadLocal(const QString& ACondition) {
-    std::unique_ptr<Dataset> data;
-    if (Clients() && ClientBussiness)
-        ClientBussiness->GetNoMatchClientData(data, ACondition);
-    else if (!Clients() && FactoryBussiness)
-        FactoryBussiness->GetNoMatchFactoryData(data, ACondition);
+    std::unique_ptr<Dataset> data = TNoMatchPartnerList::Load(Kind, ACondition);
     grdLocal->SetDataset(nullptr);
     FLocal = std::move(data);
-    if (!FLocal)
-        return;
-    std::vector<TGridColumn> columns;
-    const auto add = [&](const QString& AField, const QString& ACaption, int AWidth) {
-        if (FLocal->FindField(AField))
-            columns.push_back({AField, ACaption, AWidth});
-    };
-    add(FNameField, Clients() ? QStringLiteral("客户名称") : QStringLiteral("供应商"), 200);
-    add(FAddressField, QStringLiteral("所在地址"), 240);
-    add(FContactField, QStringLiteral("联系人"), 100);
-    grdLocal->SetDataset(FLocal.get(), columns);
+    if (FLocal)
+        grdLocal->SetDataset(FLocal.get(), FFields.Columns(*FLocal, Kind, 200, 240, 100));
 }
 
 void TfrmMatchClientOrFactory::btnSearchClick() {
-    QString condition;
-    if (Clients() && ClientBussiness) {
-        TQryClientFields fields;
-        fields[0] = edtSearch->text();
-        condition = ClientBussiness->SearchNoClientData(fields);
-    } else if (!Clients() && FactoryBussiness) {
-        TQryFactoryinfoFields fields;
-        fields[0] = edtSearch->text();
-        condition = FactoryBussiness->SearchNoMatchFactoryData(fields);
-    }
-    LoadLocal(condition);
+    LoadLocal(TNoMatchPartnerList::SearchCondition(Kind, edtSearch->text()));
 }
 
 void TfrmMatchClientOrFactory::btnMatchClick() {
@@ -260,13 +205,13 @@ void TfrmMatchClientOrFactory::btnMatchClick() {
         return;
     const int row = grdLocal->View()->currentIndex().row();
     FLocal->SetRecNo(row >= 0 && row < FLocal->RecordCount() ? row + 1 : 1);
-    const QString localName = FLocal->FieldByName(FNameField).AsString();
+    const QString localName = FLocal->FieldByName(FFields.NameField).AsString();
     const QString question =
         (Clients() ? QStringLiteral("您确定将网站的客户[") : QStringLiteral("您确定将网站的供应商[")) +
         NetName + QStringLiteral("]匹配本地[") + localName + QStringLiteral("]");
     if (!ShowMsgBox(QStringLiteral("提示"), question, QString(), this, itIcoQues))
         return;
-    const QString localId = FLocal->FieldByName(FIdField).AsString();
+    const QString localId = FLocal->FieldByName(FFields.IdField).AsString();
     if (localId.trimmed().isEmpty())
         return;
     ApplyMatch(localId, localName, true);
@@ -300,12 +245,7 @@ void TfrmMatchClientOrFactory::ApplyMatch(const QString& ALocalId, const QString
     const int flag = clients ? 2 : 1;
     TCompanyMapping::MatchDownloadPartner(NetId, NetName, ALocalId, flag);
 
-    MainData->Edit();
-    MainData->FieldByName(QStringLiteral("IsClient")).SetAsBoolean(false);
-    MainData->FieldByName(clients ? QStringLiteral("CLIENT_ID") : QStringLiteral("SUPPLIER_ID"))
-        .SetAsString(ALocalId);
-    MainData->FieldByName(clients ? QStringLiteral("CLIENT_Name") : QStringLiteral("SUPPLIER_Name"))
-        .SetAsString(ALocalName);
+    SetMatchedPartner(*MainData, Kind, ALocalId, ALocalName);
     const QString docId = MainData->FieldByName(MatchIdField(Kind)).AsString();
 
     if (AFromGrid) {

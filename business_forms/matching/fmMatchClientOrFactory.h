@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "forms/fmBaseForm.h"
+#include "pickers/fmSelectClientByLocal.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -74,7 +75,7 @@ private:
     void NextOrFinish();
 
     std::unique_ptr<Dataset> FLocal;
-    QString FIdField, FNameField, FAddressField, FContactField;
+    TNoMatchPartnerList FFields;
 };
 
 extern QPointer<TfrmMatchClientOrFactory> frmMatchClientOrFactory;

@@ -282,9 +282,12 @@ protected:
     /// The lines the book dialog was given, as order/item.
     ModalWatch Watch() {
         return ModalWatch([this](QDialog& ADialog) {
-            for (lines->First(); !lines->Eof(); lines->Next())
-                shown << lines->FieldByName("ORDER_ID").AsString() + "/" +
-                             lines->FieldByName("ITEM_ID").AsString();
+            auto* dialog = dynamic_cast<TfrmAddBook*>(&ADialog);
+            ASSERT_NE(dialog, nullptr);
+            Dataset& given = *dialog->DetailData;
+            for (given.First(); !given.Eof(); given.Next())
+                shown << given.FieldByName("ORDER_ID").AsString() + "/" +
+                             given.FieldByName("ITEM_ID").AsString();
             ADialog.done(7);
         });
     }
@@ -351,6 +354,37 @@ TEST_F(BookBatchMatchTest, ThePictureCellOpensTheBookDialogForTheCurrentDocument
         GridImagMatchInfo(*main, *lines, 0, "1", "ORDER_ID");
     }
     EXPECT_EQ(shown, QStringList{"O4/1"});
+}
+
+TEST_F(BookBatchMatchTest, TheDownloadedBooksLinkWorksOnThePseudoOrderAndAsksForARecount) {
+    auto recorder = RecordingDispatcher::Install();
+    MainFormHandle = 4242;
+    Exec(QStringLiteral(
+             "insert into %1 (ORDER_ID, IsClient, IsBook, IsSelect, State) values ('10000', 0, 0, 0, 0)")
+             .arg(DataTable->GetKX_RECEIVE_ORDER()));
+    Exec(QStringLiteral(
+             "insert into %1 (ORDER_ID, ITEM_ID, RBookID, RBookName, ISBN, PRICE, IsProblem) values "
+             "('10000', '1', 'R8', '书八', '9787555555555', 10, 2), "
+             "('10000', '2', 'R9', '书九', '9787666666666', 10, 1)")
+             .arg(DataTable->GetKX_RECEIVE_ORDER_ITEM()));
+    {
+        ModalWatch watch = Watch();
+        SetMatchByLoadBook();
+        EXPECT_EQ(watch.Seen, QStringList{"frmAddBook"});
+    }
+    EXPECT_EQ(shown, QStringList{"10000/1"});
+    EXPECT_EQ(Value(QStringLiteral("select IsBook from %1 where ORDER_ID = '10000'")
+                        .arg(DataTable->GetKX_RECEIVE_ORDER())),
+              "1");
+    // The same line id of a real order is not written over.
+    EXPECT_EQ(Value(QStringLiteral("select RBookID from %1 where ORDER_ID = 'O1' and ITEM_ID = '1'")
+                        .arg(DataTable->GetKX_RECEIVE_ORDER_ITEM())),
+              "R1");
+    const auto entries = recorder->Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].kind, RecordingDispatcher::Kind::Post);
+    EXPECT_EQ(entries[0].target, 4242u);
+    EXPECT_EQ(entries[0].message.Msg, WM_RECOUNT_PENDING_BOOKS);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "HandheldRight.h"
 #include "RecordingDispatcher.h"
 #include "matching/MatchingForms.h"
 #include "matching/fmPXTH.h"
@@ -22,20 +23,6 @@ public:
         ++*ACreated;
     }
 };
-
-/// Grants or withdraws the handheld right through the platform's privilege reply.
-void GrantHandheld(bool AGrant) {
-    OnGetStrRemoteEventEx = [AGrant](const QString&, const TRouterParams&, QString& AResult,
-                                     bool& AIsSuccess) {
-        AResult = QStringLiteral("<privilegeSetGetResponse><menus/><functions>") +
-                  (AGrant ? QStringLiteral("<function code=\"FUN:QVN_PDA_ON\"/>") : QString()) +
-                  QStringLiteral("</functions></privilegeSetGetResponse>");
-        AIsSuccess = true;
-    };
-    UserEnvir.ERPTypeCode = QStringLiteral("1");
-    PurviewManager->LoadMenu();
-    OnGetStrRemoteEventEx = {};
-}
 
 TWindowMessage AckRequest() {
     TWindowMessage message;
