@@ -6,6 +6,7 @@
 #include "database/uDBUtils.h"
 #include "desktop/uFunctionUitls_Desktop.h"
 #include "fmUpOrLoadFunction.h"
+#include "partners/PartnerListRules.h"
 #include "threads/MainFormBase.h"
 #include "uMsgUtils.h"
 
@@ -139,16 +140,6 @@ template <class F> auto InTransaction(F AWrites) {
     }
 }
 
-void RefreshForm(const QString& AFormName) {
-    SendMessageByFormName(AFormName, WM_REFRESH_DATA, 0, QStringLiteral("0"));
-}
-
-void SendToMainForm(unsigned AMsg) {
-    TWindowMessage message;
-    message.Msg = AMsg;
-    SendWindowMessage(MainFormInfo.Handle.load(), message);
-}
-
 /// The cancel of either kind; returns nothing to refresh until it committed.
 void Cancel(int AKind, const QString& ALocalId, const QString& ANetId) {
     const QString local = ALocalId.trimmed();
@@ -236,14 +227,14 @@ void TCompanyMapping::AcceptClient(const QString& ANetId, const QString& ANetNam
 
 void TCompanyMapping::CancelClient(const QString& ALocalId, const QString& ANetId) {
     Cancel(2, ALocalId, ANetId);
-    RefreshForm(QStringLiteral("frmLoadOrder"));
-    RefreshForm(QStringLiteral("frmLoadTH"));
+    RefreshFormByName(QStringLiteral("frmLoadOrder"));
+    RefreshFormByName(QStringLiteral("frmLoadTH"));
     SendToMainForm(WM_RECOUNT_CLIENT_NOMATCH);
 }
 
 void TCompanyMapping::CancelSupplier(const QString& ALocalId, const QString& ANetId) {
     Cancel(1, ALocalId, ANetId);
-    RefreshForm(QStringLiteral("frmLoadRation"));
+    RefreshFormByName(QStringLiteral("frmLoadRation"));
     SendToMainForm(WM_RECOUNT_SUPPLIER_NOMATCH);
 }
 

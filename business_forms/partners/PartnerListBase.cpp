@@ -5,11 +5,38 @@
 #include "partners/fmJointDetail.h"
 #include "settings/uAppPaths.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace tessaro {
+
+TPartnerSearchBar AddPartnerSearchBar(QWidget* AParent, const QString& ANameCaption,
+                                      std::function<void()> ASearch) {
+    TPartnerSearchBar bar;
+    bar.Layout = new QHBoxLayout();
+    const auto run = [ASearch] { RunGuarded(QStringLiteral("Search"), ASearch); };
+    const auto edit = [&](const QString& ACaption, const QString& AName) {
+        bar.Layout->addWidget(new QLabel(ACaption, AParent));
+        auto* e = new QLineEdit(AParent);
+        e->setObjectName(AName);
+        bar.Layout->addWidget(e, 1);
+        QObject::connect(e, &QLineEdit::returnPressed, AParent, run);
+        return e;
+    };
+    bar.Name = edit(ANameCaption, QStringLiteral("edtName"));
+    bar.Address = edit(QStringLiteral("联系地址"), QStringLiteral("edtAddress"));
+    bar.Linkman = edit(QStringLiteral("联系人"), QStringLiteral("edtLinkman"));
+    bar.Search = new QPushButton(QStringLiteral("查询"), AParent);
+    bar.Search->setObjectName(QStringLiteral("btnSearch"));
+    bar.Layout->addWidget(bar.Search);
+    QObject::connect(bar.Search, &QPushButton::clicked, AParent, run);
+    return bar;
+}
 
 TfrmPartnerListBase::TfrmPartnerListBase(QWidget* AOwner, const QVariant& AParam)
     : TfrmTableForm(AOwner, AParam) {

@@ -8,7 +8,23 @@
 #include <QKeyEvent>
 #include <memory>
 
+class QHBoxLayout;
+class QLineEdit;
+class QPushButton;
+
 namespace tessaro {
+
+/// The search row of the partner lists: name, address and linkman with their captions and the search
+/// button; Enter in a field or the button runs the search (guarded).
+struct TPartnerSearchBar {
+    QHBoxLayout* Layout = nullptr;
+    QLineEdit* Name = nullptr;
+    QLineEdit* Address = nullptr;
+    QLineEdit* Linkman = nullptr;
+    QPushButton* Search = nullptr;
+};
+TPartnerSearchBar AddPartnerSearchBar(QWidget* AParent, const QString& ANameCaption,
+                                      std::function<void()> ASearch);
 
 /// What the client and supplier lists share: the grid over the partner dataset, the violet names of
 /// joined partners with their messenger pictures, the state colours, the company page, the joint

@@ -1,6 +1,10 @@
 #include "partners/PartnerListRules.h"
 
+#include "WindowMessageDispatcher.h"
 #include "database/SqlDialect.h"
+#include "desktop/uFunctionUitls_Desktop.h"
+#include "threads/MainFormBase.h"
+#include "uMsgUtils.h"
 #include "ui/uFormUIUtils.h"
 
 namespace tessaro {
@@ -28,6 +32,17 @@ void SetText(Dataset& AData, const char* AField, const QString& AValue) {
 }
 
 } // namespace
+
+void SendToMainForm(unsigned AMsg, qintptr AWParam) {
+    TWindowMessage message;
+    message.Msg = AMsg;
+    message.WParam = AWParam;
+    SendWindowMessage(MainFormInfo.Handle.load(), message);
+}
+
+void RefreshFormByName(const QString& AFormName) {
+    SendMessageByFormName(AFormName, WM_REFRESH_DATA, 0, QStringLiteral("0"));
+}
 
 QString ClientSearchCondition(const TNoMatchClient& AFields, const TClientSearch& ASearch,
                               const SqlDialect& ADialect) {

@@ -15,6 +15,11 @@ class SqlDialect;
 /// argument; returns the modal result.
 using TPartnerModalOpener = std::function<int(const QString& AFormClass, const QVariant& AParam)>;
 
+/// Sends the message to the main window.
+void SendToMainForm(unsigned AMsg, qintptr AWParam = 0);
+/// Asks the open tab form of that name to reload (WM_REFRESH_DATA with the text "0").
+void RefreshFormByName(const QString& AFormName);
+
 /// The typed conditions of the client list.
 struct TClientSearch {
     QString Name, Linkman, Address;

@@ -29,13 +29,7 @@ QPointer<TfrmFactoryinfo> frmFactoryinfo;
 namespace {
 
 void RefreshAllots() {
-    SendMessageByFormName(QStringLiteral("frmLoadRation"), WM_REFRESH_DATA, 0, QStringLiteral("0"));
-}
-
-void Recount() {
-    TWindowMessage message;
-    message.Msg = WM_RECOUNT_SUPPLIER_NOMATCH;
-    SendWindowMessage(MainFormInfo.Handle.load(), message);
+    RefreshFormByName(QStringLiteral("frmLoadRation"));
 }
 
 QString Text(const Dataset& AData, const char* AField) {
@@ -60,22 +54,13 @@ TfrmFactoryinfo::TfrmFactoryinfo(QWidget* AOwner, const QVariant& AParam)
     MatchField = QStringLiteral("CancelMatch");
     auto* layout = new QVBoxLayout(pnlContent);
     layout->setContentsMargins(6, 6, 6, 6);
-    auto* top = new QHBoxLayout();
-    const auto edit = [&](const QString& ACaption, const QString& AName) {
-        top->addWidget(new QLabel(ACaption, pnlContent));
-        auto* e = new QLineEdit(pnlContent);
-        e->setObjectName(AName);
-        top->addWidget(e, 1);
-        connect(e, &QLineEdit::returnPressed, this,
-                [this] { RunGuarded(QStringLiteral("Search"), [this] { Search(); }); });
-        return e;
-    };
-    edtName = edit(QStringLiteral("供应商名称"), QStringLiteral("edtName"));
-    edtAddress = edit(QStringLiteral("联系地址"), QStringLiteral("edtAddress"));
-    edtLinkman = edit(QStringLiteral("联系人"), QStringLiteral("edtLinkman"));
-    btnSearch = new QPushButton(QStringLiteral("查询"), pnlContent);
-    btnSearch->setObjectName(QStringLiteral("btnSearch"));
-    top->addWidget(btnSearch);
+    const TPartnerSearchBar bar =
+        AddPartnerSearchBar(pnlContent, QStringLiteral("供应商名称"), [this] { Search(); });
+    QHBoxLayout* top = bar.Layout;
+    edtName = bar.Name;
+    edtAddress = bar.Address;
+    edtLinkman = bar.Linkman;
+    btnSearch = bar.Search;
     btnAllow = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QString(), pnlContent);
     btnAllow->setObjectName(QStringLiteral("btnAllow"));
     btnAllow->setToolTip(QStringLiteral("允许上报"));
@@ -86,8 +71,6 @@ TfrmFactoryinfo::TfrmFactoryinfo(QWidget* AOwner, const QVariant& AParam)
     top->addWidget(btnStop);
     layout->addLayout(top);
     layout->addWidget(cxgrdList, 1);
-    connect(btnSearch, &QPushButton::clicked, this,
-            [this] { RunGuarded(QStringLiteral("Search"), [this] { Search(); }); });
     connect(btnAllow, &QPushButton::clicked, this,
             [this] { RunGuarded(QStringLiteral("Allow"), [this] { AllowOrStop(1); }); });
     connect(btnStop, &QPushButton::clicked, this,
@@ -290,7 +273,7 @@ void TfrmFactoryinfo::MatchClick() {
     if (OpenSelectFactoryByNet(this, 2, id, name, localId, Text(*Data(), "f_DepartMent"), netId) == 1)
         RefreshAllots();
     Search();
-    Recount();
+    SendToMainForm(WM_RECOUNT_SUPPLIER_NOMATCH);
 }
 
 void TfrmFactoryinfo::CellClicked(const QString& AField) {

@@ -27,15 +27,9 @@ QPointer<TfrmNoMatchClient> frmNoMatchClient;
 
 namespace {
 
-void Recount() {
-    TWindowMessage message;
-    message.Msg = WM_RECOUNT_CLIENT_NOMATCH;
-    SendWindowMessage(MainFormInfo.Handle.load(), message);
-}
-
 void RefreshDownloads() {
-    for (const char* form : {"frmLoadOrder", "frmLoadTH"})
-        SendMessageByFormName(QString::fromLatin1(form), WM_REFRESH_DATA, 0, QStringLiteral("0"));
+    RefreshFormByName(QStringLiteral("frmLoadOrder"));
+    RefreshFormByName(QStringLiteral("frmLoadTH"));
 }
 
 } // namespace
@@ -49,33 +43,24 @@ TfrmNoMatchClient::TfrmNoMatchClient(QWidget* AOwner, const QVariant& AParam)
     MatchField = QStringLiteral("SelfMatch");
     auto* layout = new QVBoxLayout(pnlContent);
     layout->setContentsMargins(6, 6, 6, 6);
-    auto* top = new QHBoxLayout();
-    const auto edit = [&](const QString& ACaption, const QString& AName) {
-        top->addWidget(new QLabel(ACaption, pnlContent));
-        auto* e = new QLineEdit(pnlContent);
-        e->setObjectName(AName);
-        top->addWidget(e, 1);
-        connect(e, &QLineEdit::returnPressed, this,
-                [this] { RunGuarded(QStringLiteral("Search"), [this] { Search(); }); });
-        return e;
-    };
-    edtName = edit(QStringLiteral("客户名称"), QStringLiteral("edtName"));
-    edtAddress = edit(QStringLiteral("联系地址"), QStringLiteral("edtAddress"));
-    edtLinkman = edit(QStringLiteral("联系人"), QStringLiteral("edtLinkman"));
-    top->addWidget(new QLabel(QStringLiteral("省"), pnlContent));
+    const TPartnerSearchBar bar =
+        AddPartnerSearchBar(pnlContent, QStringLiteral("客户名称"), [this] { Search(); });
+    QHBoxLayout* top = bar.Layout;
+    edtName = bar.Name;
+    edtAddress = bar.Address;
+    edtLinkman = bar.Linkman;
+    btnSearch = bar.Search;
+    top->insertWidget(top->count() - 1, new QLabel(QStringLiteral("省"), pnlContent));
     cbProvince = new QComboBox(pnlContent);
     cbProvince->setObjectName(QStringLiteral("cbProvince"));
-    top->addWidget(cbProvince);
-    top->addWidget(new QLabel(QStringLiteral("市"), pnlContent));
+    top->insertWidget(top->count() - 1, cbProvince);
+    top->insertWidget(top->count() - 1, new QLabel(QStringLiteral("市"), pnlContent));
     cbCity = new QComboBox(pnlContent);
     cbCity->setObjectName(QStringLiteral("cbCity"));
-    top->addWidget(cbCity);
+    top->insertWidget(top->count() - 1, cbCity);
     chkUnjoined = new QCheckBox(QStringLiteral("未对接客户"), pnlContent);
     chkUnjoined->setObjectName(QStringLiteral("chkUnjoined"));
-    top->addWidget(chkUnjoined);
-    btnSearch = new QPushButton(QStringLiteral("查询"), pnlContent);
-    btnSearch->setObjectName(QStringLiteral("btnSearch"));
-    top->addWidget(btnSearch);
+    top->insertWidget(top->count() - 1, chkUnjoined);
     layout->addLayout(top);
     layout->addWidget(cxgrdList, 1);
     auto* bottom = new QHBoxLayout();
@@ -98,8 +83,6 @@ TfrmNoMatchClient::TfrmNoMatchClient(QWidget* AOwner, const QVariant& AParam)
     lblInvite->installEventFilter(this);
     bottom->addWidget(lblInvite);
     layout->addLayout(bottom);
-    connect(btnSearch, &QPushButton::clicked, this,
-            [this] { RunGuarded(QStringLiteral("Search"), [this] { Search(); }); });
     connect(cbProvince, &QComboBox::activated, this, [this](int AIndex) { cbProvinceChange(AIndex); });
     connect(chkAll, &QCheckBox::clicked, this, [this](bool AChecked) { SelectAll(AChecked); });
     connect(btnCancelJoin, &QPushButton::clicked, this,
@@ -272,7 +255,7 @@ void TfrmNoMatchClient::SelfMatchClick() {
     }
     if (FRefreshDeferred)
         PostWindowMessage(Handle(), WM_REFRESH_DATA);
-    Recount();
+    SendToMainForm(WM_RECOUNT_CLIENT_NOMATCH);
 }
 
 void TfrmNoMatchClient::lblInviteClick() {

@@ -6,6 +6,8 @@
 #include "business/TFactoryCorvell.h"
 #include "desktop/uFunctionUitls_Desktop.h"
 #include "partners/CompanyMapping.h"
+#include "partners/PartnerListBase.h"
+#include "partners/PartnerListRules.h"
 #include "partners/fmInPutInvite.h"
 #include "partners/fmSelectFactoryByNet.h"
 #include "threads/MainFormBase.h"
@@ -31,12 +33,6 @@ QString ContainsPattern(const QString& AText) {
         escaped += c;
     }
     return u'%' + escaped + u'%';
-}
-
-void SendToMainForm(unsigned AMsg) {
-    TWindowMessage message;
-    message.Msg = AMsg;
-    SendWindowMessage(MainFormInfo.Handle.load(), message);
 }
 
 } // namespace
@@ -75,22 +71,14 @@ TfrmNoMatchFactory::TfrmNoMatchFactory(QWidget* AOwner, const QVariant& AParam)
     setObjectName(QStringLiteral("frmNoMatchFactory"));
     setWindowTitle(QStringLiteral("未处理供应商基本信息"));
     auto* layout = new QVBoxLayout(pnlContent);
-    auto* top = new QHBoxLayout();
-    const auto edit = [&](const QString& ACaption, const QString& AName) {
-        top->addWidget(new QLabel(ACaption, pnlContent));
-        auto* e = new QLineEdit(pnlContent);
-        e->setObjectName(AName);
-        top->addWidget(e, 1);
-        connect(e, &QLineEdit::returnPressed, this,
-                [this] { RunGuarded(QStringLiteral("Search"), [this] { Search(); }); });
-        return e;
-    };
-    edtName = edit(QStringLiteral("供应商名称"), QStringLiteral("edtName"));
-    edtAddress = edit(QStringLiteral("联系地址"), QStringLiteral("edtAddress"));
-    edtLinkman = edit(QStringLiteral("联系人"), QStringLiteral("edtLinkman"));
-    btnSearch = new QPushButton(QStringLiteral("查询"), pnlContent);
+    const TPartnerSearchBar bar =
+        AddPartnerSearchBar(pnlContent, QStringLiteral("供应商名称"), [this] { Search(); });
+    QHBoxLayout* top = bar.Layout;
+    edtName = bar.Name;
+    edtAddress = bar.Address;
+    edtLinkman = bar.Linkman;
+    btnSearch = bar.Search;
     btnRefresh = new QPushButton(QStringLiteral("刷新"), pnlContent);
-    top->addWidget(btnSearch);
     top->addWidget(btnRefresh);
     layout->addLayout(top);
     cxgrdLocal = new TQVGrid(pnlContent);
@@ -105,8 +93,6 @@ TfrmNoMatchFactory::TfrmNoMatchFactory(QWidget* AOwner, const QVariant& AParam)
         b->hide();
     }
     layout->addLayout(bottom);
-    connect(btnSearch, &QPushButton::clicked, this,
-            [this] { RunGuarded(QStringLiteral("Search"), [this] { Search(); }); });
     connect(btnRefresh, &QPushButton::clicked, this,
             [this] { RunGuarded(QStringLiteral("btnRefreshClick"), [this] { btnRefreshClick(); }); });
     connect(cxgrdLocal->View(), &QTableView::clicked, this, [this](const QModelIndex& AIndex) {
@@ -175,7 +161,7 @@ void TfrmNoMatchFactory::MatchClick() {
                                FData->FieldByName(QStringLiteral("f_department")).AsString()) != 1)
         return;
     LoadData(TSqlFilter(), true);
-    SendMessageByFormName(QStringLiteral("frmFactoryinfo"), WM_REFRESH_DATA, 0, QStringLiteral("0"));
+    RefreshFormByName(QStringLiteral("frmFactoryinfo"));
     SendMessageByFormName(QStringLiteral("frmUpTH"), WM_UPTH_SUPPLIER_MATCHED, 0, QString());
 }
 

@@ -4,6 +4,7 @@
 #include "boxes/MsgBoxUtils.h"
 #include "partners/CompanyMapping.h"
 #include "partners/NetCompanyList.h"
+#include "partners/PartnerListRules.h"
 #include "threads/MainFormBase.h"
 #include "uMsgUtils.h"
 
@@ -15,13 +16,6 @@
 namespace tessaro {
 
 namespace {
-
-void SendToMainForm(unsigned AMsg, qintptr AWParam) {
-    TWindowMessage message;
-    message.Msg = AMsg;
-    message.WParam = AWParam;
-    SendWindowMessage(MainFormInfo.Handle.load(), message);
-}
 
 /// Sends the end of the busy frame however the download ends.
 struct TBusyFrame {
