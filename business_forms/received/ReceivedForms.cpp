@@ -1,5 +1,8 @@
 #include "received/ReceivedForms.h"
 
+#include "outgoing/fmUpOrder.h"
+#include "outgoing/fmUpPX.h"
+#include "outgoing/fmUpTH.h"
 #include "received/fmLoadOrder.h"
 #include "received/fmLoadRation.h"
 #include "received/fmLoadTH.h"
@@ -23,6 +26,11 @@ void RegisterReceivedDocumentForms(std::map<QString, TFormFactory>& ARegistry) {
     ARegistry[QStringLiteral("frmLoadRation")] = Factory(frmLoadRation);
     ARegistry[QStringLiteral("TfrmLoadRation")] = Factory(frmLoadRation);
     ARegistry[QStringLiteral("TfrmLoadTH")] = Factory(frmLoadTH);
+    ARegistry[QStringLiteral("frmUpPX")] = Factory(frmUpPX);
+    ARegistry[QStringLiteral("TfrmUpPX")] = Factory(frmUpPX);
+    ARegistry[QStringLiteral("frmUpOrder")] = Factory(frmUpOrder);
+    ARegistry[QStringLiteral("TfrmUpOrder")] = Factory(frmUpOrder);
+    ARegistry[QStringLiteral("TfrmUpTH")] = Factory(frmUpTH);
 }
 
 } // namespace tessaro

@@ -4,9 +4,9 @@
 
 namespace tessaro {
 
-/// Adds the lists of received and outgoing documents under their keys ("frmLoadOrder", "frmLoadRation")
-/// and class names ("TfrmLoadOrder", "TfrmLoadRation", "TfrmLoadTH"); each factory sets the list's
-/// global instance.
+/// Adds the lists of received and outgoing documents under their keys ("frmLoadOrder", "frmLoadRation",
+/// "frmUpPX", "frmUpOrder") and class names ("TfrmLoadOrder", "TfrmLoadRation", "TfrmLoadTH", "TfrmUpPX",
+/// "TfrmUpOrder", "TfrmUpTH"); each factory sets the list's global instance.
 void RegisterReceivedDocumentForms(std::map<QString, TFormFactory>& ARegistry);
 
 } // namespace tessaro

@@ -1,0 +1,138 @@
+#include "outgoing/fmUpPX.h"
+
+#include "AccessManagerGlobals.h"
+#include "OrderAccessUtils.h"
+#include "PXAccessUtils.h"
+#include "ParamXMLInfo.h"
+#include "THAccessUtils.h"
+#include "business/PxBussinessUtils.h"
+#include "platform/uClientComUtils.h"
+#include "settings/uFunctionUitls_Param.h"
+#include "threads/MainFormBase.h"
+
+#include <QCheckBox>
+#include <QLayout>
+#include <QTableView>
+
+namespace tessaro {
+
+QPointer<TfrmUpPX> frmUpPX;
+
+TfrmUpPX::TfrmUpPX(QWidget* AOwner, const QVariant& AParam) : TfrmUpForm(AOwner, AParam, 0) {
+    setObjectName(QStringLiteral("frmUpPX"));
+    FClearTicks = false;
+    FRecountBefore = true;
+    cxchkHasShppingInfo = new QCheckBox(QStringLiteral("有发货信息"), pnlSearchExtra);
+    cxchkHasShppingInfo->setObjectName(QStringLiteral("cxchkHasShppingInfo"));
+    pnlSearchExtra->layout()->addWidget(cxchkHasShppingInfo);
+    connect(cxgrdTotalData->View(), &QTableView::clicked, this, [this](const QModelIndex& AIndex) {
+        if (cxgrdTotalData->Model().FieldIndexOf(AIndex.column()) ==
+            MainData->FieldIndex(QStringLiteral("Code")))
+            RunGuarded(QStringLiteral("cxgrdTotalDataColumnShippInfoPropertiesStartClick"),
+                       [this] { cxgrdTotalDataColumnShippInfoPropertiesStartClick(); });
+    });
+}
+
+void TfrmUpPX::FormShow() {
+    const bool shipping = UserEnvir.ERPTypeCode == QLatin1String("1");
+    cxchkHasShppingInfo->setVisible(shipping);
+    cxchkHasShppingInfo->setChecked(false);
+    SetPageSize(TParamXMLInfo(ParamFileName()).GetPxPageSize());
+    TfrmUpForm::FormShow();
+}
+
+void TfrmUpPX::FormDestroy() {
+    if (frmUpPX == this)
+        frmUpPX = nullptr;
+    TfrmUpForm::FormDestroy();
+}
+
+void TfrmUpPX::InitGridField() {
+    TfrmUpForm::InitGridField();
+    const auto& m = *PXBusiness->UpMainFields;
+    const auto& d = *PXBusiness->UpDetailFields;
+    const TOutgoingKind& kind = KindInfo();
+    MasterKey = m[7];
+    DetailKey = d[21].isEmpty() ? MasterKey : d[21];
+    FTransportField = m[16];
+    const bool totals = true;
+    MasterColumns = {
+        {QStringLiteral("IsSelect"), QString(), 28, Qt::AlignCenter, false},
+        {m[2], kind.DateCaption, 100, Qt::AlignLeft | Qt::AlignVCenter, true, false, false, false, true},
+        {m[3], kind.PartnerCaption, 180}};
+    if (totals) {
+        MasterColumns.push_back({m[4], QStringLiteral("总数量"), 70, Qt::AlignRight | Qt::AlignVCenter});
+        MasterColumns.push_back(
+            {m[5], QStringLiteral("总实洋"), 90, Qt::AlignRight | Qt::AlignVCenter, true, true});
+        MasterColumns.push_back(
+            {m[6], QStringLiteral("总码洋"), 90, Qt::AlignRight | Qt::AlignVCenter, true, true});
+    }
+    MasterColumns.push_back({MasterKey, QStringLiteral("单据号"), 120});
+    MasterColumns.push_back({QStringLiteral("MarkFlag"), QStringLiteral("发送状态"), 70});
+    MasterColumns.push_back({QStringLiteral("Status"), QStringLiteral("单据状态"), 70});
+    if (UserEnvir.ERPTypeCode == QLatin1String("1"))
+        MasterColumns.push_back({QStringLiteral("Code"), QStringLiteral("发货信息"), 70});
+    MasterColumns.push_back({QStringLiteral("Memo"), QString(), 50});
+    DetailColumns = {
+        {QStringLiteral("h_isbn"), QStringLiteral("ISBN"), 110},
+        {QStringLiteral("h_name"), QStringLiteral("图书名称"), 200},
+        {QStringLiteral("h_price"), QStringLiteral("定价"), 70, Qt::AlignRight | Qt::AlignVCenter, true,
+         true},
+        {QStringLiteral("h_discount"), QStringLiteral("折扣"), 60},
+        {QStringLiteral("h_amount"), QStringLiteral("数量"), 60, Qt::AlignRight | Qt::AlignVCenter},
+        {QStringLiteral("h_writer"), QStringLiteral("作者"), 100},
+        {QStringLiteral("pub_name"), QStringLiteral("出版社"), 120},
+        {QStringLiteral("h_publish_date"), QStringLiteral("出版日期"), 90}};
+}
+
+void TfrmUpPX::DoSearchData() {
+    TfrmUpForm::DoSearchData();
+    Fields.Number2 = cxchkHasShppingInfo->isChecked() ? 1 : 0;
+}
+
+void TfrmUpPX::cxgrdTotalDataColumnShippInfoPropertiesStartClick() {
+    if (MainData->IsEmpty())
+        return;
+    const auto text = [this](const QString& AField) {
+        const Field* field = MainData->FindField(AField);
+        return field ? field->AsString() : QString();
+    };
+    if (text(QStringLiteral("Code")).trimmed().isEmpty())
+        return;
+    const TUpPXMain& m = *PXBusiness->UpMainFields;
+    if (OutgoingShowShippingInfo)
+        OutgoingShowShippingInfo(this, text(m[15]), text(m[16]), text(m[17]), text(m[18]));
+}
+
+void TfrmUpPX::GetUpData(Dataset& AMain, Dataset& ADetail, Dataset& AThird, Dataset& AFourth,
+                         const TQryUPFields& AFields) {
+    PXBusiness->GetUpPXData(AMain, ADetail, AThird, AFourth, AFields, false);
+}
+
+bool TfrmUpPX::Upload(Dataset& AMain, Dataset& ADetail, int& AOthers) {
+    (void)ADetail;
+    return PXBusiness->UpPxData(AMain, *DetailData2, AOthers, QStringLiteral("2"), true, nullptr);
+}
+
+void TfrmUpPX::CancelUp(Dataset& AMain, Dataset& ADetail) {
+    PXAccess->CancelUpData(AMain, ADetail);
+}
+
+TUPTableBase& TfrmUpPX::Business() const {
+    return *PXBusiness;
+}
+
+void TfrmUpPX::UpdateStatus(const QString& AReply) {
+    PXBusiness->UpdateStatus(AReply, MasterKey, *MainData);
+}
+
+bool TfrmUpPX::StatusKind(TLoadTableStatusType& AKind) const {
+    AKind = lttUpPxStatus;
+    return true;
+}
+
+int TfrmUpPX::MainCounter() const {
+    return MainFormInfo.UpPXCount.load();
+}
+
+} // namespace tessaro
