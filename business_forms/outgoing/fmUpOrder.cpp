@@ -46,7 +46,7 @@ void TfrmUpOrder::InitGridField() {
     // This ERP keeps no totals on its purchase orders.
     const bool totals = UserEnvir.ERPTypeCode != QLatin1String("3");
     MasterColumns = {
-        {QStringLiteral("IsSelect"), QString(), 28, Qt::AlignCenter, false},
+        {QStringLiteral("IsSelect"), QString(), 28, Qt::AlignCenter, false, false, false, true},
         {m[2], kind.DateCaption, 100, Qt::AlignLeft | Qt::AlignVCenter, true, false, false, false, true},
         {m[3], kind.PartnerCaption, 180}};
     if (totals) {

@@ -57,7 +57,7 @@ void TfrmUpPX::InitGridField() {
     FTransportField = m[16];
     const bool totals = true;
     MasterColumns = {
-        {QStringLiteral("IsSelect"), QString(), 28, Qt::AlignCenter, false},
+        {QStringLiteral("IsSelect"), QString(), 28, Qt::AlignCenter, false, false, false, true},
         {m[2], kind.DateCaption, 100, Qt::AlignLeft | Qt::AlignVCenter, true, false, false, false, true},
         {m[3], kind.PartnerCaption, 180}};
     if (totals) {

@@ -211,8 +211,11 @@ QString TReceivedFormRules::ExportText(const QString& AValue) {
     return {};
 }
 
-QString TReceivedFormRules::CreateTimeText(const QString& AValue) {
-    return AValue.mid(2, 14);
+QString TReceivedFormRules::CreateTimeText(const QVariant& AValue) {
+    const QString text = AValue.typeId() == QMetaType::QDateTime
+                             ? AValue.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                             : AValue.toString();
+    return text.mid(2, 14);
 }
 
 QString TReceivedFormRules::QuickFilterValue(int AIndex) {

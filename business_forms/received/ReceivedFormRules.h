@@ -64,7 +64,7 @@ public:
     /// "未导出" for "0", "已导出" for "1", nothing otherwise.
     static QString ExportText(const QString& AValue);
     /// Characters 3 to 16 of the stored creation time.
-    static QString CreateTimeText(const QString& AValue);
+    static QString CreateTimeText(const QVariant& AValue);
     /// The quick filter's value of an item: "", "1", "20", "21".
     static QString QuickFilterValue(int AIndex);
 };

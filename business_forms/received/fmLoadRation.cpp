@@ -28,10 +28,6 @@ TfrmLoadRation::TfrmLoadRation(QWidget* AOwner, const QVariant& AParam)
     rbCreated->setText(QStringLiteral("已生成的进货单"));
     CountCaption = QStringLiteral("笔进货单，其中可生成");
     BuildColumns();
-    SetColumnRule(QStringLiteral("CREATE_TIME"), [this](const QModelIndex& AIndex) {
-        return TReceivedFormRules::CreateTimeText(
-            ValueAt(AIndex.row(), QStringLiteral("CREATE_TIME")).toString());
-    });
     SetColumnRule(QStringLiteral("Status"), [this](const QModelIndex& AIndex) {
         return TReceivedFormRules::AllotStatusCaption(
             ValueAt(AIndex.row(), QStringLiteral("Status")).toString());
@@ -48,9 +44,6 @@ TfrmLoadRation::TfrmLoadRation(QWidget* AOwner, const QVariant& AParam)
                            ? QColor(255, 0, 0)
                            : QColor();
             });
-    SetColumnRule(
-        QStringLiteral("DetailMemo"), [](const QModelIndex&) { return QStringLiteral("详细"); },
-        [](const QModelIndex&) { return QColor(0x1a, 0x5f, 0xb4); });
     SetColumnRule(QStringLiteral("Code"), {}, [](const QModelIndex&) { return QColor(0x1a, 0x5f, 0xb4); });
     cxgrdModyData->View()->installEventFilter(this);
     connect(cxgrdModyData->View(), &QTableView::clicked, this, [this](const QModelIndex& AIndex) {
@@ -62,7 +55,7 @@ TfrmLoadRation::TfrmLoadRation(QWidget* AOwner, const QVariant& AParam)
 }
 
 void TfrmLoadRation::BuildColumns() {
-    Columns = {{QStringLiteral("IsSelect"), QString(), 28, Qt::AlignCenter, false},
+    Columns = {{QStringLiteral("IsSelect"), QString(), 28, Qt::AlignCenter, false, false, false, true},
                {QStringLiteral("CREATE_TIME"), QStringLiteral("录单日期"), 110},
                {QStringLiteral("supplierErpAllotId"), QStringLiteral("单据号"), 120},
                {QStringLiteral("SUPPLIER_NAME"), QStringLiteral("供应商名称"), 180},

@@ -75,10 +75,6 @@ TfrmLoadTH::TfrmLoadTH(QWidget* AOwner, const QVariant& AParam) : TfrmReceivedFo
         RunGuarded(QStringLiteral("cbbQuickFilterZDPropertiesChange"),
                    [this] { cbbQuickFilterZDPropertiesChange(); });
     });
-    SetColumnRule(QStringLiteral("CREATE_TIME"), [this](const QModelIndex& AIndex) {
-        return TReceivedFormRules::CreateTimeText(
-            ValueAt(AIndex.row(), QStringLiteral("CREATE_TIME")).toString());
-    });
     SetColumnRule(
         QStringLiteral("total_status"),
         [this](const QModelIndex& AIndex) {
@@ -94,7 +90,7 @@ TfrmLoadTH::TfrmLoadTH(QWidget* AOwner, const QVariant& AParam) : TfrmReceivedFo
     SetColumnRule(QStringLiteral("is_export"), [this](const QModelIndex& AIndex) {
         return TReceivedFormRules::ExportText(ValueAt(AIndex.row(), QStringLiteral("is_export")).toString());
     });
-    for (const char* link : {"DetailMemo", "Code"})
+    for (const char* link : {"Code"})
         SetColumnRule(QString::fromLatin1(link), {},
                       [](const QModelIndex&) { return QColor(0x1a, 0x5f, 0xb4); });
     connect(cxgrdModyData->View(), &QTableView::clicked, this, [this](const QModelIndex& AIndex) {
@@ -112,7 +108,7 @@ TfrmLoadTH::TfrmLoadTH(QWidget* AOwner, const QVariant& AParam) : TfrmReceivedFo
 }
 
 void TfrmLoadTH::BuildColumns() {
-    Columns = {{QStringLiteral("IsSelect"), QString(), 28, Qt::AlignCenter, false},
+    Columns = {{QStringLiteral("IsSelect"), QString(), 28, Qt::AlignCenter, false, false, false, true},
                {QStringLiteral("CREATE_TIME"), QStringLiteral("录单日期"), 110},
                {QStringLiteral("clientErpRejectid"), QStringLiteral("客户单号"), 110}};
     if (FHasPDA)

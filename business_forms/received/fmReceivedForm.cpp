@@ -40,6 +40,13 @@ TfrmReceivedForm::TfrmReceivedForm(QWidget* AOwner, const QVariant& AParam, int 
                                          : DataTable->GetKX_RECEIVE_ORDER_ITEM());
     setWindowTitle(kind.Caption);
     SetRefreshMsg(static_cast<int>(WM_REFRESH_DATA));
+    SetColumnRule(QStringLiteral("CREATE_TIME"), [this](const QModelIndex& AIndex) {
+        return TReceivedFormRules::CreateTimeText(ValueAt(AIndex.row(), QStringLiteral("CREATE_TIME")));
+    });
+    // The link that opens the document.
+    SetColumnRule(
+        QStringLiteral("DetailMemo"), [](const QModelIndex&) { return QStringLiteral("详细"); },
+        [](const QModelIndex&) { return QColor(0x1a, 0x5f, 0xb4); });
     connect(btnOut, &QPushButton::clicked, this,
             [this] { RunGuarded(QStringLiteral("btnOutClick"), [this] { btnOutClick(); }); });
 }

@@ -173,6 +173,10 @@ TfrmCustomerLoadForm::~TfrmCustomerLoadForm() {
 void TfrmCustomerLoadForm::FormShow() {
     TfrmTableForm::FormShow();
     SetBtnImgByShow();
+    // A button that shows its picture carries no caption over it.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        if (!button->icon().isNull() && button != btnSearch)
+            button->setText(QString());
     InitGrid();
     if (!FShown) {
         FShown = true;

@@ -84,7 +84,9 @@ TEST(ReceivedFormRules, StatusCaptionsOfTheThreeLists) {
 }
 
 TEST(ReceivedFormRules, CellTexts) {
-    EXPECT_EQ(TReceivedFormRules::CreateTimeText("2013-06-01 10:20:30"), "13-06-01 10:20");
+    EXPECT_EQ(TReceivedFormRules::CreateTimeText(QStringLiteral("2013-06-01 10:20:30")), "13-06-01 10:20");
+    EXPECT_EQ(TReceivedFormRules::CreateTimeText(QDateTime(QDate(2013, 6, 1), QTime(10, 20, 30))),
+              "13-06-01 10:20");
     EXPECT_EQ(TReceivedFormRules::MatchText(QVariant(false)), "已匹配");
     EXPECT_EQ(TReceivedFormRules::MatchText(QVariant(QStringLiteral("false"))), "已匹配");
     EXPECT_EQ(TReceivedFormRules::MatchText(QVariant(true)), "未匹配");
