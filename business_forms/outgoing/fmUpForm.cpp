@@ -14,9 +14,6 @@
 
 namespace tessaro {
 
-std::function<void(QWidget*, const QString&, const QString&, const QString&, const QString&)>
-    OutgoingShowShippingInfo;
-
 namespace {
 
 constexpr TColor kNavy = 0x800000;

@@ -5,8 +5,6 @@
 #include "forms/fmCustomerUpForm.h"
 #include "outgoing/OutgoingFormRules.h"
 
-#include <functional>
-
 namespace tessaro {
 
 /// What the three lists of outgoing documents do alike: load, send the ticked documents or one, mark
@@ -51,11 +49,5 @@ private:
     void Recount() const;
     int FKind = 0;
 };
-
-/// Opens the shipping information of an allot (consignment style, transport number, stock date, train
-/// pack); set by the composition root.
-extern std::function<void(QWidget* AOwner, const QString& AStyle, const QString& ANumber,
-                          const QString& ADate, const QString& APack)>
-    OutgoingShowShippingInfo;
 
 } // namespace tessaro

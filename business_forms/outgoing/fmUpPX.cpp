@@ -6,6 +6,7 @@
 #include "ParamXMLInfo.h"
 #include "THAccessUtils.h"
 #include "business/PxBussinessUtils.h"
+#include "matching/fmShowShippingInfo.h"
 #include "platform/uClientComUtils.h"
 #include "settings/uFunctionUitls_Param.h"
 #include "threads/MainFormBase.h"
@@ -100,8 +101,13 @@ void TfrmUpPX::cxgrdTotalDataColumnShippInfoPropertiesStartClick() {
     if (text(QStringLiteral("Code")).trimmed().isEmpty())
         return;
     const TUpPXMain& m = *PXBusiness->UpMainFields;
-    if (OutgoingShowShippingInfo)
-        OutgoingShowShippingInfo(this, text(m[15]), text(m[16]), text(m[17]), text(m[18]));
+    auto info = NewForm<TfrmShowShippingInfo>(this);
+    info->FreightWay = text(m[15]);
+    info->FreightNo = text(m[16]);
+    info->FreightDate = text(m[17]);
+    info->RailwayAmount = text(m[18]);
+    info->ShowMode = 1;
+    info->exec();
 }
 
 void TfrmUpPX::GetUpData(Dataset& AMain, Dataset& ADetail, Dataset& AThird, Dataset& AFourth,

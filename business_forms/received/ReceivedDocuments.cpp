@@ -7,14 +7,20 @@
 #include "business/CreateTableUtils.h"
 #include "database/uDBUtils.h"
 #include "logs/uFunctionUitls_ServerTime.h"
+#include "matching/fmUpOrLoadFunction_Dialogs.h"
 #include "received/ReceivedFormRules.h"
 #include "uTableFuncUtils.h"
 #include "uThreadUtils_TableStatus.h"
 
 namespace tessaro {
 
-TSetMatchInfo ReceivedSetMatchInfo;
-TGridImagMatchInfo ReceivedGridImagMatchInfo;
+TSetMatchInfo ReceivedSetMatchInfo = [](Dataset& AList, Dataset& ALines, Dataset& AWork, int AKind) {
+    SetMatchInfo(AList, ALines, AWork, AKind);
+};
+TGridImagMatchInfo ReceivedGridImagMatchInfo = [](Dataset& AList, Dataset& ALines, int AKind,
+                                                  const QString& AKeyField, const QString& ATag) {
+    GridImagMatchInfo(AList, ALines, AKind, ATag, AKeyField);
+};
 
 namespace {
 

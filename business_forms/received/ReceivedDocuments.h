@@ -45,7 +45,7 @@ public:
 };
 
 /// The partner wizard and batch book matching offered between the two creation passes, and the
-/// matching pictures' dialogs; set by the composition root, empty in a bare process.
+/// matching pictures' dialogs; a test may put what the user would do in the dialogs in their place.
 using TSetMatchInfo = std::function<void(Dataset& AList, Dataset& ALines, Dataset& AWork, int AKind)>;
 using TGridImagMatchInfo = std::function<void(Dataset& AList, Dataset& ALines, int AKind,
                                               const QString& AKeyField, const QString& ATag)>;

@@ -4,6 +4,7 @@
 #include "PXAccessUtils.h"
 #include "business/BaseInfoUtils.h"
 #include "fmUpOrLoadFunction.h"
+#include "matching/fmShowShippingInfo.h"
 #include "platform/uClientComUtils.h"
 #include "threads/MainFormBase.h"
 
@@ -16,8 +17,6 @@
 namespace tessaro {
 
 QPointer<TfrmLoadRation> frmLoadRation;
-std::function<void(QWidget*, const QString&, const QString&, const QString&, const QString&, int)>
-    ReceivedShowShippingInfo;
 
 TfrmLoadRation::TfrmLoadRation(QWidget* AOwner, const QVariant& AParam)
     : TfrmReceivedForm(AOwner, AParam, 1) {
@@ -110,10 +109,14 @@ void TfrmLoadRation::cxtvModyDataColumnShippingInfoPropertiesStartClick() {
         const Field* field = ListData->FindField(QString::fromLatin1(AField));
         return field ? field->AsString() : QString();
     };
+    auto info = NewForm<TfrmShowShippingInfo>(this);
+    info->FreightWay = text("freight_way");
+    info->FreightNo = text("freight_no");
+    info->FreightDate = text("freight_date");
+    info->RailwayAmount = text("railway_amount");
+    info->ShowMode = 2;
     const TDialogScope hold(*this);
-    if (ReceivedShowShippingInfo)
-        ReceivedShowShippingInfo(this, text("freight_way"), text("freight_no"), text("freight_date"),
-                                 text("railway_amount"), 2);
+    info->exec();
 }
 
 bool TfrmLoadRation::cxtvModyDataKeyDown(int AKey, Qt::KeyboardModifiers AModifiers) {

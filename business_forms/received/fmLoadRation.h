@@ -3,7 +3,6 @@
 #include "received/fmReceivedForm.h"
 
 #include <QPointer>
-#include <functional>
 
 namespace tessaro {
 
@@ -35,12 +34,6 @@ private:
     void BuildColumns();
     bool FMatchColumns = false;
 };
-
-/// Opens the shipping information of an allot (freight way, number, date, railway amount, show mode);
-/// set by the composition root.
-extern std::function<void(QWidget* AOwner, const QString& AWay, const QString& ANo, const QString& ADate,
-                          const QString& ARailway, int AShowMode)>
-    ReceivedShowShippingInfo;
 
 extern QPointer<TfrmLoadRation> frmLoadRation;
 

@@ -281,7 +281,9 @@ void TfrmLoadTH::btnCreateRetTableClick() {
     ack->DetailData = DetailData.get();
     const int result = ack->exec();
     if (result == 6 && ack->IsViewReturn)
-        PostWindowMessage(HostHandle, WM_SHOW_RETURN_ACK_TAB, 0, 0);
+        PostWindowMessage(HostHandle ? HostHandle
+                                     : static_cast<THandle>(property("HostHandle").toULongLong()),
+                          WM_SHOW_RETURN_ACK_TAB, 0, 0);
     DetailData->SetFiltered(false);
     DetailData->SetFilter({});
 }

@@ -35,7 +35,8 @@ public:
     void cxtvModyDataColumnpostscriptPropertiesButtonClick();
     void cxtvModyDataColumnUpdateErpClientTableNoPropertiesStartClick();
 
-    /// The host that shows the issued acknowledgements (WM_APP+279).
+    /// The host that shows the issued acknowledgements (WM_APP+279); else the "HostHandle" property the
+    /// return tab host sets.
     THandle HostHandle = 0;
     QLabel* cxlblRejectNo = nullptr;
     QLineEdit* cxedtRejectNo = nullptr;

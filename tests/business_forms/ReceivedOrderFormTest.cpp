@@ -39,12 +39,13 @@ protected:
         CreateTableWork = std::move(work);
         OrderAccess = std::make_unique<TOrderAccess>();
         boxes = std::make_unique<TMsgBoxAnswers>();
+        savedMatch = ReceivedSetMatchInfo;
         form.reset(RunFormCreate(new TfrmLoadOrder(nullptr, {})));
     }
     void TearDown() override {
         form.reset();
         boxes.reset();
-        ReceivedSetMatchInfo = {};
+        ReceivedSetMatchInfo = savedMatch;
         ActiveThreadList.StopAllAndWait(10000);
         OrderAccess.reset();
         CreateTableWork.reset();
@@ -84,6 +85,7 @@ protected:
     }
 
     std::unique_ptr<TMsgBoxAnswers> boxes;
+    TSetMatchInfo savedMatch;
     TFormPtr<TfrmLoadOrder> form;
     QString special;
 };
@@ -98,7 +100,7 @@ TEST_F(ReceivedOrderFormTest, CreatesTheReadyOrdersAndThoseTheWizardCompleted) {
     form->SearchData(true);
     ASSERT_EQ(form->ListData->RecordCount(), 3);
     TickAll();
-    // Another station creates O3 once the list is read; the wizard then matches O2's partner.
+    // Another station creates O3 once the list is read; in the wizard the user then matches O2's partner.
     Direct("update zcd34.kx_receive_order set state = 2 where order_id = 'O3'");
     ReceivedSetMatchInfo = [this](Dataset& AList, Dataset&, Dataset&, int) {
         Direct("update zcd34.kx_receive_order set isclient = 0 where order_id = 'O2'");
