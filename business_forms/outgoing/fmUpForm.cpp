@@ -1,5 +1,7 @@
 #include "outgoing/fmUpForm.h"
 
+#include "AccessBaseUtils.h"
+#include "SqlFilter.h"
 #include "boxes/MsgBoxUtils.h"
 #include "boxes/fmSpecialShowModal.h"
 #include "fmUpOrLoadFunction.h"
@@ -226,9 +228,39 @@ void TfrmUpForm::btnCancelUpClick() {
         return;
     }
     if (ShowMsgBox(kind.CancelTitle, kind.ConfirmCancel, QString(), this, itIcoQues))
-        RunWorker(QStringLiteral("取消发送"), [this] { CancelUp(*MainData, *DetailData); });
+        RunWorker(QStringLiteral("取消发送"), [this] {
+            // Only a document listed as sent may lose its sent mark: the job may have sent another since.
+            if (SendState() != 2)
+                UntickSentMeanwhile();
+            CancelUp(*MainData, *DetailData);
+        });
     Recount();
     SearchData();
+}
+
+int TfrmUpForm::UntickSentMeanwhile() {
+    QStringList ids;
+    for (MainData->First(); !MainData->Eof(); MainData->Next())
+        if (const Field* flag = MainData->FindField(QStringLiteral("IsSelect")); flag && flag->AsBoolean())
+            ids << MainData->FieldByName(MasterKey).AsString().trimmed();
+    MainData->First();
+    if (ids.isEmpty())
+        return 0;
+    TDataSetPtr sent;
+    const TAccessBase access;
+    access.GetDataEx(sent, MarkTable(), MarkKey(),
+                     TSqlFilter::In(MarkKey(), ids) && TSqlFilter::Equal(QStringLiteral("MarkFlag"), 2));
+    int cleared = 0;
+    for (sent->First(); !sent->Eof(); sent->Next()) {
+        if (!MainData->Locate(MasterKey, {sent->Fields(0).AsString().trimmed()}))
+            continue;
+        MainData->Edit();
+        MainData->FieldByName(QStringLiteral("IsSelect")).SetAsBoolean(false);
+        MainData->Post();
+        ++cleared;
+    }
+    MainData->First();
+    return cleared;
 }
 
 } // namespace tessaro

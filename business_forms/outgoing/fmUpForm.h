@@ -38,6 +38,11 @@ protected:
     /// The status kind asked for; orders ask for none.
     virtual bool StatusKind(TLoadTableStatusType& AKind) const = 0;
     virtual int MainCounter() const = 0;
+    /// The table of send marks and its key column.
+    virtual QString MarkTable() const = 0;
+    virtual QString MarkKey() const = 0;
+    /// Clears the tick of listed documents that were sent meanwhile (mark 2); how many.
+    int UntickSentMeanwhile();
     /// Rows of the loaded list are cleared of their ticks (orders, returns).
     bool FClearTicks = true;
     /// The main window is asked to recount before loading too (allots, returns).

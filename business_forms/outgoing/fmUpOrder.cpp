@@ -6,6 +6,7 @@
 #include "ParamXMLInfo.h"
 #include "THAccessUtils.h"
 #include "business/uOrderBussinessUtils.h"
+#include "database/uDBUtils.h"
 #include "platform/uClientComUtils.h"
 #include "settings/uFunctionUitls_Param.h"
 #include "threads/MainFormBase.h"
@@ -101,6 +102,14 @@ bool TfrmUpOrder::StatusKind(TLoadTableStatusType& AKind) const {
 
 int TfrmUpOrder::MainCounter() const {
     return MainFormInfo.UpOrderCount.load();
+}
+
+QString TfrmUpOrder::MarkTable() const {
+    return DataTable->GetKX_Order();
+}
+
+QString TfrmUpOrder::MarkKey() const {
+    return QStringLiteral("Order_ID");
 }
 
 } // namespace tessaro

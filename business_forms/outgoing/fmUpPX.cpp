@@ -6,6 +6,7 @@
 #include "ParamXMLInfo.h"
 #include "THAccessUtils.h"
 #include "business/PxBussinessUtils.h"
+#include "database/uDBUtils.h"
 #include "matching/fmShowShippingInfo.h"
 #include "platform/uClientComUtils.h"
 #include "settings/uFunctionUitls_Param.h"
@@ -139,6 +140,14 @@ bool TfrmUpPX::StatusKind(TLoadTableStatusType& AKind) const {
 
 int TfrmUpPX::MainCounter() const {
     return MainFormInfo.UpPXCount.load();
+}
+
+QString TfrmUpPX::MarkTable() const {
+    return DataTable->GetKX_PX();
+}
+
+QString TfrmUpPX::MarkKey() const {
+    return QStringLiteral("px_id");
 }
 
 } // namespace tessaro

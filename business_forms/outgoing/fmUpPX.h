@@ -30,6 +30,8 @@ protected:
     void UpdateStatus(const QString& AReply) override;
     bool StatusKind(TLoadTableStatusType& AKind) const override;
     int MainCounter() const override;
+    QString MarkTable() const override;
+    QString MarkKey() const override;
 };
 
 extern QPointer<TfrmUpPX> frmUpPX;

@@ -6,6 +6,7 @@
 #include "ParamXMLInfo.h"
 #include "THAccessUtils.h"
 #include "business/THBussinessUtils.h"
+#include "database/uDBUtils.h"
 #include "platform/uClientComUtils.h"
 #include "settings/uFunctionUitls_Param.h"
 #include "threads/MainFormBase.h"
@@ -100,6 +101,14 @@ bool TfrmUpTH::StatusKind(TLoadTableStatusType& AKind) const {
 
 int TfrmUpTH::MainCounter() const {
     return MainFormInfo.UpTHCount.load();
+}
+
+QString TfrmUpTH::MarkTable() const {
+    return DataTable->GetKX_JH();
+}
+
+QString TfrmUpTH::MarkKey() const {
+    return QStringLiteral("jh_id");
 }
 
 } // namespace tessaro

@@ -126,5 +126,18 @@ TEST_F(OutgoingAllotFormTest, CancelMovesTheAllotToTheNotToSendList) {
               "不作处理");
 }
 
+TEST_F(OutgoingAllotFormTest, CancelKeepsTheMarkOfAnAllotSentMeanwhile) {
+    const QStringList unsent = Listed();
+    ASSERT_EQ(unsent.size(), 2);
+    form->CheckAll(true);
+    // The job sends the first allot while the list is open.
+    Direct("insert into zcd34.kx_px (px_id, markflag) values ('" + unsent.first().toStdString() + "', 2)");
+    form->btnCancelUpClick();
+    EXPECT_EQ(Scalar("select string_agg(px_id || ':' || markflag, ',' order by px_id) from zcd34.kx_px"),
+              (unsent.first() < unsent.last() ? unsent.first() + ":2," + unsent.last() + ":4"
+                                              : unsent.last() + ":4," + unsent.first() + ":2")
+                  .toStdString());
+}
+
 } // namespace
 } // namespace tessaro::test
