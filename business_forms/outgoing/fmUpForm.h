@@ -41,6 +41,10 @@ protected:
     /// The table of send marks and its key column.
     virtual QString MarkTable() const = 0;
     virtual QString MarkKey() const = 0;
+    /// The grid columns from the business object's column names (date, partner, the three totals) and the
+    /// key; ATotals false leaves the totals out, AShipping adds the shipping link.
+    void BindColumns(const QStringList& AMainNames, const QString& AKey, const QString& ADetailKey,
+                     bool ATotals, bool AShipping);
     /// Clears the tick of listed documents that were sent meanwhile (mark 2); how many.
     int UntickSentMeanwhile();
     /// Rows of the loaded list are cleared of their ticks (orders, returns).

@@ -40,37 +40,9 @@ void TfrmUpOrder::InitGridField() {
     TfrmUpForm::InitGridField();
     const auto& m = *OrderBunessiness->UpMainFields;
     const auto& d = *OrderBunessiness->UpDetailFields;
-    const TOutgoingKind& kind = KindInfo();
-    MasterKey = m[0];
-    DetailKey = d[0].isEmpty() ? MasterKey : d[0];
-
     // This ERP keeps no totals on its purchase orders.
-    const bool totals = UserEnvir.ERPTypeCode != QLatin1String("3");
-    MasterColumns = {
-        {QStringLiteral("IsSelect"), QString(), 28, Qt::AlignCenter, false, false, false, true},
-        {m[2], kind.DateCaption, 100, Qt::AlignLeft | Qt::AlignVCenter, true, false, false, false, true},
-        {m[3], kind.PartnerCaption, 180}};
-    if (totals) {
-        MasterColumns.push_back({m[4], QStringLiteral("总数量"), 70, Qt::AlignRight | Qt::AlignVCenter});
-        MasterColumns.push_back(
-            {m[5], QStringLiteral("总实洋"), 90, Qt::AlignRight | Qt::AlignVCenter, true, true});
-        MasterColumns.push_back(
-            {m[6], QStringLiteral("总码洋"), 90, Qt::AlignRight | Qt::AlignVCenter, true, true});
-    }
-    MasterColumns.push_back({MasterKey, QStringLiteral("单据号"), 120});
-    MasterColumns.push_back({QStringLiteral("MarkFlag"), QStringLiteral("发送状态"), 70});
-    MasterColumns.push_back({QStringLiteral("Status"), QStringLiteral("单据状态"), 70});
-    MasterColumns.push_back({QStringLiteral("Memo"), QString(), 50});
-    DetailColumns = {
-        {QStringLiteral("h_isbn"), QStringLiteral("ISBN"), 110},
-        {QStringLiteral("h_name"), QStringLiteral("图书名称"), 200},
-        {QStringLiteral("h_price"), QStringLiteral("定价"), 70, Qt::AlignRight | Qt::AlignVCenter, true,
-         true},
-        {QStringLiteral("h_discount"), QStringLiteral("折扣"), 60},
-        {QStringLiteral("h_amount"), QStringLiteral("数量"), 60, Qt::AlignRight | Qt::AlignVCenter},
-        {QStringLiteral("h_writer"), QStringLiteral("作者"), 100},
-        {QStringLiteral("pub_name"), QStringLiteral("出版社"), 120},
-        {QStringLiteral("h_publish_date"), QStringLiteral("出版日期"), 90}};
+    BindColumns({m[2], m[3], m[4], m[5], m[6]}, m[0], d[0], UserEnvir.ERPTypeCode != QLatin1String("3"),
+                false);
 }
 
 void TfrmUpOrder::GetUpData(Dataset& AMain, Dataset& ADetail, Dataset& AThird, Dataset& AFourth,

@@ -53,38 +53,9 @@ void TfrmUpPX::InitGridField() {
     TfrmUpForm::InitGridField();
     const auto& m = *PXBusiness->UpMainFields;
     const auto& d = *PXBusiness->UpDetailFields;
-    const TOutgoingKind& kind = KindInfo();
-    MasterKey = m[7];
-    DetailKey = d[21].isEmpty() ? MasterKey : d[21];
     FTransportField = m[16];
-    const bool totals = true;
-    MasterColumns = {
-        {QStringLiteral("IsSelect"), QString(), 28, Qt::AlignCenter, false, false, false, true},
-        {m[2], kind.DateCaption, 100, Qt::AlignLeft | Qt::AlignVCenter, true, false, false, false, true},
-        {m[3], kind.PartnerCaption, 180}};
-    if (totals) {
-        MasterColumns.push_back({m[4], QStringLiteral("总数量"), 70, Qt::AlignRight | Qt::AlignVCenter});
-        MasterColumns.push_back(
-            {m[5], QStringLiteral("总实洋"), 90, Qt::AlignRight | Qt::AlignVCenter, true, true});
-        MasterColumns.push_back(
-            {m[6], QStringLiteral("总码洋"), 90, Qt::AlignRight | Qt::AlignVCenter, true, true});
-    }
-    MasterColumns.push_back({MasterKey, QStringLiteral("单据号"), 120});
-    MasterColumns.push_back({QStringLiteral("MarkFlag"), QStringLiteral("发送状态"), 70});
-    MasterColumns.push_back({QStringLiteral("Status"), QStringLiteral("单据状态"), 70});
-    if (UserEnvir.ERPTypeCode == QLatin1String("1"))
-        MasterColumns.push_back({QStringLiteral("Code"), QStringLiteral("发货信息"), 70});
-    MasterColumns.push_back({QStringLiteral("Memo"), QString(), 50});
-    DetailColumns = {
-        {QStringLiteral("h_isbn"), QStringLiteral("ISBN"), 110},
-        {QStringLiteral("h_name"), QStringLiteral("图书名称"), 200},
-        {QStringLiteral("h_price"), QStringLiteral("定价"), 70, Qt::AlignRight | Qt::AlignVCenter, true,
-         true},
-        {QStringLiteral("h_discount"), QStringLiteral("折扣"), 60},
-        {QStringLiteral("h_amount"), QStringLiteral("数量"), 60, Qt::AlignRight | Qt::AlignVCenter},
-        {QStringLiteral("h_writer"), QStringLiteral("作者"), 100},
-        {QStringLiteral("pub_name"), QStringLiteral("出版社"), 120},
-        {QStringLiteral("h_publish_date"), QStringLiteral("出版日期"), 90}};
+    BindColumns({m[2], m[3], m[4], m[5], m[6]}, m[7], d[21], true,
+                UserEnvir.ERPTypeCode == QLatin1String("1"));
 }
 
 void TfrmUpPX::DoSearchData() {

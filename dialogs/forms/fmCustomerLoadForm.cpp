@@ -39,7 +39,8 @@ TfrmCustomerLoadForm::TfrmCustomerLoadForm(QWidget* AOwner, const QVariant& APar
     : TfrmTableForm(AOwner, AParam), ListData(std::make_unique<Dataset>()),
       DetailData(std::make_unique<Dataset>()), LoadMainData(std::make_unique<Dataset>()),
       LoadDetailData(std::make_unique<Dataset>()), WorkData(std::make_unique<Dataset>()),
-      BookData(std::make_unique<Dataset>()) {
+      BookData(std::make_unique<Dataset>()),
+      FDeferred([this] { RefreshData(); }, [this](const QString& AReply) { RefreshTableStatus(AReply); }) {
     auto* content = new QVBoxLayout(pnlContent);
     content->setContentsMargins(8, 6, 8, 6);
     content->setSpacing(6);
@@ -255,7 +256,7 @@ void TfrmCustomerLoadForm::RefreshData() {
 
 void TfrmCustomerLoadForm::SearchData(bool ALocalOnly, const QString& AReply, bool AKeepPage) {
     if (Busy()) {
-        FRefreshPending = true;
+        FDeferred.DeferRefresh();
         return;
     }
     DoSearchData();
@@ -414,27 +415,9 @@ QVariant TfrmCustomerLoadForm::ValueAt(int ARow, const QString& AField) const {
 }
 
 qintptr TfrmCustomerLoadForm::WndProc(const TWindowMessage& AMessage) {
-    switch (AMessage.Msg) {
-    case WM_REFRESH_DATA:
-        if (Busy()) {
-            FRefreshPending = true;
-            return 1;
-        }
-        RunGuarded(QStringLiteral("RefreshData"), [this] { RefreshData(); });
+    if (FDeferred.Handle(AMessage, Busy()))
         return 1;
-    case WM_REFRESH_TABLE_STATUS: {
-        const QString reply = AMessage.LText.value_or(QString());
-        if (Busy()) {
-            FStatusPending = true;
-            FPendingStatus = reply;
-            return 1;
-        }
-        RunGuarded(QStringLiteral("RefreshTableStatus"), [this, reply] { RefreshTableStatus(reply); });
-        return 1;
-    }
-    default:
-        return TfrmTableForm::WndProc(AMessage);
-    }
+    return TfrmTableForm::WndProc(AMessage);
 }
 
 void TfrmCustomerLoadForm::RunDeferred() {
@@ -445,15 +428,7 @@ void TfrmCustomerLoadForm::RunDeferred() {
         close();
         return;
     }
-    if (FRefreshPending) {
-        FRefreshPending = false;
-        RunGuarded(QStringLiteral("RefreshData"), [this] { RefreshData(); });
-    }
-    if (FStatusPending && !Busy()) {
-        FStatusPending = false;
-        const QString reply = FPendingStatus;
-        RunGuarded(QStringLiteral("RefreshTableStatus"), [this, reply] { RefreshTableStatus(reply); });
-    }
+    FDeferred.Run();
 }
 
 void TfrmCustomerLoadForm::closeEvent(QCloseEvent* AEvent) {

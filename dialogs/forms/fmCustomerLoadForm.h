@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "Definition.h"
+#include "forms/DeferredRefresh.h"
 #include "forms/fmTableForm.h"
 #include "grid/CellColorDelegate.h"
 #include "grid/QVGrid.h"
@@ -175,10 +176,8 @@ private:
     int FWorkers = 0;
     int FDialogs = 0;
     bool FShown = false;
-    bool FRefreshPending = false;
     bool FClosePending = false;
-    QString FPendingStatus;
-    bool FStatusPending = false;
+    TDeferredRefresh FDeferred;
     std::map<QString, TCellColorDelegate*> FRules;
     std::map<QString, std::pair<TCellColorDelegate::TText, TCellColorDelegate::TRule>> FRuleSpecs;
 };

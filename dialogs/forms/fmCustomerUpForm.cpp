@@ -21,7 +21,8 @@ namespace tessaro {
 TfrmCustomerUpForm::TfrmCustomerUpForm(QWidget* AOwner, const QVariant& AParam)
     : TfrmTableForm(AOwner, AParam), MainData(std::make_unique<Dataset>()),
       DetailData(std::make_unique<Dataset>()), SelectData(std::make_unique<Dataset>()),
-      DetailData2(std::make_unique<Dataset>()) {
+      DetailData2(std::make_unique<Dataset>()),
+      FDeferred([this] { SearchData(); }, [this](const QString& AReply) { RefreshTableStatus(AReply); }) {
     auto* content = new QVBoxLayout(pnlContent);
     content->setContentsMargins(8, 6, 8, 6);
     content->setSpacing(6);
@@ -138,7 +139,7 @@ void TfrmCustomerUpForm::DoSearchData() {
 
 void TfrmCustomerUpForm::SearchData() {
     if (Busy()) {
-        FRefreshPending = true;
+        FDeferred.DeferRefresh();
         return;
     }
     DoSearchData();
@@ -246,41 +247,14 @@ QVariant TfrmCustomerUpForm::DetailValue(int ARow, const QString& AField) const 
 }
 
 qintptr TfrmCustomerUpForm::WndProc(const TWindowMessage& AMessage) {
-    switch (AMessage.Msg) {
-    case WM_REFRESH_DATA:
-        if (Busy()) {
-            FRefreshPending = true;
-            return 1;
-        }
-        RunGuarded(QStringLiteral("TableDataRefresh"), [this] { SearchData(); });
+    if (FDeferred.Handle(AMessage, Busy()))
         return 1;
-    case WM_REFRESH_TABLE_STATUS: {
-        const QString reply = AMessage.LText.value_or(AMessage.WText.value_or(QString()));
-        if (Busy()) {
-            FStatusPending = true;
-            FPendingStatus = reply;
-            return 1;
-        }
-        RunGuarded(QStringLiteral("RefreshTableStatus"), [this, reply] { RefreshTableStatus(reply); });
-        return 1;
-    }
-    default:
-        return TfrmTableForm::WndProc(AMessage);
-    }
+    return TfrmTableForm::WndProc(AMessage);
 }
 
 void TfrmCustomerUpForm::RunDeferred() {
-    if (Busy())
-        return;
-    if (FRefreshPending) {
-        FRefreshPending = false;
-        RunGuarded(QStringLiteral("TableDataRefresh"), [this] { SearchData(); });
-    }
-    if (FStatusPending) {
-        FStatusPending = false;
-        const QString reply = FPendingStatus;
-        RunGuarded(QStringLiteral("RefreshTableStatus"), [this, reply] { RefreshTableStatus(reply); });
-    }
+    if (!Busy())
+        FDeferred.Run();
 }
 
 void TfrmCustomerUpForm::closeEvent(QCloseEvent* AEvent) {

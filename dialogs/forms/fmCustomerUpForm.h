@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "WorkFuncFieldUtils.h"
+#include "forms/DeferredRefresh.h"
 #include "forms/fmTableForm.h"
 #include "grid/CellColorDelegate.h"
 #include "grid/QVGrid.h"
@@ -96,9 +97,7 @@ protected:
 private:
     void RunDeferred();
     int FWorkers = 0;
-    bool FRefreshPending = false;
-    bool FStatusPending = false;
-    QString FPendingStatus;
+    TDeferredRefresh FDeferred;
     QString FPageSize = QStringLiteral("20");
     std::map<QString, std::pair<TCellColorDelegate::TText, TCellColorDelegate::TRule>> FRuleSpecs;
     std::map<QString, std::pair<TCellColorDelegate::TText, TCellColorDelegate::TRule>> FDetailRuleSpecs;
