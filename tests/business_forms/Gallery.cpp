@@ -9,6 +9,7 @@
 #include "GalleryShooter.h"
 #include "HandheldRight.h"
 #include "OrderAccessUtils.h"
+#include "OrderingGallery.h"
 #include "PXAccessUtils.h"
 #include "PXBusiness.h"
 #include "PlatformSimulator.h"
@@ -563,6 +564,7 @@ int main(int argc, char** argv) {
         ShootWorkbench(gallery);
         ShootReceived(gallery);
         ShootOutgoing(gallery);
+        ShootOrdering(gallery, simulator);
         FactoryBussiness = std::make_unique<erp::TFactoryBussiness>();
         ShootWizard(gallery);
         ShootShipping(gallery);
