@@ -198,10 +198,7 @@ TfrmMainForm::~TfrmMainForm() {
     // The forms close as a user would close them, before their parents go.
     while (FPageControl->count() > 0)
         FPageControl->CloseTab(0);
-    for (QTimer* timer :
-         {&tmrScan, &tmrGetNoMatchCountScan2, &tmrLoadNetDataScan, &tmrUpBookType30, &tmrReSetData,
-          &tmrUpdateBookISBN, &tmrUpLimitBook, &tmrUpBookJHTime, &tmrCheckStation, &tmrUpdatePXAndTH,
-          &tmrShowMenu, &tmrShowMsg, &tmrTrayPic, &tmrPopuFormClose})
+    for (QTimer* timer : Timers())
         timer->stop();
     for (auto& [name, pump] : FPumps)
         if (pump)
@@ -220,6 +217,13 @@ TfrmMainForm::~TfrmMainForm() {
     }
     WindowRegistry().Unregister(FHandle);
     hMutex.Open();
+}
+
+QList<QTimer*> TfrmMainForm::Timers() {
+    return {&tmrScan,         &tmrGetNoMatchCountScan2, &tmrLoadNetDataScan, &tmrUpBookType30,
+            &tmrReSetData,    &tmrUpdateBookISBN,       &tmrUpLimitBook,     &tmrUpBookJHTime,
+            &tmrCheckStation, &tmrUpdatePXAndTH,        &tmrShowMenu,        &tmrShowMsg,
+            &tmrTrayPic,      &tmrPopuFormClose};
 }
 
 void TfrmMainForm::CreateControls() {

@@ -155,6 +155,8 @@ public:
     QTimer tmrScan, tmrGetNoMatchCountScan2, tmrLoadNetDataScan, tmrUpBookType30, tmrReSetData,
         tmrUpdateBookISBN, tmrUpLimitBook, tmrUpBookJHTime, tmrCheckStation, tmrUpdatePXAndTH, tmrShowMenu,
         tmrShowMsg, tmrTrayPic, tmrPopuFormClose;
+    /// Every timer of the window.
+    QList<QTimer*> Timers();
     void tmrScanTimer();
     void GetNoMatchCountAutoThread();
     void tmrReSetDataTimer();

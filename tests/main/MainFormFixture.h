@@ -7,6 +7,7 @@
 #include "fmUpOrLoadFunction.h"
 #include "forms/QVPageControl.h"
 #include "threads/QtWindowMessageDispatcher.h"
+#include "uMsgUtils.h"
 #include "uThreadUtils.h"
 
 #include <QEventLoop>
@@ -74,6 +75,10 @@ protected:
         }
         if (AShow && !main->isVisible()) {
             main->show();
+            // Tests run the timers' handlers themselves.
+            if (stopTimers)
+                for (QTimer* timer : main->Timers())
+                    timer->stop();
             QApplication::processEvents();
         }
         return *main;
@@ -108,6 +113,7 @@ protected:
     static QString PageKey(const QString& AKey) { return "'" + AKey + "'"; }
     qintptr Send(const TWindowMessage& AMessage) { return SendWindowMessage(Main().Handle(), AMessage); }
 
+    bool stopTimers = true;
     QDateTime now = QDateTime(QDate(2026, 3, 2), QTime(9, 0));
     std::unique_ptr<TfrmMainForm> main;
     std::vector<std::unique_ptr<TBaseThread>> started;
