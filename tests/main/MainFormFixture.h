@@ -2,6 +2,7 @@
 
 #include "FormRegistry.h"
 #include "LogInFixture.h"
+#include "MsgCautionThread.h"
 #include "NavigatePage.h"
 #include "fmMainForm.h"
 #include "fmUpOrLoadFunction.h"
