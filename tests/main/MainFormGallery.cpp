@@ -5,6 +5,7 @@
 #include "FormRegistry.h"
 #include "GalleryShooter.h"
 #include "NavigatePage.h"
+#include "WebEngineStart.h"
 #include "fmCheckThread.h"
 #include "fmCloseMsg.h"
 #include "fmMainForm.h"
@@ -14,7 +15,6 @@
 #include "uMsgUtils.h"
 
 #include <QTest>
-#include <unistd.h>
 
 extern "C" const char* __asan_default_options() {
     return "detect_leaks=0:new_delete_type_mismatch=0";
@@ -48,11 +48,7 @@ protected:
 } // namespace
 
 int main(int argc, char** argv) {
-    test::UseOffscreenByDefault();
-    if (::geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-background-networking");
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    test::PrepareWebEngine();
     QApplication app(argc, argv);
     const QString folder = test::GalleryFolder(argc, argv, "OrdwickMainFormGallery");
     if (folder.isEmpty())

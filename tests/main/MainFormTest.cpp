@@ -63,7 +63,9 @@ TEST_F(MainFormTest, EveryTabEntryOpensItsFormOrAPlaceholderOnce) {
         auto* form = dynamic_cast<TfrmTableForm*>(tab);
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->TabNumber, entry.TabNumber);
-        if (auto* text = tab->findChild<QLabel*>("lblPlaceholder")) {
+        if (tab->objectName().startsWith("TfrmPlaceholder")) {
+            auto* text = tab->findChild<QLabel*>("lblPlaceholder");
+            ASSERT_NE(text, nullptr);
             // Entries of one host share the tab the first of them opened.
             const auto first =
                 std::find_if(OpenFormTable().begin(), OpenFormTable().end(),
@@ -74,7 +76,8 @@ TEST_F(MainFormTest, EveryTabEntryOpensItsFormOrAPlaceholderOnce) {
         }
     }
     // The statement lists are real forms; the two return keys share the hosts' tabs.
-    EXPECT_EQ(Main().OpenTabOf("frmUpCheckAccount")->findChild<QLabel*>("lblPlaceholder"), nullptr);
+    EXPECT_FALSE(Main().OpenTabOf("frmUpCheckAccount")->objectName().startsWith("TfrmPlaceholder"));
+    EXPECT_FALSE(Main().OpenTabOf("frmPXTH")->objectName().startsWith("TfrmPlaceholder"));
     EXPECT_EQ(Main().OpenTabOf("frmLoadTH"), Main().OpenTabOf("frmPXTH"));
     EXPECT_EQ(Main().OpenTabOf("frmUpTH"), Main().OpenTabOf("frmPurchaseTH"));
     const int tabs = strip.count();
