@@ -721,6 +721,13 @@ void TfrmMainForm::MainProgressStart(const QString& AFormName) {
     }
 }
 
+QStringList TfrmMainForm::PumpNames() const {
+    QStringList names;
+    for (const auto& [name, pump] : FPumps)
+        names << name;
+    return names;
+}
+
 void TfrmMainForm::MainProgressEnd(const QString& AFormName) {
     try {
         const auto found = FPumps.find(AFormName);

@@ -156,3 +156,45 @@ TEST(MainFormTexts, CompanyTypeTexts) {
 
 } // namespace
 } // namespace tessaro::test
+
+namespace tessaro::test {
+namespace {
+
+using MainFormMessageTest = MainFormFixture;
+
+TEST_F(MainFormMessageTest, APumpRunsPerFormUntilItsEnd) {
+    auto start = [&](const QString& AName) { Send(TWindowMessage{WM_MAIN_PROGRESS_START, 0, 0, AName, {}}); };
+    start("frmUpStock");
+    start("frmUpStock");
+    start("");
+    EXPECT_EQ(Main().PumpNames(), QStringList({"frmUpStock"}));
+    // The pump keeps posting; a pass processes what waits without nesting.
+    bool served = false;
+    QTimer::singleShot(0, [&] { served = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return served; }, 2000));
+    Send(TWindowMessage{WM_MAIN_PROGRESS_END, 0, 0, QStringLiteral("frmUpStock"), {}});
+    EXPECT_TRUE(Main().PumpNames().isEmpty());
+}
+
+TEST_F(MainFormMessageTest, EmptyKeysAndTextsDoNothing) {
+    const int tabs = Main().PageControl().count();
+    Send(TWindowMessage{WM_OPEN_FORM_BY_NAME, 0, 0, {}, QString()});
+    Send(TWindowMessage{WM_PLATFORM_ERROR_TEXT, 0, 0, {}, QString()});
+    Send(TWindowMessage{WM_SHOW_COMPANY_PAGE, 0, 0, {}, QString()});
+    Send(TWindowMessage{WM_RESTORE_AND_OPEN_FORM, 0, 0, QStringLiteral("nothing"), {}});
+    Send(TWindowMessage{WM_OPEN_BOOK_ORDER, 10, 0, {}, QStringLiteral("k")});
+    EXPECT_EQ(Main().PageControl().count(), tabs);
+    EXPECT_TRUE(boxes.Records().empty());
+    Send(TWindowMessage{WM_PLATFORM_ERROR_TEXT, 0, 0, {}, QStringLiteral("会话已过期")});
+    ASSERT_EQ(boxes.Records().size(), 1u);
+    EXPECT_EQ(boxes.Records()[0].Text, " 会话已过期！");
+    Send(TWindowMessage{WM_OPEN_FORM_BY_NAME, 0, 0, {}, QStringLiteral("frmUpOrder")});
+    Send(TWindowMessage{WM_OPEN_BOOK_ORDER, 11, 0, {}, QStringLiteral("page;标题")});
+    EXPECT_EQ(Main().PageControl().count(), tabs + 2);
+    auto* order = dynamic_cast<TfrmTableForm*>(Main().OpenTabOf("frmBookOrder"));
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(order->TabNumber, 11);
+}
+
+} // namespace
+} // namespace tessaro::test
