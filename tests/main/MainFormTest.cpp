@@ -1,6 +1,7 @@
 #include "CommonFunction.h"
 #include "MainFormFixture.h"
 #include "forms/fmTableForm.h"
+#include "settings/uAppPaths.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -194,6 +195,26 @@ TEST_F(MainFormMessageTest, EmptyKeysAndTextsDoNothing) {
     auto* order = dynamic_cast<TfrmTableForm*>(Main().OpenTabOf("frmBookOrder"));
     ASSERT_NE(order, nullptr);
     EXPECT_EQ(order->TabNumber, 11);
+}
+
+} // namespace
+} // namespace tessaro::test
+
+namespace tessaro::test {
+namespace {
+
+TEST(AppResourcePath, AResourceMissingAtHomeComesFromBesideTheProgram) {
+    QTemporaryDir home;
+    qputenv("TESSARO_HOME", QFile::encodeName(home.path()));
+    const QString page = QStringLiteral("Skin/Main/Navigate/navigate.html");
+    EXPECT_EQ(AppResourcePath(page), QCoreApplication::applicationDirPath() + "/" + page);
+    ASSERT_TRUE(QDir(home.path()).mkpath("Skin/Main/Navigate"));
+    QFile own(home.filePath(page));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.close();
+    EXPECT_EQ(AppResourcePath(page), home.filePath(page));
+    EXPECT_EQ(AppResourcePath("Skin/none.png"), home.filePath("Skin/none.png"));
+    qunsetenv("TESSARO_HOME");
 }
 
 } // namespace
