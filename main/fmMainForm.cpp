@@ -583,21 +583,8 @@ void TfrmMainForm::cxbtnBookOrderClick() {
 }
 
 void TfrmMainForm::cxbtnBkAlreadyOrderClick() {
-    // The cart answers 9 with "page key;caption" when the user goes back to ordering.
-    const auto opener = ModalRegistry().find(QStringLiteral("TfrmLookOrderBook"));
-    if (opener == ModalRegistry().end() || !opener->second) {
-        ShowMsgEx(PlaceholderText(QStringLiteral("购物车")), itIcoOk, this, QStringLiteral("提示"));
-        return;
-    }
-    QVariantMap param{
-        {QStringLiteral("FormParam"), 0}, {QStringLiteral("ShowMode"), 0}, {QStringLiteral("Origin"), 2}};
-    const int result = opener->second(this, param);
-    if (result != 9)
-        return;
-    const QString key = property("CartReturnKey").toString();
-    TWindowMessage refresh{WM_REFRESH_DATA, 11, 0, std::nullopt, key};
-    if (SendWindowMessageToForm(QStringLiteral("frmBookOrderNew"), refresh) <= 0)
-        SendWindowMessage(FHandle, TWindowMessage{WM_OPEN_BOOK_ORDER, 11, 0, std::nullopt, key});
+    // The cart hands its supplier to the ordering form itself when the user goes back to ordering (9).
+    OpenModal(QStringLiteral("TfrmLookOrderBook"), QStringLiteral("购物车"), 0);
 }
 
 // ---- messages

@@ -42,6 +42,10 @@ protected:
             return;
         LogInUserName = QStringLiteral("admin");
         SetAccount("2", "2");
+        // The company's local database, which the forms read.
+        m_db->createLocalSchema(TestDatabase::LocalMode::OwnSchema, "ZCD34");
+        UseDatabase(QString::fromStdString(m_db->name()));
+        DBConnManager = std::make_unique<TDBConnManager>();
         RegisterAllForms(TfrmMainForm::FormRegistry());
         RegisterAllModals(TfrmMainForm::ModalRegistry());
         IsCheckUpdate = true;

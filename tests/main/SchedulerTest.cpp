@@ -249,17 +249,8 @@ TEST_F(MessageCounterTest, OnlyTypeTenEqualToOneAsksForTheUpdate) {
 namespace tessaro::test {
 namespace {
 
-/// The main window over the company's local database.
 class OneTimeCheckTest : public MainFormFixture {
 protected:
-    void SetUp() override {
-        MainFormFixture::SetUp();
-        if (IsSkipped())
-            return;
-        m_db->createLocalSchema(TestDatabase::LocalMode::OwnSchema, "ZCD34");
-        UseDatabase(QString::fromStdString(m_db->name()));
-        DBConnManager = std::make_unique<TDBConnManager>();
-    }
     int MaintenanceThreads() const {
         return static_cast<int>(std::count_if(started.begin(), started.end(), [](const auto& AThread) {
             auto* maintenance = dynamic_cast<TUpDataThread*>(AThread.get());
