@@ -282,3 +282,44 @@ TEST_F(OneTimeCheckTest, MissingStationSettingsOpenTheOptions) {
 
 } // namespace
 } // namespace tessaro::test
+
+namespace tessaro::test {
+namespace {
+
+using RecountTest = MainFormFixture;
+
+TEST_F(RecountTest, EachRequestStartsACountWithItsOwnSwitch) {
+    using TSwitch = bool TAutoUpOrLoadThread::*;
+    const std::pair<unsigned, TSwitch> cases[] = {
+        {WM_RECOUNT_CLIENT_NOMATCH, &TAutoUpOrLoadThread::IsGetNoMatchClientCount},
+        {WM_RECOUNT_SUPPLIER_NOMATCH, &TAutoUpOrLoadThread::IsGetNoMatchFactoryCount},
+        {WM_RECOUNT_ORDER, &TAutoUpOrLoadThread::IsGetOrderCount},
+        {WM_RECOUNT_RATION, &TAutoUpOrLoadThread::IsGetRationCount},
+        {WM_RECOUNT_TH, &TAutoUpOrLoadThread::IsGetTHCount},
+        {WM_RECOUNT_UPTH, &TAutoUpOrLoadThread::IsGetUpTHCount},
+        {WM_RECOUNT_UPPX, &TAutoUpOrLoadThread::IsGetPxCount},
+        {WM_RECOUNT_UPORDER, &TAutoUpOrLoadThread::IsGetUpOrderCount},
+        {WM_RECOUNT_PENDING_BOOKS, &TAutoUpOrLoadThread::IsForceGetPendingBookCount},
+        {WM_LOCAL_BOOK_UPLOADED, &TAutoUpOrLoadThread::IsGetPendingBookCount},
+        {WM_RECOUNT_ALL, &TAutoUpOrLoadThread::IsGetDealInfo},
+    };
+    // The recounts start also while no new job may start.
+    IsStopAllThread = true;
+    for (const auto& [msg, on] : cases) {
+        SCOPED_TRACE(msg);
+        started.clear();
+        Send(TWindowMessage{msg, 0, 0, {}, {}});
+        ASSERT_EQ(JobThreads().size(), 1u);
+        const TAutoUpOrLoadThread& job = *JobThreads()[0];
+        int switchesOn = 0;
+        for (const auto& [other, any] : cases)
+            switchesOn += job.*any ? 1 : 0;
+        EXPECT_TRUE(job.*on);
+        EXPECT_EQ(switchesOn, 1);
+        EXPECT_FALSE(job.IsLoadOrderData || job.IsUpPXTable);
+    }
+    IsStopAllThread = false;
+}
+
+} // namespace
+} // namespace tessaro::test
