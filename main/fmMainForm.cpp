@@ -31,11 +31,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QShowEvent>
 #include <QSystemTrayIcon>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace tessaro {
 
@@ -136,6 +138,32 @@ int FindOpenFormEntry(const QString& AKey) {
         if (key.contains(table[i].KeyText))
             return static_cast<int>(i);
     return -1;
+}
+
+Qt::Edges FrameHitTest(const QPoint& APos, const QRect& AWindow, bool AMaximized) {
+    if (AMaximized || !AWindow.contains(APos))
+        return {};
+    const int left = APos.x() - AWindow.left();
+    const int right = AWindow.right() - APos.x();
+    const int top = APos.y() - AWindow.top();
+    const int bottom = AWindow.bottom() - APos.y();
+    const struct {
+        bool Hit;
+        Qt::Edges Edges;
+    } order[] = {
+        {right < 5 && bottom < 5, Qt::RightEdge | Qt::BottomEdge},
+        {left < 5 && top < 5, Qt::LeftEdge | Qt::TopEdge},
+        {right < 5 && top < 5, Qt::RightEdge | Qt::TopEdge},
+        {left < 5 && bottom < 5, Qt::LeftEdge | Qt::BottomEdge},
+        {right < 2, Qt::RightEdge},
+        {bottom < 2, Qt::BottomEdge},
+        {left < 2, Qt::LeftEdge},
+        {top < 2, Qt::TopEdge},
+    };
+    for (const auto& o : order)
+        if (o.Hit)
+            return o.Edges;
+    return {};
 }
 
 QString PlaceholderText(const QString& AKey) {
@@ -351,6 +379,7 @@ void TfrmMainForm::CreateControls() {
 
     // The page and the tab strip's extra control take no keys and show no context menu.
     FPageControl->AuxControl()->installEventFilter(this);
+    qApp->installEventFilter(this);
     LayoutToolButtons();
 }
 
@@ -746,6 +775,18 @@ void TfrmMainForm::StartThread(std::unique_ptr<TBaseThread> AThread) {
 }
 
 bool TfrmMainForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
+    if (AWatched == qApp) {
+        // A press at the window's rim sizes the borderless window.
+        if (AEvent->type() == QEvent::MouseButtonPress && isActiveWindow()) {
+            const auto* mouse = static_cast<QMouseEvent*>(AEvent);
+            const Qt::Edges edges =
+                FrameHitTest(mouse->globalPosition().toPoint(), frameGeometry(), isMaximized());
+            if (mouse->button() == Qt::LeftButton && edges && windowHandle() &&
+                windowHandle()->startSystemResize(edges))
+                return true;
+        }
+        return false;
+    }
     switch (AEvent->type()) {
     case QEvent::KeyPress:
     case QEvent::ContextMenu:

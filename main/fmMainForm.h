@@ -58,6 +58,11 @@ int FindOpenFormEntry(const QString& AKey);
 /// The placeholder of a form that is not built yet: caption the key, one line of text.
 QString PlaceholderText(const QString& AKey);
 
+/// The sizing edges at a screen point of a borderless window: within 5 pixels of a corner's two edges
+/// that corner (bottom-right, top-left, top-right, bottom-left first), else within 2 pixels of an edge
+/// that edge (right, bottom, left, top); none elsewhere or while maximised.
+Qt::Edges FrameHitTest(const QPoint& APos, const QRect& AWindow, bool AMaximized);
+
 /// True when the previous login name is set and differs, in any case, from the current one.
 bool UserChanged();
 

@@ -219,3 +219,34 @@ TEST(AppResourcePath, AResourceMissingAtHomeComesFromBesideTheProgram) {
 
 } // namespace
 } // namespace tessaro::test
+
+namespace tessaro::test {
+namespace {
+
+TEST(FrameHitTest, CornersBeforeEdgesAndNothingWhenMaximised) {
+    const QRect window(100, 100, 400, 300); // right 499, bottom 399
+    const struct {
+        QPoint pos;
+        Qt::Edges edges;
+    } cases[] = {
+        {{497, 397}, Qt::RightEdge | Qt::BottomEdge},
+        {{103, 103}, Qt::LeftEdge | Qt::TopEdge},
+        {{496, 101}, Qt::RightEdge | Qt::TopEdge},
+        {{101, 398}, Qt::LeftEdge | Qt::BottomEdge},
+        {{498, 250}, Qt::RightEdge},
+        {{300, 398}, Qt::BottomEdge},
+        {{101, 250}, Qt::LeftEdge},
+        {{300, 100}, Qt::TopEdge},
+        {{496, 250}, {}},
+        {{300, 250}, {}},
+        {{600, 250}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pos.x() * 1000 + c.pos.y());
+        EXPECT_EQ(FrameHitTest(c.pos, window, false), c.edges);
+    }
+    EXPECT_EQ(FrameHitTest({497, 397}, window, true), Qt::Edges());
+}
+
+} // namespace
+} // namespace tessaro::test
