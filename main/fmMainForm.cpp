@@ -66,13 +66,6 @@ public:
     }
 };
 
-/// The platform address without any ":8080".
-QString PlatformAddress() {
-    QString address = www;
-    address.remove(QStringLiteral(":8080"), Qt::CaseInsensitive);
-    return address;
-}
-
 QToolButton* ToolButton(QWidget* AParent, const QString& AName, const QString& ACaption) {
     auto* button = new QToolButton(AParent);
     button->setObjectName(AName);
@@ -164,6 +157,12 @@ Qt::Edges FrameHitTest(const QPoint& APos, const QRect& AWindow, bool AMaximized
         if (o.Hit)
             return o.Edges;
     return {};
+}
+
+QString PlatformPageUrl(const QString& APage) {
+    QString address = www;
+    address.remove(QStringLiteral(":8080"), Qt::CaseInsensitive);
+    return address + APage + wwwLogInUserOrPass.get();
 }
 
 QString PlaceholderText(const QString& AKey) {
@@ -593,7 +592,7 @@ void TfrmMainForm::OpenOptionsDialog() {
 // ---- tool actions
 
 void TfrmMainForm::btnQVFirstClick() {
-    OpenUrl(PlatformAddress() + QStringLiteral("/logonFrontPage.html") + wwwLogInUserOrPass.get());
+    OpenUrl(PlatformPageUrl(QStringLiteral("/logonFrontPage.html")));
 }
 
 void TfrmMainForm::btnSearchMyAccountClick() {

@@ -63,6 +63,9 @@ QString PlaceholderText(const QString& AKey);
 /// that edge (right, bottom, left, top); none elsewhere or while maximised.
 Qt::Edges FrameHitTest(const QPoint& APos, const QRect& AWindow, bool AMaximized);
 
+/// A platform page under the platform address without any ":8080" (any case), with the login query.
+QString PlatformPageUrl(const QString& APage);
+
 /// True when the previous login name is set and differs, in any case, from the current one.
 bool UserChanged();
 

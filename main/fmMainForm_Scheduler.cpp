@@ -424,9 +424,7 @@ void TfrmMainForm::NotisClick(const QString& AArgument) {
     } else if (kind == u"conflict") {
         OpenModal(QStringLiteral("TfrmBookConflictHandler"), QStringLiteral("conflict"));
     } else if (kind == u"invitation") {
-        QString address = www;
-        address.remove(QStringLiteral(":8080"), Qt::CaseInsensitive);
-        OpenUrl(address + QStringLiteral("/logonReceiveInvite.html") + wwwLogInUserOrPass.get());
+        OpenUrl(PlatformPageUrl(QStringLiteral("/logonReceiveInvite.html")));
     } else if (kind == u"companymessage") {
         OpenModal(QStringLiteral("TfrmCompanyMessage"), QStringLiteral("companymessage"));
     } else if (kind == u"noacceptclientmessage") {

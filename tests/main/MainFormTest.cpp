@@ -150,6 +150,18 @@ TEST_F(MainFormTest, APublisherHasNoOrderButtonsAndNoGap) {
     EXPECT_TRUE(main->cxlblUserAndLoginTime->text().contains("(出版商)"));
 }
 
+TEST(MainFormTexts, PlatformPagesDropEveryPort8080) {
+    www = QStringLiteral("http://shop.test:8080/b2b:8080x");
+    wwwLogInUserOrPass = QStringLiteral("?userName=u&password=p");
+    EXPECT_EQ(PlatformPageUrl("/logonFrontPage.html"),
+              "http://shop.test/b2bx/logonFrontPage.html?userName=u&password=p");
+    www = QStringLiteral("http://shop.test:8081");
+    EXPECT_EQ(PlatformPageUrl("/logonReceiveInvite.html"),
+              "http://shop.test:8081/logonReceiveInvite.html?userName=u&password=p");
+    www.clear();
+    wwwLogInUserOrPass = QString();
+}
+
 TEST(MainFormTexts, CompanyTypeTexts) {
     EXPECT_EQ(TfrmMainForm::CompanyTypeText("3"), "(零售商)");
     EXPECT_EQ(TfrmMainForm::CompanyTypeText("x"), "");
