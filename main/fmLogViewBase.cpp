@@ -105,7 +105,7 @@ TfrmLogViewBase::~TfrmLogViewBase() = default;
 void TfrmLogViewBase::FormShow() {
     TfrmNormalForm::FormShow();
     RunGuarded(QStringLiteral("FormShow"),
-               [this] { Query({QStringLiteral("CREATE_TIME >= ?")}, {StartOf(GetServerDate().date())}); });
+               [this] { Query({QStringLiteral("CREATE_TIME >= :p1")}, {StartOf(GetServerDate().date())}); });
 }
 
 void TfrmLogViewBase::cbbDateAreaChange() {
@@ -124,12 +124,12 @@ void TfrmLogViewBase::btnSearchClick() {
     TSqlParams params;
     // Ranges are half-open: every moment of the last day, fractions of a second included.
     const auto from = [&](const QDate& ADate) {
-        conditions << QStringLiteral("CREATE_TIME >= ?");
         params << StartOf(ADate);
+        conditions << QStringLiteral("CREATE_TIME >= :p%1").arg(params.size());
     };
     const auto upTo = [&](const QDate& ADate) {
-        conditions << QStringLiteral("CREATE_TIME < ?");
         params << GetDataAreaEnd(TDateTime(ADate)).toQDateTime();
+        conditions << QStringLiteral("CREATE_TIME < :p%1").arg(params.size());
     };
     TDateTime begin, end;
     switch (cbbDateArea->currentIndex()) {

@@ -266,7 +266,7 @@ void TMainFormMaintenance::NSQLClick() {
 void TMainFormMaintenance::mniNPurClick() {
     // A failing statement raises: no download starts and no success is shown.
     DBAccess->ExcSql(QStringLiteral("Update ") + DataTable->GetKX_CONTEXT_PARAM() +
-                         QStringLiteral(" Set PARAM_VALUE = ? Where PARAM_NAME = ?"),
+                         QStringLiteral(" Set PARAM_VALUE = :p1 Where PARAM_NAME = :p2"),
                      {QString(), QStringLiteral("RECEIVE_PurView_HW")});
     if (MainFormFunc)
         MainFormFunc->AutoLoadPruView(true);
@@ -285,10 +285,10 @@ void TMainFormMaintenance::mniNUpAllSaleDataClick() {
         return;
     }
     DBAccess->ExcSql(QStringLiteral("Update ") + DataTable->GetKX_OtherSet() +
-                         QStringLiteral(" Set SetValue = ? Where SetName = ?"),
+                         QStringLiteral(" Set SetValue = :p1 Where SetName = :p2"),
                      {QString(), QStringLiteral("UpSaleData")});
     DBAccess->ExcSql(QStringLiteral("Update ") + DataTable->GetKX_CONTEXT_PARAM() +
-                         QStringLiteral(" Set PARAM_VALUE = ? Where PARAM_NAME = ?"),
+                         QStringLiteral(" Set PARAM_VALUE = :p1 Where PARAM_NAME = :p2"),
                      {QString(), QStringLiteral("SEND_BOOK_SaleData")});
     if (MainFormFunc)
         MainFormFunc->AutoUpSaleData();

@@ -69,6 +69,8 @@ TfrmSql::TfrmSql(QWidget* AOwner) : TfrmNormalForm(AOwner), FEmpty(std::make_uni
 
 TfrmSql::~TfrmSql() {
     CloseSession();
+    // The grid watches the datasets, which go before the child widgets would.
+    delete grdResult;
 }
 
 void TfrmSql::FormShow() {
