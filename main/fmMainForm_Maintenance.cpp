@@ -13,6 +13,7 @@
 #include "platform/uPurviewUtils.h"
 #include "threads/BaseThread.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -25,7 +26,7 @@ namespace {
 
 const QString kSaleDataCaption = QStringLiteral("正在同步商业数据信息");
 
-QPushButton* HiddenButton(const QString& ACaption, const char* AName, QWidget* AParent) {
+QAbstractButton* HiddenButton(const QString& ACaption, const char* AName, QWidget* AParent) {
     auto* button = new QPushButton(ACaption, AParent);
     button->setObjectName(QString::fromLatin1(AName));
     button->setAutoDefault(false);
@@ -60,19 +61,23 @@ TMaintenanceControls TMaintenanceControls::Create(QWidget* AParent) {
     c.btnHelp = HiddenButton(QStringLiteral("帮助(B)"), "btnHelp", AParent);
     c.btnBookType = HiddenButton(QStringLiteral("图书类别"), "btnBookType", AParent);
     c.btnTest = HiddenButton(QStringLiteral("btnTest"), "btnTest", AParent);
-    c.pmMainHelp = new QMenu(AParent);
-    c.pmMainHelp->setObjectName(QStringLiteral("pmMainHelp"));
-    c.mniAbout = c.pmMainHelp->addAction(QStringLiteral(" 关于(&G)"));
+    auto* menu = new QMenu(AParent);
+    menu->setObjectName(QStringLiteral("pmMainHelp"));
+    c.mniAbout = menu->addAction(QStringLiteral(" 关于(&G)"));
     c.mniAbout->setObjectName(QStringLiteral("mniAbout"));
-    c.mniLookParam = HiddenAction(c.pmMainHelp, QStringLiteral(" 查看参数(&P)"), "mniLookParam");
-    c.mniNPur = HiddenAction(c.pmMainHelp, QStringLiteral(" 重置权限"), "mniNPur");
-    c.mniNReSetData = HiddenAction(c.pmMainHelp, QStringLiteral(" 重置数据"), "mniNReSetData");
-    c.mniNUpAllSaleData =
-        HiddenAction(c.pmMainHelp, QStringLiteral(" 上传商业数据(全部)"), "mniNUpAllSaleData");
-    c.mniNLogInfo = HiddenAction(c.pmMainHelp, QStringLiteral(" 报文日志"), "mniNLogInfo");
-    c.NErrorInfo = HiddenAction(c.pmMainHelp, QStringLiteral(" 错误日志"), "NErrorInfo");
-    c.NSQL = HiddenAction(c.pmMainHelp, QStringLiteral(" SQL语法"), "NSQL");
+    c.AddHelpEntries(menu);
     return c;
+}
+
+void TMaintenanceControls::AddHelpEntries(QMenu* AHelpMenu) {
+    pmMainHelp = AHelpMenu;
+    mniLookParam = HiddenAction(AHelpMenu, QStringLiteral(" 查看参数(&P)"), "mniLookParam");
+    mniNPur = HiddenAction(AHelpMenu, QStringLiteral(" 重置权限"), "mniNPur");
+    mniNReSetData = HiddenAction(AHelpMenu, QStringLiteral(" 重置数据"), "mniNReSetData");
+    mniNUpAllSaleData = HiddenAction(AHelpMenu, QStringLiteral(" 上传商业数据(全部)"), "mniNUpAllSaleData");
+    mniNLogInfo = HiddenAction(AHelpMenu, QStringLiteral(" 报文日志"), "mniNLogInfo");
+    NErrorInfo = HiddenAction(AHelpMenu, QStringLiteral(" 错误日志"), "NErrorInfo");
+    NSQL = HiddenAction(AHelpMenu, QStringLiteral(" SQL语法"), "NSQL");
 }
 
 const QList<int>& TMainFormMaintenance::ChordKeys() {
@@ -86,10 +91,10 @@ TMainFormMaintenance::TMainFormMaintenance(TMaintenanceHost& AHost, const TMaint
                                            QObject* AParent)
     : QObject(AParent), FHost(AHost), FControls(AControls) {
     const TMaintenanceControls& c = FControls;
-    const auto click = [this](QPushButton* AButton, const char* AName,
+    const auto click = [this](QAbstractButton* AButton, const char* AName,
                               void (TMainFormMaintenance::*AHandler)()) {
         if (AButton)
-            QObject::connect(AButton, &QPushButton::clicked, this, [this, AName, AHandler] {
+            QObject::connect(AButton, &QAbstractButton::clicked, this, [this, AName, AHandler] {
                 Guarded(AName, [this, AHandler] { (this->*AHandler)(); });
             });
     };
@@ -102,10 +107,12 @@ TMainFormMaintenance::TMainFormMaintenance(TMaintenanceHost& AHost, const TMaint
     };
     click(c.btnBookStock, "btnBookStockClick", &TMainFormMaintenance::btnBookStockClick);
     click(c.btnBookType, "btnBookTypeClick", &TMainFormMaintenance::btnBookTypeClick);
-    click(c.btnShowMsg, "btnShowMsgClick", &TMainFormMaintenance::btnShowMsgClick);
-    click(c.btnComMSG, "btnComMSGClick", &TMainFormMaintenance::btnComMSGClick);
-    click(c.btnTest, "btnTestClick", &TMainFormMaintenance::btnTestClick);
-    trigger(c.mniAbout, "mniAboutClick", &TMainFormMaintenance::mniAboutClick);
+    if (!c.HostRunsItsButtons) {
+        click(c.btnShowMsg, "btnShowMsgClick", &TMainFormMaintenance::btnShowMsgClick);
+        click(c.btnComMSG, "btnComMSGClick", &TMainFormMaintenance::btnComMSGClick);
+        click(c.btnTest, "btnTestClick", &TMainFormMaintenance::btnTestClick);
+        trigger(c.mniAbout, "mniAboutClick", &TMainFormMaintenance::mniAboutClick);
+    }
     trigger(c.mniLookParam, "mniLookParamClick", &TMainFormMaintenance::mniLookParamClick);
     trigger(c.mniNLogInfo, "mniNLogInfoClick", &TMainFormMaintenance::mniNLogInfoClick);
     trigger(c.NErrorInfo, "NErrorInfoClick", &TMainFormMaintenance::NErrorInfoClick);
@@ -113,8 +120,8 @@ TMainFormMaintenance::TMainFormMaintenance(TMaintenanceHost& AHost, const TMaint
     trigger(c.mniNPur, "mniNPurClick", &TMainFormMaintenance::mniNPurClick);
     trigger(c.mniNReSetData, "mniNReSetDataClick", &TMainFormMaintenance::mniNReSetDataClick);
     trigger(c.mniNUpAllSaleData, "mniNUpAllSaleDataClick", &TMainFormMaintenance::mniNUpAllSaleDataClick);
-    if (c.btnHelp && c.pmMainHelp)
-        QObject::connect(c.btnHelp, &QPushButton::clicked, this, [this] {
+    if (!c.HostRunsItsButtons && c.btnHelp && c.pmMainHelp)
+        QObject::connect(c.btnHelp, &QAbstractButton::clicked, this, [this] {
             FControls.pmMainHelp->popup(
                 FControls.btnHelp->mapToGlobal(QPoint(0, FControls.btnHelp->height())));
         });
@@ -142,11 +149,17 @@ bool TMainFormMaintenance::eventFilter(QObject* AWatched, QEvent* AEvent) {
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
         return false;
     const auto* key = static_cast<QKeyEvent*>(AEvent);
-    if (AEvent == FLastEvent && key->timestamp() == FLastStamp && FLastType == type)
-        return false;
+    auto* widget = qobject_cast<QWidget*>(AWatched);
+    // An event that a child ignored comes by again on its way up to the parents.
+    const bool propagated = AEvent == FLastEvent && static_cast<int>(type) == FLastType &&
+                            key->key() == FLastKey && widget && FLastReceiver && widget != FLastReceiver &&
+                            widget->isAncestorOf(FLastReceiver);
     FLastEvent = AEvent;
-    FLastStamp = key->timestamp();
-    FLastType = type;
+    FLastType = static_cast<int>(type);
+    FLastKey = key->key();
+    FLastReceiver = widget;
+    if (propagated)
+        return false;
     if (!Watched(AWatched))
         return false;
     if (key->isAutoRepeat())

@@ -2,13 +2,14 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QVariant>
+#include <QWidget>
 
+class QAbstractButton;
 class QAction;
 class QMenu;
-class QPushButton;
-class QWidget;
 
 namespace tessaro {
 
@@ -36,12 +37,12 @@ public:
 
 /// The hidden controls: buttons of the tool row and entries of the help menu, all hidden at first.
 struct TMaintenanceControls {
-    QPushButton* btnBookStock = nullptr;
-    QPushButton* btnShowMsg = nullptr;
-    QPushButton* btnComMSG = nullptr;
-    QPushButton* btnHelp = nullptr;
-    QPushButton* btnBookType = nullptr;
-    QPushButton* btnTest = nullptr;
+    QAbstractButton* btnBookStock = nullptr;
+    QAbstractButton* btnShowMsg = nullptr;
+    QAbstractButton* btnComMSG = nullptr;
+    QAbstractButton* btnHelp = nullptr;
+    QAbstractButton* btnBookType = nullptr;
+    QAbstractButton* btnTest = nullptr;
     QMenu* pmMainHelp = nullptr;
     QAction* mniAbout = nullptr;
     QAction* mniLookParam = nullptr;
@@ -51,10 +52,13 @@ struct TMaintenanceControls {
     QAction* mniNLogInfo = nullptr;
     QAction* NErrorInfo = nullptr;
     QAction* NSQL = nullptr;
+    /// The window already runs the commands of "首页消息", "商家消息", "btnTest", "帮助(B)" and " 关于(&G)".
+    bool HostRunsItsButtons = false;
 
-    /// Creates the buttons on AParent (hidden; the caller places them) and the help menu, which
-    /// "帮助(B)" drops down.
+    /// Creates the buttons on AParent (hidden; the caller places them) and the help menu with every entry.
     static TMaintenanceControls Create(QWidget* AParent);
+    /// Adds the hidden entries to a help menu the window already has.
+    void AddHelpEntries(QMenu* AHelpMenu);
 };
 
 /// The hidden maintenance commands of the main window: key chords (Control, Alt and Shift with one
@@ -104,8 +108,9 @@ private:
     QSet<int> FHeld;
     // The last key event seen: one event reaches the filter once per widget it propagates through.
     const QEvent* FLastEvent = nullptr;
-    quint64 FLastStamp = 0;
     int FLastType = 0;
+    int FLastKey = 0;
+    QPointer<QWidget> FLastReceiver;
 };
 
 } // namespace tessaro
