@@ -1,6 +1,8 @@
 #include "GbkCodec.h"
 #include "LogInFixture.h"
 #include "fmFindPassword.h"
+#include "fmIniDataBaseInfo.h"
+#include "fmLogInForm.h"
 #include "fmRegistration.h"
 #include "fmTermsOfService.h"
 #include "text/PassDigest.h"
@@ -440,6 +442,33 @@ TEST_F(RegistrationTest, TheTermsDialogShowsOurTextAndAMissingFileLeavesItEmpty)
     missing->show();
     QApplication::processEvents();
     EXPECT_TRUE(missing->cxmmoTerms->toPlainText().isEmpty());
+}
+
+TEST_F(RegistrationTest, ACompletedRegistrationFillsTheLoginBoxesAndLogsIn) {
+    sim.setRouterReply("company.add", "<companyAddResponse companyId=\"C9\"/>");
+    TModalAction<TfrmIniDataBaseInfo> setUp([](TfrmIniDataBaseInfo& ADialog) {
+        (void)QTest::qWaitFor([&] { return ADialog.btnComplete->isVisible() || ADialog.result() == 6; },
+                              30000);
+        if (ADialog.result() != 6)
+            ADialog.done(7);
+    });
+    TModalAction<TfrmRegistration> registration([this](TfrmRegistration& ADialog) {
+        FillValid(ADialog);
+        ADialog.btnSubmitClick();
+    });
+    const auto login = NewForm<TfrmLogInForm>(Console());
+    login->show();
+    QApplication::processEvents();
+    QTest::mouseClick(login->cxlblNewAccce, Qt::LeftButton);
+    EXPECT_EQ(registration.Seen(), 1);
+    EXPECT_EQ(login->cxUserName->text(), "newshop");
+    EXPECT_EQ(login->cxPassWord->text(), "abc123");
+    const auto logons = Requests("user.logon");
+    ASSERT_EQ(logons.size(), 1u);
+    EXPECT_EQ(logons[0].value("userName"), "newshop");
+    EXPECT_EQ(logons[0].value("password"), getPass("abc123"));
+    EXPECT_EQ(login->result(), 6);
+    WaitForThreads();
 }
 
 class FindPasswordTest : public LogInFixture {
