@@ -236,11 +236,11 @@ void TMainFormMaintenance::Chord(int AIndex) {
 }
 
 void TMainFormMaintenance::btnBookStockClick() {
-    FHost.OpenModalForm(QStringLiteral("TfrmUpStock"), 0);
+    FHost.OpenModalForm(QStringLiteral("TfrmUpStock"), QStringLiteral("图书库存"), 0);
 }
 
 void TMainFormMaintenance::btnBookTypeClick() {
-    FHost.OpenModalForm(QStringLiteral("TfrmBookType"), 0);
+    FHost.OpenModalForm(QStringLiteral("TfrmBookType"), QStringLiteral("图书类别"), 0);
 }
 
 void TMainFormMaintenance::btnShowMsgClick() {
@@ -248,7 +248,7 @@ void TMainFormMaintenance::btnShowMsgClick() {
 }
 
 void TMainFormMaintenance::btnComMSGClick() {
-    FHost.OpenModalForm(QStringLiteral("TfrmCompanyMessage"), QVariant());
+    FHost.OpenModalForm(QStringLiteral("TfrmCompanyMessage"), QStringLiteral("商家消息"), QVariant());
 }
 
 void TMainFormMaintenance::btnTestClick() {

@@ -21,8 +21,10 @@ public:
     virtual ~TMaintenanceHost() = default;
     /// The window whose key presses (and its children's) are watched.
     virtual QWidget* MaintenanceWindow() = 0;
-    /// Opens a form by its class name modally, owned by the window (a placeholder while it is not built).
-    virtual void OpenModalForm(const QString& AClassName, const QVariant& AParam) = 0;
+    /// Opens a form by its class name modally, owned by the window (a placeholder naming ACaption while
+    /// it is not built).
+    virtual void OpenModalForm(const QString& AClassName, const QString& ACaption,
+                               const QVariant& AParam) = 0;
     /// The running-task dialog in view mode.
     virtual void ShowRunningTasks() = 0;
     /// A full count pass of the navigation counters.

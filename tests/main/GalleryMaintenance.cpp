@@ -1,27 +1,36 @@
 // Renders the registration, recovery and maintenance windows offscreen into PNG files.
 //   OrdwickMaintenanceGallery <output folder>
+#include "ApplicationConsole.h"
 #include "GalleryShooter.h"
+#include "MainFormMaintenance.h"
 #include "boxes/MsgBoxUtils.h"
 #include "fmAbout.h"
 #include "fmCompress.h"
 #include "fmErrorInfo.h"
 #include "fmFindPassword.h"
 #include "fmLogInfo.h"
+#include "fmMainForm_Maintenance.h"
 #include "fmRegistration.h"
 #include "fmSql.h"
 #include "fmTermsOfService.h"
 #include "logs/uFunctionUitls_ServerTime.h"
 #include "platform/BusinessParamUtils.h"
+#include "platform/uClientComUtils.h"
+#include "threads/BaseThread.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <soci/postgresql/soci-postgresql.h>
+#include <unistd.h>
 
 using namespace tessaro;
 using namespace tessaro::test;
@@ -139,10 +148,57 @@ void ShootTools(Gallery& AGallery, TestDatabase* ADatabase) {
     }
 }
 
+/// The main window with every hidden control revealed by its chords, the help menu beside it.
+void ShootMainWindow(Gallery& AGallery) {
+    TApplicationConsole console;
+    TfrmMainForm::SetMaintenanceInstaller(&InstallMainFormMaintenance);
+    RegisterMaintenanceModals(TfrmMainForm::ModalRegistry());
+    {
+        TfrmMainForm main(console);
+        // A picture only: nothing starts in the background.
+        main.StartJobThread = [](std::unique_ptr<TBaseThread>) {};
+        IsStopAllThread = true;
+        main.show();
+        IsStopAllThread = true;
+        for (QTimer* timer : main.Timers())
+            timer->stop();
+        const auto key = [&main](QEvent::Type AType, int AKey) {
+            QKeyEvent event(AType, AKey, Qt::NoModifier);
+            QApplication::sendEvent(&main, &event);
+        };
+        for (int chord : {1, 2, 3, 4, 5, 7}) {
+            const int further = TMainFormMaintenance::ChordKeys()[chord - 1];
+            for (int k : {int(Qt::Key_Control), int(Qt::Key_Alt), int(Qt::Key_Shift), further})
+                key(QEvent::KeyPress, k);
+            for (int k : {further, int(Qt::Key_Shift), int(Qt::Key_Alt), int(Qt::Key_Control)})
+                key(QEvent::KeyRelease, k);
+        }
+        AGallery.Shoot(main, "TfrmMainForm-maintenance");
+        main.pmMainHelp->popup(QPoint(0, 0));
+        AGallery.Shoot(*main.pmMainHelp, "TfrmMainForm-maintenance-help");
+        main.pmMainHelp->hide();
+        ActiveThreadList.StopAllAndWait(10000);
+    }
+    IsStopAllThread = false;
+    TfrmMainForm::SetMaintenanceInstaller({});
+    TfrmMainForm::ModalRegistry().clear();
+}
+
 } // namespace
+
+// Chromium inside the main window's web engine frees some objects through a base type and keeps caches
+// until exit; neither is ours to fix.
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0:new_delete_type_mismatch=0";
+}
 
 int main(int argc, char** argv) {
     UseOffscreenByDefault();
+    // Chromium's sandbox cannot start as root; a normal user always keeps it.
+    if (::geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-background-networking");
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     const QString folder = GalleryFolder(argc, argv, "OrdwickMaintenanceGallery");
     if (folder.isEmpty())
@@ -158,6 +214,7 @@ int main(int argc, char** argv) {
     ShootRecovery(gallery);
     const std::unique_ptr<TestDatabase> database = OpenGalleryDatabase("tessaro_gallery_maintenance");
     ShootTools(gallery, database.get());
+    ShootMainWindow(gallery);
     DBConnManager.reset();
     return gallery.Failed() ? 1 : 0;
 }

@@ -18,7 +18,7 @@ namespace {
 class TRecordingHost : public TMaintenanceHost {
 public:
     QWidget* MaintenanceWindow() override { return &Window; }
-    void OpenModalForm(const QString& AClassName, const QVariant& AParam) override {
+    void OpenModalForm(const QString& AClassName, const QString&, const QVariant& AParam) override {
         Calls << "open " + AClassName + " " + AParam.toString();
     }
     void ShowRunningTasks() override { Calls << "tasks"; }
