@@ -41,7 +41,7 @@ QString TfrmTermsOfService::TermsFileName() {
 
 void TfrmTermsOfService::FormShow() {
     TfrmNormalForm::FormShow();
-    QFile file(TermsFileName());
+    QFile file(TermsFile);
     if (file.open(QIODevice::ReadOnly)) {
         cxmmoTerms->setPlainText(QString::fromUtf8(file.readAll()));
         return;

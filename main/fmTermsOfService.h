@@ -18,6 +18,9 @@ public:
 
     void FormShow() override;
 
+    /// The file the opening reads.
+    QString TermsFile = TermsFileName();
+
     QPlainTextEdit* cxmmoTerms = nullptr;
     QPushButton* btnClose = nullptr;
 };

@@ -437,8 +437,8 @@ TEST_F(RegistrationTest, TheTermsDialogShowsOurTextAndAMissingFileLeavesItEmpty)
     EXPECT_TRUE(terms->cxmmoTerms->toPlainText().contains("Yorvane服务条款"));
     EXPECT_TRUE(terms->cxmmoTerms->isReadOnly());
 
-    QFile::remove(home.path() + "/Skin");
     const auto missing = NewForm<TfrmTermsOfService>();
+    missing->TermsFile = home.path() + "/no-such-terms.txt";
     missing->show();
     QApplication::processEvents();
     EXPECT_TRUE(missing->cxmmoTerms->toPlainText().isEmpty());
