@@ -77,16 +77,8 @@ TfrmFindPassword::TfrmFindPassword(QWidget* AOwner) : TfrmNormalForm(AOwner) {
     lblSent->hide();
     lblSentNote->hide();
 
-    // Typed and pasted text alike keep only what the box accepts.
-    const auto filter = [this](QLineEdit* AEdit, TfrmRegistration::TCharRule ARule) {
-        QObject::connect(AEdit, &QLineEdit::textChanged, this, [AEdit, ARule](const QString& AText) {
-            const QString kept = TfrmRegistration::FilterChars(AText, ARule);
-            if (kept != AText)
-                AEdit->setText(kept);
-        });
-    };
-    filter(cxtxtdtUserName, TfrmRegistration::TCharRule::UserName);
-    filter(cxtxtdtEmail, TfrmRegistration::TCharRule::EMail);
+    TfrmRegistration::KeepAccepted(cxtxtdtUserName, TfrmRegistration::TCharRule::UserName);
+    TfrmRegistration::KeepAccepted(cxtxtdtEmail, TfrmRegistration::TCharRule::EMail);
 
     auto* grid = new QGridLayout;
     grid->addWidget(groupPassword, 0, 0, 1, 3);
@@ -119,13 +111,7 @@ TfrmFindPassword::TfrmFindPassword(QWidget* AOwner) : TfrmNormalForm(AOwner) {
 
 void TfrmFindPassword::FormShow() {
     TfrmNormalForm::FormShow();
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(206, 238, 253));
-    setPalette(palette);
-    setAutoFillBackground(true);
-    QFont bold = lblFormTitle->font();
-    bold.setBold(true);
-    lblFormTitle->setFont(bold);
+    TfrmRegistration::ApplyAccountLook(*this);
     cxtxtdtUserName->setFocus();
 }
 

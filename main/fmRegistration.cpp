@@ -140,21 +140,35 @@ QString TfrmRegistration::FilterChars(const QString& AText, TCharRule ARule) {
     return kept;
 }
 
+void TfrmRegistration::KeepAccepted(QLineEdit* AEdit, TCharRule ARule) {
+    if (ARule == TCharRule::Any)
+        return;
+    QObject::connect(AEdit, &QLineEdit::textChanged, AEdit, [AEdit, ARule](const QString& AText) {
+        const QString kept = FilterChars(AText, ARule);
+        if (kept == AText)
+            return;
+        const int cursor = AEdit->cursorPosition() - static_cast<int>(AText.size() - kept.size());
+        AEdit->setText(kept);
+        AEdit->setCursorPosition(std::max(0, cursor));
+    });
+}
+
+void TfrmRegistration::ApplyAccountLook(TfrmNormalForm& AForm) {
+    QPalette palette = AForm.palette();
+    palette.setColor(QPalette::Window, QColor(206, 238, 253));
+    AForm.setPalette(palette);
+    AForm.setAutoFillBackground(true);
+    QFont bold = AForm.lblFormTitle->font();
+    bold.setBold(true);
+    AForm.lblFormTitle->setFont(bold);
+}
+
 QLineEdit* TfrmRegistration::NewEdit(const char* AName, TCharRule ARule, bool AMasked) {
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QString::fromLatin1(AName));
     if (AMasked)
         edit->setEchoMode(QLineEdit::Password);
-    if (ARule != TCharRule::Any)
-        // Typed and pasted text alike: what the rule refuses never reaches the box.
-        QObject::connect(edit, &QLineEdit::textChanged, this, [edit, ARule](const QString& AText) {
-            const QString kept = FilterChars(AText, ARule);
-            if (kept == AText)
-                return;
-            const int cursor = edit->cursorPosition() - static_cast<int>(AText.size() - kept.size());
-            edit->setText(kept);
-            edit->setCursorPosition(std::max(0, cursor));
-        });
+    KeepAccepted(edit, ARule);
     edit->installEventFilter(this);
     return edit;
 }
@@ -322,13 +336,7 @@ QList<QWidget*> TfrmRegistration::EnterOrder() const {
 
 void TfrmRegistration::FormShow() {
     TfrmNormalForm::FormShow();
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(206, 238, 253));
-    setPalette(palette);
-    setAutoFillBackground(true);
-    QFont bold = lblFormTitle->font();
-    bold.setBold(true);
-    lblFormTitle->setFont(bold);
+    ApplyAccountLook(*this);
     FRegistered = false;
     RunGuarded(QStringLiteral("FillProvinces"), [this] { FillProvinces(); });
     RunGuarded(QStringLiteral("GetVerifyImage"), [this] { GetVerifyImage(); });

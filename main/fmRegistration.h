@@ -39,6 +39,10 @@ public:
     static bool IsTelNumValid(const QString& AText);
     /// The characters of AText that the rule keeps.
     static QString FilterChars(const QString& AText, TCharRule ARule);
+    /// Makes the box drop what the rule refuses, typed and pasted alike.
+    static void KeepAccepted(QLineEdit* AEdit, TCharRule ARule);
+    /// The look of the account dialogs: the light blue background and a bold title.
+    static void ApplyAccountLook(TfrmNormalForm& AForm);
 
     bool Registered() const { return FRegistered; }
     QString UserName() const { return FUserName; }

@@ -1,4 +1,4 @@
-#include "LogInFixture.h"
+#include "ToolsFixture.h"
 #include "fmMainForm_Maintenance.h"
 #include "fmUpOrLoadFunction.h"
 #include "platform/uPurviewUtils.h"
@@ -184,18 +184,13 @@ public:
 };
 
 /// The reset commands against the local schema, with the real job controller.
-class MaintenanceResetTest : public LogInFixture {
+class MaintenanceResetTest : public ToolsFixture {
 protected:
     void SetUp() override {
-        LogInFixture::SetUp();
+        ToolsFixture::SetUp();
         if (IsSkipped())
             return;
-        UseDatabase(QString::fromStdString(m_db->name()));
-        m_db->createLocalSchema(TestDatabase::LocalMode::OwnSchema, "ZCD34");
-        LogInInfo.companyId = "AB12CD34";
         LogInInfo.companyType = "2";
-        DataTable->SetDataBaseName("");
-        DBConnManager = std::make_unique<TDBConnManager>();
         Direct("UPDATE zcd34.KX_CONTEXT_PARAM SET PARAM_VALUE = 'mark' WHERE PARAM_NAME IN "
                "('RECEIVE_PurView_HW', 'SEND_BOOK_SaleData')");
         Direct("INSERT INTO zcd34.KX_OtherSet (SetName, SetValue, Flag) VALUES ('UpSaleData', 'today', 2)");
@@ -213,23 +208,13 @@ protected:
         WaitForThreads();
         maintenance.reset();
         controller.reset();
-        LogInFixture::TearDown();
+        ToolsFixture::TearDown();
     }
     std::string Mark(const std::string& AName) const {
-        soci::session session(soci::postgresql, m_db->connectionString());
-        std::string value;
-        soci::indicator ind = soci::i_ok;
-        session << "SELECT PARAM_VALUE FROM zcd34.KX_CONTEXT_PARAM WHERE PARAM_NAME = '" + AName + "'",
-            soci::into(value, ind);
-        return ind == soci::i_ok ? value : std::string();
+        return Value("SELECT PARAM_VALUE FROM zcd34.KX_CONTEXT_PARAM WHERE PARAM_NAME = '" + AName + "'");
     }
     std::string DayRecord() const {
-        soci::session session(soci::postgresql, m_db->connectionString());
-        std::string value;
-        soci::indicator ind = soci::i_ok;
-        session << "SELECT SetValue FROM zcd34.KX_OtherSet WHERE SetName = 'UpSaleData'",
-            soci::into(value, ind);
-        return ind == soci::i_ok ? value : std::string();
+        return Value("SELECT SetValue FROM zcd34.KX_OtherSet WHERE SetName = 'UpSaleData'");
     }
     QStringList Launched() {
         std::lock_guard lock(launchedMutex);
