@@ -452,7 +452,8 @@ void TfrmRegistration::btnReadTermsClick() {
 void TfrmRegistration::StartAvailability(int AKind) {
     TAvailability& a = FAvail[static_cast<std::size_t>(AKind)];
     if (a.Running) {
-        a.Pending = true;
+        // The running check already asks about this value.
+        a.Pending = a.Edit->text().trimmed() != a.Asked;
         return;
     }
     a.Running = true;
