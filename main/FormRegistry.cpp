@@ -1,6 +1,7 @@
 #include "FormRegistry.h"
 
 #include "BrannicForms.h"
+#include "MainFormMaintenance.h"
 #include "fmSetDataBase.h"
 #include "matching/MatchingForms.h"
 #include "ordering/OrderingForms.h"
@@ -15,6 +16,7 @@ void RegisterAllForms(std::map<QString, TFormFactory>& ARegistry) {
 }
 
 void RegisterAllModals(std::map<QString, TModalOpener>& ARegistry) {
+    RegisterMaintenanceModals(ARegistry);
     ARegistry[QStringLiteral("TfrmSetDataBase")] = [](QWidget* AParent, const QVariant&) {
         return NewForm<TfrmSetDataBase>(AParent)->exec();
     };

@@ -3,6 +3,7 @@
 #include "AppTermination.h"
 #include "ApplicationComposition.h"
 #include "FormRegistry.h"
+#include "MainFormMaintenance.h"
 #include "StandInMainForm.h"
 #include "fmLogInForm.h"
 #include "fmMainForm.h"
@@ -24,6 +25,7 @@ std::unique_ptr<QWidget> CreateStandInMainForm(TApplicationComposition& AComposi
 std::unique_ptr<QWidget> CreateMainForm(TApplicationComposition& AComposition) {
     RegisterAllForms(TfrmMainForm::FormRegistry());
     RegisterAllModals(TfrmMainForm::ModalRegistry());
+    TfrmMainForm::SetMaintenanceInstaller(&InstallMainFormMaintenance);
     return std::make_unique<TfrmMainForm>(AComposition.Console());
 }
 

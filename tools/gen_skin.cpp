@@ -283,6 +283,7 @@ int main(int argc, char** argv) {
     ok = save(header(QSize(420, 90), QStringLiteral("Kelmar数据交互系统")), root + "/Main/LoginHeader.jpg") &&
          ok;
     ok = save(header(QSize(400, 60), QStringLiteral("数据库设置")), root + "/Main/DatabaseHeader.jpg") && ok;
+    ok = save(header(QSize(360, 150), QStringLiteral("Tessaro")), root + "/LookAdv.jpg") && ok;
     ok = save(label(QStringLiteral("K"), QSize(32, 32), QColor(46, 140, 220)), root + "/Icon.ico") && ok;
     // The tray's pending-work and offline pictures.
     ok = save(label(QStringLiteral("K"), QSize(32, 32), QColor(232, 83, 31)), root + "/HasData.ico") && ok;
