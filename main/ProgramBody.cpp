@@ -2,8 +2,10 @@
 
 #include "AppTermination.h"
 #include "ApplicationComposition.h"
+#include "FormRegistry.h"
 #include "StandInMainForm.h"
 #include "fmLogInForm.h"
+#include "fmMainForm.h"
 #include "platform/uClientComUtils.h"
 #include "settings/uAppPaths.h"
 #include "threads/BaseThread.h"
@@ -17,6 +19,12 @@ namespace tessaro {
 
 std::unique_ptr<QWidget> CreateStandInMainForm(TApplicationComposition& AComposition) {
     return std::make_unique<TStandInMainForm>(AComposition.Console());
+}
+
+std::unique_ptr<QWidget> CreateMainForm(TApplicationComposition& AComposition) {
+    RegisterAllForms(TfrmMainForm::FormRegistry());
+    RegisterAllModals(TfrmMainForm::ModalRegistry());
+    return std::make_unique<TfrmMainForm>(AComposition.Console());
 }
 
 namespace {

@@ -284,5 +284,8 @@ int main(int argc, char** argv) {
          ok;
     ok = save(header(QSize(400, 60), QStringLiteral("数据库设置")), root + "/Main/DatabaseHeader.jpg") && ok;
     ok = save(label(QStringLiteral("K"), QSize(32, 32), QColor(46, 140, 220)), root + "/Icon.ico") && ok;
+    // The tray's pending-work and offline pictures.
+    ok = save(label(QStringLiteral("K"), QSize(32, 32), QColor(232, 83, 31)), root + "/HasData.ico") && ok;
+    ok = save(label(QStringLiteral("K"), QSize(32, 32), QColor(150, 150, 150)), root + "/GrayIcon.ico") && ok;
     return ok ? 0 : 1;
 }
