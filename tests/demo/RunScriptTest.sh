@@ -56,9 +56,13 @@ term)
     ;;
 esac
 
+# A process that has ended but is not yet reaped by its parent counts as gone.
+running() {
+    kill -0 "$1" 2>/dev/null && [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" != "Z" ]
+}
 [ -f "$demo/run.pids" ] || fail "no process list"
 while read -r what pid; do
-    if kill -0 "$pid" 2>/dev/null; then fail "the $what ($pid) is still running"; fi
+    if running "$pid"; then fail "the $what ($pid) is still running"; fi
 done <"$demo/run.pids"
 port=$(sed -n 's/^PgPort=//p' "$demo/run.conf")
 [ -n "$port" ] || fail "no cluster port"

@@ -86,6 +86,10 @@ TDemoPlatform::TDemoPlatform(const QString& ADataDir)
     });
     FServer.setUrlResponder(QStringLiteral("/userMessage.html"),
                             [this](const TRecordedRequest&) { return HomePageMessages(); });
+    // The front page, which the client's internet probe asks for.
+    FServer.setUrlRawResponder(QStringLiteral("/"), [](const TRecordedRequest&) {
+        return QStringLiteral("<html><body>demo platform</body></html>");
+    });
     // The platform's clock, as plain text.
     FServer.setUrlRawResponder(QStringLiteral("/currTime.html"), [](const TRecordedRequest&) {
         return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
