@@ -1,5 +1,6 @@
 #include "fmCheckThread.h"
 
+#include "boxes/BoxLayout.h"
 #include "boxes/MsgBoxUtils.h"
 #include "business/BusinessLogIds.h"
 #include "database/uDBUtils.h"
@@ -18,14 +19,14 @@ TfrmCheckThread::TfrmCheckThread(QWidget* AOwner) : TfrmNormalForm(AOwner) {
     setObjectName(QStringLiteral("frmCheckThread"));
     setWindowTitle(QStringLiteral("关闭提示"));
     setMinimumSize(380, 300);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 10);
-    layout->addWidget(lblFormTitle);
+    TBoxFrame frame = BuildBoxFrame(*this);
     lblFormTitle->setText(QStringLiteral("关闭提示"));
+    auto* layout = new QVBoxLayout(frame.Body);
+    layout->setContentsMargins(0, 0, 0, 0);
     auto* countRow = new QHBoxLayout();
     countRow->setContentsMargins(16, 10, 16, 0);
     countRow->addWidget(new QLabel(QStringLiteral("当前还有"), this));
-    cxlblCount = new QLabel(QStringLiteral("0"), this);
+    cxlblCount = new QLabel(QStringLiteral("0"), frame.Body);
     cxlblCount->setObjectName(QStringLiteral("cxlblCount"));
     cxlblCount->setStyleSheet(QStringLiteral("color:#e8531f;font-weight:bold;"));
     countRow->addWidget(cxlblCount);
@@ -46,15 +47,13 @@ TfrmCheckThread::TfrmCheckThread(QWidget* AOwner) : TfrmNormalForm(AOwner) {
     listRow->setContentsMargins(16, 0, 16, 0);
     listRow->addWidget(cxListView);
     layout->addLayout(listRow, 1);
-    auto* buttons = new QHBoxLayout();
-    buttons->setContentsMargins(16, 0, 16, 0);
+    QHBoxLayout* buttons = frame.Buttons;
     cxButton1 = new QPushButton(QStringLiteral("详细信息"), this);
     cxButton1->setObjectName(QStringLiteral("cxButton1"));
     cxButton1->hide();
     connect(cxButton1, &QPushButton::clicked, this,
             [this] { cxListView->setVisible(!cxListView->isVisible()); });
-    buttons->addWidget(cxButton1);
-    buttons->addStretch(1);
+    buttons->insertWidget(0, cxButton1);
     btnCancel = new QPushButton(QStringLiteral("暂不退出"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     connect(btnCancel, &QPushButton::clicked, this, [this] { done(7); });
@@ -64,7 +63,6 @@ TfrmCheckThread::TfrmCheckThread(QWidget* AOwner) : TfrmNormalForm(AOwner) {
             [this] { RunGuarded(QStringLiteral("btnMustCloseClick"), [this] { btnMustCloseClick(); }); });
     buttons->addWidget(btnCancel);
     buttons->addWidget(btnMustClose);
-    layout->addLayout(buttons);
     tmrCheckThread.setInterval(2000);
     connect(&tmrCheckThread, &QTimer::timeout, this,
             [this] { RunGuarded(QStringLiteral("tmrCheckThreadTimer"), [this] { tmrCheckThreadTimer(); }); });

@@ -236,28 +236,22 @@ void TfrmMainForm::CreateControls() {
     pnlTop = new QWidget(central);
     pnlTop->setObjectName(QStringLiteral("pnlTop"));
     pnlTop->setFixedHeight(131);
-    auto* topLayout = new QVBoxLayout(pnlTop);
-    topLayout->setContentsMargins(0, 0, 0, 0);
-    topLayout->setSpacing(0);
-    auto* captionPanel = new QWidget(pnlTop);
-    captionPanel->setFixedHeight(30);
-    CaptionImg = new TCaptionImg(captionPanel, this);
+    // The title bar's picture spans the whole top area; the tool buttons lie over its lower part.
+    CaptionImg = new TCaptionImg(pnlTop, this);
     CaptionImg->CreateHeader(AppResourcePath(QStringLiteral("Skin/Main/Header.jpg")));
     CaptionImg->OnCloseClick = [this] {
         RunGuarded(QStringLiteral("CloseClick"), [this] { CloseAction(); });
     };
     CaptionImg->OnSetClick = [this] { pmMainSet->popup(QCursor::pos()); };
-    topLayout->addWidget(captionPanel);
     auto* toolRow = new QWidget(pnlTop);
     toolRow->setObjectName(QStringLiteral("pnlTools"));
-    toolRow->setAutoFillBackground(true);
-    toolRow->setStyleSheet(QStringLiteral("#pnlTools{background:rgb(28,150,210);}"));
-    topLayout->addWidget(toolRow, 1);
+    toolRow->setAttribute(Qt::WA_TranslucentBackground);
+    toolRow->setGeometry(0, 40, 1, 91);
     imgLogoHeader = new QLabel(toolRow);
     imgLogoHeader->setObjectName(QStringLiteral("imgLogoHeader"));
     imgLogoHeader->setPixmap(QPixmap(AppResourcePath(QStringLiteral("Skin/Main/LogoHeader.PNG"))));
     imgLogoHeader->setScaledContents(false);
-    imgLogoHeader->move(10, 20);
+    imgLogoHeader->move(10, 0);
 
     btnQVFirst = ToolButton(toolRow, QStringLiteral("btnQVFirst"), QStringLiteral("我的首页"));
     btnSearchMyAccount =
@@ -363,7 +357,8 @@ void TfrmMainForm::CreateControls() {
 void TfrmMainForm::LayoutToolButtons() {
     // Right to left from the window's right edge: 退出, 联系客服, 购物车, 图书报订, 消息, 我的账号, 我的首页.
     QWidget* row = btnClose->parentWidget();
-    const int width = row->width() > 0 ? row->width() : this->width();
+    const int width = pnlTop->width() > 0 ? pnlTop->width() : this->width();
+    row->setGeometry(0, 40, pnlTop->width() > 0 ? pnlTop->width() : this->width(), 91);
     const int top = 40;
     const int step = 88;
     int right = width - 10;
@@ -724,6 +719,13 @@ void TfrmMainForm::MainProgressStart(const QString& AFormName) {
                            QStringLiteral("MainProgressStart"), QStringLiteral("进度条起始"),
                            ExceptionText(e), true);
     }
+}
+
+QStringList TfrmMainForm::PumpNames() const {
+    QStringList names;
+    for (const auto& [name, pump] : FPumps)
+        names << name;
+    return names;
 }
 
 void TfrmMainForm::MainProgressEnd(const QString& AFormName) {

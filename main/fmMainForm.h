@@ -128,6 +128,9 @@ public:
     /// A registered modal dialog by class, else the information box of a missing function.
     int OpenModal(const QString& AFormClass, const QString& AKey, const QVariant& AParam = {});
 
+    /// The forms that have a message pump running.
+    QStringList PumpNames() const;
+
     // Tool actions.
     void btnQVFirstClick();
     void btnSearchMyAccountClick();

@@ -55,7 +55,7 @@ protected:
     /// The logged-in account's company type and peer-to-peer flag.
     static void SetAccount(const QString& ACompanyType, const QString& AIsP2P) {
         TLogInInfo info;
-        info.companyId = QStringLiteral("C0001");
+        info.companyId = QStringLiteral("AB12CD34");
         info.companyType = ACompanyType;
         info.userId = QStringLiteral("U1");
         info.isP2P = AIsP2P;

@@ -1,6 +1,7 @@
 #include "CommonFunction.h"
 #include "MainFormFixture.h"
 #include "forms/fmTableForm.h"
+#include "settings/uAppPaths.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -63,7 +64,9 @@ TEST_F(MainFormTest, EveryTabEntryOpensItsFormOrAPlaceholderOnce) {
         auto* form = dynamic_cast<TfrmTableForm*>(tab);
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->TabNumber, entry.TabNumber);
-        if (auto* text = tab->findChild<QLabel*>("lblPlaceholder")) {
+        if (tab->objectName().startsWith("TfrmPlaceholder")) {
+            auto* text = tab->findChild<QLabel*>("lblPlaceholder");
+            ASSERT_NE(text, nullptr);
             // Entries of one host share the tab the first of them opened.
             const auto first =
                 std::find_if(OpenFormTable().begin(), OpenFormTable().end(),
@@ -74,7 +77,8 @@ TEST_F(MainFormTest, EveryTabEntryOpensItsFormOrAPlaceholderOnce) {
         }
     }
     // The statement lists are real forms; the two return keys share the hosts' tabs.
-    EXPECT_EQ(Main().OpenTabOf("frmUpCheckAccount")->findChild<QLabel*>("lblPlaceholder"), nullptr);
+    EXPECT_FALSE(Main().OpenTabOf("frmUpCheckAccount")->objectName().startsWith("TfrmPlaceholder"));
+    EXPECT_FALSE(Main().OpenTabOf("frmPXTH")->objectName().startsWith("TfrmPlaceholder"));
     EXPECT_EQ(Main().OpenTabOf("frmLoadTH"), Main().OpenTabOf("frmPXTH"));
     EXPECT_EQ(Main().OpenTabOf("frmUpTH"), Main().OpenTabOf("frmPurchaseTH"));
     const int tabs = strip.count();
@@ -149,6 +153,68 @@ TEST_F(MainFormTest, APublisherHasNoOrderButtonsAndNoGap) {
 TEST(MainFormTexts, CompanyTypeTexts) {
     EXPECT_EQ(TfrmMainForm::CompanyTypeText("3"), "(零售商)");
     EXPECT_EQ(TfrmMainForm::CompanyTypeText("x"), "");
+}
+
+} // namespace
+} // namespace tessaro::test
+
+namespace tessaro::test {
+namespace {
+
+using MainFormMessageTest = MainFormFixture;
+
+TEST_F(MainFormMessageTest, APumpRunsPerFormUntilItsEnd) {
+    auto start = [&](const QString& AName) { Send(TWindowMessage{WM_MAIN_PROGRESS_START, 0, 0, AName, {}}); };
+    start("frmUpStock");
+    start("frmUpStock");
+    start("");
+    EXPECT_EQ(Main().PumpNames(), QStringList({"frmUpStock"}));
+    // The pump keeps posting; a pass processes what waits without nesting.
+    bool served = false;
+    QTimer::singleShot(0, [&] { served = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return served; }, 2000));
+    Send(TWindowMessage{WM_MAIN_PROGRESS_END, 0, 0, QStringLiteral("frmUpStock"), {}});
+    EXPECT_TRUE(Main().PumpNames().isEmpty());
+}
+
+TEST_F(MainFormMessageTest, EmptyKeysAndTextsDoNothing) {
+    const int tabs = Main().PageControl().count();
+    Send(TWindowMessage{WM_OPEN_FORM_BY_NAME, 0, 0, {}, QString()});
+    Send(TWindowMessage{WM_PLATFORM_ERROR_TEXT, 0, 0, {}, QString()});
+    Send(TWindowMessage{WM_SHOW_COMPANY_PAGE, 0, 0, {}, QString()});
+    Send(TWindowMessage{WM_RESTORE_AND_OPEN_FORM, 0, 0, QStringLiteral("nothing"), {}});
+    Send(TWindowMessage{WM_OPEN_BOOK_ORDER, 10, 0, {}, QStringLiteral("k")});
+    EXPECT_EQ(Main().PageControl().count(), tabs);
+    EXPECT_TRUE(boxes.Records().empty());
+    Send(TWindowMessage{WM_PLATFORM_ERROR_TEXT, 0, 0, {}, QStringLiteral("会话已过期")});
+    ASSERT_EQ(boxes.Records().size(), 1u);
+    EXPECT_EQ(boxes.Records()[0].Text, " 会话已过期！");
+    Send(TWindowMessage{WM_OPEN_FORM_BY_NAME, 0, 0, {}, QStringLiteral("frmUpOrder")});
+    Send(TWindowMessage{WM_OPEN_BOOK_ORDER, 11, 0, {}, QStringLiteral("page;标题")});
+    EXPECT_EQ(Main().PageControl().count(), tabs + 2);
+    auto* order = dynamic_cast<TfrmTableForm*>(Main().OpenTabOf("frmBookOrder"));
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(order->TabNumber, 11);
+}
+
+} // namespace
+} // namespace tessaro::test
+
+namespace tessaro::test {
+namespace {
+
+TEST(AppResourcePath, AResourceMissingAtHomeComesFromBesideTheProgram) {
+    QTemporaryDir home;
+    qputenv("TESSARO_HOME", QFile::encodeName(home.path()));
+    const QString page = QStringLiteral("Skin/Main/Navigate/navigate.html");
+    EXPECT_EQ(AppResourcePath(page), QCoreApplication::applicationDirPath() + "/" + page);
+    ASSERT_TRUE(QDir(home.path()).mkpath("Skin/Main/Navigate"));
+    QFile own(home.filePath(page));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.close();
+    EXPECT_EQ(AppResourcePath(page), home.filePath(page));
+    EXPECT_EQ(AppResourcePath("Skin/none.png"), home.filePath("Skin/none.png"));
+    qunsetenv("TESSARO_HOME");
 }
 
 } // namespace

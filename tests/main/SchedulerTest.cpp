@@ -245,3 +245,49 @@ TEST_F(MessageCounterTest, OnlyTypeTenEqualToOneAsksForTheUpdate) {
 
 } // namespace
 } // namespace tessaro::test
+
+namespace tessaro::test {
+namespace {
+
+/// The main window over the company's local database.
+class OneTimeCheckTest : public MainFormFixture {
+protected:
+    void SetUp() override {
+        MainFormFixture::SetUp();
+        if (IsSkipped())
+            return;
+        m_db->createLocalSchema(TestDatabase::LocalMode::OwnSchema, "ZCD34");
+        UseDatabase(QString::fromStdString(m_db->name()));
+        DBConnManager = std::make_unique<TDBConnManager>();
+    }
+    int MaintenanceThreads() const {
+        return static_cast<int>(std::count_if(started.begin(), started.end(), [](const auto& AThread) {
+            auto* maintenance = dynamic_cast<TUpDataThread*>(AThread.get());
+            return maintenance && maintenance->DealType == 2;
+        }));
+    }
+};
+
+TEST_F(OneTimeCheckTest, TheMarkFillsRunUntilAllThreeAreRecorded) {
+    Direct("INSERT INTO zcd34.KX_UpdateInfo (UpdateName, UpdateValue) VALUES ('UpdatePxDataBeforeSetUp', 1), "
+           "('UpdateTHDataBeforeSetUp', 1), ('SomethingElse', 1)");
+    Main().tmrUpdatePXAndTHTimer();
+    EXPECT_EQ(MaintenanceThreads(), 1);
+    Direct(
+        "INSERT INTO zcd34.KX_UpdateInfo (UpdateName, UpdateValue) VALUES ('UpdateOrderDataBeforeSetUp', 1)");
+    Main().tmrUpdatePXAndTHTimer();
+    EXPECT_EQ(MaintenanceThreads(), 1);
+}
+
+TEST_F(OneTimeCheckTest, MissingStationSettingsOpenTheOptions) {
+    TModalAction<QDialog> close([](QDialog& ADialog) { ADialog.done(7); });
+    Main().tmrCheckStationTimer();
+    ASSERT_FALSE(boxes.Records().empty());
+    EXPECT_EQ(boxes.Records()[0].Text, "为提高贵司与商业伙伴间工作效率，请准确设置物流单据站点和操作员信息.");
+    EXPECT_GE(close.Seen(), 1);
+    EXPECT_EQ(JobThreads().size(), 1u);
+    EXPECT_TRUE(JobThreads()[0]->IsGetDealInfo);
+}
+
+} // namespace
+} // namespace tessaro::test
