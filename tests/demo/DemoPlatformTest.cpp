@@ -80,6 +80,14 @@ TEST_F(DemoPlatformTest, TheHomePageCountersAnnounceTheBatchesNotYetAcknowledged
     EXPECT_EQ(counter(reply, 3), "1");
 }
 
+TEST_F(DemoPlatformTest, ThePartnerListFollowsTheKindAskedFor) {
+    EXPECT_TRUE(Url("/company.html?userName=demo&fellowType=2").contains("companyid=\"PC09\""));
+    const QString suppliers = Url("/company.html?userName=demo&fellowType=1");
+    EXPECT_TRUE(suppliers.contains("companyid=\"PF01\""));
+    EXPECT_FALSE(suppliers.contains("PC01"));
+    EXPECT_TRUE(Url("/company.html?fellowType=7").contains("<error "));
+}
+
 TEST_F(DemoPlatformTest, ACallWithoutAReplyGetsTheErrorReplyAndIsNoted) {
     EXPECT_TRUE(Router("no.such.method").contains("<error code=\"isv.invalid-method\""));
     EXPECT_TRUE(Url("/noSuchPage.html").contains("<error code=\"isv.invalid-path\""));

@@ -109,15 +109,34 @@ void TDemoPlatform::LoadReplies(const QString& ADataDir) {
         if (!method.endsWith(QLatin1String(".empty")))
             FServer.setRouterReply(method, ReadText(file.filePath()));
     }
+    // "<path>@<name>=<value>.xml" answers the path when the query carries that value.
+    struct TVariant {
+        QString Name, Value, Reply;
+    };
+    QMap<QString, QList<TVariant>> variants;
     const QDir url(data.filePath(QStringLiteral("url")));
     QDirIterator files(url.path(), {"*.xml"}, QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString file = files.next();
         QString path = u'/' + url.relativeFilePath(file);
         path.chop(4);
-        if (!path.endsWith(QLatin1String(".empty")))
+        if (path.endsWith(QLatin1String(".empty")))
+            continue;
+        const qsizetype at = path.indexOf(u'@');
+        const qsizetype eq = path.indexOf(u'=', at);
+        if (at < 0 || eq < 0)
             FServer.setUrlReply(path, ReadText(file));
+        else
+            variants[path.left(at)].append({path.mid(at + 1, eq - at - 1), path.mid(eq + 1), ReadText(file)});
     }
+    for (auto it = variants.begin(); it != variants.end(); ++it)
+        FServer.setUrlResponder(it.key(), [list = it.value()](const TRecordedRequest& ARequest) {
+            for (const TVariant& variant : list)
+                if (ARequest.value(variant.Name) == variant.Value)
+                    return variant.Reply;
+            return TPlatformServer::errorDocument(QStringLiteral("isv.invalid-parameter"),
+                                                  QStringLiteral("no reply for these parameters"));
+        });
 }
 
 void TDemoPlatform::ServeBatches(const QString& ADataDir) {
