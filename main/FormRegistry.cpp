@@ -4,23 +4,41 @@
 #include "MainFormMaintenance.h"
 #include "fmSetDataBase.h"
 #include "matching/MatchingForms.h"
+#include "matching/fmUpOrLoadFunction_Dialogs.h"
 #include "ordering/OrderingForms.h"
 #include "ordering/fmLookOrderBook.h"
+#include "partners/PartnerForms.h"
+#include "partners/fmSelectFactoryByNet.h"
+#include "received/ReceivedForms.h"
 
 namespace tessaro {
 
 void RegisterAllForms(std::map<QString, TFormFactory>& ARegistry) {
     RegisterCheckAccountForms(ARegistry);
     RegisterMatchingForms(ARegistry);
-    RegisterOrderingForms(ARegistry);
+    RegisterReceivedDocumentForms(ARegistry);
+    RegisterOrderingForms(ARegistry,
+                          [](QWidget* AParent, int AShowType, QString& ACompanyId, QString& ACompanyName) {
+                              return OpenSelectFactoryByNet(AParent, AShowType, ACompanyId, ACompanyName);
+                          });
+    // The partner lists reach the company profile and the responsible-person dialogs through the main
+    // window, which shows its placeholder while those are not registered.
+    RegisterPartnerForms(ARegistry, [](const QString& AFormClass, const QVariant& AParam) {
+        return frmMainForm ? frmMainForm->OpenModal(AFormClass, AFormClass, AParam) : 0;
+    });
 }
 
 void RegisterAllModals(std::map<QString, TModalOpener>& ARegistry) {
     RegisterMaintenanceModals(ARegistry);
+    RegisterPartnerDialogs(ARegistry);
     ARegistry[QStringLiteral("TfrmSetDataBase")] = [](QWidget* AParent, const QVariant&) {
         return NewForm<TfrmSetDataBase>(AParent)->exec();
     };
     ARegistry[QStringLiteral("TfrmLookOrderBook")] = OpenLookOrderBook;
+    ARegistry[QStringLiteral("SetMatchByLoadBook")] = [](QWidget*, const QVariant&) {
+        SetMatchByLoadBook();
+        return 0;
+    };
 }
 
 } // namespace tessaro

@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
              {std::pair{WM_ORDER_COUNT, 12}, std::pair{WM_RATION_COUNT, 3}, std::pair{WM_UPORDER_COUNT, 5},
               std::pair{WM_CLIENT_NOMATCH_COUNT, 2}, std::pair{WM_PENDING_BOOK_COUNT, 7}})
             SendWindowMessage(main.Handle(), TWindowMessage{msg, value, 0, {}, {}});
-        main.OpenFormByName(QStringLiteral("frmUpPX"));
+        main.OpenFormByName(QStringLiteral("frmBookType"));
         QTest::qWait(1500);
         gallery.Shoot(main, QStringLiteral("TfrmMainForm"));
 

@@ -140,11 +140,14 @@ TEST_F(NavigatePageTest, ClickedLinksOpenFormsAndNotifications) {
     page.addChildMenu("frmLoadOrder", QStringLiteral("收到的报订单"), "Order_Manager");
     Page("document.querySelector('[data-menu=\"frmLoadOrder\"]').click(); 1");
     EXPECT_TRUE(QTest::qWaitFor([&] { return Main().OpenTabOf("frmLoadOrder") != nullptr; }, 10000));
+    int matchOpened = 0;
+    TfrmMainForm::ModalRegistry()[QStringLiteral("SetMatchByLoadBook")] = [&](QWidget*, const QVariant&) {
+        ++matchOpened;
+        return 0;
+    };
     Send(TWindowMessage{WM_PENDING_BOOK_COUNT, 3, 0, {}, {}});
     Page("document.querySelector('[data-noti=\"match\"]').click(); 1");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.Records().empty(); }, 10000));
-    ASSERT_FALSE(boxes.Records().empty());
-    EXPECT_EQ(boxes.Records()[0].Text, "此功能暂未提供：match");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return matchOpened == 1; }, 10000));
     // The browser never followed the link.
     EXPECT_TRUE(page.url().isLocalFile());
 }
