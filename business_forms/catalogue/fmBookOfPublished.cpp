@@ -2,6 +2,7 @@
 
 #include "AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
+#include "catalogue/fmBookEditShow.h"
 #include "catalogue/fmCommendTypeShow.h"
 #include "catalogue/fmEditBookDetail.h"
 #include "forms/FormGuard.h"
@@ -229,7 +230,8 @@ void TfrmBookOfPublished::ShowBookPopup(int ARow, const QPoint& AScreenPos) {
     if (!FBooks || ARow < 0 || ARow >= FBooks->RecordCount())
         return;
     FBooks->SetRecNo(ARow + 1);
-    Q_UNUSED(AScreenPos);
+    const int version = FBooks->FieldByName(QStringLiteral("VERSION")).AsInteger();
+    OpenBookEditShow(this, FBooks, PopupPosition(AScreenPos), version == 1 ? 1 : 0);
 }
 
 void TfrmBookOfPublished::CellClicked(const QModelIndex& AIndex) {
