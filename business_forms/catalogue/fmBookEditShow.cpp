@@ -92,6 +92,13 @@ void TfrmBookEditShow::FormDestroy() {
 void TfrmBookEditShow::ShowData() {
     DataSet = Books.get();
     TfrmBookOrderShow::ShowData();
+    // The own catalogue keeps the publication date as a date: shown without a time.
+    const Field* published =
+        Books && !Books->IsEmpty() ? Books->FindField(QStringLiteral("PUBLISH_DATE")) : nullptr;
+    if (published && !published->IsNull()) {
+        PublishDate = published->AsDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+        lblPublishDate->setText(QStringLiteral("出版时间： ") + PublishDate);
+    }
 }
 
 void TfrmBookEditShow::cxbtnLoadPicClick() {

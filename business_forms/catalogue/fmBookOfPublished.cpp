@@ -71,7 +71,7 @@ TfrmBookOfPublished::TfrmBookOfPublished(QWidget* AOwner, const QVariant& AParam
     WatchFutureDate(edtPublishEnd, QStringLiteral("\n\r出版日期不能超过当前日期！"));
     WatchFutureDate(edtCreateBegin, QStringLiteral("\n\r上架日期不能超过当前日期！"));
     WatchFutureDate(edtCreateEnd, QStringLiteral("\n\r上架日期不能超过当前日期！"));
-    FormUI().LoadImg(btnSearch, itPubSearchMutil);
+    SetSearchPicture(itPubSearchMutil);
     QTableView* view = cxtvComBook->View();
     connect(view, &QTableView::clicked, this, [this](const QModelIndex& AIndex) {
         RunGuarded(QStringLiteral("cxtvComBookClick"), [&] { CellClicked(AIndex); });
@@ -99,7 +99,7 @@ void TfrmBookOfPublished::FormDestroy() {
 
 std::vector<TGridColumn> TfrmBookOfPublished::Columns() const {
     std::vector<TGridColumn> columns{
-        {"IsLoadDown", "", 30, Qt::AlignCenter, false},
+        {"IsLoadDown", "", 30, Qt::AlignCenter, false, false, false, true},
         {"VERSION", "图片", 70},
         {"BOOK_NAME", "图书名称", 240},
         {"ISBN", "ISBN", 110},

@@ -65,7 +65,7 @@ TfrmBookOfRecommend::TfrmBookOfRecommend(QWidget* AOwner, const QVariant& AParam
         SearchOnEnter(edit, false);
     WatchFutureDate(edtCreateBegin, QStringLiteral("\n\r创建日期不能超过当前日期"));
     WatchFutureDate(edtCreateEnd, QStringLiteral("\n\r创建日期不能超过当前日期"));
-    FormUI().LoadImg(btnSearch, itPubSearchMutilFocuse);
+    SetSearchPicture(itPubSearchMutilFocuse);
     tmrData.setInterval(100);
 }
 
@@ -161,7 +161,7 @@ void TfrmBookOfRecommend::TypeLabelClick(QLabel* ALabel) {
 
 std::vector<TGridColumn> TfrmBookOfRecommend::Columns() const {
     return {
-        {"IsLoadDown", "", 30, Qt::AlignCenter, false},
+        {"IsLoadDown", "", 30, Qt::AlignCenter, false, false, false, true},
         {"BOOK_NAME", "图书名称", 260},
         {"ISBN", "ISBN", 120},
         {"PRICE", "定价", 80, Qt::AlignRight | Qt::AlignVCenter, true, true},

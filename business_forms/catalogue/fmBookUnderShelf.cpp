@@ -35,7 +35,7 @@ TfrmBookUnderShelf::TfrmBookUnderShelf(QWidget* AOwner, const QVariant& AParam)
     WatchFutureDate(edtPublishEnd, QStringLiteral("\n\r出版日期不能超过当前日期！"));
     WatchFutureDate(edtCreateBegin, QStringLiteral("\n\r创建日期不能超过当前日期！"));
     WatchFutureDate(edtCreateEnd, QStringLiteral("\n\r创建日期不能超过当前日期！"));
-    FormUI().LoadImg(btnSearch, itPubSearchMutilFocuse);
+    SetSearchPicture(itPubSearchMutilFocuse);
     tmrData.setInterval(100);
 }
 
@@ -52,7 +52,7 @@ void TfrmBookUnderShelf::FormDestroy() {
 
 std::vector<TGridColumn> TfrmBookUnderShelf::Columns() const {
     return {
-        {"IsLoadDown", "", 30, Qt::AlignCenter, false},
+        {"IsLoadDown", "", 30, Qt::AlignCenter, false, false, false, true},
         {"BOOK_NAME", "图书名称", 260},
         {"ISBN", "ISBN", 120},
         {"PRICE", "定价", 80, Qt::AlignRight | Qt::AlignVCenter, true, true},

@@ -163,6 +163,11 @@ QLineEdit* TfrmComBookPage::AddCondition(const QString& ACaption, const QString&
     return edit;
 }
 
+void TfrmComBookPage::SetSearchPicture(TImgType AType) {
+    if (FormUI().LoadImg(btnSearch, AType))
+        btnSearch->setText(QString());
+}
+
 void TfrmComBookPage::DataTimer() {
     if (!FUsesCategories)
         return;

@@ -110,6 +110,8 @@ protected:
     /// text, when there is one); the failure text otherwise.
     void RunConfirmedCommand(const QString& AQuestion, const std::function<bool(const QString&)>& ACall,
                              const QString& ASuccess, const QString& AFailure);
+    /// The search button's picture, which carries its caption.
+    void SetSearchPicture(TImgType AType);
     /// Hides a condition box with its caption.
     void HideCondition(QLineEdit* AEdit);
     void SetConditionCaption(QLineEdit* AEdit, const QString& ACaption);

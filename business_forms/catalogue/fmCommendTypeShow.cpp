@@ -32,8 +32,11 @@ TfrmCommendTypeShow::TfrmCommendTypeShow(QWidget* AOwner) : TfrmNormalForm(AOwne
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnCancel = new QPushButton(QStringLiteral("取消"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    FormUI().LoadImg(btnOK, itPubOK);
-    FormUI().LoadImg(btnCancel, itPubCancel);
+    // The pictures carry the captions.
+    if (FormUI().LoadImg(btnOK, itPubOK))
+        btnOK->setText(QString());
+    if (FormUI().LoadImg(btnCancel, itPubCancel))
+        btnCancel->setText(QString());
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
     layout->addLayout(buttons);

@@ -4,6 +4,7 @@
 #include "AccessManagerGlobals.h"
 #include "ApplicationConsole.h"
 #include "BaseInfo.h"
+#include "CatalogueGallery.h"
 #include "ClientBussiness.h"
 #include "GalleryShooter.h"
 #include "PlatformSimulator.h"
@@ -346,6 +347,7 @@ int main(int argc, char** argv) {
         gallery.Shoot(*received, "TfrmLoadCheckAccount");
         received.reset();
         ShootWorkbench(gallery);
+        test::ShootCatalogue(gallery, simulator);
         www.clear();
         wwwLogInUserOrPass = QString();
     }
