@@ -201,22 +201,6 @@ void TLoadOrderDealRules::DeleteLine(Dataset& ALines, int ADocKind) {
     ALines.Delete();
 }
 
-void TLoadOrderDealRules::SavePartnerMapping(const QString& ANetId, const QString& ANetName,
-                                             const QString& ALocalId, int APartnerFlag) {
-    const QString table = DataTable->GetT_COMPANY_MAPPING();
-    const bool client = APartnerFlag == 2;
-    DBAccess->ExcSqlBatch(
-        {{QStringLiteral("DELETE FROM %1 WHERE RCOM_ID = :r AND COM_TYPE = :t").arg(table),
-          {ANetId, APartnerFlag}},
-         {QStringLiteral(
-              "INSERT INTO %1 (RCOM_ID, LCOM_ID, COM_TYPE, RCompany_Name, IsUpSaleData) VALUES (:r, :l, "
-              ":t, :n, :u)")
-              .arg(table),
-          {ANetId, ALocalId, QString::number(APartnerFlag), ANetName,
-           client ? QStringLiteral("0") : QStringLiteral("1")}}},
-        true);
-}
-
 bool TLoadOrderDealRules::MovePartnerStartDate(const QString& AOldId, const QString& ANewId,
                                                int APartnerFlag) {
     if (AOldId.trimmed().compare(ANewId.trimmed(), Qt::CaseInsensitive) == 0)
@@ -226,7 +210,8 @@ bool TLoadOrderDealRules::MovePartnerStartDate(const QString& AOldId, const QStr
     return true;
 }
 
-bool TLoadOrderDealRules::ConfirmAmounts(Dataset& AMaster, Dataset& ALines, double ATotalMY) {
+bool TLoadOrderDealRules::ConfirmAmounts(Dataset& AMaster, Dataset& ALines, double ATotalMY,
+                                         const TPlatformJobRunner& ARun) {
     const TLoadOrderDealKind& kind = Kind(0);
     const TChangedAmounts changed = ChangedAmounts(ALines, kind.AmountField);
     if (changed.IsEmpty())
@@ -239,9 +224,17 @@ bool TLoadOrderDealRules::ConfirmAmounts(Dataset& AMaster, Dataset& ALines, doub
     if (state->IsEmpty() || state->Fields(0).AsInteger() != 0)
         return false;
     const QString total = NumberText(ATotalMY);
-    if (!OrderAccess->UpdateOrderAmount(orderId, changed.BookIds.join(u','), changed.Amounts.join(u',')))
-        return false;
-    if (!OrderAccess->DoUpdateOrderAmount(orderId, total, changed.BookIds, changed.Amounts))
+    bool stored = false;
+    const auto job = [&] {
+        stored =
+            OrderAccess->UpdateOrderAmount(orderId, changed.BookIds.join(u','), changed.Amounts.join(u',')) &&
+            OrderAccess->DoUpdateOrderAmount(orderId, total, changed.BookIds, changed.Amounts);
+    };
+    if (ARun)
+        ARun(job);
+    else
+        job();
+    if (!stored)
         return false;
     AMaster.Edit();
     AMaster.FieldByName(QStringLiteral("TOTAL_MY")).SetAsFloat(ATotalMY);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 namespace tessaro {
 
@@ -35,6 +36,9 @@ struct TChangedAmounts {
     QStringList Amounts;
     bool IsEmpty() const { return BookIds.isEmpty(); }
 };
+
+/// Runs a job that talks to the platform (the form: on a worker, waiting); empty runs it here.
+using TPlatformJobRunner = std::function<void(const std::function<void()>& AJob)>;
 
 struct TDealTotals {
     double TotalMY = 0;
@@ -78,16 +82,14 @@ public:
     static void SaveLineBook(Dataset& ALines, int ADocKind);
     /// Deletes the current line from the dataset and the item table, keyed by document and line.
     static void DeleteLine(Dataset& ALines, int ADocKind);
-    /// Replaces the platform partner's mapping of that flag by one row, in one transaction.
-    static void SavePartnerMapping(const QString& ANetId, const QString& ANetName, const QString& ALocalId,
-                                   int APartnerFlag);
     /// Moves the start-date rows from the old local partner to the new one; false (nothing done) when both
     /// are the same partner.
     static bool MovePartnerStartDate(const QString& AOldId, const QString& ANewId, int APartnerFlag);
     /// Sends and stores the changed order amounts. True when nothing changed (nothing sent) or both the
     /// platform and the local update succeeded; the confirmed amounts then become the lines' amounts as
     /// read and the master's TOTAL_MY takes ATotalMY. False, sending nothing, once the order is processed.
-    static bool ConfirmAmounts(Dataset& AMaster, Dataset& ALines, double ATotalMY);
+    static bool ConfirmAmounts(Dataset& AMaster, Dataset& ALines, double ATotalMY,
+                               const TPlatformJobRunner& ARun = {});
     /// Gives every line whose amount differs from the amount as read its old amount back.
     static void RevertAmounts(Dataset& ALines, const QString& AAmountField);
 };

@@ -5,22 +5,36 @@
 #include "NumberText.h"
 #include "boxes/MsgBoxUtils.h"
 #include "boxes/fmMemo.h"
+#include "business/StockBussinessUtils.h"
+#include "fmUpOrLoadFunction.h"
 #include "forms/FormGuard.h"
+#include "forms/fmPDARejectDetailBase.h"
 #include "grid/QVGrid.h"
+#include "logs/uFunctionUitls_Log.h"
 #include "logs/uFunctionUitls_ServerTime.h"
 #include "matching/LoadOrderDealRules.h"
+#include "matching/MatchingWidgets.h"
+#include "matching/fmSelectBookByLocal.h"
+#include "matching/fmUpOrLoadFunction_Dialogs.h"
+#include "partners/CompanyMapping.h"
+#include "pickers/fmSelectClientByLocal.h"
+#include "platform/uClientComUtils.h"
+#include "text/uFunctionUitls_Text.h"
 #include "threads/BaseThread.h"
+#include "threads/FormJobThread.h"
 #include "uMsgUtils.h"
 #include "uThreadUtils_TableStatus.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace tessaro {
@@ -34,9 +48,9 @@ const QString kNotMatched = QStringLiteral("未匹配");
 class TDealCellDelegate : public QStyledItemDelegate {
 public:
     TDealCellDelegate(TfrmLoadOrderDeal* AForm, Dataset* ALines, int APriceColumn, int AStockColumn,
-                      int AAmountColumn)
+                      int AAmountColumn, int ADeleteColumn)
         : QStyledItemDelegate(AForm), FForm(AForm), FLines(ALines), FPrice(APriceColumn),
-          FStock(AStockColumn), FAmount(AAmountColumn) {}
+          FStock(AStockColumn), FAmount(AAmountColumn), FDelete(ADeleteColumn) {}
 
     /// The text a cell shows.
     QString TextOf(const QModelIndex& AIndex) const {
@@ -57,6 +71,10 @@ protected:
                 AOption->text.clear();
         } else if (AIndex.column() == 1 && AOption->text == kNotMatched) {
             AOption->palette.setColor(QPalette::Text, Qt::red);
+        } else if (AIndex.column() == FDelete) {
+            AOption->text = QStringLiteral("删除");
+            AOption->displayAlignment = Qt::AlignCenter;
+            AOption->palette.setColor(QPalette::Text, Qt::blue);
         }
     }
     void setModelData(QWidget* AEditor, QAbstractItemModel* AModel,
@@ -79,21 +97,14 @@ private:
     int FPrice;
     int FStock;
     int FAmount;
+    int FDelete;
 };
 
-QLabel* NewLabel(QWidget* AParent, const QString& AName) {
-    auto* label = new QLabel(AParent);
-    label->setObjectName(AName);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-QPushButton* NewButton(QWidget* AParent, const QString& AName, const QString& AText) {
-    auto* button = new QPushButton(AText, AParent);
-    button->setObjectName(AName);
-    button->setMinimumSize(90, 26);
-    return button;
-}
+/// The columns shown only on demand, for looking into a line's ids.
+const QStringList kDiagnosticFields = {QStringLiteral("EXT_ISBN"), QStringLiteral("BOOK_ID"),
+                                       QStringLiteral("RBOOKID"), QStringLiteral("logistics_no"),
+                                       QStringLiteral("Sort_Number")};
+constexpr int kDeleteColumn = 9;
 
 } // namespace
 
@@ -107,14 +118,14 @@ TfrmLoadOrderDeal::TfrmLoadOrderDeal(QWidget* AOwner) : TfrmBaseForm(AOwner) {
     auto* head = new QWidget(this);
     auto* headRow = new QHBoxLayout(head);
     headRow->setContentsMargins(0, 0, 0, 0);
-    lblPartnerCaption = NewLabel(head, QStringLiteral("lblPartnerCaption"));
-    lblPartnerName = NewLabel(head, QStringLiteral("lblPartnerName"));
-    lblStatus = NewLabel(head, QStringLiteral("lblStatus"));
-    lblLocalCaption = NewLabel(head, QStringLiteral("lblLocalCaption"));
+    lblPartnerCaption = NewMatchingLabel(head, QStringLiteral("lblPartnerCaption"));
+    lblPartnerName = NewMatchingLabel(head, QStringLiteral("lblPartnerName"));
+    lblStatus = NewMatchingLabel(head, QStringLiteral("lblStatus"));
+    lblLocalCaption = NewMatchingLabel(head, QStringLiteral("lblLocalCaption"));
     edtLocalPartner = new QLineEdit(head);
     edtLocalPartner->setObjectName(QStringLiteral("edtLocalPartner"));
     edtLocalPartner->setReadOnly(true);
-    btnSelectClient = NewButton(head, QStringLiteral("btnSelectClient"), QStringLiteral("选择"));
+    btnSelectClient = NewMatchingButton(head, QStringLiteral("btnSelectClient"), QStringLiteral("选择"));
     for (QWidget* widget : {static_cast<QWidget*>(lblPartnerCaption), static_cast<QWidget*>(lblPartnerName),
                             static_cast<QWidget*>(lblStatus)})
         headRow->addWidget(widget);
@@ -127,9 +138,9 @@ TfrmLoadOrderDeal::TfrmLoadOrderDeal(QWidget* AOwner) : TfrmBaseForm(AOwner) {
     auto* contact = new QWidget(this);
     auto* contactRow = new QHBoxLayout(contact);
     contactRow->setContentsMargins(0, 0, 0, 0);
-    lblAddress = NewLabel(contact, QStringLiteral("lblAddress"));
-    lblLinkMan = NewLabel(contact, QStringLiteral("lblLinkMan"));
-    lblTelephone = NewLabel(contact, QStringLiteral("lblTelephone"));
+    lblAddress = NewMatchingLabel(contact, QStringLiteral("lblAddress"));
+    lblLinkMan = NewMatchingLabel(contact, QStringLiteral("lblLinkMan"));
+    lblTelephone = NewMatchingLabel(contact, QStringLiteral("lblTelephone"));
     contactRow->addWidget(lblAddress, 1);
     contactRow->addWidget(lblLinkMan);
     contactRow->addWidget(lblTelephone);
@@ -147,18 +158,21 @@ TfrmLoadOrderDeal::TfrmLoadOrderDeal(QWidget* AOwner) : TfrmBaseForm(AOwner) {
     auto* bar = new QWidget(this);
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(0, 0, 0, 0);
-    lblTotalCount = NewLabel(bar, QStringLiteral("lblTotalCount"));
-    lblTotalMY = NewLabel(bar, QStringLiteral("lblTotalMY"));
-    lblTotalSY = NewLabel(bar, QStringLiteral("lblTotalSY"));
-    for (QLabel* label : {lblTotalCount, lblTotalMY, lblTotalSY})
+    lblTotalCount = NewMatchingLabel(bar, QStringLiteral("lblTotalCount"));
+    lblTotalMY = NewMatchingLabel(bar, QStringLiteral("lblTotalMY"));
+    lblTotalSY = NewMatchingLabel(bar, QStringLiteral("lblTotalSY"));
+    lblWait = NewMatchingLabel(bar, QStringLiteral("lblWait"));
+    lblWait->setText(QStringLiteral("正在处理，请稍候..."));
+    lblWait->hide();
+    for (QLabel* label : {lblTotalCount, lblTotalMY, lblTotalSY, lblWait})
         barRow->addWidget(label);
     barRow->addStretch(1);
-    btnMatchBook = NewButton(bar, QStringLiteral("btnMatchBook"), QStringLiteral("批量匹配"));
-    btnEditAmount = NewButton(bar, QStringLiteral("btnEditAmount"), QStringLiteral("修改订货数"));
-    btnHasDis = NewButton(bar, QStringLiteral("btnHasDis"), QStringLiteral("已配货"));
-    btnErrorCount = NewButton(bar, QStringLiteral("btnErrorCount"), QStringLiteral("数量差错汇报"));
-    btnOk = NewButton(bar, QStringLiteral("btnOk"), QStringLiteral("生成单据"));
-    btnClose = NewButton(bar, QStringLiteral("btnClose"), QStringLiteral("关闭"));
+    btnMatchBook = NewMatchingButton(bar, QStringLiteral("btnMatchBook"), QStringLiteral("批量匹配"));
+    btnEditAmount = NewMatchingButton(bar, QStringLiteral("btnEditAmount"), QStringLiteral("修改订货数"));
+    btnHasDis = NewMatchingButton(bar, QStringLiteral("btnHasDis"), QStringLiteral("已配货"));
+    btnErrorCount = NewMatchingButton(bar, QStringLiteral("btnErrorCount"), QStringLiteral("数量差错汇报"));
+    btnOk = NewMatchingButton(bar, QStringLiteral("btnOk"), QStringLiteral("生成单据"));
+    btnClose = NewMatchingButton(bar, QStringLiteral("btnClose"), QStringLiteral("关闭"));
     for (QPushButton* button : {btnMatchBook, btnEditAmount, btnHasDis, btnErrorCount, btnOk, btnClose})
         barRow->addWidget(button);
     layout->addWidget(bar);
@@ -175,6 +189,18 @@ TfrmLoadOrderDeal::TfrmLoadOrderDeal(QWidget* AOwner) : TfrmBaseForm(AOwner) {
             guarded("btnErrorCountClick", &TfrmLoadOrderDeal::btnErrorCountClick));
     connect(btnHasDis, &QPushButton::clicked, this,
             guarded("btnHasDisClick", &TfrmLoadOrderDeal::btnHasDisClick));
+    connect(btnSelectClient, &QPushButton::clicked, this,
+            guarded("btnSelectClientClick", &TfrmLoadOrderDeal::btnSelectClientClick));
+    connect(btnMatchBook, &QPushButton::clicked, this,
+            guarded("btnMatchBookClick", &TfrmLoadOrderDeal::btnMatchBookClick));
+    connect(grdBook->View(), &QTableView::doubleClicked, this, [this](const QModelIndex& AIndex) {
+        if (AIndex.column() != kDeleteColumn && !Editing())
+            RunGuarded(QStringLiteral("SingleBookMatch"), [this] { SingleBookMatch(); });
+    });
+    connect(grdBook->View(), &QTableView::clicked, this, [this](const QModelIndex& AIndex) {
+        RunGuarded(QStringLiteral("GridClicked"), [this, AIndex] { GridClicked(AIndex); });
+    });
+    grdBook->View()->installEventFilter(this);
 }
 
 bool TfrmLoadOrderDeal::Editing() const {
@@ -254,9 +280,16 @@ void TfrmLoadOrderDeal::FormShow() {
         {kind.AmountField, kind.AmountCaption, 70, Qt::AlignRight | Qt::AlignVCenter},
         {QStringLiteral("ErpActionTHAmount"), QStringLiteral("可退数"), 60,
          Qt::AlignRight | Qt::AlignVCenter},
-        {QStringLiteral("ISBN"), QStringLiteral("ISBN"), 110}};
+        {QStringLiteral("ISBN"), QStringLiteral("ISBN"), 110},
+        {kind.ItemKeyField, QStringLiteral("删除"), 50, Qt::AlignCenter}};
+    for (const QString& field : kDiagnosticFields)
+        if (DetailData && DetailData->FindField(field))
+            columns.push_back({field, field, 90});
     grdBook->SetDataset(DetailData, columns);
-    grdBook->View()->setItemDelegate(new TDealCellDelegate(this, DetailData, 3, 2, 6));
+    grdBook->View()->setItemDelegate(new TDealCellDelegate(this, DetailData, 3, 2, 6, kDeleteColumn));
+    SetColumnVisible(kind.ItemKeyField, ListState != 2);
+    FDiagnostic = true;
+    ToggleDiagnosticColumns();
     SetColumnVisible(QStringLiteral("ErpStockAmount"), order);
     SetColumnVisible(QStringLiteral("DISCOUNT"), !order);
     SetColumnVisible(QStringLiteral("PXDiscount"), reject);
@@ -273,6 +306,20 @@ void TfrmLoadOrderDeal::FormShow() {
     if (MasterData)
         memPostscript->setPlainText(MasterData->FieldByName(QStringLiteral("postscript")).AsString());
     memPostscript->setEnabled(false);
+    FillErpFigures();
+    if (!PartnerQQ.isEmpty()) {
+        try {
+            QWidget* anchor = btnSelectClient->isVisibleTo(this) ? static_cast<QWidget*>(btnSelectClient)
+                                                                 : static_cast<QWidget*>(lblStatus);
+            delete imgQQ;
+            imgQQ =
+                GetQQPic(anchor->parentWidget(), PartnerQQ, anchor->geometry().topRight() + QPoint(2, -2));
+        } catch (const std::exception& e) {
+            CreateErrorLogInfo(nullptr, QStringLiteral("GetQQPic") + QString::number(GetRandomCount(1)),
+                               QStringLiteral("GetQQPic"), QStringLiteral("聊天图标"),
+                               QString::fromUtf8(e.what()), false);
+        }
+    }
     setStyleSheet(QStringLiteral("TfrmLoadOrderDeal, QDialog#frmLoadOrderDeal { background: #FDEED1; }"));
 }
 
@@ -310,7 +357,10 @@ void TfrmLoadOrderDeal::btnEditAmountClick() {
         btnHasDis->setEnabled(false);
         return;
     }
-    if (!TLoadOrderDealRules::ConfirmAmounts(*MasterData, *DetailData, TotalMY)) {
+    const auto onWorker = [this](const std::function<void()>& AJob) {
+        RunPlatformJob(QStringLiteral("UpdateOrderAmount"), AJob);
+    };
+    if (!TLoadOrderDealRules::ConfirmAmounts(*MasterData, *DetailData, TotalMY, onWorker)) {
         ShowMsgEx(QStringLiteral("修改失败！"), itIcoExcl, this);
         return;
     }
@@ -392,10 +442,41 @@ void TfrmLoadOrderDeal::btnErrorCountClick() {
     message->FieldByName(QStringLiteral("MESSAGE")).SetAsString(report);
     message->FieldByName(QStringLiteral("RBOOKID")).SetAsString(LogInInfo.userId);
     message->Post();
-    ComMsgAcess->DoUpComMsg(*message);
+    Dataset* sent = message.get();
+    RunPlatformJob(QStringLiteral("DoUpComMsg"), [sent] { ComMsgAcess->DoUpComMsg(*sent); });
+}
+
+void TfrmLoadOrderDeal::RunPlatformJob(const QString& ACaption, const std::function<void()>& AJob) {
+    const TButtonsOff off(this);
+    FBusy = true;
+    lblWait->show();
+    try {
+        RunFormJob(ACaption, AJob);
+    } catch (...) {
+        FBusy = false;
+        lblWait->hide();
+        throw;
+    }
+    FBusy = false;
+    lblWait->hide();
+}
+
+void TfrmLoadOrderDeal::done(int AResult) {
+    if (FBusy)
+        return;
+    TfrmBaseForm::done(AResult);
 }
 
 qintptr TfrmLoadOrderDeal::WndProc(const TWindowMessage& AMessage) {
+    if (AMessage.Msg == WM_RETURN_MATCH_BOOK_INFO) {
+        if (AMessage.LParam != 1 || !AMessage.WText || !DetailData || DetailData->IsEmpty())
+            return 0;
+        const QStringList parts = AMessage.WText->split(u';');
+        if (parts.size() >= 3)
+            RunGuarded(QStringLiteral("WM_RETURN_MATCH_BOOK_INFO"),
+                       [&] { ApplyLineBook(parts[0], parts[1], parts[2]); });
+        return 0;
+    }
     if (AMessage.Msg == WM_REFRESH_DATA && AMessage.WParam == 10) {
         if (AMessage.LParam == 0)
             ShowMsgEx(QStringLiteral("发送失败！"), itIcoExcl, this);
@@ -412,6 +493,184 @@ void TfrmLoadOrderDeal::FormClose() {
         TLoadOrderDealRules::SaveMySy(*MasterData, DocKind, TotalMY, TotalSY);
     if (Editing() && DetailData)
         TLoadOrderDealRules::RevertAmounts(*DetailData, TLoadOrderDealRules::Kind(DocKind).AmountField);
+}
+
+void TfrmLoadOrderDeal::FillErpFigures() {
+    if (!DetailData || DetailData->IsEmpty())
+        return;
+    if (DocKind == 2) {
+        if (MasterData && !MasterData->IsEmpty())
+            FillRejectErpValues(*MasterData, *DetailData);
+        return;
+    }
+    if (DocKind != 0 || !StockBussiness)
+        return;
+    QStringList ids;
+    const int current = DetailData->RecNo();
+    for (DetailData->First(); !DetailData->Eof(); DetailData->Next()) {
+        const QString id = DetailData->FieldByName(QStringLiteral("BOOK_ID")).AsString().trimmed();
+        if (DetailData->FieldByName(QStringLiteral("IsProblem")).AsInteger() == 1 && !id.isEmpty())
+            ids << u'\'' + QString(id).replace(u'\'', QStringLiteral("''")) + u'\'';
+    }
+    if (ids.isEmpty()) {
+        DetailData->SetRecNo(current);
+        return;
+    }
+    std::unique_ptr<Dataset> stock;
+    StockBussiness->GetStcokDataInOrder(stock, ids.join(u','));
+    QHash<QString, int> sums;
+    if (stock)
+        for (stock->First(); !stock->Eof(); stock->Next())
+            sums.insert(stock->Fields(0).AsString().trimmed().toLower(), stock->Fields(1).AsInteger());
+    DetailData->DisableControls();
+    for (DetailData->First(); !DetailData->Eof(); DetailData->Next()) {
+        if (DetailData->FieldByName(QStringLiteral("IsProblem")).AsInteger() != 1)
+            continue;
+        const auto found =
+            sums.constFind(DetailData->FieldByName(QStringLiteral("BOOK_ID")).AsString().trimmed().toLower());
+        if (found == sums.constEnd())
+            continue;
+        DetailData->Edit();
+        DetailData->FieldByName(QStringLiteral("ErpStockAmount")).SetAsInteger(*found);
+        DetailData->Post();
+    }
+    DetailData->EnableControls();
+    DetailData->SetRecNo(current);
+}
+
+void TfrmLoadOrderDeal::btnSelectClientClick() {
+    auto picker = NewForm<TfrmSelectClientByLocal>(this);
+    frmSelectClientByLocal = picker.get();
+    picker->Mode = DocKind;
+    picker->NetCompanyName = NetPartnerName;
+    if (picker->exec() != 6)
+        return;
+    edtLocalPartner->setText(picker->LocalName);
+    NewLocalPartnerId = picker->LocalID;
+    const QString localId = NewLocalPartnerId.trimmed();
+    const QString localName = picker->LocalName.trimmed();
+    picker.reset();
+    if (localId.isEmpty())
+        return;
+    const bool supplier = DocKind == 1;
+    const int flag = TLoadOrderDealRules::Kind(DocKind).PartnerFlag;
+    const QString netId =
+        MasterData->FieldByName(supplier ? QStringLiteral("NetSUPPLIER_ID") : QStringLiteral("NetCLIENT_ID"))
+            .AsString();
+    TCompanyMapping::MatchDownloadPartner(netId, NetPartnerName, localId, flag);
+
+    SetMatchedPartner(*MasterData, DocKind, localId, localName);
+    MasterData->Post();
+    IsClient = false;
+    lblStatus->setText(QStringLiteral("| 已匹配 |"));
+    lblStatus->setStyleSheet(QStringLiteral("color: green;"));
+    lblStatus->show();
+
+    const QString docId = MasterData->FieldByName(MatchIdField(DocKind)).AsString().trimmed();
+    SetOtherClient(*MasterData, DocKind, docId, NetPartnerId, localId, localName);
+    if (TLoadOrderDealRules::MovePartnerStartDate(LocalPartnerId, localId, flag))
+        LocalPartnerId = localId;
+}
+
+void TfrmLoadOrderDeal::SingleBookMatch() {
+    if (!DetailData || DetailData->IsEmpty() || !MasterData)
+        return;
+    const int row = grdBook->View()->currentIndex().row();
+    if (row >= 0 && row < DetailData->RecordCount())
+        DetailData->SetRecNo(row + 1);
+    const auto text = [this](const char* AField) {
+        return DetailData->FieldByName(QString::fromLatin1(AField)).AsString().trimmed();
+    };
+    const bool supplier = DocKind == 1;
+    auto dialog = NewForm<TfrmSelectBookByLocal>(this);
+    dialog->SingleMode = true;
+    dialog->NetIsbn = text("ISBN");
+    dialog->NetPrice = text("PRICE");
+    dialog->NetBookName = text("RBOOKNAME");
+    dialog->NetPublisher = text("PublishComName");
+    dialog->NetAuthor = text("Author");
+    dialog->NetPublishDate = text("PublishDate");
+    dialog->NetBookId = text("RBOOKID");
+    dialog->ExtIsbn = text("EXT_ISBN");
+    dialog->CurrentBookId = text("BOOK_ID");
+    dialog->InsideCode = text("LOGISTICS_NO");
+    dialog->MatchCode = DetailData->FieldByName(QStringLiteral("IsProblem")).AsInteger();
+    dialog->DocKind = DocKind;
+    dialog->CallerHandle = Handle();
+    dialog->LocalPartnerId =
+        MasterData->FieldByName(supplier ? QStringLiteral("SUPPLIER_ID") : QStringLiteral("CLIENT_ID"))
+            .AsString();
+    dialog->NetPartnerId =
+        MasterData->FieldByName(supplier ? QStringLiteral("NetSUPPLIER_ID") : QStringLiteral("NetCLIENT_ID"))
+            .AsString();
+    dialog->MasterData = MasterData;
+    dialog->DetailData = DetailData;
+    if (dialog->exec() != 6)
+        return;
+    const QString id = dialog->ChosenBookId;
+    const QString name = dialog->ChosenBookName;
+    const QString price = dialog->ChosenPrice;
+    dialog.reset();
+    ApplyLineBook(id, name, price);
+}
+
+void TfrmLoadOrderDeal::ApplyLineBook(const QString& ABookId, const QString& ABookName,
+                                      const QString& APrice) {
+    DetailData->Edit();
+    DetailData->FieldByName(QStringLiteral("IsProblem")).SetAsInteger(1);
+    DetailData->FieldByName(QStringLiteral("BOOK_ID")).SetAsString(ABookId);
+    DetailData->FieldByName(QStringLiteral("BOOK_NAME")).SetAsString(ABookName);
+    DetailData->FieldByName(QStringLiteral("PRICE")).SetValue(ReadNumber(APrice).value_or(0));
+    DetailData->Post();
+    TLoadOrderDealRules::SaveLineBook(*DetailData, DocKind);
+    const int current = DetailData->RecNo();
+    TLoadOrderDealRules::CheckBookMapping(*MasterData, *DetailData, DocKind);
+    DetailData->SetRecNo(current);
+}
+
+void TfrmLoadOrderDeal::btnMatchBookClick() {
+    BookBatchMatch(*MasterData, *DetailData, DocKind, QStringLiteral("1"), QString());
+}
+
+void TfrmLoadOrderDeal::OpenBookPage(int ARow) {
+    if (!DetailData || ARow < 0 || ARow >= DetailData->RecordCount())
+        return;
+    const QString id =
+        DetailData->ValueAt(ARow, DetailData->FieldIndex(QStringLiteral("RBOOKID"))).toString().trimmed();
+    if (id.isEmpty())
+        return;
+    // The id is platform text: one path segment, whatever it holds.
+    OpenUrl(TempWWW + QStringLiteral("/book/item/") + QString::fromLatin1(QUrl::toPercentEncoding(id)) +
+            QStringLiteral(".html"));
+}
+
+void TfrmLoadOrderDeal::GridClicked(const QModelIndex& AIndex) {
+    if (!AIndex.isValid() || !DetailData)
+        return;
+    if (AIndex.column() == 0) {
+        OpenBookPage(AIndex.row());
+    } else if (AIndex.column() == kDeleteColumn && ListState != 2) {
+        DetailData->SetRecNo(AIndex.row() + 1);
+        DeleteCurrentLine();
+    }
+}
+
+void TfrmLoadOrderDeal::ToggleDiagnosticColumns() {
+    FDiagnostic = !FDiagnostic;
+    for (const QString& field : kDiagnosticFields)
+        SetColumnVisible(field, FDiagnostic);
+}
+
+bool TfrmLoadOrderDeal::eventFilter(QObject* AWatched, QEvent* AEvent) {
+    if (AWatched == grdBook->View() && AEvent->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(AEvent);
+        const Qt::KeyboardModifiers chord = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
+        if (key->key() == Qt::Key_D && (key->modifiers() & chord) == chord) {
+            ToggleDiagnosticColumns();
+            return true;
+        }
+    }
+    return TfrmBaseForm::eventFilter(AWatched, AEvent);
 }
 
 } // namespace tessaro

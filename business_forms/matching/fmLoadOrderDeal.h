@@ -52,9 +52,15 @@ public:
     double TotalSY = 0;
     int TotalCount = 0;
     bool AmountsChanged = false;
+    /// The local partner chosen in the partner picker.
+    QString NewLocalPartnerId;
 
     void FormShow() override;
     void FormClose() override;
+    /// Refused while a platform call runs: the dialog closes only after its worker ended.
+    void done(int AResult) override;
+    /// Whether a platform call runs (buttons off, the wait text shown).
+    bool Busy() const { return FBusy; }
 
     /// The create button: the create check, then modal result 6.
     void btnOkClick();
@@ -70,6 +76,18 @@ public:
     void btnHasDisClick();
     /// Reports a quantity error of an allot or return to the platform and, as a message, to the partner.
     void btnErrorCountClick();
+    /// Maps the platform partner to a local partner chosen in the picker, here and in every document of
+    /// the opener's list with that partner.
+    void btnSelectClientClick();
+    /// Maps the current line's platform book to an ERP book in the single-book dialog.
+    void SingleBookMatch();
+    /// The batch book dialog over this document's lines that still need a book.
+    void btnMatchBookClick();
+    /// Opens the platform's page of the book of the line (0-based row); nothing without a book id.
+    void OpenBookPage(int ARow);
+    /// Shows or hides the diagnostic columns (ids, logistics and sort numbers).
+    void ToggleDiagnosticColumns();
+    bool DiagnosticColumnsVisible() const { return FDiagnostic; }
 
     QLabel* lblPartnerCaption = nullptr;
     QLabel* lblPartnerName = nullptr;
@@ -91,14 +109,27 @@ public:
     QPushButton* btnEditAmount = nullptr;
     QPushButton* btnHasDis = nullptr;
     QPushButton* btnErrorCount = nullptr;
+    /// The messenger picture beside the partner name; nullptr without a number.
+    QLabel* imgQQ = nullptr;
 
 protected:
     qintptr WndProc(const TWindowMessage& AMessage) override;
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
     void CalTotalMYSY();
     void SetColumnVisible(const QString& AField, bool AVisible);
     void EndEditing();
+    /// ERP stock (orders) or returnable amounts and wholesale discounts (returns) of matched lines.
+    void FillErpFigures();
+    /// A book match of the current line, stored and followed by the document's book check.
+    void ApplyLineBook(const QString& ABookId, const QString& ABookName, const QString& APrice);
+    void GridClicked(const QModelIndex& AIndex);
+    /// Runs the platform job on a worker while the dialog waits.
+    void RunPlatformJob(const QString& ACaption, const std::function<void()>& AJob);
+    bool FDiagnostic = false;
+    bool FBusy = false;
+    QLabel* lblWait = nullptr;
 };
 
 } // namespace tessaro

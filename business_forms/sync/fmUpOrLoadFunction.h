@@ -78,6 +78,8 @@ QString MatchIdField(int AType);
 /// The downloaded-document table of the kind.
 QString MatchMainTable(int AType);
 
+/// The current row's partner is matched: IsClient off, the local partner id and name (left in edit).
+void SetMatchedPartner(Dataset& AMainData, int AType, const QString& ALocalId, const QString& ALocalName);
 /// Carries a new partner mapping to every row of the platform partner ANetId (trimmed, any case): IsClient
 /// off and the local partner id and name, in the dataset and, for documents not yet processed, in the
 /// table (only these three columns). The cursor ends on the document AOrderId.

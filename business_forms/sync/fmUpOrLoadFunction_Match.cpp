@@ -46,6 +46,16 @@ QString MatchMainTable(int AType) {
     }
 }
 
+void SetMatchedPartner(Dataset& AMainData, int AType, const QString& ALocalId, const QString& ALocalName) {
+    const bool allot = AType == 1;
+    AMainData.Edit();
+    AMainData.FieldByName(QStringLiteral("IsClient")).SetAsBoolean(false);
+    AMainData.FieldByName(allot ? QStringLiteral("SUPPLIER_ID") : QStringLiteral("CLIENT_ID"))
+        .SetAsString(ALocalId);
+    AMainData.FieldByName(allot ? QStringLiteral("SUPPLIER_Name") : QStringLiteral("CLIENT_Name"))
+        .SetAsString(ALocalName);
+}
+
 void SetOtherClient(Dataset& AMainData, int AType, const QString& AOrderId, const QString& ANetId,
                     const QString& ALocalId, const QString& ALocalName) {
     const bool allot = AType == 1;
@@ -66,10 +76,7 @@ void SetOtherClient(Dataset& AMainData, int AType, const QString& AOrderId, cons
         for (AMainData.First(); !AMainData.Eof(); AMainData.Next()) {
             if (SameText(AMainData.FieldByName(netField).AsString()) != netId)
                 continue;
-            AMainData.Edit();
-            AMainData.FieldByName(QStringLiteral("IsClient")).SetAsBoolean(false);
-            AMainData.FieldByName(idField).SetAsString(ALocalId);
-            AMainData.FieldByName(nameField).SetAsString(ALocalName);
+            SetMatchedPartner(AMainData, AType, ALocalId, ALocalName);
             AMainData.Post();
             writes << TSqlBatchItem{update, {ALocalId, ALocalName, AMainData.FieldByName(keyField).Value()}};
         }

@@ -16,6 +16,54 @@ namespace tessaro {
 
 QPointer<TfrmSelectClientByLocal> frmSelectClientByLocal;
 
+TNoMatchPartnerList TNoMatchPartnerList::Of(int AMode) {
+    TNoMatchPartnerList list;
+    if (AMode == 1 && FactoryBussiness) {
+        const TFactoryinfo& f = FactoryBussiness->FactoryInfoFields;
+        list = {f[0], f[2], f[5], f[3]};
+    } else if (AMode != 1 && ClientBussiness) {
+        const TNoMatchClient& f = ClientBussiness->NoMatchClientFields;
+        list = {f[0], f[2], f[8], f[3]};
+    }
+    return list;
+}
+
+std::unique_ptr<Dataset> TNoMatchPartnerList::Load(int AMode, const QString& ACondition) {
+    std::unique_ptr<Dataset> data;
+    if (AMode == 1 && FactoryBussiness)
+        FactoryBussiness->GetNoMatchFactoryData(data, ACondition);
+    else if (AMode != 1 && ClientBussiness)
+        ClientBussiness->GetNoMatchClientData(data, ACondition);
+    return data;
+}
+
+QString TNoMatchPartnerList::SearchCondition(int AMode, const QString& AName) {
+    if (AMode == 1 && FactoryBussiness) {
+        TQryFactoryinfoFields fields;
+        fields[0] = AName;
+        return FactoryBussiness->SearchNoMatchFactoryData(fields);
+    }
+    if (AMode != 1 && ClientBussiness) {
+        TQryClientFields fields;
+        fields[0] = AName;
+        return ClientBussiness->SearchNoClientData(fields);
+    }
+    return {};
+}
+
+std::vector<TGridColumn> TNoMatchPartnerList::Columns(const Dataset& AList, int AMode, int ANameWidth,
+                                                      int AAddressWidth, int AContactWidth) const {
+    std::vector<TGridColumn> columns;
+    const auto add = [&](const QString& AField, const QString& ACaption, int AWidth) {
+        if (AList.FindField(AField))
+            columns.push_back({AField, ACaption, AWidth});
+    };
+    add(NameField, AMode == 1 ? QStringLiteral("供应商") : QStringLiteral("客户名称"), ANameWidth);
+    add(AddressField, QStringLiteral("所在地址"), AAddressWidth);
+    add(ContactField, QStringLiteral("联系人"), AContactWidth);
+    return columns;
+}
+
 TfrmSelectClientByLocal::TfrmSelectClientByLocal(QWidget* AOwner) : TfrmBaseForm(AOwner) {
     setObjectName(QStringLiteral("frmSelectClientByLocal"));
     setWindowTitle(QStringLiteral("选择本地客户"));
@@ -60,10 +108,7 @@ TfrmSelectClientByLocal::~TfrmSelectClientByLocal() {
 
 void TfrmSelectClientByLocal::InitDBgrid(const TSelectClientByLocal& AFields) {
     FCustomFields = true;
-    FIdField = AFields[0];
-    FNameField = AFields[1];
-    FAddressField = AFields[2];
-    FContactField = AFields[3];
+    FFields = {AFields[0], AFields[1], AFields[2], AFields[3]};
 }
 
 void TfrmSelectClientByLocal::FormShow() {
@@ -82,30 +127,13 @@ void TfrmSelectClientByLocal::FormShow() {
     const bool suppliers = Mode == 1;
     lblFormTitle->setText(suppliers ? QStringLiteral("选择本地供应商") : QStringLiteral("选择本地客户"));
     lblSearch->setText(suppliers ? QStringLiteral("供应商名称") : QStringLiteral("客户名称"));
-    if (!FCustomFields) {
-        if (suppliers && FactoryBussiness) {
-            const TFactoryinfo& f = FactoryBussiness->FactoryInfoFields;
-            FIdField = f[0];
-            FNameField = f[2];
-            FAddressField = f[5];
-            FContactField = f[3];
-        } else if (!suppliers && ClientBussiness) {
-            const TNoMatchClient& f = ClientBussiness->NoMatchClientFields;
-            FIdField = f[0];
-            FNameField = f[2];
-            FAddressField = f[8];
-            FContactField = f[3];
-        }
-    }
+    if (!FCustomFields)
+        FFields = TNoMatchPartnerList::Of(Mode);
     Load(QString());
 }
 
 void TfrmSelectClientByLocal::Load(const QString& ACondition) {
-    std::unique_ptr<Dataset> data;
-    if (Mode == 1 && FactoryBussiness)
-        FactoryBussiness->GetNoMatchFactoryData(data, ACondition);
-    else if (Mode != 1 && ClientBussiness)
-        ClientBussiness->GetNoMatchClientData(data, ACondition);
+    std::unique_ptr<Dataset> data = TNoMatchPartnerList::Load(Mode, ACondition);
     cxgrdLocal->SetDataset(nullptr);
     FData = std::move(data);
     BindColumns();
@@ -114,32 +142,12 @@ void TfrmSelectClientByLocal::Load(const QString& ACondition) {
 }
 
 void TfrmSelectClientByLocal::BindColumns() {
-    if (!FData)
-        return;
-    const bool suppliers = Mode == 1;
-    std::vector<TGridColumn> columns;
-    const auto add = [&](const QString& AField, const QString& ACaption, int AWidth) {
-        if (FData->FindField(AField))
-            columns.push_back({AField, ACaption, AWidth});
-    };
-    add(FNameField, suppliers ? QStringLiteral("供应商") : QStringLiteral("客户名称"), 180);
-    add(FAddressField, QStringLiteral("所在地址"), 200);
-    add(FContactField, QStringLiteral("联系人"), 90);
-    cxgrdLocal->SetDataset(FData.get(), columns);
+    if (FData)
+        cxgrdLocal->SetDataset(FData.get(), FFields.Columns(*FData, Mode, 180, 200, 90));
 }
 
 void TfrmSelectClientByLocal::btnSearchClick() {
-    QString condition;
-    if (Mode == 1 && FactoryBussiness) {
-        TQryFactoryinfoFields fields;
-        fields[0] = cxedtName->text();
-        condition = FactoryBussiness->SearchNoMatchFactoryData(fields);
-    } else if (Mode != 1 && ClientBussiness) {
-        TQryClientFields fields;
-        fields[0] = cxedtName->text();
-        condition = ClientBussiness->SearchNoClientData(fields);
-    }
-    Load(condition);
+    Load(TNoMatchPartnerList::SearchCondition(Mode, cxedtName->text()));
 }
 
 void TfrmSelectClientByLocal::imgOKClick() {
@@ -147,14 +155,14 @@ void TfrmSelectClientByLocal::imgOKClick() {
         return;
     const int row = cxgrdLocal->View()->currentIndex().row();
     FData->SetRecNo(row >= 0 && row < FData->RecordCount() ? row + 1 : 1);
-    const QString name = FData->FieldByName(FNameField).AsString();
+    const QString name = FData->FieldByName(FFields.NameField).AsString();
     const QString text =
         (Mode == 1 ? QStringLiteral("您确定将网站的供应商[") : QStringLiteral("您确定将网站的客户[")) +
         NetCompanyName + QStringLiteral("]对接本地[") + name + QStringLiteral("]？");
     if (!ShowMsgBox(QStringLiteral("提示"), text, QString(), this, itIcoQues))
         return;
     LocalName = name;
-    LocalID = FData->FieldByName(FIdField).AsString();
+    LocalID = FData->FieldByName(FFields.IdField).AsString();
     done(6);
 }
 

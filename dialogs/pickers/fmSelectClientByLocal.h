@@ -12,6 +12,22 @@ class QPushButton;
 
 namespace tessaro {
 
+/// The local ERP clients (modes 0 and 2) or suppliers (mode 1) that no platform partner is mapped to:
+/// their column names, as the business records name them, and their queries.
+struct TNoMatchPartnerList {
+    QString IdField, NameField, AddressField, ContactField;
+
+    /// The column names of the mode's business record (empty without the business object).
+    static TNoMatchPartnerList Of(int AMode);
+    /// The list for a search condition (empty for none); nullptr without the business object.
+    static std::unique_ptr<Dataset> Load(int AMode, const QString& ACondition);
+    /// The condition of a name search.
+    static QString SearchCondition(int AMode, const QString& AName);
+    /// Name ("客户名称" or "供应商"), address and contact columns, those the list has.
+    std::vector<TGridColumn> Columns(const Dataset& AList, int AMode, int ANameWidth, int AAddressWidth,
+                                     int AContactWidth) const;
+};
+
 /// Picks the local ERP client (modes 0 and 2) or supplier (mode 1) for a platform partner that has
 /// no mapping yet. OK asks for confirmation and then fills LocalID and LocalName.
 class TfrmSelectClientByLocal : public TfrmBaseForm {
@@ -48,7 +64,7 @@ private:
 
     std::unique_ptr<Dataset> FData;
     bool FCustomFields = false;
-    QString FIdField, FNameField, FAddressField, FContactField;
+    TNoMatchPartnerList FFields;
 };
 
 extern QPointer<TfrmSelectClientByLocal> frmSelectClientByLocal;

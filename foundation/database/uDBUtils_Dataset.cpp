@@ -150,7 +150,13 @@ bool holds(const Dataset& source, const Condition& condition) {
     case FieldType::Float:
     case FieldType::Currency:
     case FieldType::Bcd: {
-        const QVariant wanted = ConvertToFieldType(condition.value, FieldType::LargeInt);
+        // Flags stored as numbers are asked for as True and False too.
+        const QString& text = condition.value;
+        const bool isTrue = text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+        const bool isFalse = text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0;
+        const QVariant wanted = isTrue    ? QVariant(1LL)
+                                : isFalse ? QVariant(0LL)
+                                          : ConvertToFieldType(condition.value, FieldType::LargeInt);
         order = threeWay(field.AsLargeInt(), wanted.isValid() ? wanted.toLongLong() : 0);
         break;
     }

@@ -6,16 +6,24 @@
 #include "BaseInfo.h"
 #include "CatalogueGallery.h"
 #include "ClientBussiness.h"
+#include "FactoryBussiness.h"
 #include "GalleryShooter.h"
+#include "HandheldRight.h"
 #include "PlatformSimulator.h"
 #include "StatementLedger.h"
 #include "TestDatabase.h"
 #include "account/SelectLbl.h"
 #include "boxes/MsgBoxUtils.h"
 #include "database/uDBUtils.h"
+#include "matching/MatchingForms.h"
 #include "matching/fmLoadOrderDeal.h"
+#include "matching/fmMatchClientOrFactory.h"
+#include "matching/fmPXTH.h"
+#include "matching/fmPurchaseTH.h"
+#include "matching/fmShowShippingInfo.h"
 #include "platform/BusinessParamUtils.h"
 #include "platform/uClientComUtils.h"
+#include "platform/uPurviewUtils.h"
 #include "statements/fmAccountPrint.h"
 #include "statements/fmLoadCheckAccount.h"
 #include "statements/fmUpCheckAccount.h"
@@ -279,6 +287,91 @@ void ShootWorkbench(Gallery& AGallery) {
     }
 }
 
+/// One unmatched, selected document of a platform partner, with the columns the wizard reads.
+std::unique_ptr<Dataset> PartnerDocument(const QString& AKey, const QString& APartner,
+                                         const QStringList& AValues) {
+    auto data =
+        std::make_unique<Dataset>(std::vector<FieldDef>{{AKey, FieldType::String},
+                                                        {"Net" + APartner + "_ID", FieldType::String},
+                                                        {"Net" + APartner + "_Name", FieldType::String},
+                                                        {"City", FieldType::String},
+                                                        {"Address", FieldType::String},
+                                                        {"LinkMan", FieldType::String},
+                                                        {"Telephone", FieldType::String},
+                                                        {"IsClient", FieldType::Boolean},
+                                                        {"IsSelect", FieldType::Boolean},
+                                                        {APartner.toUpper() + "_ID", FieldType::String},
+                                                        {APartner.toUpper() + "_Name", FieldType::String}});
+    QVariantList row;
+    for (const QString& value : AValues)
+        row << value;
+    row << true << true << QString() << QString();
+    data->LoadRecord(row);
+    return data;
+}
+
+void ShootWizard(Gallery& AGallery) {
+    auto ordersData = PartnerDocument(
+        "ORDER_ID", "Client", {"O1", "C9", "南京新街口书店", "南京", "中山路18号", "王明", "025-84001234"});
+    auto allotsData =
+        PartnerDocument("ALLOT_ID", "Supplier",
+                        {"A1", "S3", "江苏凤凰出版发行公司", "南京", "湖南路1号", "李华", "025-83657000"});
+    Dataset& orders = *ordersData;
+    Dataset& allots = *allotsData;
+    ErpAppType = "1";
+    const struct {
+        const char* name;
+        int kind;
+        bool single;
+        Dataset* data;
+    } cases[] = {{"TfrmMatchClientOrFactory-clients-batch", 0, false, &orders},
+                 {"TfrmMatchClientOrFactory-clients-single", 2, true, &orders},
+                 {"TfrmMatchClientOrFactory-suppliers-batch", 1, false, &allots},
+                 {"TfrmMatchClientOrFactory-suppliers-single", 1, true, &allots}};
+    for (const auto& c : cases) {
+        auto form = NewForm<TfrmMatchClientOrFactory>();
+        form->Kind = c.kind;
+        form->SingleMode = c.single;
+        form->MainData = c.data;
+        form->show();
+        QApplication::processEvents();
+        AGallery.Shoot(*form, c.name);
+    }
+    ErpAppType.clear();
+}
+
+void ShootShipping(Gallery& AGallery) {
+    for (const int mode : {1, 2}) {
+        auto form = NewForm<TfrmShowShippingInfo>();
+        form->FreightNo = "YD20140305001";
+        form->FreightWay = "铁路";
+        form->FreightDate = "2014-03-05 10:00:00";
+        form->RailwayAmount = "3";
+        form->ShowMode = mode;
+        form->show();
+        AGallery.Shoot(*form, mode == 1 ? "TfrmShowShippingInfo-shipping" : "TfrmShowShippingInfo-arrival");
+    }
+}
+
+void ShootHosts(Gallery& AGallery) {
+    std::map<QString, TFormFactory> forms;
+    RegisterMatchingForms(forms);
+    for (const bool handheld : {false, true}) {
+        test::GrantHandheld(handheld);
+        const QString suffix = handheld ? "-handheld" : "";
+        for (const char* key : {"TfrmPXTH", "TfrmPurchaseTH"}) {
+            TFormPtr<TfrmTableForm> host(forms.at(key)(nullptr, QVariant()));
+            host->resize(900, 420);
+            host->show();
+            QApplication::processEvents();
+            AGallery.Shoot(*host, QString::fromLatin1(key) + suffix);
+            host->done(7);
+        }
+    }
+    test::GrantHandheld(false);
+    UserEnvir.ERPTypeCode.clear();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -347,6 +440,11 @@ int main(int argc, char** argv) {
         gallery.Shoot(*received, "TfrmLoadCheckAccount");
         received.reset();
         ShootWorkbench(gallery);
+        FactoryBussiness = std::make_unique<erp::TFactoryBussiness>();
+        ShootWizard(gallery);
+        ShootShipping(gallery);
+        ShootHosts(gallery);
+        FactoryBussiness.reset();
         test::ShootCatalogue(gallery, simulator);
         www.clear();
         wwwLogInUserOrPass = QString();

@@ -1,27 +1,49 @@
 #include "matching/LoadOrderDealRules.h"
 
 #include "AccessManagerGlobals.h"
+#include "BaseInfo.h"
+#include "ClientBussiness.h"
 #include "ComMsgAcessUtils.h"
 #include "ErpDBFixture.h"
+#include "FactoryBussiness.h"
 #include "PlatformFixture.h"
 #include "QVXmlDocument.h"
+#include "StockBussiness.h"
 #include "boxes/MsgBoxUtils.h"
 #include "boxes/fmMemo.h"
 #include "database/uDBUtils.h"
 #include "grid/QVGrid.h"
 #include "matching/fmLoadOrderDeal.h"
+#include "pickers/fmSelectClientByLocal.h"
+#include "platform/uClientComUtils.h"
 #include "threads/BaseThread.h"
 #include "threads/QtWindowMessageDispatcher.h"
+#include "uMsgUtils.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace tessaro::test {
+
+/// Takes the addresses the desktop would open.
+class BookPageCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& AUrl) { urls << AUrl; }
+};
+
 namespace {
 
 // ---- rules without data
@@ -232,26 +254,6 @@ TEST_F(LoadOrderDealRulesTest, TheBookCheckClearsIsBookUnlessALineHasCodeTwoOrTh
     }
 }
 
-TEST_F(LoadOrderDealRulesTest, APartnerMappingLeavesOneRowAndAFailedInsertKeepsTheOldOne) {
-    const QString table = DataTable->GetT_COMPANY_MAPPING();
-    const QString rows =
-        QStringLiteral("select LCOM_ID from %1 where RCOM_ID = 'C9' and COM_TYPE = 2").arg(table);
-    TLoadOrderDealRules::SavePartnerMapping("C9", "九号书店", "L1", 2);
-    TLoadOrderDealRules::SavePartnerMapping("C9", "九号书店", "L2", 2);
-    EXPECT_EQ(
-        Value(QStringLiteral("select count(*) from %1 where RCOM_ID = 'C9' and COM_TYPE = 2").arg(table)),
-        "1");
-    EXPECT_EQ(Value(rows), "L2");
-
-    Exec(QStringLiteral("create function refuse_mapping() returns trigger language plpgsql as $$ begin raise "
-                        "exception 'refused'; end $$"));
-    Exec(QStringLiteral("create trigger refuse before insert on %1 for each row execute function "
-                        "refuse_mapping()")
-             .arg(table));
-    EXPECT_ANY_THROW(TLoadOrderDealRules::SavePartnerMapping("C9", "九号书店", "L3", 2));
-    EXPECT_EQ(Value(rows), "L2");
-}
-
 TEST_F(LoadOrderDealRulesTest, TheSamePartnerAgainLeavesTheStartDatesAlone) {
     const QString table = DataTable->GetKX_CONTEXT_PARAM();
     Exec(QStringLiteral("insert into %1 (Param_Name, Param_Value, Flag) values ('L1', 'x', 2)").arg(table));
@@ -450,5 +452,178 @@ TEST_F(LoadOrderDealFormTest, AQuantityErrorGoesToThePlatformAndThePartner) {
     LogInInfo.userId.clear();
 }
 
+TEST_F(LoadOrderDealFormTest, APartnerChosenInThePickerMovesTheStartDatesAndFillsThePartnersDocuments) {
+    ClientBussiness = std::make_unique<erp::TClientBussiness>();
+    FactoryBussiness = std::make_unique<erp::TFactoryBussiness>();
+    AnalysisData = std::make_unique<erp::TAnalysisData>();
+    const QString context = DataTable->GetKX_CONTEXT_PARAM();
+    Exec(QStringLiteral("update %1 set IsClient = 1, CLIENT_ID = 'OLD'")
+             .arg(DataTable->GetKX_RECEIVE_ORDER()));
+    Exec(
+        QStringLiteral("insert into %1 (Param_Name, Param_Value, Flag) values ('OLD', 'x', 2)").arg(context));
+    master = DBAccess->OpenDataSetEx(
+        QStringLiteral("select * from %1 order by ORDER_ID").arg(DataTable->GetKX_RECEIVE_ORDER()), {});
+    ASSERT_TRUE(master->Locate("ORDER_ID", {"O1"}));
+    auto form = Open(0, *master, *lines);
+    form->LocalPartnerId = "OLD";
+    form->NetPartnerId = "C9";
+    EXPECT_EQ(form->lblStatus->text(), "|未匹配|");
+    QTimer::singleShot(0, [] {
+        // The picker asks for its own confirmation, which the box seam gives.
+        QApplication::processEvents();
+        if (auto* picker = dynamic_cast<TfrmSelectClientByLocal*>(QApplication::activeModalWidget())) {
+            picker->cxedtName->setText("海淀");
+            picker->btnSearchClick();
+            picker->imgOKClick();
+        }
+    });
+    form->btnSelectClientClick();
+    EXPECT_EQ(form->edtLocalPartner->text(), "海淀图书城");
+    EXPECT_EQ(form->lblStatus->text(), "| 已匹配 |");
+    EXPECT_EQ(form->LocalPartnerId, "C001");
+    EXPECT_EQ(master->FieldByName("ORDER_ID").AsString(), "O1");
+    EXPECT_EQ(Value(QStringLiteral(
+                        "select string_agg(ORDER_ID || ':' || CLIENT_ID || ':' || IsClient, ',' order by "
+                        "ORDER_ID) from %1")
+                        .arg(DataTable->GetKX_RECEIVE_ORDER())),
+              "O1:C001:0,O2:C001:0");
+    EXPECT_EQ(Value(QStringLiteral("select LCOM_ID from %1 where RCOM_ID = 'C9' and COM_TYPE = 2")
+                        .arg(DataTable->GetT_COMPANY_MAPPING())),
+              "C001");
+    EXPECT_EQ(
+        Value(QStringLiteral("select string_agg(Param_Name || '/' || Flag, ',') from %1 where Param_Name in "
+                             "('OLD', 'C001')")
+                  .arg(context)),
+        "C001/2");
+    form.reset();
+    for (const auto& thread : ActiveThreadList.Snapshot())
+        EXPECT_TRUE(thread->wait(60000));
+    ActiveThreadList.Purge();
+    AnalysisData.reset();
+    ClientBussiness.reset();
+    FactoryBussiness.reset();
+}
+
+TEST_F(LoadOrderDealFormTest, TheBookPageAddressCarriesTheIdAsOneSegment) {
+    BookPageCatcher catcher;
+    QDesktopServices::setUrlHandler("http", &catcher, "open");
+    const QString savedWww = TempWWW;
+    TempWWW = "http://platform.test";
+    lines->First();
+    lines->Edit();
+    lines->FieldByName("RBookID").SetAsString("a b/c");
+    lines->Post();
+    lines->Next();
+    lines->Edit();
+    lines->FieldByName("RBookID").SetAsString(" ");
+    lines->Post();
+    auto form = Open(0, *master, *lines);
+    for (int row = 0; row < lines->RecordCount(); ++row)
+        form->OpenBookPage(row);
+    QDesktopServices::unsetUrlHandler("http");
+    TempWWW = savedWww;
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls[0].toString(QUrl::FullyEncoded), "http://platform.test/book/item/a%20b%2Fc.html");
+}
+
+TEST_F(LoadOrderDealFormTest, AReturnedBookMatchIsStoredOnlyWhenItHasThreeParts) {
+    auto form = Open(0, *master, *lines);
+    ASSERT_TRUE(lines->Locate("ITEM_ID", {"2"}));
+    const auto send = [&](const char* AText, qintptr ALParam) {
+        TWindowMessage message;
+        message.Msg = WM_RETURN_MATCH_BOOK_INFO;
+        message.LParam = ALParam;
+        message.WText = QString::fromUtf8(AText);
+        SendWindowMessage(form->Handle(), message);
+    };
+    SetWindowMessageDispatcher(std::make_shared<TQtWindowMessageDispatcher>());
+    const QString line2 = QStringLiteral("select BOOK_ID || '|' || BOOK_NAME || '|' || (PRICE * 10)::int || "
+                                         "'|' || IsProblem from %1 where "
+                                         "ORDER_ID = 'O1' and ITEM_ID = '2'")
+                              .arg(DataTable->GetKX_RECEIVE_ORDER_ITEM());
+    const QString before = Value(line2);
+    send("B9;新书;12.5", 0);
+    send("B9;新书", 1);
+    send("", 1);
+    EXPECT_EQ(Value(line2), before);
+    send("B9;新书;12.5", 1);
+    SetWindowMessageDispatcher(nullptr);
+    EXPECT_EQ(Value(line2), "B9|新书|125|1");
+    EXPECT_EQ(lines->FieldByName("BOOK_ID").AsString(), "B9");
+}
+
+TEST_F(LoadOrderDealFormTest, TheDeleteColumnAndTheDiagnosticChord) {
+    const auto deleteShown = [](TfrmLoadOrderDeal& AForm) {
+        return !AForm.grdBook->View()->isColumnHidden(AForm.grdBook->Model().ColumnOfField("ITEM_ID"));
+    };
+    {
+        auto processed = Open(0, *master, *lines, 2);
+        EXPECT_FALSE(deleteShown(*processed));
+        EXPECT_FALSE(processed->btnOk->isVisibleTo(processed.get()));
+    }
+    auto form = Open(0, *master, *lines);
+    EXPECT_TRUE(deleteShown(*form));
+    EXPECT_EQ(Cell(*form, 0, "ITEM_ID"), "删除");
+    const int bookIdColumn = form->grdBook->Model().ColumnOfField("BOOK_ID");
+    ASSERT_GE(bookIdColumn, 0);
+    EXPECT_TRUE(form->grdBook->View()->isColumnHidden(bookIdColumn));
+    QKeyEvent chord(QEvent::KeyPress, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    QApplication::sendEvent(form->grdBook->View(), &chord);
+    EXPECT_FALSE(form->grdBook->View()->isColumnHidden(bookIdColumn));
+    QKeyEvent plain(QEvent::KeyPress, Qt::Key_D, Qt::ControlModifier);
+    QApplication::sendEvent(form->grdBook->View(), &plain);
+    EXPECT_FALSE(form->grdBook->View()->isColumnHidden(bookIdColumn));
+}
+
+TEST_F(LoadOrderDealFormTest, ConfirmedAmountsGoOutOnAWorkerWhileTheDialogWaits) {
+    PlatformSimulator& sim = Platform();
+    sim.injectFault(TFault::Delay, 1, "receiveorder.bookamount.update", 600);
+    auto form = Open(0, *master, *lines);
+    form->btnEditAmountClick();
+    ASSERT_TRUE(lines->Locate("ITEM_ID", {"1"}));
+    form->OnOrderCountSetText("6");
+    struct Seen {
+        bool busy = false, closeOff = false, stillOpen = false;
+    } seen;
+    QTimer::singleShot(200, form.get(), [&] {
+        seen.busy = form->Busy();
+        seen.closeOff = !form->btnClose->isEnabled();
+        form->done(7);
+        seen.stillOpen = form->result() == 0;
+    });
+    form->btnEditAmountClick();
+    EXPECT_TRUE(seen.busy);
+    EXPECT_TRUE(seen.closeOff);
+    EXPECT_TRUE(seen.stillOpen);
+    EXPECT_FALSE(form->Busy());
+    EXPECT_TRUE(form->btnClose->isEnabled());
+    EXPECT_FALSE(form->Editing());
+    ASSERT_EQ(boxes.Records().size(), 1u);
+    EXPECT_EQ(boxes.Records()[0].Text, "修改成功。");
+    EXPECT_EQ(Amounts(), (QStringList{"O1|1|6", "O1|2|3", "O2|1|5"}));
+}
+
+TEST_F(LoadOrderDealFormTest, MatchedOrderLinesShowTheirErpStock) {
+    StockBussiness = std::make_unique<erp::TStockBussiness>();
+    Exec(QStringLiteral("update %1 set BOOK_ID = 'B0001' where ITEM_ID = '1'")
+             .arg(DataTable->GetKX_RECEIVE_ORDER_ITEM()));
+    Exec(QStringLiteral(
+             "update %1 set BOOK_ID = 'B0002', IsProblem = 3 where ORDER_ID = 'O1' and ITEM_ID = '2'")
+             .arg(DataTable->GetKX_RECEIVE_ORDER_ITEM()));
+    lines = DBAccess->OpenDataSetEx(QStringLiteral("select * from %1 where ORDER_ID = 'O1' order by ITEM_ID")
+                                        .arg(DataTable->GetKX_RECEIVE_ORDER_ITEM()),
+                                    {});
+    auto form = Open(0, *master, *lines);
+    ASSERT_TRUE(lines->Locate("ITEM_ID", {"1"}));
+    EXPECT_EQ(lines->FieldByName("ErpStockAmount").AsInteger(), 28);
+    // A proposed book of an unmatched line is not looked up.
+    ASSERT_TRUE(lines->Locate("ITEM_ID", {"2"}));
+    EXPECT_TRUE(lines->FieldByName("ErpStockAmount").IsNull());
+    form.reset();
+    StockBussiness.reset();
+}
+
 } // namespace
 } // namespace tessaro::test
+
+#include "LoadOrderDealRulesTest.moc"

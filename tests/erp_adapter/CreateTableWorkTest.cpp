@@ -3,6 +3,7 @@
 #include "CutomerCreateTable.h"
 #include "Definition.h"
 #include "ErpDBFixture.h"
+#include "HandheldRight.h"
 #include "MaxID.h"
 #include "ReceiveTableXMLInfo.h"
 #include "database/MsSqlDialect.h"
@@ -434,20 +435,6 @@ TEST_F(CreateTableWorkTest, AllotsBecomePurchaseReceiptsWithLinesOfOneBookMerged
 
 // Client returns
 
-/// Grants the handheld right through the privilege reply of the platform.
-void GrantHandheld(bool AGrant) {
-    OnGetStrRemoteEventEx = [AGrant](const QString&, const TRouterParams&, QString& AResult,
-                                     bool& AIsSuccess) {
-        AResult = QStringLiteral("<privilegeSetGetResponse><menus/><functions>") +
-                  (AGrant ? QStringLiteral("<function code=\"FUN:QVN_PDA_ON\"/>") : QString()) +
-                  QStringLiteral("</functions></privilegeSetGetResponse>");
-        AIsSuccess = true;
-    };
-    UserEnvir.ERPTypeCode = QStringLiteral("1");
-    PurviewManager->LoadMenu();
-    OnGetStrRemoteEventEx = {};
-}
-
 struct XtCase {
     const char* name;
     ErpEdition edition;
@@ -468,7 +455,7 @@ TEST_F(CreateTableWorkTest, ClientReturnsCountedOnHandheldsBecomeSalesReturns) {
         SCOPED_TRACE(c.name);
         if (!Fresh(c.edition))
             GTEST_SKIP();
-        GrantHandheld(true);
+        test::GrantHandheld(true);
         Returns();
         Loaded data = Load(DataTable->GetKX_RECEIVE_REJECT(), DataTable->GetKX_RECEIVE_REJECT_ITEM());
         ASSERT_TRUE(m_work.CreateTableXT(*data.main, *data.detail, nullptr));
@@ -489,7 +476,7 @@ TEST_F(CreateTableWorkTest, ClientReturnsCountedOnHandheldsBecomeSalesReturns) {
         EXPECT_EQ(Rows("reject_id, erp_reject_no, state", "zcd34.kx_receive_reject order by reject_id"),
                   "R1|XT01000001|2\nR2|XT01000002|2");
     }
-    GrantHandheld(false);
+    test::GrantHandheld(false);
 }
 
 // Handheld purchase returns

@@ -160,7 +160,8 @@ TEST(MergeDataSet, ConditionsJoinedByAndOrOr) {
         {"Id>=3", "And", {"3", "4"}},
         {"Id<=2;State > 0", "or", {"1", "2", "3", "4"}},
         {"Id>2;Id<4", "and", {"3"}},
-        {"junk;State=1", "And", {"3", "4"}}, // a part without an operator is ignored
+        {"junk;State=1", "And", {"3", "4"}},         // a part without an operator is ignored
+        {"State = True;Flag = False", "And", {"3"}}, // numeric flags asked as True and False
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((c.conditions + " / " + c.logic).toStdString());

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/BusinessParamUtils.h"
+#include "platform/uClientComUtils.h"
+#include "platform/uPurviewUtils.h"
+
+namespace tessaro::test {
+
+/// Grants or withdraws the handheld right through the platform's privilege reply (ERP type code "1").
+inline void GrantHandheld(bool AGrant) {
+    OnGetStrRemoteEventEx = [AGrant](const QString&, const TRouterParams&, QString& AResult,
+                                     bool& AIsSuccess) {
+        AResult = QStringLiteral("<privilegeSetGetResponse><menus/><functions>") +
+                  (AGrant ? QStringLiteral("<function code=\"FUN:QVN_PDA_ON\"/>") : QString()) +
+                  QStringLiteral("</functions></privilegeSetGetResponse>");
+        AIsSuccess = true;
+    };
+    UserEnvir.ERPTypeCode = QStringLiteral("1");
+    PurviewManager->LoadMenu();
+    OnGetStrRemoteEventEx = {};
+}
+
+} // namespace tessaro::test
