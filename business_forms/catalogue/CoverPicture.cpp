@@ -2,6 +2,7 @@
 
 #include "WindowMessageDispatcher.h"
 #include "boxes/MsgBoxUtils.h"
+#include "boxes/OpenFileUtils.h"
 #include "platform/BusinessParamUtils.h"
 #include "settings/uAppPaths.h"
 #include "text/uFunctionUitls_Files.h"
@@ -12,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLabel>
+#include <QPixmap>
 #include <QProgressBar>
 #include <stdexcept>
 
@@ -78,6 +81,22 @@ void RefuseCover(const TCoverFile& AFile, QWidget* AOwner) {
         return;
     }
     throw std::runtime_error((QStringLiteral("图片无法加载: ") + AFile.Why).toStdString());
+}
+
+std::optional<TCoverFile> ChooseCover(QWidget* AOwner, QString& AFolder, const QString& AFilter,
+                                      QLabel* AImage) {
+    const QString path = ChooseOpenFile(AOwner, QStringLiteral("选择要上传的图书封面"), AFolder, AFilter);
+    if (path.isEmpty())
+        return std::nullopt;
+    AFolder = QFileInfo(path).absolutePath();
+    TCoverFile cover = ReadCoverFile(path);
+    if (cover.Result != TCoverFile::TResult::Accepted) {
+        RefuseCover(cover, AOwner);
+        return std::nullopt;
+    }
+    AImage->setPixmap(QPixmap::fromImage(cover.Picture)
+                          .scaled(AImage->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    return cover;
 }
 
 bool UploadCoverImage(const QByteArray& ABytes, THandle AProgressTarget, QString& AReply) {

@@ -6,8 +6,10 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <optional>
 
 class QProgressBar;
+class QLabel;
 class QWidget;
 
 namespace tessaro {
@@ -35,6 +37,12 @@ TCoverFile ReadCoverFile(const QString& AFileName);
 /// Refuses a cover that was not accepted: "图片超过限定大小！" for a file above the limit; any other
 /// refusal raises, for the handler guard to log and show.
 void RefuseCover(const TCoverFile& AFile, QWidget* AOwner);
+
+/// Asks for a cover with the open-file dialog "选择要上传的图书封面" (starting in AFolder, which becomes
+/// the chosen file's folder), checks it and shows it in the label; nullopt when cancelled or refused
+/// (as RefuseCover refuses).
+std::optional<TCoverFile> ChooseCover(QWidget* AOwner, QString& AFolder, const QString& AFilter,
+                                      QLabel* AImage);
 
 /// Sends "image.upload" with the Base64 of the bytes on a worker thread and waits, serving the GUI;
 /// progress goes to the window as WM_COVER_UPLOAD_PROGRESS. True when the transport succeeded.

@@ -102,19 +102,11 @@ void TfrmBookEditShow::ShowData() {
 }
 
 void TfrmBookEditShow::cxbtnLoadPicClick() {
-    const QString path = ChooseOpenFile(this, QStringLiteral("选择要上传的图书封面"), FCoverFolder,
-                                        QStringLiteral("所有(jpg;png)|*.jpg;*.png|jpg|*.jpg|png|*.png"));
-    if (path.isEmpty())
+    const auto cover = ChooseCover(this, FCoverFolder,
+                                   QStringLiteral("所有(jpg;png)|*.jpg;*.png|jpg|*.jpg|png|*.png"), imgBook);
+    if (!cover)
         return;
-    FCoverFolder = QFileInfo(path).absolutePath();
-    const TCoverFile cover = ReadCoverFile(path);
-    if (cover.Result != TCoverFile::TResult::Accepted) {
-        RefuseCover(cover, this);
-        return;
-    }
-    FCoverBytes = cover.Bytes;
-    imgBook->setPixmap(QPixmap::fromImage(cover.Picture)
-                           .scaled(imgBook->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    FCoverBytes = cover->Bytes;
     FNewPicture = true;
 }
 

@@ -160,14 +160,10 @@ void TfrmBookOfRecommend::TypeLabelClick(QLabel* ALabel) {
 }
 
 std::vector<TGridColumn> TfrmBookOfRecommend::Columns() const {
-    return {
-        {"IsLoadDown", "", 30, Qt::AlignCenter, false, false, false, true},
-        {"BOOK_NAME", "图书名称", 260},
-        {"ISBN", "ISBN", 120},
-        {"PRICE", "定价", 80, Qt::AlignRight | Qt::AlignVCenter, true, true},
-        {"PUBLISH_COMPANY", "出版社", 180},
-        {"PUBLISH_DATE", "创建日期", 100, Qt::AlignLeft | Qt::AlignVCenter, true, false, false, false, true},
-    };
+    std::vector<TGridColumn> columns = LeadingColumns();
+    columns.push_back(
+        {"PUBLISH_DATE", "创建日期", 100, Qt::AlignLeft | Qt::AlignVCenter, true, false, false, false, true});
+    return columns;
 }
 
 QList<QPushButton*> TfrmBookOfRecommend::CommandButtons() const {

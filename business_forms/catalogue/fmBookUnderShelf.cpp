@@ -51,14 +51,9 @@ void TfrmBookUnderShelf::FormDestroy() {
 }
 
 std::vector<TGridColumn> TfrmBookUnderShelf::Columns() const {
-    return {
-        {"IsLoadDown", "", 30, Qt::AlignCenter, false, false, false, true},
-        {"BOOK_NAME", "图书名称", 260},
-        {"ISBN", "ISBN", 120},
-        {"PRICE", "定价", 80, Qt::AlignRight | Qt::AlignVCenter, true, true},
-        {"PUBLISH_COMPANY", "出版社", 180},
-        {"PACKAGESIZE", "包册数", 70},
-    };
+    std::vector<TGridColumn> columns = LeadingColumns();
+    columns.push_back({"PACKAGESIZE", "包册数", 70});
+    return columns;
 }
 
 QList<QPushButton*> TfrmBookUnderShelf::CommandButtons() const {

@@ -163,6 +163,16 @@ QLineEdit* TfrmComBookPage::AddCondition(const QString& ACaption, const QString&
     return edit;
 }
 
+std::vector<TGridColumn> TfrmComBookPage::LeadingColumns() {
+    return {
+        {"IsLoadDown", "", 30, Qt::AlignCenter, false, false, false, true},
+        {"BOOK_NAME", "图书名称", 260},
+        {"ISBN", "ISBN", 120},
+        {"PRICE", "定价", 80, Qt::AlignRight | Qt::AlignVCenter, true, true},
+        {"PUBLISH_COMPANY", "出版社", 180},
+    };
+}
+
 void TfrmComBookPage::SetSearchPicture(TImgType AType) {
     if (FormUI().LoadImg(btnSearch, AType))
         btnSearch->setText(QString());

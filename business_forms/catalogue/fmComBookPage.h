@@ -97,6 +97,8 @@ protected:
     virtual void AfterQuery(bool ARan, bool AHasRows) = 0;
     /// The grid's columns.
     virtual std::vector<TGridColumn> Columns() const = 0;
+    /// The selection, name, ISBN, price and publisher columns the pages begin with.
+    static std::vector<TGridColumn> LeadingColumns();
     /// The command buttons enabled with rows.
     virtual QList<QPushButton*> CommandButtons() const = 0;
     void SetCommandsEnabled(bool AEnabled);

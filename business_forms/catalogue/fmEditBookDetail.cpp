@@ -405,22 +405,14 @@ void TfrmEditBookDetail::closeEvent(QCloseEvent* AEvent) {
 }
 
 void TfrmEditBookDetail::btnUploadClick() {
-    const QString path = ChooseOpenFile(this, QStringLiteral("选择要上传的图书封面"), FCoverFolder,
-                                        QStringLiteral("所有(png;jpg)|*.jpg;*.png|png|*.png|jpg|*.jpg"));
-    if (path.isEmpty())
+    const auto cover = ChooseCover(this, FCoverFolder,
+                                   QStringLiteral("所有(png;jpg)|*.jpg;*.png|png|*.png|jpg|*.jpg"), imgCover);
+    if (!cover)
         return;
-    FCoverFolder = QFileInfo(path).absolutePath();
-    const TCoverFile cover = ReadCoverFile(path);
-    if (cover.Result != TCoverFile::TResult::Accepted) {
-        RefuseCover(cover, this);
-        return;
-    }
-    imgCover->setPixmap(QPixmap::fromImage(cover.Picture)
-                            .scaled(imgCover->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     SetBusy(true);
     QPointer<TfrmEditBookDetail> alive(this);
     QString reply;
-    const bool ok = UploadCoverImage(cover.Bytes, Handle(), reply);
+    const bool ok = UploadCoverImage(cover->Bytes, Handle(), reply);
     if (!alive)
         return;
     SetBusy(false);

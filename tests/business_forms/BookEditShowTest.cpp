@@ -23,7 +23,7 @@ protected:
                                                                   {"B2", "呐喊", "", ""},
                                                                   {"B3", "围城", "", ""}}));
         sim().sim.setRouterReply("image.upload", readFixture("image-upload.xml"));
-        sim().sim.setRouterReply("combook.image.update", kAccepted);
+        sim().sim.setRouterReply("combook.image.update", kCommandAccepted);
         files = std::make_unique<TOpenFileAnswers>([this](const TOpenFileRecord&) { return chosen; });
         form = Host<TfrmBookOfPublished>();
         form->btnSearchClick();

@@ -68,7 +68,7 @@ protected:
             return Catalogs({});
         });
         sim().sim.setRouterReply("image.upload", readFixture("image-upload.xml"));
-        sim().sim.setRouterReply("combook.update", kAccepted);
+        sim().sim.setRouterReply("combook.update", kCommandAccepted);
         files = std::make_unique<TOpenFileAnswers>([this](const TOpenFileRecord&) { return chosen; });
     }
     void TearDown() override {

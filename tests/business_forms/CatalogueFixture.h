@@ -27,8 +27,8 @@ inline QString CatalogueReply(const QList<QStringList>& ABooks) {
     return xml + "</combooks></combookQueryResponse>";
 }
 
-inline const QString kAccepted = QStringLiteral("<response successful=\"true\"/>");
-inline const QString kNotAccepted = QStringLiteral("<response successful=\"false\"/>");
+inline const QString kCommandAccepted = QStringLiteral("<response successful=\"true\"/>");
+inline const QString kCommandRefused = QStringLiteral("<response successful=\"false\"/>");
 
 /// The local schema, the real console against a test platform, the catalogue access object, the Qt
 /// window-message dispatcher and boxes answered through the seam (confirmed unless a test says otherwise).

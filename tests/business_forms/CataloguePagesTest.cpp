@@ -181,7 +181,7 @@ TEST_F(PublishedPageTest, TakeOffShelfAndDeleteAskFirstThenReportAndReloadTheSam
         answer = nullptr;
         EXPECT_TRUE(Sent(c.Method).empty());
 
-        sim().sim.setRouterReply(c.Method, kNotAccepted);
+        sim().sim.setRouterReply(c.Method, kCommandRefused);
         const std::size_t queries = Sent("combook.query").size();
         boxes->Clear();
         (form->*c.Click)();
@@ -189,7 +189,7 @@ TEST_F(PublishedPageTest, TakeOffShelfAndDeleteAskFirstThenReportAndReloadTheSam
         EXPECT_EQ(Sent("combook.query").size(), queries);
         EXPECT_EQ(form->Books()->RecordCount(), 2);
 
-        sim().sim.setRouterReply(c.Method, kAccepted);
+        sim().sim.setRouterReply(c.Method, kCommandAccepted);
         boxes->Clear();
         (form->*c.Click)();
         EXPECT_EQ(Sent(c.Method).back().value("bookIds"), "B2");
@@ -330,7 +330,7 @@ TEST_F(RecommendPageTest, MovesSendTheirDealTypeWithTheIdsInRowOrderAndReloadOnl
     Tick(*form->Books(), {1, 0}); // the first book is moved too, up as well
     for (const auto& move : moves) {
         SCOPED_TRACE(move.DealType);
-        sim().sim.setRouterReply("commendbook.update", kAccepted);
+        sim().sim.setRouterReply("commendbook.update", kCommandAccepted);
         const std::size_t queries = Sent("combook.query").size();
         boxes->Clear();
         form->MoveClick(move.DealType);
@@ -360,11 +360,11 @@ TEST_F(RecommendPageTest, CancellingARecommendationAsksFirst) {
     EXPECT_EQ(Texts(), QStringList{"\r\n  确认取消所选图书推荐类型？"});
     EXPECT_TRUE(Sent("commendbook.delete").empty());
     answer = nullptr;
-    sim().sim.setRouterReply("commendbook.delete", kNotAccepted);
+    sim().sim.setRouterReply("commendbook.delete", kCommandRefused);
     boxes->Clear();
     form->btnCancelCommendClick();
     EXPECT_EQ(Texts(), QStringList({"\r\n  确认取消所选图书推荐类型？", "\r\n所选图书取消推荐失败！"}));
-    sim().sim.setRouterReply("commendbook.delete", kAccepted);
+    sim().sim.setRouterReply("commendbook.delete", kCommandAccepted);
     boxes->Clear();
     form->btnCancelCommendClick();
     EXPECT_EQ(Sent("commendbook.delete").back().value("commendType"), "0");
@@ -414,8 +414,8 @@ TEST_F(UnderShelfPageTest, ASearchAsksForBooksOffSaleByTheirCreationDates) {
 TEST_F(UnderShelfPageTest, PuttingBackOnSaleReportsThenReloadsAndADeleteReloadsSilently) {
     form->btnSearchClick();
     Tick(*form->Books(), {0});
-    sim().sim.setRouterReply("combook.shelf", kAccepted);
-    sim().sim.setRouterReply("combook.delete", kAccepted);
+    sim().sim.setRouterReply("combook.shelf", kCommandAccepted);
+    sim().sim.setRouterReply("combook.delete", kCommandAccepted);
     boxes->Clear();
     form->btnUpShelfClick();
     EXPECT_EQ(Texts(), QStringList({"\r\n  确认上架所选图书？", "\r\n所选图书上架成功。"}));
@@ -476,13 +476,13 @@ TEST_F(CommendTypeChooserTest, TheTickedTypesGoLaterFirstWithAFinalCommaAndSucce
     for (int i : {0, 1, 2})
         chooser->Boxes()[i]->setChecked(true);
     EXPECT_EQ(chooser->ChosenTypes(), "8,3,1,");
-    sim().sim.setRouterReply("commendbook.add", kNotAccepted);
+    sim().sim.setRouterReply("commendbook.add", kCommandRefused);
     boxes->Clear();
     chooser->btnOKClick();
     EXPECT_TRUE(Texts().isEmpty());
     EXPECT_EQ(chooser->result(), 0);
 
-    sim().sim.setRouterReply("commendbook.add", kAccepted);
+    sim().sim.setRouterReply("commendbook.add", kCommandAccepted);
     chooser->btnOKClick();
     const TRecordedRequest sent = Sent("commendbook.add").back();
     EXPECT_EQ(sent.value("commendTypes"), "8,3,1,");
