@@ -97,7 +97,8 @@ void TfrmBookOfRecommend::BuildLabels() {
     const QFontMetrics metrics(font);
     std::vector<int> widths;
     for (const QString& title : FTitles)
-        widths.push_back(metrics.horizontalAdvance(u' ' + title + u' '));
+        // Two pixels more for the border of the selected look.
+        widths.push_back(metrics.horizontalAdvance(u' ' + title + u' ') + 2);
     const int startX = lblCommendCaption->x() + lblCommendCaption->width() + kLabelGap;
     const int step = lblCommendCaption->height() + 6;
     const TFlowPlacement placement =

@@ -3,6 +3,7 @@
 #include "CatalogueGallery.h"
 
 #include "AccessManagerGlobals.h"
+#include "ApplicationConsole.h"
 #include "Fixtures.h"
 #include "catalogue/fmBookEditShow.h"
 #include "catalogue/fmBookOfPublished.h"
@@ -75,6 +76,10 @@ void DemoCover(const QString& AName) {
 } // namespace
 
 void ShootCatalogue(Gallery& AGallery, PlatformSimulator& ASimulator) {
+    // A console of its own: the windows shot before may have left the remote-call slots unbound.
+    TApplicationConsole console;
+    console.SetServiceKeys(PlatformSimulator::TestAppKey, PlatformSimulator::TestSecret);
+    console.SetWWW(ASimulator.baseUrl());
     BookEditAccess = std::make_unique<TBookEditAccessBase>();
     ASimulator.setRouterReply("combook.query", Books());
     ASimulator.setRouterReply("combook.catalog.get",
@@ -95,6 +100,13 @@ void ShootCatalogue(Gallery& AGallery, PlatformSimulator& ASimulator) {
     published->SetDetailCollapsed(false);
     published->btnSearchClick();
     Settle(100);
+    if (published->Books()->IsEmpty()) {
+        const TRecordedRequest last = ASimulator.lastRequest();
+        AGallery.Fail("the catalogue query read no books: " + last.RouterMethod + ' ' + last.Problem);
+        delete published;
+        BookEditAccess.reset();
+        return;
+    }
     published->LayBadges();
     AGallery.Shoot(*published, "TfrmBookOfPublished");
 
