@@ -7,6 +7,13 @@
 
 namespace tessaro {
 
+/// What sending one supplier's cart page came to.
+enum class TCartSendResult {
+    Sent,    ///< the platform accepted the order; its lines left the cart
+    Refused, ///< refused or not answered; the cart is as it was
+    Empty,   ///< none of the page's lines is in the cart any more; nothing was sent
+};
+
 /// A search of a supplier's platform catalogue; every field travels under its key as typed.
 struct TBookOrderRecord {
     QString SupplierId; ///< after a search, the supplier whose books the reply holds
@@ -112,6 +119,11 @@ public:
     void UpBookOrder(Dataset& AHeaders, Dataset& ALines, QString& AReply) const;
     /// UpBookOrder, true when the platform accepted the order (its error is shown otherwise).
     bool DoUpBookOrder(Dataset& AHeaders, Dataset& ALines) const;
+    /// Sends a cart page as one order: under the supplier's locked header it takes those of the page's
+    /// lines that are still in the cart, with the cart's amounts, uploads them and, once the platform
+    /// accepted, removes exactly those lines (and an emptied header) in the same transaction. Another
+    /// station's change of that cart waits until the order is settled.
+    TCartSendResult SendCartOrder(const QString& ASupplierId, Dataset& AHeader, Dataset& ALines) const;
     /// One page of the supplier's catalogue into the supplier row and line datasets, stamped as a cart;
     /// ASuppliers gets "id,name,count" of each matching supplier joined by ";". Updates SupplierId and an
     /// empty OrderBy from the reply. False, changing nothing, when the call fails or the system is offline.

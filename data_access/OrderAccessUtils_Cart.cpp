@@ -213,6 +213,23 @@ void DropHeaderIfEmpty(soci::session& ASession, const QString& AHeaderId, const 
         {kCart, AHeaderId, LogInUserName, ASupplierId, kCart, AHeaderId});
 }
 
+// Deletes the header's lines that one of the book conditions selects, in batches.
+void DeleteLines(soci::session& ASession, const SqlDialect& ADialect, const QString& AHeaderId,
+                 const QList<TSqlFilter>& ABooks) {
+    QList<TSqlBatchItem> statements;
+    for (qsizetype first = 0; first < ABooks.size(); first += kRowsPerDelete) {
+        TSqlFilter any;
+        for (qsizetype i = first; i < std::min(ABooks.size(), first + kRowsPerDelete); ++i)
+            any = any.IsEmpty() ? ABooks[i] : any || ABooks[i];
+        const TSqlFragment where =
+            (TSqlFilter::Equal("DetailState", kCart) && TSqlFilter::Equal("ORDER_ID", AHeaderId) && any)
+                .Render();
+        statements << TSqlBatchItem{NumberSqlMarkers("DELETE FROM " + Lines() + " WHERE " + where.Sql),
+                                    where.Params};
+    }
+    DBAccess->ExcSqlBatch(ASession, ADialect, statements);
+}
+
 void PutLine(soci::session& ASession, const QString& AHeaderId, const TCartBook& ABook, qlonglong AAmount) {
     const QString where = QStringLiteral(" WHERE DetailState = :p1 AND ORDER_ID = :p2 AND RBookID = :p3 AND "
                                          "Book_ID = :p4");
@@ -334,18 +351,7 @@ void TOrderAccess::DeleteBookOrder(const QString& ASupplierId, Dataset& ALines) 
         const QString header = LockedHeader(ASession, ADialect, ASupplierId);
         if (header.isEmpty())
             return;
-        QList<TSqlBatchItem> statements;
-        for (qsizetype first = 0; first < books.size(); first += kRowsPerDelete) {
-            TSqlFilter any;
-            for (qsizetype i = first; i < std::min(books.size(), first + kRowsPerDelete); ++i)
-                any = any.IsEmpty() ? books[i] : any || books[i];
-            const TSqlFragment where =
-                (TSqlFilter::Equal("DetailState", kCart) && TSqlFilter::Equal("ORDER_ID", header) && any)
-                    .Render();
-            statements << TSqlBatchItem{NumberSqlMarkers("DELETE FROM " + Lines() + " WHERE " + where.Sql),
-                                        where.Params};
-        }
-        DBAccess->ExcSqlBatch(ASession, ADialect, statements);
+        DeleteLines(ASession, ADialect, header, books);
         DropHeaderIfEmpty(ASession, header, ASupplierId);
     });
 }
@@ -428,6 +434,63 @@ bool TOrderAccess::DoUpBookOrder(Dataset& AHeaders, Dataset& ALines) const {
     QString reply;
     UpBookOrder(AHeaders, ALines, reply);
     return CheckUpSuccess(reply, true);
+}
+
+TCartSendResult TOrderAccess::SendCartOrder(const QString& ASupplierId, Dataset& AHeader,
+                                            Dataset& ALines) const {
+    if (ALines.State() != DatasetState::Browse)
+        ALines.Post();
+    TCartSendResult result = TCartSendResult::Empty;
+    InCartTransaction([&](soci::session& ASession, const SqlDialect& ADialect) {
+        const QString header = LockedHeader(ASession, ADialect, ASupplierId);
+        if (header.isEmpty())
+            return;
+        const auto stored = DBAccess->OpenDataSet(ASession,
+                                                  "SELECT RBookID, Book_ID, ORDER_AMOUNT FROM " + Lines() +
+                                                      " WHERE DetailState = :p1 AND ORDER_ID = :p2",
+                                                  TSqlParams{kCart, header});
+        QHash<QString, QVariant> cart;
+        for (stored->First(); !stored->Eof(); stored->Next())
+            cart.insert(stored->Fields(0).AsString() + u'\x1f' + stored->Fields(1).AsString(),
+                        stored->Fields(2).Value());
+
+        // The order carries the page's lines that are still in the cart, as the cart holds them now.
+        const std::unique_ptr<Dataset> lines = ALines.CloneLayout();
+        const QString orderId = AHeader.IsEmpty() ? QString() : AHeader.FieldByName("ORDER_ID").AsString();
+        QList<TSqlFilter> sent;
+        {
+            const TControlsDisabledScope quiet(ALines);
+            const int recNo = ALines.RecNo();
+            for (ALines.First(); !ALines.Eof(); ALines.Next()) {
+                const auto found = cart.constFind(BookKey(ALines, "RBookID", "Book_ID"));
+                if (found == cart.constEnd())
+                    continue;
+                lines->Append();
+                for (int i = 0; i < ALines.FieldCount(); ++i)
+                    lines->Fields(i).SetValue(ALines.Fields(i).Value());
+                lines->FieldByName(QStringLiteral("ORDER_AMOUNT")).SetValue(found.value());
+                if (!orderId.isEmpty())
+                    lines->FieldByName(QStringLiteral("ORDER_ID")).SetAsString(orderId);
+                lines->Post();
+                sent << (TSqlFilter::Equal("RBookID",
+                                           ALines.FieldByName(QStringLiteral("RBookID")).AsString()) &&
+                         TSqlFilter::Equal("Book_ID",
+                                           ALines.FieldByName(QStringLiteral("Book_ID")).AsString()));
+            }
+            if (recNo > 0)
+                ALines.SetRecNo(recNo);
+        }
+        if (sent.isEmpty())
+            return;
+        result = TCartSendResult::Refused;
+        lines->First();
+        if (!DoUpBookOrder(AHeader, *lines))
+            return;
+        result = TCartSendResult::Sent;
+        DeleteLines(ASession, ADialect, header, sent);
+        DropHeaderIfEmpty(ASession, header, ASupplierId);
+    });
+    return result;
 }
 
 bool TOrderAccess::GetOrderBook(TBookOrderRecord& ARecord, Dataset& ASuppliers, Dataset& ALines,

@@ -288,5 +288,9 @@ int main(int argc, char** argv) {
          ok;
     ok = save(header(QSize(400, 60), QStringLiteral("数据库设置")), root + "/Main/DatabaseHeader.jpg") && ok;
     ok = save(label(QStringLiteral("K"), QSize(32, 32), QColor(46, 140, 220)), root + "/Icon.ico") && ok;
+    // Book ordering: the marks of unpublished books and of orders placed on another's behalf.
+    ok = save(label(QStringLiteral("未"), QSize(16, 16), QColor(230, 120, 30)), root + "/Icon/NotPub.png") && ok;
+    ok = save(label(QStringLiteral("代"), QSize(16, 16), QColor(200, 60, 60)), root + "/Icon/DaiOrder.png") && ok;
+    ok = save(chipClose(), root + "/Main/TabCloseDown.PNG") && ok;
     return ok ? 0 : 1;
 }

@@ -1,4 +1,5 @@
 #include "OrderingFixture.h"
+#include "OrderingRows.h"
 #include "ordering/fmBookOrderShow.h"
 #include "settings/uAppPaths.h"
 #include "uMsgUtils.h"
@@ -15,22 +16,7 @@ namespace {
 
 /// A catalogue row as the supplier search gives it.
 std::unique_ptr<Dataset> CatalogueRow(const QString& ABookId, const QString& AImageUrl) {
-    auto set = std::make_unique<Dataset>(std::vector<FieldDef>{{"ImageUrl"},
-                                                               {"Url"},
-                                                               {"RBookName"},
-                                                               {"Book_ID"},
-                                                               {"Author"},
-                                                               {"StandISBN"},
-                                                               {"ISBN"},
-                                                               {"PublishComName"},
-                                                               {"PublishDate"},
-                                                               {"BCID"},
-                                                               {"ZZID"},
-                                                               {"KBID"},
-                                                               {"EXT_ISBN"},
-                                                               {"PackageSize"},
-                                                               {"PageCount"},
-                                                               {"PRICE", FieldType::Float}});
+    auto set = std::make_unique<Dataset>(CatalogueDetailLayout());
     set->AppendRecord({AImageUrl, "http://shop/b1", "活着", ABookId, "余华", "张三", "9787506365437",
                        "作家出版社", "2012-08", "1", "平装", "32开", "", "1", "191", 12.5});
     set->First();
@@ -38,21 +24,7 @@ std::unique_ptr<Dataset> CatalogueRow(const QString& ABookId, const QString& AIm
 }
 
 std::unique_ptr<Dataset> ImportRow() {
-    auto set = std::make_unique<Dataset>(std::vector<FieldDef>{{"image_Url"},
-                                                               {"BOOK_NAME"},
-                                                               {"Book_ID"},
-                                                               {"AUTHOR"},
-                                                               {"TRANSLATOR"},
-                                                               {"ISBN"},
-                                                               {"PUBLISH_COMPANY"},
-                                                               {"PUBLISH_DATE"},
-                                                               {"CODE_EDITION"},
-                                                               {"CODE_BINDING"},
-                                                               {"CODE_FORMAT"},
-                                                               {"ATTACH"},
-                                                               {"PACKAGESIZE"},
-                                                               {"PAGE_NUM", FieldType::Integer},
-                                                               {"PRICE", FieldType::Float}});
+    auto set = std::make_unique<Dataset>(ImportDetailLayout());
     set->AppendRecord({"", "围城", "", "钱锺书", "", "9787020090006", "人民文学出版社", "1991-02", "2",
                        "精装", "16开", "光盘", "2", 320, 0.0});
     set->First();

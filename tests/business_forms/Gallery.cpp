@@ -9,6 +9,7 @@
 #include "FactoryBussiness.h"
 #include "GalleryShooter.h"
 #include "HandheldRight.h"
+#include "OrderingGallery.h"
 #include "PlatformSimulator.h"
 #include "StatementLedger.h"
 #include "TestDatabase.h"
@@ -440,6 +441,7 @@ int main(int argc, char** argv) {
         gallery.Shoot(*received, "TfrmLoadCheckAccount");
         received.reset();
         ShootWorkbench(gallery);
+        ShootOrdering(gallery, simulator);
         FactoryBussiness = std::make_unique<erp::TFactoryBussiness>();
         ShootWizard(gallery);
         ShootShipping(gallery);

@@ -1,0 +1,24 @@
+#include "OrderingForms.h"
+
+namespace tessaro {
+
+void RegisterOrderingForms(std::map<QString, TFormFactory>& ARegistry, TSupplierPickerOpener APicker) {
+    const TFormFactory sentOrders = [APicker](QWidget* AOwner, const QVariant& AParam) -> TfrmTableForm* {
+        auto* form = RunFormCreate(new TfrmSendOrder(AOwner, AParam));
+        form->SelectFactoryByNet = APicker;
+        frmSendOrder = form;
+        return form;
+    };
+    const TFormFactory ordering = [](QWidget* AOwner, const QVariant& AParam) -> TfrmTableForm* {
+        auto* form = RunFormCreate(new TfrmBookOrderNew(AOwner, AParam.toString()));
+        form->TabNumber = 11;
+        frmBookOrderNew = form;
+        return form;
+    };
+    ARegistry[QStringLiteral("frmBookOrder")] = ordering;
+    ARegistry[QStringLiteral("TfrmBookOrderNew")] = ordering;
+    ARegistry[QStringLiteral("frmSendOrder")] = sentOrders;
+    ARegistry[QStringLiteral("TfrmSendOrder")] = sentOrders;
+}
+
+} // namespace tessaro

@@ -1,0 +1,97 @@
+#include "OrderingRules.h"
+
+#include "CommonFunction.h"
+#include "NumberText.h"
+
+#include <limits>
+
+namespace tessaro {
+
+namespace {
+
+bool AllDigits(const QString& AText) {
+    for (const QChar c : AText)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+} // namespace
+
+TAmountAction CheckOrderAmount(const QString& AText) {
+    const QString text = AText.trimmed();
+    if (text.isEmpty())
+        return TAmountAction::Remove;
+    if (!AllDigits(text))
+        return TAmountAction::Reject;
+    bool ok = false;
+    const qlonglong amount = text.toLongLong(&ok);
+    if (!ok || amount > std::numeric_limits<qint32>::max())
+        return TAmountAction::Reject;
+    return amount == 0 ? TAmountAction::Remove : TAmountAction::Store;
+}
+
+std::optional<TSupplierText> ParseSupplierText(const QString& AText) {
+    if (AText.trimmed().isEmpty())
+        return std::nullopt;
+    QStringList parts = AText.split(u';');
+    if (parts.size() < 2)
+        return std::nullopt;
+    TSupplierText supplier;
+    supplier.Id = parts.takeFirst().trimmed();
+    if (parts.size() >= 2 && AllDigits(parts.last().trimmed()))
+        supplier.QQ = parts.takeLast().trimmed();
+    supplier.Name = parts.join(u';').trimmed();
+    if (supplier.Id.isEmpty() || supplier.Name.isEmpty())
+        return std::nullopt;
+    return supplier;
+}
+
+TCartTotals CartTotals(Dataset& ALines) {
+    TCartTotals totals;
+    const Field* amount = ALines.FindField(QStringLiteral("ORDER_AMOUNT"));
+    const Field* price = ALines.FindField(QStringLiteral("PRICE"));
+    if (!amount || ALines.IsEmpty())
+        return totals;
+    const int recNo = ALines.RecNo();
+    for (ALines.First(); !ALines.Eof(); ALines.Next()) {
+        const qlonglong copies = amount->AsString().trimmed().toLongLong();
+        totals.Copies += copies;
+        if (price && !price->IsNull())
+            totals.Value += static_cast<double>(copies) * price->AsFloat();
+    }
+    if (recNo > 0)
+        ALines.SetRecNo(recNo);
+    return totals;
+}
+
+QString CartValueText(double AValue) {
+    return QStringLiteral("￥") + NumberText(AValue);
+}
+
+QDate DateOfText(const QString& AText) {
+    const QString text = AText.trimmed();
+    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    return date.isValid() ? date : QDate::fromString(text, QStringLiteral("yyyyMMdd"));
+}
+
+QString SendOrderStateText(const QString& AState) {
+    if (AState == u"0")
+        return QStringLiteral("未处理");
+    if (AState == u"1" || AState == u"2")
+        return QStringLiteral("处理中");
+    if (AState == u"3" || AState == u"4" || AState == u"5")
+        return QStringLiteral("已配货");
+    return AState;
+}
+
+QString DiscountText(const QString& AFraction) {
+    const QString text = AFraction.trimmed();
+    if (text.isEmpty())
+        return {};
+    bool ok = false;
+    const double fraction = text.toDouble(&ok);
+    return ok ? NumberText(fraction * 100) + u'%' : text;
+}
+
+} // namespace tessaro

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Dataset.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace tessaro {
+
+/// What a typed order amount does to the cart.
+enum class TAmountAction {
+    Store,  ///< a whole number from 1 to 2147483647
+    Remove, ///< "0" or empty
+    Reject, ///< anything else: nothing changes and the cell shows the cart's amount again
+};
+TAmountAction CheckOrderAmount(const QString& AText);
+
+/// A supplier handed between screens as "id;name[;qq]".
+struct TSupplierText {
+    QString Id;
+    QString Name;
+    QString QQ;
+};
+/// With three or more parts the last is the messenger number only when it is empty or digits, so a ";"
+/// in a name survives; nullopt without an id or a name.
+std::optional<TSupplierText> ParseSupplierText(const QString& AText);
+
+/// The sum of the amounts and of amount times price over a page's lines.
+struct TCartTotals {
+    qlonglong Copies = 0;
+    double Value = 0;
+};
+/// The cursor ends where it was.
+TCartTotals CartTotals(Dataset& ALines);
+/// "￥" and the value in general format (not rounded to cents).
+QString CartValueText(double AValue);
+
+/// The date a date box holds ("yyyy-MM-dd" or eight digits); invalid for none.
+QDate DateOfText(const QString& AText);
+
+/// The text of a sent order's state.
+QString SendOrderStateText(const QString& AState);
+/// A stored discount fraction as a percentage ("65%"); empty for no value.
+QString DiscountText(const QString& AFraction);
+
+} // namespace tessaro
