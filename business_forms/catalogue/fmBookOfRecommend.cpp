@@ -3,6 +3,7 @@
 #include "AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "forms/FormGuard.h"
+#include "ordering/FlowLabelRow.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -129,10 +130,8 @@ void TfrmBookOfRecommend::BuildLabels() {
 
 void TfrmBookOfRecommend::SetLabelLook(QLabel* ALabel, bool ASelected) {
     ALabel->setProperty("Tag", ASelected ? 2 : 1);
-    ALabel->setStyleSheet(
-        ASelected ? QStringLiteral("background: rgb(85, 187, 238); border: 1px solid rgb(73, 184, "
-                                   "237); color: white;")
-                  : QStringLiteral("background: transparent; border: none; color: black;"));
+    ALabel->setProperty("normal", QStringLiteral("black"));
+    HighlightFlowLabel(ALabel, ASelected);
 }
 
 bool TfrmBookOfRecommend::eventFilter(QObject* AWatched, QEvent* AEvent) {
@@ -140,8 +139,7 @@ bool TfrmBookOfRecommend::eventFilter(QObject* AWatched, QEvent* AEvent) {
     if (label && FLabels.contains(label)) {
         const bool selected = label->property("Tag").toInt() == 2;
         if (AEvent->type() == QEvent::Enter && !selected)
-            label->setStyleSheet(QStringLiteral(
-                "background: rgb(85, 187, 238); border: 1px solid rgb(73, 184, 237); color: white;"));
+            HighlightFlowLabel(label, true);
         else if (AEvent->type() == QEvent::Leave && !selected)
             SetLabelLook(label, false);
         else if (AEvent->type() == QEvent::MouseButtonRelease)
