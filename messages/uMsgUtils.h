@@ -114,6 +114,8 @@ inline constexpr unsigned WM_SHOW_COMPANY_PAGE = WM_APP + 271;
 inline constexpr unsigned WM_SESSION_RELOGIN = WM_APP + 272;
 /// L: text of a platform error (sent): show it in a message box.
 inline constexpr unsigned WM_PLATFORM_ERROR_TEXT = WM_APP + 273;
+/// No parameters: a supplier got matched by hand; the return upload form recounts.
+inline constexpr unsigned WM_UPTH_SUPPLIER_MATCHED = WM_APP + 236;
 /// No parameters: the cart page sends its order now.
 inline constexpr unsigned WM_BOOK_ORDER_NOW = WM_APP + 274;
 /// L: text, a form key: open that form.

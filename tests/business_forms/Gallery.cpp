@@ -10,6 +10,7 @@
 #include "GalleryShooter.h"
 #include "HandheldRight.h"
 #include "OrderingGallery.h"
+#include "PartnerGallery.h"
 #include "PlatformSimulator.h"
 #include "StatementLedger.h"
 #include "TestDatabase.h"
@@ -447,6 +448,7 @@ int main(int argc, char** argv) {
         ShootShipping(gallery);
         ShootHosts(gallery);
         FactoryBussiness.reset();
+        test::ShootPartnerForms(gallery, simulator);
         test::ShootCatalogue(gallery, simulator);
         www.clear();
         wwwLogInUserOrPass = QString();
