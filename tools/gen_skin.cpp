@@ -280,6 +280,10 @@ int main(int argc, char** argv) {
     ok = save(quit(true), root + "/Main/imgQuitDownDialog.jpg") && ok;
     ok = save(chipClose(), root + "/Main/TabCloseNormal.PNG") && ok;
     ok = save(label(QStringLiteral("Q"), QSize(16, 16), QColor(46, 140, 220)), root + "/Public/QQ.png") && ok;
+    // The recommend-type badges of the own catalogue: the only type "0", the new type "14", any other.
+    ok = save(label(QStringLiteral("独"), QSize(18, 18), QColor(230, 120, 20)), root + "/Only.png") && ok;
+    ok = save(label(QStringLiteral("新"), QSize(18, 18), QColor(40, 160, 70)), root + "/New.png") && ok;
+    ok = save(label(QStringLiteral("荐"), QSize(18, 18), QColor(210, 50, 50)), root + "/Recommend.png") && ok;
     ok = save(header(QSize(420, 90), QStringLiteral("Kelmar数据交互系统")), root + "/Main/LoginHeader.jpg") &&
          ok;
     ok = save(header(QSize(400, 60), QStringLiteral("数据库设置")), root + "/Main/DatabaseHeader.jpg") && ok;

@@ -4,6 +4,7 @@
 #include "AccessManagerGlobals.h"
 #include "ApplicationConsole.h"
 #include "BaseInfo.h"
+#include "CatalogueGallery.h"
 #include "ClientBussiness.h"
 #include "FactoryBussiness.h"
 #include "GalleryShooter.h"
@@ -572,6 +573,7 @@ int main(int argc, char** argv) {
         ShootHosts(gallery);
         FactoryBussiness.reset();
         test::ShootPartnerForms(gallery, simulator);
+        test::ShootCatalogue(gallery, simulator);
         www.clear();
         wwwLogInUserOrPass = QString();
     }

@@ -1,0 +1,274 @@
+#include "catalogue/fmBookOfPublished.h"
+
+#include "AccessManagerGlobals.h"
+#include "boxes/MsgBoxUtils.h"
+#include "catalogue/fmBookEditShow.h"
+#include "catalogue/fmCommendTypeShow.h"
+#include "catalogue/fmEditBookDetail.h"
+#include "forms/FormGuard.h"
+#include "grid/QVGrid.h"
+#include "settings/uAppPaths.h"
+
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+namespace tessaro {
+
+QPointer<TfrmBookOfPublished> frmBookOfPublished;
+
+namespace {
+
+/// The picture column: "有图片" for a book with its own cover, "无图片" without.
+class TPictureFlagDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* AOption, const QModelIndex& AIndex) const override {
+        QStyledItemDelegate::initStyleOption(AOption, AIndex);
+        AOption->text = AIndex.data().toInt() == 1 ? QStringLiteral("有图片") : QStringLiteral("无图片");
+    }
+};
+
+const QString kEmptyPublished = QStringLiteral("您未发布任何图书,请从“未发布图书”挑选图书发布");
+
+} // namespace
+
+TfrmBookOfPublished::TfrmBookOfPublished(QWidget* AOwner, const QVariant& AParam)
+    : TfrmComBookPage(AOwner, AParam) {
+    setObjectName(QStringLiteral("frmBookOfPublished"));
+    setWindowTitle(QStringLiteral("发布的图书"));
+    edtKeyWord->setPlaceholderText(QStringLiteral("请输入图书名称/ISBN/出版社/作者"));
+    const QStringList names{QStringLiteral("btnCreateTime"), QStringLiteral("btnPublistDate"),
+                            QStringLiteral("btnPrice"), QStringLiteral("btnErpBookCode"),
+                            QStringLiteral("btnStoreTime")};
+    for (int i = 0; i < TBookSortKeys::sbCount; ++i) {
+        auto* button = new QPushButton(pnlTop);
+        button->setObjectName(names[i]);
+        button->setFlat(true);
+        SortRow->addWidget(button);
+        const auto sort = static_cast<TBookSortKeys::TButton>(i);
+        connect(button, &QPushButton::clicked, this,
+                [this, sort] { RunGuarded(QStringLiteral("SortClick"), [&] { SortClick(sort); }); });
+        FSortButtons[i] = button;
+        SetSortPicture(sort, TBookSortKeys::Entry(sort).Neutral);
+    }
+    SortRow->addStretch(1);
+    btnCommend =
+        AddCommand(QStringLiteral("推荐到..."), QStringLiteral("btnCommend"), [this] { btnCommendClick(); });
+    btnDownShelf =
+        AddCommand(QStringLiteral("下架"), QStringLiteral("btnDownShelf"), [this] { btnDownShelfClick(); });
+    btnDelete = AddCommand(QStringLiteral("删除"), QStringLiteral("btnDelete"), [this] { btnDeleteClick(); });
+    for (QLineEdit* edit : {edtKeyWord, edtBookName, edtISBN, edtErpBookCode, edtPublisher, edtAuthor})
+        SearchOnEnter(edit, true);
+    WatchFutureDate(edtPublishBegin, QStringLiteral("\n\r出版日期不能超过当前日期！"));
+    WatchFutureDate(edtPublishEnd, QStringLiteral("\n\r出版日期不能超过当前日期！"));
+    WatchFutureDate(edtCreateBegin, QStringLiteral("\n\r上架日期不能超过当前日期！"));
+    WatchFutureDate(edtCreateEnd, QStringLiteral("\n\r上架日期不能超过当前日期！"));
+    SetSearchPicture(itPubSearchMutil);
+    QTableView* view = cxtvComBook->View();
+    connect(view, &QTableView::clicked, this, [this](const QModelIndex& AIndex) {
+        RunGuarded(QStringLiteral("cxtvComBookClick"), [&] { CellClicked(AIndex); });
+    });
+    // Badges sit over cells: a scroll removes them and they are laid again where the rows now are.
+    for (QScrollBar* bar : {view->verticalScrollBar(), view->horizontalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this, [this] {
+            DestroyAllGridImg();
+            QTimer::singleShot(0, this, [this] { LayBadges(); });
+        });
+}
+
+void TfrmBookOfPublished::FormShow() {
+    TfrmComBookPage::FormShow();
+    SetDetailCollapsed(true);
+    for (QPushButton* button : FSortButtons)
+        button->setEnabled(false);
+}
+
+void TfrmBookOfPublished::FormDestroy() {
+    TfrmComBookPage::FormDestroy();
+    if (frmBookOfPublished == this)
+        frmBookOfPublished = nullptr;
+}
+
+std::vector<TGridColumn> TfrmBookOfPublished::Columns() const {
+    std::vector<TGridColumn> columns{
+        {"IsLoadDown", "", 30, Qt::AlignCenter, false, false, false, true},
+        {"VERSION", "图片", 70},
+        {"BOOK_NAME", "图书名称", 240},
+        {"ISBN", "ISBN", 110},
+        {"PRICE", "定价", 70, Qt::AlignRight | Qt::AlignVCenter, true, true},
+        {"PUBLISH_COMPANY", "出版社", 150},
+        {"STOCK", "库存", 60},
+        {"PACKAGESIZE", "包册数", 60},
+        {"RESUME", "操作", 60, Qt::AlignCenter},
+    };
+    return columns;
+}
+
+QList<QPushButton*> TfrmBookOfPublished::CommandButtons() const {
+    QList<QPushButton*> buttons{btnCommend, btnDownShelf, btnDelete};
+    for (QPushButton* button : FSortButtons)
+        buttons << button;
+    return buttons;
+}
+
+TBookQueryCondRecord TfrmBookOfPublished::Condition() {
+    bool cleared[2] = {false, false};
+    TBookQueryCondRecord record =
+        TBookQueryRules::Fill(Inputs(), QStringLiteral("1"), FPager.PageText(), cleared);
+    if (cleared[0])
+        edtPriceBegin->clear();
+    if (cleared[1])
+        edtPriceEnd->clear();
+    record.ComCodeCatalog = FCascade.Code();
+    record.OrderBy = FSortKey;
+    return record;
+}
+
+void TfrmBookOfPublished::BeforeQuery() {
+    DestroyAllGridImg();
+    FDefaultOrder = FSortKey.isEmpty();
+    if (FDefaultOrder)
+        SetCommandsEnabled(true);
+}
+
+void TfrmBookOfPublished::AfterQuery(bool, bool AHasRows) {
+    cxtvComBook->View()->setItemDelegateForColumn(1, new TPictureFlagDelegate(cxtvComBook->View()));
+    if (!AHasRows) {
+        SetEmptyText(kEmptyPublished);
+        SetCommandsEnabled(false);
+        btnNextPage->setEnabled(false);
+        return;
+    }
+    SetCommandsEnabled(true);
+    if (FDefaultOrder)
+        ShowDefaultOrder();
+    btnNextPage->setEnabled(true);
+    LayBadges();
+}
+
+void TfrmBookOfPublished::SetSortPicture(TBookSortKeys::TButton AButton, TImgType AType) {
+    FormUI().LoadImg(FSortButtons[AButton], AType);
+    FSortButtons[AButton]->setProperty("ImgType", static_cast<int>(AType));
+}
+
+TImgType TfrmBookOfPublished::PictureOf(const QPushButton* AButton) {
+    return static_cast<TImgType>(AButton->property("ImgType").toInt());
+}
+
+void TfrmBookOfPublished::ShowDefaultOrder() {
+    // The record carries the platform's default key back: the creation time, descending.
+    for (int i = 0; i < TBookSortKeys::sbCount; ++i) {
+        const auto sort = static_cast<TBookSortKeys::TButton>(i);
+        SetSortPicture(sort, TBookSortKeys::PictureOf(sort, FCondition.OrderBy));
+    }
+}
+
+void TfrmBookOfPublished::SortClick(TBookSortKeys::TButton AButton) {
+    FSortButtons[AButton]->setEnabled(false);
+    FPager.SetPage(1);
+    FSortKey = TBookSortKeys::Next(AButton, FSortKey);
+    for (int i = 0; i < TBookSortKeys::sbCount; ++i) {
+        const auto sort = static_cast<TBookSortKeys::TButton>(i);
+        SetSortPicture(sort, TBookSortKeys::PictureOf(sort, FSortKey));
+    }
+    Search();
+    ShowPageNo();
+    FSortButtons[AButton]->setEnabled(true);
+}
+
+void TfrmBookOfPublished::btnDownShelfClick() {
+    RunConfirmedCommand(
+        QStringLiteral("\r\n  确认下架所选图书？"),
+        [](const QString& AIds) { return BookEditAccess->DoDownShelfComBook(AIds); },
+        QStringLiteral("\r\n所选图书下架成功。"), QStringLiteral("\r\n所选图书下架失败！"));
+}
+
+void TfrmBookOfPublished::btnDeleteClick() {
+    RunConfirmedCommand(
+        QStringLiteral("\r\n  确认删除所选图书？"),
+        [](const QString& AIds) { return BookEditAccess->DoDeleteComBook(AIds); },
+        QStringLiteral("\r\n所选图书删除成功。"), QStringLiteral("\r\n所选图书删除失败！"));
+}
+
+void TfrmBookOfPublished::btnCommendClick() {
+    const QString ids = SelectedIds();
+    if (ids.isEmpty())
+        return;
+    if (OpenCommendTypeShow(this, ids) == 6)
+        Search();
+}
+
+void TfrmBookOfPublished::EditBook(int ARow) {
+    if (!FBooks || ARow < 0 || ARow >= FBooks->RecordCount())
+        return;
+    FBooks->SetRecNo(ARow + 1);
+    const QString id = FBooks->FieldByName(QStringLiteral("BOOK_ID")).AsString();
+    if (id.isEmpty())
+        return;
+    if (OpenEditBookDetail(this, id) == 6)
+        Search();
+}
+
+QPoint TfrmBookOfPublished::PopupPosition(const QPoint& AScreenPos) const {
+    const QPoint client = mapFromGlobal(AScreenPos);
+    const int bottom = pnlBottom->mapTo(this, QPoint(0, pnlBottom->height())).y();
+    QPoint position = AScreenPos;
+    if (PopupOpensAbove(bottom, client.y()))
+        position.ry() -= 313;
+    return position;
+}
+
+void TfrmBookOfPublished::ShowBookPopup(int ARow, const QPoint& AScreenPos) {
+    if (!FBooks || ARow < 0 || ARow >= FBooks->RecordCount())
+        return;
+    FBooks->SetRecNo(ARow + 1);
+    const int version = FBooks->FieldByName(QStringLiteral("VERSION")).AsInteger();
+    OpenBookEditShow(this, FBooks, PopupPosition(AScreenPos), version == 1 ? 1 : 0);
+}
+
+void TfrmBookOfPublished::CellClicked(const QModelIndex& AIndex) {
+    const TDatasetTableModel& model = cxtvComBook->Model();
+    if (AIndex.column() == model.ColumnOfField(QStringLiteral("BOOK_NAME")))
+        ShowBookPopup(AIndex.row(), QCursor::pos());
+    else if (AIndex.column() == model.ColumnOfField(QStringLiteral("RESUME")))
+        EditBook(AIndex.row());
+}
+
+void TfrmBookOfPublished::LayBadges() {
+    if (!FBooks || FBooks->IsEmpty())
+        return;
+    QTableView* view = cxtvComBook->View();
+    const int column = cxtvComBook->Model().ColumnOfField(QStringLiteral("BOOK_NAME"));
+    const int idField = FBooks->FieldIndex(QStringLiteral("BOOK_ID"));
+    const int typesField = FBooks->FieldIndex(QStringLiteral("COMMEND_TYPES"));
+    for (int row = 0; row < FBooks->RecordCount(); ++row) {
+        const QString id = FBooks->ValueAt(row, idField).toString();
+        const auto badges = BookBadges(FBooks->ValueAt(row, typesField).toString());
+        if (badges.empty()) {
+            VisibleGridImg(id + QStringLiteral(":1"), column, true);
+            continue;
+        }
+        int shift = 0;
+        for (const auto& [file, tag] : badges) {
+            QLabel* badge =
+                CreateGridImg(view, row, column, QStringLiteral("BOOK_ID"), id + u':' + tag,
+                              AppResourcePath(QStringLiteral("Skin/") + file), view->viewport(), {});
+            if (!badge)
+                continue;
+            badge->setObjectName(QStringLiteral("badge_") + id + u'_' + tag);
+            badge->setProperty("Badge", file);
+            badge->move(badge->x() - shift, badge->y());
+            shift += badge->width() + 2;
+        }
+    }
+}
+
+} // namespace tessaro

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "catalogue/fmComBookPage.h"
+
+#include <QPointer>
+#include <array>
+
+namespace tessaro {
+
+/// The books on sale ("已发布的图书"): keyword and detail conditions, categories, five sort keys,
+/// badges of the recommend types, and the commands take off shelf, delete, recommend, edit and cover.
+class TfrmBookOfPublished : public TfrmComBookPage {
+public:
+    TfrmBookOfPublished(QWidget* AOwner, const QVariant& AParam);
+
+    void FormShow() override;
+    void FormDestroy() override;
+
+    void SortClick(TBookSortKeys::TButton AButton);
+    void btnDownShelfClick();
+    void btnDeleteClick();
+    void btnCommendClick();
+    /// "编辑" of a row (0-based): the editor for its book; 6 reloads.
+    void EditBook(int ARow);
+    /// A click on a row's book name at the screen position: the cover popup.
+    void ShowBookPopup(int ARow, const QPoint& AScreenPos);
+    /// Where the popup of a click at the screen position opens.
+    QPoint PopupPosition(const QPoint& AScreenPos) const;
+    /// Lays the badges of the shown rows again.
+    void LayBadges();
+
+    QString SortKey() const { return FSortKey; }
+    QPushButton* SortButton(TBookSortKeys::TButton AButton) const { return FSortButtons[AButton]; }
+    /// The picture a sort button shows.
+    static TImgType PictureOf(const QPushButton* AButton);
+
+    QPushButton* btnCommend = nullptr;
+    QPushButton* btnDownShelf = nullptr;
+    QPushButton* btnDelete = nullptr;
+
+protected:
+    TBookQueryCondRecord Condition() override;
+    void BeforeQuery() override;
+    void AfterQuery(bool ARan, bool AHasRows) override;
+    std::vector<TGridColumn> Columns() const override;
+    QList<QPushButton*> CommandButtons() const override;
+
+private:
+    void SetSortPicture(TBookSortKeys::TButton AButton, TImgType AType);
+    void ShowDefaultOrder();
+    void CellClicked(const QModelIndex& AIndex);
+    std::array<QPushButton*, TBookSortKeys::sbCount> FSortButtons{};
+    QString FSortKey;
+    bool FDefaultOrder = false;
+};
+
+extern QPointer<TfrmBookOfPublished> frmBookOfPublished;
+
+} // namespace tessaro

@@ -1,0 +1,168 @@
+// The own-catalogue windows of the gallery: the three pages, the chooser, the popup in its modes and the
+// editor, over demo books served by the test platform.
+#include "CatalogueGallery.h"
+
+#include "AccessManagerGlobals.h"
+#include "ApplicationConsole.h"
+#include "Fixtures.h"
+#include "catalogue/fmBookEditShow.h"
+#include "catalogue/fmBookOfPublished.h"
+#include "catalogue/fmBookOfRecommend.h"
+#include "catalogue/fmBookUnderShelf.h"
+#include "catalogue/fmCommendTypeShow.h"
+#include "catalogue/fmEditBookDetail.h"
+#include "html/HtmlEdit.h"
+#include "settings/uAppPaths.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTabWidget>
+
+namespace tessaro::test {
+
+namespace {
+
+void Settle(int AMilliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < AMilliseconds)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+QString Books() {
+    const char* rows[][6] = {
+        {"B1", "红楼梦（全两册）", "0,14,3", "2550", "人民文学出版社", "9787020002207"},
+        {"B2", "呐喊", "14", "1800", "人民文学出版社", "9787020008728"},
+        {"B3", "围城", "", "2900", "人民文学出版社", "9787020090006"},
+        {"B4", "平凡的世界（普及本）", "3", "10800", "北京十月文艺出版社", "9787530212004"},
+        {"B5", "活着", "0", "2000", "作家出版社", "9787506365437"},
+    };
+    QString xml = "<combookQueryResponse totalResult=\"5\"><combooks>";
+    for (const auto& row : rows)
+        xml += QString("<combook bookId=\"%1\" bookName=\"%2\" commendTypes=\"%3\" price=\"%4\" "
+                       "publishCompany=\"%5\" isbn=\"%6\" invenAmount=\"40\" packageSize=\"20\" "
+                       "publishDate=\"20230105\" imageUrl=\"%7\"/>")
+                   .arg(row[0], row[1], row[2], row[3], row[4], row[5],
+                        QString(row[0]) == "B1" ? "http://img/1.jpg" : "");
+    return xml + "</combooks></combookQueryResponse>";
+}
+
+QString Types(int ACount, const QString& APrefix) {
+    QString xml = "<commendTypeGetResponse><commendTypes>";
+    for (int i = 0; i < ACount; ++i)
+        xml += QString("<commendType code=\"%1\" title=\"%2%1\"/>").arg(QString::number(i + 1), APrefix);
+    return xml + "</commendTypes></commendTypeGetResponse>";
+}
+
+/// A demo cover in the picture folder, as the picture thread leaves it.
+void DemoCover(const QString& AName) {
+    QImage image(160, 200, QImage::Format_RGB32);
+    image.fill(QColor(180, 40, 40));
+    QPainter painter(&image);
+    painter.setPen(Qt::white);
+    painter.setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 22));
+    painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("红楼梦"));
+    painter.end();
+    QDir().mkpath(AppDataPath(QStringLiteral("HotInfo")));
+    image.save(AppDataPath(QStringLiteral("HotInfo/") + AName + QStringLiteral(".jpg")), "JPEG");
+}
+
+} // namespace
+
+void ShootCatalogue(Gallery& AGallery, PlatformSimulator& ASimulator) {
+    // A console of its own: the windows shot before may have left the remote-call slots unbound.
+    TApplicationConsole console;
+    console.SetServiceKeys(PlatformSimulator::TestAppKey, PlatformSimulator::TestSecret);
+    console.SetWWW(ASimulator.baseUrl());
+    BookEditAccess = std::make_unique<TBookEditAccessBase>();
+    ASimulator.setRouterReply("combook.query", Books());
+    ASimulator.setRouterReply("combook.catalog.get",
+                              "<combookCatalogGetResponse><catalogs><catalog code=\"A01\" name=\"文学\"/>"
+                              "<catalog code=\"B02\" name=\"少儿\"/></catalogs></combookCatalogGetResponse>");
+    ASimulator.setRouterReply("commendbook.commendtype.get", Types(5, QStringLiteral("推荐类别")));
+
+    QTabWidget tabs;
+    tabs.resize(1100, 640);
+    auto* page = new QWidget();
+    tabs.addTab(page, QStringLiteral("已发布的图书"));
+    tabs.show();
+
+    auto* published = RunFormCreate(new TfrmBookOfPublished(page, QVariant(0)));
+    published->resize(1100, 600);
+    published->show();
+    Settle(200);
+    published->SetDetailCollapsed(false);
+    published->btnSearchClick();
+    Settle(100);
+    if (published->Books()->IsEmpty()) {
+        const TRecordedRequest last = ASimulator.lastRequest();
+        AGallery.Fail("the catalogue query read no books: " + last.RouterMethod + ' ' + last.Problem);
+        delete published;
+        BookEditAccess.reset();
+        return;
+    }
+    published->LayBadges();
+    AGallery.Shoot(*published, "TfrmBookOfPublished");
+
+    {
+        auto chooser = NewForm<TfrmCommendTypeShow>(published);
+        chooser->LoadTypes();
+        AGallery.Shoot(*chooser, "TfrmCommendTypeShow");
+    }
+
+    for (const int mode : {0, 1, 3}) {
+        published->Books()->SetRecNo(1);
+        TfrmBookEditShow* popup = OpenBookEditShow(published, published->Books(), QPoint(40, 40), mode);
+        if (mode != 0) {
+            DemoCover(popup->PicFileName());
+            popup->RefreshBookPic();
+        }
+        AGallery.Shoot(*popup, QString("TfrmBookEditShow-mode%1").arg(mode));
+        popup->close();
+        Settle(20);
+    }
+    delete published;
+
+    ASimulator.setRouterReply("commendbook.commendtype.get", Types(14, QStringLiteral("很长的推荐类别")));
+    auto* recommend = RunFormCreate(new TfrmBookOfRecommend(page, QVariant(0)));
+    recommend->resize(1100, 600);
+    recommend->show();
+    Settle(300);
+    recommend->btnSearchClick();
+    AGallery.Shoot(*recommend, "TfrmBookOfRecommend");
+    delete recommend;
+
+    auto* underShelf = RunFormCreate(new TfrmBookUnderShelf(page, QVariant(0)));
+    underShelf->resize(1100, 600);
+    underShelf->show();
+    Settle(300);
+    underShelf->SetDetailCollapsed(false);
+    underShelf->btnSearchClick();
+    AGallery.Shoot(*underShelf, "TfrmBookUnderShelf");
+    delete underShelf;
+
+    ASimulator.setRouterReply("combook.get", readFixture("combook-edit.xml"));
+    ASimulator.setRouterReply("dict.get", "<dictGetResponse><items><item code=\"32K\" title=\"32开\"/>"
+                                          "<item code=\"PB\" title=\"平装\"/></items></dictGetResponse>");
+    {
+        auto editor = NewForm<TfrmEditBookDetail>(nullptr);
+        editor->BookId = "B1";
+        editor->show();
+        editor->tmrLoad.stop();
+        editor->LoadBook();
+        editor->edtPrice->setText("0");
+        editor->CheckField(TfrmEditBookDetail::efPrice);
+        editor->edtBookName->clear();
+        editor->CheckField(TfrmEditBookDetail::efName);
+        AGallery.Shoot(*editor, "TfrmEditBookDetail");
+    }
+    BookEditAccess.reset();
+}
+
+} // namespace tessaro::test
