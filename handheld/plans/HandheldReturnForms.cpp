@@ -1,0 +1,20 @@
+#include "plans/HandheldReturnForms.h"
+
+#include "plans/fmPDAJhRejectPlan.h"
+#include "plans/fmPDAPurchaseRejectPlan.h"
+
+namespace tessaro {
+
+void RegisterHandheldReturnForms(
+    std::map<QString, std::function<TfrmTableForm*(QWidget* AOwner, const QVariant& AParam)>>& ARegistry) {
+    ARegistry[QStringLiteral("TfrmPDAPurchaseRejectPlan")] = [](QWidget* AOwner, const QVariant& AParam) {
+        frmPDAPurchaseRejectPlan = RunFormCreate(new TfrmPDAPurchaseRejectPlan(AOwner, AParam));
+        return static_cast<TfrmTableForm*>(frmPDAPurchaseRejectPlan.data());
+    };
+    ARegistry[QStringLiteral("TfrmPDAJhRejectPlan")] = [](QWidget* AOwner, const QVariant& AParam) {
+        frmPDAJhRejectPlan = RunFormCreate(new TfrmPDAJhRejectPlan(AOwner, AParam));
+        return static_cast<TfrmTableForm*>(frmPDAJhRejectPlan.data());
+    };
+}
+
+} // namespace tessaro
