@@ -2,6 +2,7 @@
 
 #include "plans/fmPDAJhRejectPlan.h"
 #include "plans/fmPDAPurchaseRejectPlan.h"
+#include "users/fmPDAUserManage.h"
 
 namespace tessaro {
 
@@ -14,6 +15,10 @@ void RegisterHandheldReturnForms(
     ARegistry[QStringLiteral("TfrmPDAJhRejectPlan")] = [](QWidget* AOwner, const QVariant& AParam) {
         frmPDAJhRejectPlan = RunFormCreate(new TfrmPDAJhRejectPlan(AOwner, AParam));
         return static_cast<TfrmTableForm*>(frmPDAJhRejectPlan.data());
+    };
+    ARegistry[QStringLiteral("TfrmPDAUserManage")] = [](QWidget* AOwner, const QVariant& AParam) {
+        frmPDAUserManage = RunFormCreate(new TfrmPDAUserManage(AOwner, AParam));
+        return static_cast<TfrmTableForm*>(frmPDAUserManage.data());
     };
 }
 

@@ -283,11 +283,11 @@ TEST_F(ReturnPlanTest, ARemarkKeepsTwoHundredCharactersAndAQuotedFilterFindsItsB
     EXPECT_EQ(Offered(picker), QStringList{"B0002"});
 }
 
-TEST_F(ReturnPlanTest, TheRegistryMakesBothPlanTabs) {
+TEST_F(ReturnPlanTest, TheRegistryMakesThePlanAndUserTabs) {
     std::map<QString, std::function<TfrmTableForm*(QWidget*, const QVariant&)>> registry;
     RegisterHandheldReturnForms(registry);
     QWidget owner;
-    for (const char* name : {"TfrmPDAPurchaseRejectPlan", "TfrmPDAJhRejectPlan"}) {
+    for (const char* name : {"TfrmPDAPurchaseRejectPlan", "TfrmPDAJhRejectPlan", "TfrmPDAUserManage"}) {
         ASSERT_TRUE(registry.count(name)) << name;
         EXPECT_NE(registry[name](&owner, QVariant()), nullptr) << name;
     }
