@@ -116,7 +116,10 @@ TEST_F(ReturnPlanTest, APlannedTitleIsNotOfferedAgainButStaysOpenForOtherSupplie
               Value("SELECT CURRENT_DATE").left(10));
 
     TfrmSelectBooks again;
-    EXPECT_FALSE(Offered(again).contains("B0001"));
+    again.show(); // the category list loads on show
+    const QStringList offered = Offered(again);
+    EXPECT_FALSE(offered.contains("B0001"));
+    EXPECT_TRUE(offered.contains("B0002"));
 
     RejectPlanAccess->AddJhRejectBook("'B0001'", "F001");
     TfrmPDAJhRejectSelectBook own;
