@@ -117,9 +117,7 @@ void TRejectPlanPanel::Search() {
     if (!FData)
         return;
     plan::ClearNullSelection(*FData);
-    TGridColumn check{QStringLiteral("IsSelect"), QString(), 30};
-    check.CheckBox = true;
-    check.ReadOnly = false;
+    const TGridColumn check = plan::SelectColumn();
     TGridColumn deadline{kDeadline, QStringLiteral("退货期限"), 100};
     deadline.ReadOnly = false;
     deadline.DateOnly = true;
@@ -140,14 +138,8 @@ void TRejectPlanPanel::Search() {
 }
 
 void TRejectPlanPanel::chkAllClick() {
-    if (!FData)
-        return;
-    Field& select = FData->FieldByName(QStringLiteral("IsSelect"));
-    for (FData->First(); !FData->Eof(); FData->Next()) {
-        FData->Edit();
-        select.SetAsInteger(chkAll->isChecked() ? 1 : 0);
-        FData->Post();
-    }
+    if (FData)
+        plan::SetAllSelected(*FData, chkAll->isChecked());
 }
 
 void TRejectPlanPanel::btnAddBookClick() {

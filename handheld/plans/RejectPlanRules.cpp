@@ -56,6 +56,24 @@ void ClearNullSelection(Dataset& AData) {
         AData.SetRecNo(current);
 }
 
+void SetAllSelected(Dataset& AData, bool ASelected) {
+    Field* select = AData.FindField(QStringLiteral("IsSelect"));
+    if (!select)
+        return;
+    for (AData.First(); !AData.Eof(); AData.Next()) {
+        AData.Edit();
+        select->SetAsInteger(ASelected ? 1 : 0);
+        AData.Post();
+    }
+}
+
+TGridColumn SelectColumn() {
+    TGridColumn check{QStringLiteral("IsSelect"), QString(), 30};
+    check.CheckBox = true;
+    check.ReadOnly = false;
+    return check;
+}
+
 bool ParseDeadlineText(const QString& AText, QDate& ADate) {
     const QString text = AText.trimmed();
     ADate = QDate();

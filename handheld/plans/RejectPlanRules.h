@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dataset.h"
+#include "grid/DatasetTableModel.h"
 
 #include <QDate>
 #include <QString>
@@ -12,6 +13,10 @@ namespace tessaro::plan {
 QString TickedIds(const Dataset& AData, const QString& AIdField);
 /// Unticks every row that has no selection value yet, so the check column starts clear.
 void ClearNullSelection(Dataset& AData);
+/// Ticks or clears every row, first to last.
+void SetAllSelected(Dataset& AData, bool ASelected);
+/// The editable check-box column over IsSelect.
+TGridColumn SelectColumn();
 /// A deadline typed into a cell: a date for "yyyy-MM-dd" or eight digits, an invalid date for blank
 /// text. False when the text is neither blank nor a date.
 bool ParseDeadlineText(const QString& AText, QDate& ADate);

@@ -135,9 +135,7 @@ void TfrmSelectBooks::btnSearchClick() {
     if (!FData)
         return;
     plan::ClearNullSelection(*FData);
-    TGridColumn check{QStringLiteral("IsSelect"), QString(), 30};
-    check.CheckBox = true;
-    check.ReadOnly = false;
+    const TGridColumn check = plan::SelectColumn();
     TGridColumn price{QStringLiteral("h_output_price"), QStringLiteral("价格"), 70};
     price.Currency = true;
     TGridColumn published{QStringLiteral("h_publish_date"), QStringLiteral("出版时间"), 90};
@@ -170,14 +168,8 @@ void TfrmSelectBooks::btnSelectSupplierClick() {
 }
 
 void TfrmSelectBooks::chkAllClick() {
-    if (!FData)
-        return;
-    Field& select = FData->FieldByName(QStringLiteral("IsSelect"));
-    for (FData->First(); !FData->Eof(); FData->Next()) {
-        FData->Edit();
-        select.SetAsInteger(chkAll->isChecked() ? 1 : 0);
-        FData->Post();
-    }
+    if (FData)
+        plan::SetAllSelected(*FData, chkAll->isChecked());
 }
 
 void TfrmSelectBooks::btnOKClick() {

@@ -100,23 +100,15 @@ void TfrmPDAUserManage::btnSearchClick() {
     }
     plan::ClearNullSelection(*FData);
     FData->First();
-    TGridColumn check{QStringLiteral("IsSelect"), QString(), 30};
-    check.CheckBox = true;
-    check.ReadOnly = false;
+    const TGridColumn check = plan::SelectColumn();
     cxgrdUser->SetDataset(FData.get(), {check,
                                         {QStringLiteral("real_user_name"), QStringLiteral("PDA用户名"), 220},
                                         {kLink, QString(), 60}});
 }
 
 void TfrmPDAUserManage::chkAllClick() {
-    if (!FData)
-        return;
-    Field& select = FData->FieldByName(QStringLiteral("IsSelect"));
-    for (FData->First(); !FData->Eof(); FData->Next()) {
-        FData->Edit();
-        select.SetAsInteger(chkAll->isChecked() ? 1 : 0);
-        FData->Post();
-    }
+    if (FData)
+        plan::SetAllSelected(*FData, chkAll->isChecked());
 }
 
 void TfrmPDAUserManage::btnAddClick() {
