@@ -1,5 +1,6 @@
 #include "plans/HandheldReturnForms.h"
 
+#include "packages/fmPDAPackageManage.h"
 #include "plans/fmPDAJhRejectPlan.h"
 #include "plans/fmPDAPurchaseRejectPlan.h"
 #include "users/fmPDAUserManage.h"
@@ -15,6 +16,10 @@ void RegisterHandheldReturnForms(
     ARegistry[QStringLiteral("TfrmPDAJhRejectPlan")] = [](QWidget* AOwner, const QVariant& AParam) {
         frmPDAJhRejectPlan = RunFormCreate(new TfrmPDAJhRejectPlan(AOwner, AParam));
         return static_cast<TfrmTableForm*>(frmPDAJhRejectPlan.data());
+    };
+    ARegistry[QStringLiteral("frmPDAPackageManage")] = [](QWidget* AOwner, const QVariant& AParam) {
+        frmPDAPackageManage = RunFormCreate(new TfrmPDAPackageManage(AOwner, AParam));
+        return static_cast<TfrmTableForm*>(frmPDAPackageManage.data());
     };
     ARegistry[QStringLiteral("TfrmPDAUserManage")] = [](QWidget* AOwner, const QVariant& AParam) {
         frmPDAUserManage = RunFormCreate(new TfrmPDAUserManage(AOwner, AParam));

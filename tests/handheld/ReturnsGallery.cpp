@@ -8,6 +8,8 @@
 #include "TestDatabase.h"
 #include "boxes/MsgBoxUtils.h"
 #include "database/uDBUtils.h"
+#include "packages/fmPDAPackageDetail.h"
+#include "packages/fmPDAPackageManage.h"
 #include "plans/RejectPlanPanel.h"
 #include "plans/fmPDAJhRejectPlan.h"
 #include "plans/fmPDAJhRejectPlanDetail.h"
@@ -293,6 +295,45 @@ void ShootPlans(Gallery& AShots) {
     FactoryBussiness.reset();
 }
 
+void ShootPackages(Gallery& AShots) {
+    PDAPackageManageAccess = std::make_unique<TPDAPackageManageAccess>();
+    DBAccess->ExcSql("INSERT INTO " + DataTable->GetKX_Send_Reject() +
+                         " (reject_id, reject_no, erp_reject_no, total_status) VALUES ('GA', 'T-GA', '', 0), "
+                         "('GB', 'T-GB', 'JT0001', 2)",
+                     false);
+    const struct {
+        const char* id;
+        const char* reject;
+        int ship;
+    } packages[] = {{"G1", "GA", 0}, {"G2", "GB", 1}, {"G3", "", 1}, {"G4", "", 0}};
+    int number = 0;
+    for (const auto& p : packages)
+        DBAccess->ExcSql("INSERT INTO " + DataTable->GetKX_Send_Reject_PKG() +
+                             " (pkg_id, pkg_no, supplier_id, supplier_name, package_user_name, checker_name, "
+                             "reject_id, shiper_name, ship_status, create_time) VALUES (:a, :b, 'F001', "
+                             "'人民文学出版社发行部', '王五', '赵六', :c, :d, :e, :f)",
+                         {p.id, QString::number(++number), p.reject, p.ship ? "李四" : "", p.ship,
+                          QDateTime(QDate(2024, 5, 2), QTime(9, number))});
+    DBAccess->ExcSql(
+        "INSERT INTO " + DataTable->GetKX_Send_Reject_PKG_Item() +
+            " (item_id, pkg_id, lbook_id, isbn, book_name, price, publisher, book_amount) VALUES "
+            "('GI1', 'G4', 'B0001', '9787020002207', '红楼梦', 59.7, '人民文学', 4), "
+            "('GI2', 'G4', 'B0002', '9787100124508', '现代汉语词典', 109.9, '商务印书馆', 2)",
+        false);
+    auto list = RunFormCreate(new TfrmPDAPackageManage(nullptr, QVariant()));
+    std::unique_ptr<TfrmPDAPackageManage> owner(list);
+    list->resize(1200, 480);
+    ShootDialog(AShots, *list, "TfrmPDAPackageManage");
+    for (list->PackageData()->First(); !list->PackageData()->Eof(); list->PackageData()->Next())
+        if (list->PackageData()->FieldByName("pkg_id").AsString().trimmed() == "G4")
+            break;
+    auto detail = NewForm<TfrmPDAPackageDetail>();
+    detail->PackageData = list->PackageData();
+    ShootDialog(AShots, *detail, "TfrmPDAPackageDetail");
+    detail.reset();
+    PDAPackageManageAccess.reset();
+}
+
 void ShootUsers(Gallery& AShots) {
     PDAUserAccess = std::make_unique<TPDAUserAccess>();
     // The state icons are read from the application folder, which the platform fixture moved.
@@ -362,6 +403,7 @@ int main(int argc, char** argv) {
         ShootList<TfrmPDAJhReturn, TfrmPDAJhReturnDetail>(shots, "received");
         ShootPlans(shots);
         ShootUsers(shots);
+        ShootPackages(shots);
     }
     DBConnManager.reset();
     std::printf("gallery: %lld pictures in %s\n", static_cast<long long>(shots.Names().size()), argv[1]);
