@@ -2,8 +2,11 @@
 
 #include "AppTermination.h"
 #include "ApplicationComposition.h"
+#include "FormRegistry.h"
+#include "MainFormMaintenance.h"
 #include "StandInMainForm.h"
 #include "fmLogInForm.h"
+#include "fmMainForm.h"
 #include "platform/uClientComUtils.h"
 #include "settings/uAppPaths.h"
 #include "threads/BaseThread.h"
@@ -17,6 +20,13 @@ namespace tessaro {
 
 std::unique_ptr<QWidget> CreateStandInMainForm(TApplicationComposition& AComposition) {
     return std::make_unique<TStandInMainForm>(AComposition.Console());
+}
+
+std::unique_ptr<QWidget> CreateMainForm(TApplicationComposition& AComposition) {
+    RegisterAllForms(TfrmMainForm::FormRegistry());
+    RegisterAllModals(TfrmMainForm::ModalRegistry());
+    TfrmMainForm::SetMaintenanceInstaller(&InstallMainFormMaintenance);
+    return std::make_unique<TfrmMainForm>(AComposition.Console());
 }
 
 namespace {

@@ -12,7 +12,9 @@
 #include "database/uDBUtils.h"
 #include "desktop/uFunctionUitls_Desktop.h"
 #include "fmCheckUser.h"
+#include "fmFindPassword.h"
 #include "fmIniDataBaseInfo.h"
+#include "fmRegistration.h"
 #include "fmSetDataBase.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "logs/uFunctionUitls_ServerTime.h"
@@ -493,11 +495,18 @@ void TfrmLogInForm::tmrUpdateAppTimer() {
 }
 
 void TfrmLogInForm::cxlblNewAccceClick() {
-    ShowMsgEx(QStringLiteral("此功能暂未提供：") + cxlblNewAccce->text(), itIcoOk, this, kTitle);
+    const auto dialog = NewForm<TfrmRegistration>(this);
+    dialog->exec();
+    if (!dialog->Registered())
+        return;
+    cxUserName->setText(dialog->UserName());
+    cxPassWord->setText(dialog->PassWord());
+    imgPassClick();
 }
 
 void TfrmLogInForm::cxlblGetPassWordClick() {
-    ShowMsgEx(QStringLiteral("此功能暂未提供：") + cxlblGetPassWord->text(), itIcoOk, this, kTitle);
+    const auto dialog = NewForm<TfrmFindPassword>(this);
+    dialog->exec();
 }
 
 void TfrmLogInForm::cxlbSetDatabaseClick() {

@@ -283,7 +283,11 @@ int main(int argc, char** argv) {
     ok = save(header(QSize(420, 90), QStringLiteral("Kelmar数据交互系统")), root + "/Main/LoginHeader.jpg") &&
          ok;
     ok = save(header(QSize(400, 60), QStringLiteral("数据库设置")), root + "/Main/DatabaseHeader.jpg") && ok;
+    ok = save(header(QSize(360, 150), QStringLiteral("Tessaro")), root + "/LookAdv.jpg") && ok;
     ok = save(label(QStringLiteral("K"), QSize(32, 32), QColor(46, 140, 220)), root + "/Icon.ico") && ok;
+    // The tray's pending-work and offline pictures.
+    ok = save(label(QStringLiteral("K"), QSize(32, 32), QColor(232, 83, 31)), root + "/HasData.ico") && ok;
+    ok = save(label(QStringLiteral("K"), QSize(32, 32), QColor(150, 150, 150)), root + "/GrayIcon.ico") && ok;
     // Book ordering: the marks of unpublished books and of orders placed on another's behalf.
     ok = save(label(QStringLiteral("未"), QSize(16, 16), QColor(230, 120, 30)), root + "/Icon/NotPub.png") && ok;
     ok = save(label(QStringLiteral("代"), QSize(16, 16), QColor(200, 60, 60)), root + "/Icon/DaiOrder.png") && ok;

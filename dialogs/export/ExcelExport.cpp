@@ -332,6 +332,52 @@ void WriteWorkbook(const QString& AFileName, const QByteArray& path, TExcelExpor
 
 } // namespace
 
+void WriteDatasetWorkbook(const QString& AFileName, Dataset& AData) {
+    WriteFileReplacing(AFileName, [&](const QByteArray& APath) {
+        std::unique_ptr<lxw_workbook, TWorkbookCloser> book(workbook_new(APath.constData()));
+        if (!book)
+            throw EExcelExportError(QStringLiteral("无法创建工作簿 %1").arg(AFileName).toStdString());
+        lxw_worksheet* sheet = workbook_add_worksheet(book.get(), nullptr);
+        lxw_format* bold = workbook_add_format(book.get());
+        format_set_bold(bold);
+        lxw_error error = LXW_NO_ERROR;
+        const auto check = [&error](lxw_error AError) {
+            if (AError != LXW_NO_ERROR && error == LXW_NO_ERROR)
+                error = AError;
+        };
+        for (int c = 0; c < AData.FieldCount(); ++c)
+            check(worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c),
+                                         utf8(AData.Fields(c).FieldName()).constData(), bold));
+        for (int r = 0; r < AData.RecordCount(); ++r)
+            for (int c = 0; c < AData.FieldCount(); ++c) {
+                const QVariant value = AData.ValueAt(r, c);
+                const auto row = static_cast<lxw_row_t>(r + 1);
+                const auto col = static_cast<lxw_col_t>(c);
+                if (value.isNull())
+                    continue;
+                const QMetaType::Type type = static_cast<QMetaType::Type>(value.typeId());
+                const bool number = type == QMetaType::Int || type == QMetaType::LongLong ||
+                                    type == QMetaType::Double || type == QMetaType::UInt ||
+                                    type == QMetaType::ULongLong;
+                if (number)
+                    check(worksheet_write_number(sheet, row, col, value.toDouble(), nullptr));
+                else if (type == QMetaType::QDateTime)
+                    check(worksheet_write_string(
+                        sheet, row, col,
+                        utf8(value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))).constData(),
+                        nullptr));
+                else
+                    check(
+                        worksheet_write_string(sheet, row, col, utf8(value.toString()).constData(), nullptr));
+            }
+        const lxw_error closed = workbook_close(book.release());
+        if (error == LXW_NO_ERROR)
+            error = closed;
+        if (error != LXW_NO_ERROR)
+            throw EExcelExportError(QString::fromUtf8(lxw_strerror(error)).toStdString());
+    });
+}
+
 void WriteExcelWorkbook(const QString& AFileName, TExcelExportData& AData, const TExcelKindInfo& AKind,
                         const std::function<void(int)>& AProgress) {
     WriteFileReplacing(AFileName, [&](const QByteArray& APath) {

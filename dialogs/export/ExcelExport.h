@@ -53,6 +53,11 @@ void WriteFileReplacing(const QString& AFileName, const std::function<void(const
 /// characters as "_", the id for a blank name, " (2)", " (3)" for repeats, at most 31 characters.
 QStringList ExcelSheetNames(const QStringList& APartnerNames, const QStringList& APartnerIds);
 
+/// Writes the rows of the dataset (in its order, over its filter) as one sheet under a header row of its
+/// field names: numbers as numbers, everything else as text. Replaces the file only when complete.
+/// Raises EExcelExportError.
+void WriteDatasetWorkbook(const QString& AFileName, Dataset& AData);
+
 /// Writes one sheet per partner, in partner-id order, to a file beside the target that replaces it only
 /// when complete. AProgress is told each finished sheet. Raises EExcelExportError.
 void WriteExcelWorkbook(const QString& AFileName, TExcelExportData& AData, const TExcelKindInfo& AKind,

@@ -41,7 +41,14 @@ QString AppDataFolder() {
 }
 
 QString AppResourcePath(const QString& ARelative) {
-    return join(AppFolder(), ARelative);
+    const QString path = join(AppFolder(), ARelative);
+    // A home folder holds what the user changed; the shipped resources stay beside the executable.
+    if (!qEnvironmentVariableIsEmpty("TESSARO_HOME") && !QFileInfo::exists(path)) {
+        const QString shipped = join(executableFolder(), ARelative);
+        if (QFileInfo::exists(shipped))
+            return shipped;
+    }
+    return path;
 }
 
 QString AppDataPath(const QString& ARelative) {

@@ -11,6 +11,7 @@ QString AppFolder();
 /// application folder, or the user's data folder when the application folder is not writable.
 QString AppDataFolder();
 /// A path relative to the application folder; "Skin\Icon.ico" and "Skin/Icon.ico" give the same path.
+/// A resource missing under TESSARO_HOME is read from beside the executable when it is there.
 QString AppResourcePath(const QString& ARelative);
 /// A path relative to the folder for written files, with the same separator rule.
 QString AppDataPath(const QString& ARelative);

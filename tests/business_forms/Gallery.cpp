@@ -8,10 +8,15 @@
 #include "FactoryBussiness.h"
 #include "GalleryShooter.h"
 #include "HandheldRight.h"
+#include "OrderAccessUtils.h"
 #include "OrderingGallery.h"
 #include "PartnerGallery.h"
+#include "PXAccessUtils.h"
+#include "PXBusiness.h"
 #include "PlatformSimulator.h"
+#include "QuillonParam.h"
 #include "StatementLedger.h"
+#include "THAccessUtils.h"
 #include "TestDatabase.h"
 #include "account/SelectLbl.h"
 #include "boxes/MsgBoxUtils.h"
@@ -22,9 +27,13 @@
 #include "matching/fmPXTH.h"
 #include "matching/fmPurchaseTH.h"
 #include "matching/fmShowShippingInfo.h"
+#include "outgoing/fmUpPX.h"
 #include "platform/BusinessParamUtils.h"
 #include "platform/uClientComUtils.h"
 #include "platform/uPurviewUtils.h"
+#include "received/fmLoadOrder.h"
+#include "received/fmLoadRation.h"
+#include "received/fmLoadTH.h"
 #include "statements/fmAccountPrint.h"
 #include "statements/fmLoadCheckAccount.h"
 #include "statements/fmUpCheckAccount.h"
@@ -288,6 +297,119 @@ void ShootWorkbench(Gallery& AGallery) {
     }
 }
 
+void ReceivedDemo() {
+    const QString order = DataTable->GetKX_RECEIVE_ORDER();
+    const QString allot = DataTable->GetKX_RECEIVE_ALLOT();
+    const QString reject = DataTable->GetKX_RECEIVE_REJECT();
+    const char* clients[] = {"新街口书店", "鼓楼书城", "江宁图书馆", "仙林书店"};
+    for (int state = 0; state < 3; ++state)
+        for (int i = 0; i < 4; ++i) {
+            const QString id = QString("O%1%2").arg(state).arg(i);
+            Exec(QString(
+                     "insert into %1 (order_id, order_no, client_id, client_name, total_my, total_sy, "
+                     "isclient, "
+                     "isbook, state, create_time) values ('%2', 'DD2026%2', 'C001', '%3', %4, 0, %5, %6, %7, "
+                     "'2026-12-2%8 09:3%8:00')")
+                     .arg(order, id, clients[i], QString::number(120 + 37.5 * i), QString::number(i == 1),
+                          QString::number(i == 2), QString::number(state), QString::number(i)));
+            Exec(
+                QString("insert into %1 (allot_id, supplierErpAllotId, supplier_id, supplier_name, total_my, "
+                        "total_sy, isclient, isbook, state, create_time) values ('A%2', 'FH2026%2', 'F001', "
+                        "'江苏凤凰出版发行公司', %3, %4, 0, 0, %5, '2026-12-2%6 10:1%6:00')")
+                    .arg(allot, id.mid(1), QString::number(300 + 12.5 * i), QString::number(180 + 8 * i),
+                         QString::number(state), QString::number(i)));
+        }
+    const char* statuses[] = {"0", "1", "2", "20", "21", "11"};
+    for (int i = 0; i < 6; ++i)
+        Exec(
+            QString(
+                "insert into %1 (reject_id, reject_no, clientErpRejectId, client_id, client_name, total_my, "
+                "total_sy, isclient, isbook, state, total_status, is_export, postscript, create_time) values "
+                "('R%2', 'TH2026%2', 'KH-%2', 'C001', '%3', %4, %5, 0, 0, 0, %6, %7, '%8', "
+                "'2026-12-2%2 11:0%2:00')")
+                .arg(reject, QString::number(i), clients[i % 4], QString::number(88 + 10 * i),
+                     QString::number(52 + 6 * i), statuses[i], QString::number(i % 2),
+                     i == 0 ? "破损两本" : ""));
+}
+
+/// Puts each caption's value into the status column, one a row.
+void ShowCaptions(Dataset& AList, const QString& AField, const QStringList& AValues) {
+    int i = 0;
+    for (AList.First(); !AList.Eof() && i < AValues.size(); AList.Next(), ++i) {
+        AList.Edit();
+        AList.FieldByName(AField).SetAsString(AValues[i]);
+        AList.Post();
+    }
+    AList.First();
+}
+
+void ShootReceived(Gallery& AGallery) {
+    ReceivedDemo();
+    OrderAccess = std::make_unique<TOrderAccess>();
+    PXAccess = std::make_unique<TPXAccess>();
+    THAccess = std::make_unique<TTHAccess>();
+    for (int kind = 0; kind < 3; ++kind) {
+        auto form = NewForm<TfrmLoadOrder>(nullptr, QVariant());
+        form->resize(1100, 420);
+        form->show();
+        form->SetSearchType(kind);
+        form->SearchData(true);
+        const QStringList captions[] = {{"0", "1", "2", "3"}, {"11", "11", "11", "11"}, {"2", "4", "5", "7"}};
+        ShowCaptions(*form->ListData, "Status", captions[kind]);
+        form->show();
+        QApplication::processEvents();
+        AGallery.Shoot(*form, QString("TfrmLoadOrder-kind%1").arg(kind));
+    }
+    {
+        auto form = NewForm<TfrmLoadRation>(nullptr, QVariant());
+        form->resize(1100, 420);
+        form->show();
+        form->SearchData(true);
+        ShowCaptions(*form->ListData, "Status", {"0", "1", "2", "11"});
+        form->show();
+        QApplication::processEvents();
+        AGallery.Shoot(*form, "TfrmLoadRation");
+    }
+    {
+        auto form = NewForm<TfrmLoadTH>(nullptr, QVariant());
+        form->resize(1200, 420);
+        form->show();
+        form->SearchData(true);
+        QApplication::processEvents();
+        AGallery.Shoot(*form, "TfrmLoadTH-noright");
+    }
+    {
+        // Boxes of the lists: nothing ticked, and a creation's success.
+        auto form = NewForm<TfrmLoadOrder>(nullptr, QVariant());
+        TMsgBoxAnswers answers;
+        form->SearchData(true);
+        form->btnCreateBatchClick();
+        for (const TMsgBoxRecord& box : answers.Records())
+            std::printf("box: %s\n", box.Text.toUtf8().constData());
+    }
+}
+
+void ShootOutgoing(Gallery& AGallery) {
+    Exec("insert into " + DataTable->GetT_COMPANY_MAPPING() +
+         " (RCOM_ID, LCOM_ID, COM_TYPE) values ('PC1', 'C001', 2)");
+    Exec("update yw_px set last_mod_date = input_date");
+    Exec("update yw_px set transport_number = 'YD88' where px_id = 'XS01-H001'");
+    QVSetUpDateTime = "2013-01-01 00:00:00";
+    erp::FYHPXArrear = 1;
+    UserEnvir.ERPTypeCode = "1";
+    PXBusiness = std::make_unique<erp::TPXBusiness>();
+    for (int state = 0; state < 3; ++state) {
+        auto form = NewForm<TfrmUpPX>(nullptr, QVariant());
+        form->resize(1100, 460);
+        form->SetSendState(state);
+        form->show();
+        QApplication::processEvents();
+        AGallery.Shoot(*form, QString("TfrmUpPX-list%1").arg(state));
+    }
+    PXBusiness.reset();
+    UserEnvir.ERPTypeCode.clear();
+}
+
 /// One unmatched, selected document of a platform partner, with the columns the wizard reads.
 std::unique_ptr<Dataset> PartnerDocument(const QString& AKey, const QString& APartner,
                                          const QStringList& AValues) {
@@ -441,6 +563,8 @@ int main(int argc, char** argv) {
         gallery.Shoot(*received, "TfrmLoadCheckAccount");
         received.reset();
         ShootWorkbench(gallery);
+        ShootReceived(gallery);
+        ShootOutgoing(gallery);
         ShootOrdering(gallery, simulator);
         FactoryBussiness = std::make_unique<erp::TFactoryBussiness>();
         ShootWizard(gallery);
@@ -454,6 +578,9 @@ int main(int argc, char** argv) {
     CheckUpAccountAccess.reset();
     ClientBussiness.reset();
     CompanyInfo.reset();
+    OrderAccess.reset();
+    PXAccess.reset();
+    THAccess.reset();
     DBConnManager.reset();
     database.reset();
     qunsetenv("TESSARO_HOME");

@@ -1,8 +1,10 @@
 #include "ApplicationConsole.h"
 #include "LogInFixture.h"
 #include "fmCheckUser.h"
+#include "fmFindPassword.h"
 #include "fmIniDataBaseInfo.h"
 #include "fmLogInForm.h"
+#include "fmRegistration.h"
 #include "text/PassDigest.h"
 #include "uMsgUtils.h"
 
@@ -405,15 +407,15 @@ TEST_F(LogInOpeningTest, ARefusedSaveIsShownAndTheUserStaysInTheForm) {
     WaitForThreads();
 }
 
-TEST_F(LogInOpeningTest, TheRegistrationAndRecoveryLinksSayTheyAreNotThereYet) {
+TEST_F(LogInOpeningTest, TheRegistrationAndRecoveryLinksOpenTheirDialogs) {
     const auto form = Open();
-    for (QLabel* link : {form->cxlblNewAccce, form->cxlblGetPassWord}) {
-        boxes.Clear();
-        QTest::mouseClick(link, Qt::LeftButton);
-        ASSERT_EQ(boxes.Records().size(), 1u);
-        EXPECT_EQ(boxes.Records()[0].Text, "此功能暂未提供：" + link->text());
-        EXPECT_EQ(boxes.Records()[0].Icon, itIcoOk);
-    }
+    TModalAction<TfrmRegistration> registration([](TfrmRegistration& d) { d.done(7); });
+    TModalAction<TfrmFindPassword> recovery([](TfrmFindPassword& d) { d.done(7); });
+    QTest::mouseClick(form->cxlblNewAccce, Qt::LeftButton);
+    QTest::mouseClick(form->cxlblGetPassWord, Qt::LeftButton);
+    EXPECT_EQ(registration.Seen(), 1);
+    EXPECT_EQ(recovery.Seen(), 1);
+    EXPECT_EQ(form->result(), 0) << "a closed registration does not log in";
     EXPECT_EQ(form->cxlblNewAccce->text(), "注册新用户");
     EXPECT_EQ(form->cxlblGetPassWord->text(), "取回密码？");
 }

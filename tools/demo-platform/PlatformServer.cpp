@@ -1,4 +1,4 @@
-#include "PlatformSimulator.h"
+#include "PlatformServer.h"
 
 #include "GbkCodec.h"
 
@@ -18,7 +18,7 @@
 #include <thread>
 #include <zlib.h>
 
-namespace tessaro::test {
+namespace tessaro::demo {
 
 namespace {
 
@@ -103,7 +103,7 @@ bool TRecordedRequest::has(const QString& name) const {
     return inQuery || inForm;
 }
 
-struct PlatformSimulator::Impl {
+struct TPlatformServer::Impl {
     httplib::Server server;
     std::thread thread;
     int port = 0;
@@ -111,13 +111,18 @@ struct PlatformSimulator::Impl {
     mutable std::mutex mutex;
     std::condition_variable silentReleased;
     bool silentOpen = true;
-    QString appKey = QString::fromLatin1(TestAppKey);
-    QString secret = QString::fromLatin1(TestSecret);
+    QString appKey;
+    QString secret;
+    bool recording = true;
+    bool unknownUrlAsError = false;
+    std::vector<QString> unhandled;
+    std::function<void(const TRecordedRequest&, bool)> listener;
     std::optional<QString> sessionId;
     std::map<QString, QByteArray> routerReplies;
     std::map<QString, QByteArray> urlReplies; // as sent
     std::map<QString, TResponder> routerResponders;
     std::map<QString, TResponder> urlResponders;
+    std::map<QString, TResponder> urlRawResponders;
     std::deque<Fault> faults;
     std::vector<TRecordedRequest> requests;
 
@@ -139,6 +144,8 @@ struct PlatformSimulator::Impl {
         // A large post carries method, session and format (and the signature over them) as form fields.
         const bool large = !std::any_of(r.Query.begin(), r.Query.end(),
                                         [](const auto& p) { return p.first == QLatin1String("method"); });
+        if (appKey.isEmpty() || secret.isEmpty())
+            return QStringLiteral("no application key");
         if (firstValue(r.Query, QStringLiteral("appKey")) != appKey)
             return QStringLiteral("invalid appKey");
         if (firstValue(r.Query, QStringLiteral("v")) != QLatin1String("1.0"))
@@ -191,6 +198,7 @@ struct PlatformSimulator::Impl {
             r.Parts.append({QString::fromStdString(part.name), QByteArray::fromStdString(part.content)});
         const bool router = r.Path == QLatin1String("/router");
         QByteArray reply;
+        bool known = true;
         int status = 200;
         QString contentType = QStringLiteral("text/xml");
 
@@ -203,6 +211,7 @@ struct PlatformSimulator::Impl {
             } else if (auto it = routerReplies.find(r.RouterMethod); it != routerReplies.end()) {
                 reply = it->second;
             } else {
+                known = false;
                 reply = errorDocument(QStringLiteral("isv.invalid-method"),
                                       QStringLiteral("unknown method ") + r.RouterMethod)
                             .toUtf8();
@@ -222,24 +231,46 @@ struct PlatformSimulator::Impl {
             std::lock_guard lock(mutex);
             if (auto it = urlReplies.find(r.Path); it != urlReplies.end()) {
                 reply = it->second;
+            } else if (unknownUrlAsError) {
+                known = false;
+                reply = gzip(Gbk::encode(errorDocument(QStringLiteral("isv.invalid-path"),
+                                                       QStringLiteral("unknown path ") + r.Path)));
             } else {
+                known = false;
                 status = 404;
                 reply = "not found";
                 contentType = QStringLiteral("text/plain");
             }
         }
         TResponder responder;
+        bool raw = false;
+        std::function<void(const TRecordedRequest&, bool)> listen;
         {
             std::lock_guard lock(mutex);
-            requests.push_back(r);
+            if (recording)
+                requests.push_back(r);
             auto& responders = router ? routerResponders : urlResponders;
-            if (auto it = responders.find(router ? r.RouterMethod : r.Path);
-                it != responders.end() && (!router || r.Problem.isEmpty()))
-                responder = it->second;
+            const auto it = responders.find(router ? r.RouterMethod : r.Path);
+            if (it != responders.end()) {
+                known = true;
+                if (!router || r.Problem.isEmpty())
+                    responder = it->second;
+            } else if (auto plain = urlRawResponders.find(r.Path);
+                       !router && plain != urlRawResponders.end()) {
+                known = true;
+                raw = true;
+                responder = plain->second;
+            }
+            // A refused router call is the caller's fault, not a gap in the replies.
+            if (!known && (!router || r.Problem.isEmpty()))
+                unhandled.push_back(router ? r.RouterMethod : r.Path);
+            listen = listener;
         }
+        if (listen)
+            listen(r, known);
         if (responder) {
             const QString text = responder(r);
-            reply = router ? text.toUtf8() : gzip(Gbk::encode(text));
+            reply = router ? text.toUtf8() : raw ? text.toLatin1() : gzip(Gbk::encode(text));
             status = 200;
             contentType = QStringLiteral("text/xml");
         }
@@ -282,7 +313,7 @@ struct PlatformSimulator::Impl {
     }
 };
 
-PlatformSimulator::PlatformSimulator() : d(std::make_unique<Impl>()) {
+TPlatformServer::TPlatformServer() : d(std::make_unique<Impl>()) {
     d->server.Get(
         ".*", [this](const httplib::Request& req, httplib::Response& res) { d->handle(req, res, {}, {}); });
     d->server.Post(".*", [this](const httplib::Request& req, httplib::Response& res,
@@ -309,17 +340,17 @@ PlatformSimulator::PlatformSimulator() : d(std::make_unique<Impl>()) {
     });
     d->port = d->server.bind_to_any_port("127.0.0.1");
     if (d->port <= 0)
-        throw std::runtime_error("PlatformSimulator: cannot bind to 127.0.0.1");
+        throw std::runtime_error("platform server: cannot bind to 127.0.0.1");
     d->thread = std::thread([this] { d->server.listen_after_bind(); });
     while (!d->server.is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-PlatformSimulator::~PlatformSimulator() {
+TPlatformServer::~TPlatformServer() {
     stop();
 }
 
-void PlatformSimulator::stop() {
+void TPlatformServer::stop() {
     if (!d->thread.joinable())
         return;
     releaseSilent();
@@ -327,7 +358,7 @@ void PlatformSimulator::stop() {
     d->thread.join();
 }
 
-void PlatformSimulator::start() {
+void TPlatformServer::start() {
     if (d->thread.joinable())
         return;
     {
@@ -335,68 +366,73 @@ void PlatformSimulator::start() {
         d->silentOpen = true;
     }
     if (!d->server.bind_to_port("127.0.0.1", d->port))
-        throw std::runtime_error("PlatformSimulator: cannot bind to its port again");
+        throw std::runtime_error("platform server: cannot bind to its port again");
     d->thread = std::thread([this] { d->server.listen_after_bind(); });
     while (!d->server.is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-QString PlatformSimulator::baseUrl() const {
+QString TPlatformServer::baseUrl() const {
     return QStringLiteral("http://127.0.0.1:%1").arg(d->port);
 }
-int PlatformSimulator::port() const {
+int TPlatformServer::port() const {
     return d->port;
 }
 
-void PlatformSimulator::setAppKey(const QString& appKey) {
+void TPlatformServer::setAppKey(const QString& appKey) {
     std::lock_guard lock(d->mutex);
     d->appKey = appKey;
 }
 
-void PlatformSimulator::setSecret(const QString& secret) {
+void TPlatformServer::setSecret(const QString& secret) {
     std::lock_guard lock(d->mutex);
     d->secret = secret;
 }
 
-void PlatformSimulator::setExpectedSessionId(std::optional<QString> sessionId) {
+void TPlatformServer::setExpectedSessionId(std::optional<QString> sessionId) {
     std::lock_guard lock(d->mutex);
     d->sessionId = std::move(sessionId);
 }
 
-void PlatformSimulator::setRouterReply(const QString& method, const QString& xml) {
+void TPlatformServer::setRouterReply(const QString& method, const QString& xml) {
     setRouterReplyBytes(method, xml.toUtf8());
 }
 
-void PlatformSimulator::setRouterReplyBytes(const QString& method, const QByteArray& bytes) {
+void TPlatformServer::setRouterReplyBytes(const QString& method, const QByteArray& bytes) {
     std::lock_guard lock(d->mutex);
     d->routerReplies[method] = bytes;
 }
 
-void PlatformSimulator::setUrlReply(const QString& path, const QString& xml) {
+void TPlatformServer::setUrlReply(const QString& path, const QString& xml) {
     setUrlReplyBytes(path, gzip(Gbk::encode(xml)));
 }
 
-void PlatformSimulator::setUrlReplyBytes(const QString& path, const QByteArray& bytes) {
+void TPlatformServer::setUrlReplyBytes(const QString& path, const QByteArray& bytes) {
     std::lock_guard lock(d->mutex);
     d->urlReplies[path] = bytes;
 }
 
-void PlatformSimulator::setRouterResponder(const QString& method, TResponder responder) {
+void TPlatformServer::setRouterResponder(const QString& method, TResponder responder) {
     std::lock_guard lock(d->mutex);
     d->routerResponders[method] = std::move(responder);
 }
 
-void PlatformSimulator::setUrlResponder(const QString& path, TResponder responder) {
+void TPlatformServer::setUrlResponder(const QString& path, TResponder responder) {
     std::lock_guard lock(d->mutex);
     d->urlResponders[path] = std::move(responder);
 }
 
-void PlatformSimulator::injectFault(TFault fault, int times, const QString& target, int delayMs) {
+void TPlatformServer::setUrlRawResponder(const QString& path, TResponder responder) {
+    std::lock_guard lock(d->mutex);
+    d->urlRawResponders[path] = std::move(responder);
+}
+
+void TPlatformServer::injectFault(TFault fault, int times, const QString& target, int delayMs) {
     std::lock_guard lock(d->mutex);
     d->faults.push_back({fault, times, target, delayMs});
 }
 
-void PlatformSimulator::releaseSilent() {
+void TPlatformServer::releaseSilent() {
     {
         std::lock_guard lock(d->mutex);
         d->silentOpen = false;
@@ -404,12 +440,12 @@ void PlatformSimulator::releaseSilent() {
     d->silentReleased.notify_all();
 }
 
-std::vector<TRecordedRequest> PlatformSimulator::requests() const {
+std::vector<TRecordedRequest> TPlatformServer::requests() const {
     std::lock_guard lock(d->mutex);
     return d->requests;
 }
 
-std::vector<TRecordedRequest> PlatformSimulator::requestsTo(const QString& target) const {
+std::vector<TRecordedRequest> TPlatformServer::requestsTo(const QString& target) const {
     std::vector<TRecordedRequest> hits;
     for (const TRecordedRequest& r : requests())
         if (r.Path == target || r.RouterMethod == target)
@@ -417,22 +453,42 @@ std::vector<TRecordedRequest> PlatformSimulator::requestsTo(const QString& targe
     return hits;
 }
 
-TRecordedRequest PlatformSimulator::lastRequest() const {
+TRecordedRequest TPlatformServer::lastRequest() const {
     std::lock_guard lock(d->mutex);
     return d->requests.empty() ? TRecordedRequest{} : d->requests.back();
 }
 
-int PlatformSimulator::requestCount() const {
+int TPlatformServer::requestCount() const {
     std::lock_guard lock(d->mutex);
     return static_cast<int>(d->requests.size());
 }
 
-void PlatformSimulator::clearRequests() {
+void TPlatformServer::clearRequests() {
     std::lock_guard lock(d->mutex);
     d->requests.clear();
 }
 
-QString PlatformSimulator::signatureOf(TNamedValues pairs, const QString& secret) {
+void TPlatformServer::setRecording(bool ARecording) {
+    std::lock_guard lock(d->mutex);
+    d->recording = ARecording;
+}
+
+void TPlatformServer::setUnknownUrlAsErrorReply(bool AOn) {
+    std::lock_guard lock(d->mutex);
+    d->unknownUrlAsError = AOn;
+}
+
+std::vector<QString> TPlatformServer::unhandled() const {
+    std::lock_guard lock(d->mutex);
+    return d->unhandled;
+}
+
+void TPlatformServer::setRequestListener(std::function<void(const TRecordedRequest&, bool)> AListener) {
+    std::lock_guard lock(d->mutex);
+    d->listener = std::move(AListener);
+}
+
+QString TPlatformServer::signatureOf(TNamedValues pairs, const QString& secret) {
     std::stable_sort(pairs.begin(), pairs.end(),
                      [](const auto& a, const auto& b) { return a.first.toLower() < b.first.toLower(); });
     QString text;
@@ -445,14 +501,14 @@ QString PlatformSimulator::signatureOf(TNamedValues pairs, const QString& secret
     return QString::fromLatin1(digest).toUpper();
 }
 
-QString PlatformSimulator::errorDocument(const QString& code, const QString& message) {
+QString TPlatformServer::errorDocument(const QString& code, const QString& message) {
     return QStringLiteral(
                "<?xml version=\"1.0\" encoding=\"utf-8\"?><error code=\"%1\" message=\"%2\" "
                "solution=\"\"><subErrors><subError code=\"%1\" message=\"%2\"/></subErrors></error>")
         .arg(code.toHtmlEscaped(), message.toHtmlEscaped());
 }
 
-QByteArray PlatformSimulator::gzip(const QByteArray& data) {
+QByteArray TPlatformServer::gzip(const QByteArray& data) {
     z_stream stream{};
     if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw std::runtime_error("gzip: init failed");
@@ -469,7 +525,7 @@ QByteArray PlatformSimulator::gzip(const QByteArray& data) {
     return out;
 }
 
-QByteArray PlatformSimulator::gunzip(const QByteArray& data) {
+QByteArray TPlatformServer::gunzip(const QByteArray& data) {
     z_stream stream{};
     if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
         throw std::runtime_error("gunzip: init failed");
@@ -493,4 +549,4 @@ QByteArray PlatformSimulator::gunzip(const QByteArray& data) {
     return out;
 }
 
-} // namespace tessaro::test
+} // namespace tessaro::demo

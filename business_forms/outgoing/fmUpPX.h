@@ -1,0 +1,39 @@
+#pragma once
+
+#include "outgoing/fmUpForm.h"
+
+#include <QPointer>
+
+class QCheckBox;
+
+namespace tessaro {
+
+/// "本地批销单": the trader's outgoing documents of this kind.
+class TfrmUpPX : public TfrmUpForm {
+public:
+    TfrmUpPX(QWidget* AOwner, const QVariant& AParam);
+
+    void FormShow() override;
+    void FormDestroy() override;
+    void InitGridField() override;
+    /// The shipping link of the current row: nothing without a transport number.
+    void cxgrdTotalDataColumnShippInfoPropertiesStartClick();
+    QCheckBox* cxchkHasShppingInfo = nullptr;
+    void DoSearchData() override;
+
+protected:
+    void GetUpData(Dataset& AMain, Dataset& ADetail, Dataset& AThird, Dataset& AFourth,
+                   const TQryUPFields& AFields) override;
+    bool Upload(Dataset& AMain, Dataset& ADetail, int& AOthers) override;
+    void CancelUp(Dataset& AMain, Dataset& ADetail) override;
+    TUPTableBase& Business() const override;
+    void UpdateStatus(const QString& AReply) override;
+    bool StatusKind(TLoadTableStatusType& AKind) const override;
+    int MainCounter() const override;
+    QString MarkTable() const override;
+    QString MarkKey() const override;
+};
+
+extern QPointer<TfrmUpPX> frmUpPX;
+
+} // namespace tessaro

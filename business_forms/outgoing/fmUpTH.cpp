@@ -1,0 +1,85 @@
+#include "outgoing/fmUpTH.h"
+
+#include "AccessManagerGlobals.h"
+#include "OrderAccessUtils.h"
+#include "PXAccessUtils.h"
+#include "ParamXMLInfo.h"
+#include "THAccessUtils.h"
+#include "business/THBussinessUtils.h"
+#include "database/uDBUtils.h"
+#include "platform/uClientComUtils.h"
+#include "settings/uFunctionUitls_Param.h"
+#include "threads/MainFormBase.h"
+
+#include <QCheckBox>
+#include <QLayout>
+#include <QTableView>
+
+namespace tessaro {
+
+QPointer<TfrmUpTH> frmUpTH;
+
+TfrmUpTH::TfrmUpTH(QWidget* AOwner, const QVariant& AParam) : TfrmUpForm(AOwner, AParam, 2) {
+    setObjectName(QStringLiteral("frmUpTH"));
+    FClearTicks = true;
+    FRecountBefore = true;
+}
+
+void TfrmUpTH::FormShow() {
+    SetPageSize(QString());
+    TfrmUpForm::FormShow();
+}
+
+void TfrmUpTH::FormDestroy() {
+    if (frmUpTH == this)
+        frmUpTH = nullptr;
+    TfrmUpForm::FormDestroy();
+}
+
+void TfrmUpTH::InitGridField() {
+    TfrmUpForm::InitGridField();
+    const auto& m = *THBusiness->UpMainFields;
+    const auto& d = *THBusiness->UpDetailFields;
+    BindColumns({m[2], m[3], m[4], m[5], m[6]}, m[0], d[0], true, false);
+}
+
+void TfrmUpTH::GetUpData(Dataset& AMain, Dataset& ADetail, Dataset& AThird, Dataset& AFourth,
+                         const TQryUPFields& AFields) {
+    THBusiness->GetUpTHData(AMain, ADetail, AThird, AFourth, AFields, false);
+}
+
+bool TfrmUpTH::Upload(Dataset& AMain, Dataset& ADetail, int& AOthers) {
+
+    return THBusiness->UpTHData(AMain, ADetail, AOthers, QStringLiteral("1"), true, nullptr);
+}
+
+void TfrmUpTH::CancelUp(Dataset& AMain, Dataset& ADetail) {
+    THAccess->CancelUpData(AMain, ADetail);
+}
+
+TUPTableBase& TfrmUpTH::Business() const {
+    return *THBusiness;
+}
+
+void TfrmUpTH::UpdateStatus(const QString& AReply) {
+    THBusiness->UpdateStatus(AReply, MasterKey, *MainData);
+}
+
+bool TfrmUpTH::StatusKind(TLoadTableStatusType& AKind) const {
+    AKind = lttUpTHStatus;
+    return true;
+}
+
+int TfrmUpTH::MainCounter() const {
+    return MainFormInfo.UpTHCount.load();
+}
+
+QString TfrmUpTH::MarkTable() const {
+    return DataTable->GetKX_JH();
+}
+
+QString TfrmUpTH::MarkKey() const {
+    return QStringLiteral("jh_id");
+}
+
+} // namespace tessaro

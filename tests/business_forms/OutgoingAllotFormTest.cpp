@@ -1,0 +1,143 @@
+#include "ModalSupport.h"
+#include "QuillonParam.h"
+#include "SyncComposition.h"
+#include "boxes/MsgBoxUtils.h"
+#include "outgoing/fmUpPX.h"
+#include "platform/BusinessParamUtils.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace tessaro::test {
+namespace {
+
+/// The allot list over the composed program: the ERP test schema's distribution notes of client C001,
+/// the test platform, boxes answered through the seam.
+class OutgoingAllotFormTest : public SyncRoadFixture {
+protected:
+    void SetUp() override {
+        SyncRoadFixture::SetUp();
+        if (IsSkipped())
+            return;
+        QVSetUpDateTime = "2013-01-01 00:00:00";
+        erp::FYHPXArrear = 1;
+        Direct("update yw_px set last_mod_date = input_date");
+        Direct(
+            "insert into zcd34.t_company (COMPANY_ID, COMPANY_NAME, Company_Type) values ('PC1', '海淀', 2)");
+        MapPartner("PC1", "C001", 2);
+        boxes = std::make_unique<TMsgBoxAnswers>();
+        form.reset(RunFormCreate(new TfrmUpPX(nullptr, {})));
+        form->FormShow();
+    }
+    void TearDown() override {
+        form.reset();
+        boxes.reset();
+        SyncRoadFixture::TearDown();
+    }
+    QStringList Listed() const {
+        QStringList ids;
+        for (form->MainData->First(); !form->MainData->Eof(); form->MainData->Next())
+            ids << form->MainData->FieldByName("px_id").AsString();
+        form->MainData->First();
+        return ids;
+    }
+    void CloseSpecialBox() {
+        WhenModal([this](QWidget* ABox) {
+            if (auto* label = ABox->findChild<QLabel*>(QStringLiteral("lblMessage")))
+                special = label->text();
+            static_cast<QDialog*>(ABox)->done(6);
+        });
+    }
+    QStringList Texts() const {
+        QStringList texts;
+        for (const TMsgBoxRecord& box : boxes->Records())
+            texts << box.Text;
+        return texts;
+    }
+
+    std::unique_ptr<TMsgBoxAnswers> boxes;
+    TFormPtr<TfrmUpPX> form;
+    QString special;
+};
+
+TEST_F(OutgoingAllotFormTest, SendsTheTickedAllotsAndMovesTheMarkOnlyOnAcceptance) {
+    const QStringList unsent = Listed();
+    ASSERT_FALSE(unsent.isEmpty());
+    EXPECT_EQ(form->MainData->FieldByName("Memo").AsString(), "发送");
+    form->CheckAll(true);
+    sim().setRouterReply("allot.upload",
+                         PlatformSimulator::errorDocument("isv.allot-upload-service-error", "x"));
+    CloseSpecialBox();
+    EXPECT_FALSE(form->UpData(TOutgoingFormRules::TickedSendable()));
+    EXPECT_TRUE(special.startsWith("本次发送批销单")) << special.toStdString();
+    EXPECT_EQ(Scalar("select count(*) from zcd34.kx_px where markflag = 2"), "0");
+    EXPECT_EQ(Scalar("select coalesce(max(param_value), '') from zcd34.kx_context_param where param_name = "
+                     "'SEND_ALLOT_HW'"),
+              "");
+
+    sim().setRouterReply("allot.upload", "<response successful=\"true\"/>");
+    form->CheckAll(true);
+    CloseSpecialBox();
+    EXPECT_TRUE(form->UpData(TOutgoingFormRules::TickedSendable()));
+    EXPECT_TRUE(special.startsWith("成功发送 ")) << special.toStdString();
+    EXPECT_NE(Scalar("select count(*) from zcd34.kx_px where markflag = 2"), "0");
+    EXPECT_NE(Scalar("select coalesce(max(param_value), '') from zcd34.kx_context_param where param_name = "
+                     "'SEND_ALLOT_HW'"),
+              "");
+    // The reload leaves the sent allots out of the unsent list.
+    EXPECT_LT(Listed().size(), unsent.size());
+}
+
+TEST_F(OutgoingAllotFormTest, NothingTickedOrNothingMatchedSendsNothing) {
+    form->btnUpClick();
+    EXPECT_EQ(Texts(), QStringList{"请选择要发送的批销单！"});
+    boxes->Clear();
+    form->CheckAll(true);
+    for (form->MainData->First(); !form->MainData->Eof(); form->MainData->Next()) {
+        form->MainData->Edit();
+        form->MainData->FieldByName("IsClient").SetAsBoolean(false);
+        form->MainData->Post();
+    }
+    sim().clearRequests();
+    form->btnUpClick();
+    EXPECT_EQ(Texts(),
+              (QStringList{"确定发送所选批销单？", "没有数据供发送，如果客户未匹配请匹配后再发送！"}));
+    EXPECT_TRUE(RequestsTo("allot.upload").empty());
+}
+
+TEST_F(OutgoingAllotFormTest, CancelMovesTheAllotToTheNotToSendList) {
+    const QStringList unsent = Listed();
+    ASSERT_FALSE(unsent.isEmpty());
+    form->MainData->First();
+    form->MainData->Edit();
+    form->MainData->FieldByName("IsSelect").SetAsBoolean(true);
+    form->MainData->Post();
+    form->btnCancelUpClick();
+    EXPECT_EQ(Texts(), QStringList{"取消发送后,在(不发送的批销单)页仍然可以发送。"});
+    EXPECT_FALSE(Listed().contains(unsent.first()));
+    form->SetSendState(1);
+    form->btnSearchClick();
+    ASSERT_TRUE(Listed().contains(unsent.first()));
+    ASSERT_TRUE(form->MainData->Locate("px_id", {unsent.first()}));
+    EXPECT_EQ(TOutgoingFormRules::MarkFlagCaption(form->MainData->FieldByName("MarkFlag").AsString()),
+              "不发送");
+    EXPECT_EQ(TOutgoingFormRules::StatusCaption(0, form->MainData->FieldByName("Status").AsString()),
+              "不作处理");
+}
+
+TEST_F(OutgoingAllotFormTest, CancelKeepsTheMarkOfAnAllotSentMeanwhile) {
+    const QStringList unsent = Listed();
+    ASSERT_EQ(unsent.size(), 2);
+    form->CheckAll(true);
+    // The job sends the first allot while the list is open.
+    Direct("insert into zcd34.kx_px (px_id, markflag) values ('" + unsent.first().toStdString() + "', 2)");
+    form->btnCancelUpClick();
+    EXPECT_EQ(Scalar("select string_agg(px_id || ':' || markflag, ',' order by px_id) from zcd34.kx_px"),
+              (unsent.first() < unsent.last() ? unsent.first() + ":2," + unsent.last() + ":4"
+                                              : unsent.last() + ":4," + unsent.first() + ":2")
+                  .toStdString());
+}
+
+} // namespace
+} // namespace tessaro::test

@@ -1,0 +1,162 @@
+#include "AccessManagerGlobals.h"
+#include "CreateTableWork.h"
+#include "ErpDBFixture.h"
+#include "HandheldRight.h"
+#include "MaxID.h"
+#include "ModalSupport.h"
+#include "THAccessUtils.h"
+#include "boxes/MsgBoxUtils.h"
+#include "boxes/fmMemo.h"
+#include "database/uDBUtils.h"
+#include "received/fmLoadTH.h"
+#include "threads/BaseThread.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace tessaro::test {
+namespace {
+
+/// The client-return list over the test cluster, with or without the handheld right.
+class ReceivedReturnFormTest : public ErpDBFixture {
+protected:
+    void SetUp() override {
+        ErpDBFixture::SetUp();
+        if (IsSkipped())
+            return;
+        erp::MaxID->SetSleeper([](std::chrono::milliseconds) {});
+        auto work = std::make_unique<erp::TCreateTableWork>();
+        work->SetPause([](std::chrono::milliseconds) {});
+        CreateTableWork = std::move(work);
+        THAccess = std::make_unique<TTHAccess>();
+        if (!PurviewManager)
+            PurviewManager = std::make_unique<TPurviewManager>();
+        boxes = std::make_unique<TMsgBoxAnswers>();
+        Return("R1", 1);
+        Return("R2", 20);
+        Return("R3", 21);
+    }
+    void TearDown() override {
+        form.reset();
+        boxes.reset();
+        GrantHandheld(false);
+        UserEnvir.ERPTypeCode.clear();
+        ActiveThreadList.StopAllAndWait(10000);
+        THAccess.reset();
+        CreateTableWork.reset();
+        ErpDBFixture::TearDown();
+    }
+    void Return(const std::string& AId, int AStatus) {
+        Direct("insert into zcd34.kx_receive_reject (reject_id, reject_no, clientErpRejectId, client_id, "
+               "total_my, "
+               "total_sy, isclient, isbook, state, total_status, postscript) values ('" +
+               AId + "', 'TH-" + AId + "', 'KH-" + AId + "', 'C001', 30, 18, 0, 0, 0, " +
+               std::to_string(AStatus) + ", '')");
+        Direct(
+            "insert into zcd34.kx_receive_reject_item (reject_id, item_id, book_id, price, reject_amount, "
+            "discount, confirm_amount, confirm_discount, book_state, logistics_no, isproblem, detailstate) "
+            "values ('" +
+            AId + "', '1', 'B0001', 59.70, -1, 0.6, -1, '', 0, '1', 1, 0)");
+    }
+    /// The list opened as a user opens it, with or without the right.
+    void Open(bool AHandheld) {
+        GrantHandheld(AHandheld);
+        form.reset(RunFormCreate(new TfrmLoadTH(nullptr, {})));
+        form->FormShow();
+        form->SearchData(true);
+    }
+    void Tick(const QString& AId) {
+        ASSERT_TRUE(form->ListData->Locate("REJECT_ID", {AId}));
+        form->ListData->Edit();
+        form->ListData->FieldByName("IsSelect").SetAsBoolean(true);
+        form->ListData->Post();
+    }
+    QStringList Texts() const {
+        QStringList texts;
+        for (const TMsgBoxRecord& box : boxes->Records())
+            texts << box.Text;
+        return texts;
+    }
+    std::string States() const {
+        return Scalar("select string_agg(reject_id || ':' || state, ',' order by reject_id) from "
+                      "zcd34.kx_receive_reject");
+    }
+
+    std::unique_ptr<TMsgBoxAnswers> boxes;
+    TFormPtr<TfrmLoadTH> form;
+};
+
+TEST_F(ReceivedReturnFormTest, WithTheRightOnlyCountedReturnsAreCreated) {
+    Open(true);
+    ASSERT_TRUE(form->HasPDA());
+    Tick("R1");
+    Tick("R3");
+    EXPECT_FALSE(form->CreateTable(TfrmCustomerLoadForm::ReadyFilter(), false));
+    EXPECT_EQ(Texts(), QStringList{"请选择已清点的退货单！"});
+    // The opened document alone: a return waiting for its count is refused as well.
+    boxes->Clear();
+    ASSERT_TRUE(form->ListData->Locate("REJECT_ID", {"R2"}));
+    EXPECT_FALSE(form->CreateTable(TfrmCustomerLoadForm::DocumentFilter("REJECT_ID", "R2"), true));
+    EXPECT_EQ(Texts(), QStringList{"请选择已清点的退货单！"});
+    EXPECT_EQ(States(), "R1:0,R2:0,R3:0");
+}
+
+TEST_F(ReceivedReturnFormTest, WithoutTheRightTheCountDoesNotMatter) {
+    Open(false);
+    ASSERT_FALSE(form->HasPDA());
+    Tick("R1");
+    QString success;
+    WhenModal([&success](QWidget* ABox) {
+        if (auto* label = ABox->findChild<QLabel*>(QStringLiteral("lblMessage")))
+            success = label->text();
+        static_cast<QDialog*>(ABox)->done(6);
+    });
+    form->CreateTable(TfrmCustomerLoadForm::ReadyFilter(), false);
+    EXPECT_EQ(success, "成功生成 1 笔退货单");
+    EXPECT_EQ(Texts().value(0), "\r\n  确认生成本地批销退货单？");
+    EXPECT_EQ(States(), "R1:2,R2:0,R3:0");
+}
+
+TEST_F(ReceivedReturnFormTest, TheDeletedListOffersCreationOnlyWithoutTheRight) {
+    for (bool handheld : {false, true}) {
+        SCOPED_TRACE(handheld);
+        Open(handheld);
+        form->SetSearchType(1);
+        form->SearchData(true);
+        EXPECT_EQ(form->btnCreateBatch->isEnabled(), !handheld);
+    }
+}
+
+TEST_F(ReceivedReturnFormTest, QuickFilterWaitingForTheCountSearchesAtOnce) {
+    Open(true);
+    form->cbbQuickFilter->setCurrentIndex(2);
+    EXPECT_EQ(form->FCondition.TotalStatus, "20");
+    QStringList listed;
+    for (form->ListData->First(); !form->ListData->Eof(); form->ListData->Next())
+        listed << form->ListData->FieldByName("REJECT_ID").AsString();
+    EXPECT_EQ(listed, QStringList{"R2"});
+}
+
+TEST_F(ReceivedReturnFormTest, TheRemarkSavesOnlyItsColumn) {
+    Open(false);
+    ASSERT_TRUE(form->ListData->Locate("REJECT_ID", {"R3"}));
+    // Another station changes the total meanwhile; the remark must not write it back.
+    Direct("update zcd34.kx_receive_reject set total_my = 99 where reject_id = 'R3'");
+    WhenModal([](QWidget* ABox) {
+        auto* memo = static_cast<TfrmMemo*>(ABox);
+        memo->mmoText->setPlainText("少两本");
+        memo->done(6);
+    });
+    form->cxtvModyDataColumnpostscriptPropertiesButtonClick();
+    EXPECT_EQ(
+        Scalar("select postscript || '|' || total_my from zcd34.kx_receive_reject where reject_id = 'R3'"),
+        "少两本|99.0000000");
+    EXPECT_EQ(form->ListData->FieldByName("postscript").AsString(), "少两本");
+}
+
+} // namespace
+} // namespace tessaro::test
