@@ -204,19 +204,8 @@ void TfrmPDAPackageManage::btnSearchClick() {
     cxgrdPackage->SetDataset(nullptr);
     if (!packages)
         return;
-    // A copy with two caption columns for the states; they are never saved.
-    FData = std::make_unique<Dataset>();
-    for (const FieldDef& def : packages->Layout())
-        FData->AddField(def.name, def.type, def.size);
-    FData->AddField(kRejectText, FieldType::String, 10);
-    FData->AddField(kShipText, FieldType::String, 10);
-    for (int row = 0; row < packages->RecordCount(); ++row) {
-        QVariantList values;
-        for (int column = 0; column < packages->FieldCount(); ++column)
-            values << packages->ValueAt(row, column);
-        values << QString() << QString();
-        FData->AppendRecord(values);
-    }
+    // Two caption columns for the states; they are never saved.
+    FData = plan::CopyWithCaptions(*packages, {kRejectText, kShipText});
     plan::ClearNullSelection(*FData);
     SetCaptions();
     FData->First();

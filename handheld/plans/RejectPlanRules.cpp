@@ -56,6 +56,23 @@ void ClearNullSelection(Dataset& AData) {
         AData.SetRecNo(current);
 }
 
+std::unique_ptr<Dataset> CopyWithCaptions(const Dataset& AData, const QStringList& ACaptionFields) {
+    auto copy = std::make_unique<Dataset>();
+    for (const FieldDef& def : AData.Layout())
+        copy->AddField(def.name, def.type, def.size);
+    for (const QString& field : ACaptionFields)
+        copy->AddField(field, FieldType::String, 10);
+    for (int row = 0; row < AData.RecordCount(); ++row) {
+        QVariantList values;
+        for (int column = 0; column < AData.FieldCount(); ++column)
+            values << AData.ValueAt(row, column);
+        for (qsizetype i = 0; i < ACaptionFields.size(); ++i)
+            values << QString();
+        copy->AppendRecord(values);
+    }
+    return copy;
+}
+
 void SetAllSelected(Dataset& AData, bool ASelected) {
     Field* select = AData.FindField(QStringLiteral("IsSelect"));
     if (!select)

@@ -5,6 +5,8 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <memory>
 
 namespace tessaro::plan {
 
@@ -13,6 +15,8 @@ namespace tessaro::plan {
 QString TickedIds(const Dataset& AData, const QString& AIdField);
 /// Unticks every row that has no selection value yet, so the check column starts clear.
 void ClearNullSelection(Dataset& AData);
+/// A copy of the rows with further text columns for captions (empty), which are never saved.
+std::unique_ptr<Dataset> CopyWithCaptions(const Dataset& AData, const QStringList& ACaptionFields);
 /// Ticks or clears every row, first to last.
 void SetAllSelected(Dataset& AData, bool ASelected);
 /// The editable check-box column over IsSelect.

@@ -86,17 +86,12 @@ void TfrmPDAUserManage::btnSearchClick() {
     cxgrdUser->SetDataset(nullptr);
     if (!users)
         return;
-    // A copy with a display column for the link caption; nothing of it is saved.
-    FData = std::make_unique<Dataset>();
-    for (const FieldDef& def : users->Layout())
-        FData->AddField(def.name, def.type, def.size);
-    FData->AddField(kLink, FieldType::String, 10);
-    for (int row = 0; row < users->RecordCount(); ++row) {
-        QVariantList values;
-        for (int column = 0; column < users->FieldCount(); ++column)
-            values << users->ValueAt(row, column);
-        values << QStringLiteral("编辑");
-        FData->AppendRecord(values);
+    // A display column for the link caption; nothing of it is saved.
+    FData = plan::CopyWithCaptions(*users, {kLink});
+    for (FData->First(); !FData->Eof(); FData->Next()) {
+        FData->Edit();
+        FData->FieldByName(kLink).SetAsString(QStringLiteral("编辑"));
+        FData->Post();
     }
     plan::ClearNullSelection(*FData);
     FData->First();
