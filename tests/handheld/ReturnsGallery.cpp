@@ -1,13 +1,25 @@
 // Renders the handheld-return forms offscreen into PNG files over sample returns on the test cluster
 // and a test platform; fails when a picture is missing or blank. Without a test cluster it draws nothing.
 //   PendrelReturnsGallery <output folder>
+#include "FactoryBussiness.h"
 #include "GalleryShooter.h"
 #include "PlatformFixture.h"
 #include "ReturnObjects.h"
 #include "TestDatabase.h"
 #include "boxes/MsgBoxUtils.h"
 #include "database/uDBUtils.h"
+#include "packages/fmPDAPackageDetail.h"
+#include "packages/fmPDAPackageManage.h"
+#include "plans/RejectPlanPanel.h"
+#include "plans/fmPDAJhRejectPlan.h"
+#include "plans/fmPDAJhRejectPlanDetail.h"
+#include "plans/fmPDAPurchaseRejectPlan.h"
+#include "plans/fmPDASelectJhRejectSupplier.h"
+#include "plans/fmPDASetRejectDateTime.h"
+#include "plans/fmSelectBooks.h"
 #include "platform/uClientComUtils.h"
+#include "purchase/fmDeletePkg.h"
+#include "purchase/fmShowBoxByRadio.h"
 #include "returns/fmPDAInsertRejectDetail.h"
 #include "returns/fmPDAJhReturn.h"
 #include "returns/fmPDAJhReturnDetail.h"
@@ -19,11 +31,18 @@
 #include "returns/fmPDAUpdateErpClientTableNo.h"
 #include "returns/fmSelectCheckBook.h"
 #include "returns/freNoTableRecordMode.h"
+#include "users/fmPDAAddUser.h"
+#include "users/fmPDAUserManage.h"
+#include "users/fmReSetPassWord.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTableView>
 #include <cstdio>
 
 namespace {
@@ -206,6 +225,154 @@ template <class TList, class TDetail> void ShootList(Gallery& AShots, const QStr
     AShots.Shoot(*detail, AName + "-detail");
 }
 
+template <class T> void ShootDialog(Gallery& AShots, T& AForm, const QString& AName) {
+    AForm.show();
+    QApplication::processEvents();
+    AShots.Shoot(AForm, AName);
+}
+
+void ShootPlans(Gallery& AShots) {
+    RejectPlanAccess = std::make_unique<TRejectPlanAccess>();
+    FactoryBussiness = std::make_unique<erp::TFactoryBussiness>();
+    DBAccess->ExcSql("DELETE FROM " + DataTable->GetT_PX_Reject_Plan(), false);
+    DBAccess->ExcSql("DELETE FROM " + DataTable->GetT_JH_Reject_Plan(), false);
+    RejectPlanAccess->AddRejectPlan("'B0001','B0002'");
+    RejectPlanAccess->UpdateRejectPlan("'B0002'", "20301231");
+    RejectPlanAccess->AddJhRejectBook("'B0001','B0004'", "F001");
+    {
+        auto client = RunFormCreate(new TfrmPDAPurchaseRejectPlan(nullptr, QVariant()));
+        std::unique_ptr<TfrmPDAPurchaseRejectPlan> owner(client);
+        client->resize(1100, 480);
+        ShootDialog(AShots, *client, "TfrmPDAPurchaseRejectPlan");
+        QTableView* view = client->Plan->cxgrdPlan->View();
+        const QModelIndex cell = client->Plan->cxgrdPlan->Model().index(
+            1, client->Plan->cxgrdPlan->Model().ColumnOfField("reject_deadline"));
+        view->setCurrentIndex(cell);
+        view->edit(cell);
+        QApplication::processEvents();
+        AShots.Shoot(*client, "TfrmPDAPurchaseRejectPlan-deadline-editor");
+    }
+    {
+        auto list = RunFormCreate(new TfrmPDAJhRejectPlan(nullptr, QVariant()));
+        std::unique_ptr<TfrmPDAJhRejectPlan> owner(list);
+        list->resize(900, 400);
+        ShootDialog(AShots, *list, "TfrmPDAJhRejectPlan");
+    }
+    {
+        auto detail = NewForm<TfrmPDAJhRejectPlanDetail>();
+        detail->SupplierId = "F001";
+        detail->SupplierName = "人民文学出版社发行部";
+        ShootDialog(AShots, *detail, "TfrmPDAJhRejectPlanDetail");
+    }
+    {
+        auto books = NewForm<TfrmSelectBooks>();
+        books->show();
+        books->btnSearchClick();
+        ShootDialog(AShots, *books, "TfrmSelectBooks");
+        auto own = NewForm<TfrmPDAJhRejectSelectBook>();
+        own->PlanSupplierId = "F001";
+        own->show();
+        own->btnSearchClick();
+        ShootDialog(AShots, *own, "TfrmPDAJhRejectSelectBook");
+    }
+    {
+        auto suppliers = NewForm<TfrmPDASelectJhRejectSupplier>();
+        ShootDialog(AShots, *suppliers, "TfrmPDASelectJhRejectSupplier");
+        auto all = NewForm<TfrmPDASelectSupplier>();
+        ShootDialog(AShots, *all, "TfrmPDASelectSupplier");
+        auto deadline = NewForm<TfrmPDASetRejectDateTime>();
+        ShootDialog(AShots, *deadline, "TfrmPDASetRejectDateTime");
+    }
+    {
+        auto packages = NewForm<TfrmDeletePkg>();
+        packages->SetPackages("1,2,3");
+        packages->lstPackages->item(1)->setCheckState(Qt::Checked);
+        ShootDialog(AShots, *packages, "TfrmDeletePkg");
+        auto radio = NewForm<TfrmShowBoxByRadio>();
+        ShootDialog(AShots, *radio, "TfrmShowBoxByRadio");
+    }
+    RejectPlanAccess.reset();
+    FactoryBussiness.reset();
+}
+
+void ShootPackages(Gallery& AShots) {
+    PDAPackageManageAccess = std::make_unique<TPDAPackageManageAccess>();
+    DBAccess->ExcSql("INSERT INTO " + DataTable->GetKX_Send_Reject() +
+                         " (reject_id, reject_no, erp_reject_no, total_status) VALUES ('GA', 'T-GA', '', 0), "
+                         "('GB', 'T-GB', 'JT0001', 2)",
+                     false);
+    const struct {
+        const char* id;
+        const char* reject;
+        int ship;
+    } packages[] = {{"G1", "GA", 0}, {"G2", "GB", 1}, {"G3", "", 1}, {"G4", "", 0}};
+    int number = 0;
+    for (const auto& p : packages)
+        DBAccess->ExcSql("INSERT INTO " + DataTable->GetKX_Send_Reject_PKG() +
+                             " (pkg_id, pkg_no, supplier_id, supplier_name, package_user_name, checker_name, "
+                             "reject_id, shiper_name, ship_status, create_time) VALUES (:a, :b, 'F001', "
+                             "'人民文学出版社发行部', '王五', '赵六', :c, :d, :e, :f)",
+                         {p.id, QString::number(++number), p.reject, p.ship ? "李四" : "", p.ship,
+                          QDateTime(QDate(2024, 5, 2), QTime(9, number))});
+    DBAccess->ExcSql(
+        "INSERT INTO " + DataTable->GetKX_Send_Reject_PKG_Item() +
+            " (item_id, pkg_id, lbook_id, isbn, book_name, price, publisher, book_amount) VALUES "
+            "('GI1', 'G4', 'B0001', '9787020002207', '红楼梦', 59.7, '人民文学', 4), "
+            "('GI2', 'G4', 'B0002', '9787100124508', '现代汉语词典', 109.9, '商务印书馆', 2)",
+        false);
+    auto list = RunFormCreate(new TfrmPDAPackageManage(nullptr, QVariant()));
+    std::unique_ptr<TfrmPDAPackageManage> owner(list);
+    list->resize(1200, 480);
+    ShootDialog(AShots, *list, "TfrmPDAPackageManage");
+    for (list->PackageData()->First(); !list->PackageData()->Eof(); list->PackageData()->Next())
+        if (list->PackageData()->FieldByName("pkg_id").AsString().trimmed() == "G4")
+            break;
+    auto detail = NewForm<TfrmPDAPackageDetail>();
+    detail->PackageData = list->PackageData();
+    ShootDialog(AShots, *detail, "TfrmPDAPackageDetail");
+    detail.reset();
+    PDAPackageManageAccess.reset();
+}
+
+void ShootUsers(Gallery& AShots) {
+    PDAUserAccess = std::make_unique<TPDAUserAccess>();
+    // The state icons are read from the application folder, which the platform fixture moved.
+    const QDir icons(QCoreApplication::applicationDirPath() + "/Skin/Icon");
+    const QString home = QString::fromLocal8Bit(qgetenv("TESSARO_HOME")) + "/Skin/Icon";
+    QDir().mkpath(home);
+    for (const QString& file : icons.entryList(QDir::Files))
+        QFile::copy(icons.filePath(file), home + "/" + file);
+    PDAUserAccess->PDAAddUserInfo("张三", "Secret1", "0002");
+    PDAUserAccess->PDAAddUserInfo("李四", "Secret2", "0003");
+    {
+        auto users = RunFormCreate(new TfrmPDAUserManage(nullptr, QVariant()));
+        std::unique_ptr<TfrmPDAUserManage> owner(users);
+        users->resize(700, 360);
+        ShootDialog(AShots, *users, "TfrmPDAUserManage");
+    }
+    {
+        auto add = NewForm<TfrmPDAAddUser>();
+        add->ErpUserName = "王五";
+        add->edtErpUser->setText("王五");
+        add->edtPassWord->setText("Secret1");
+        add->edtConfirm->setText("Secret1");
+        add->edtConfirmExit();
+        add->edtPassWord->setText("abc");
+        add->edtPassWordExit();
+        ShootDialog(AShots, *add, "TfrmPDAAddUser-add");
+        auto edit = NewForm<TfrmPDAAddUser>();
+        edit->SetEditUser("U1", "0002", "张三");
+        ShootDialog(AShots, *edit, "TfrmPDAAddUser-edit");
+    }
+    {
+        auto platform = NewForm<TfrmReSetPassWord>();
+        ShootDialog(AShots, *platform, "TfrmReSetPassWord");
+        auto handheld = NewForm<TfrmPDAReSetPassWord>();
+        ShootDialog(AShots, *handheld, "TfrmPDAReSetPassWord");
+    }
+    PDAUserAccess.reset();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -234,6 +401,9 @@ int main(int argc, char** argv) {
         ShootAcknowledgement(shots);
         ShootList<TfrmPDAPXReturnTable, TfrmPDAPXReturnDetail>(shots, "issued");
         ShootList<TfrmPDAJhReturn, TfrmPDAJhReturnDetail>(shots, "received");
+        ShootPlans(shots);
+        ShootUsers(shots);
+        ShootPackages(shots);
     }
     DBConnManager.reset();
     std::printf("gallery: %lld pictures in %s\n", static_cast<long long>(shots.Names().size()), argv[1]);

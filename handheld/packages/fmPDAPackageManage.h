@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Dataset.h"
+#include "PDAPackageManageAccessUtils.h"
+#include "forms/fmTableForm.h"
+#include "grid/QVGrid.h"
+
+#include <QPointer>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+
+namespace tessaro {
+
+/// WM_APP+249: the package list searches again (documents were created from its packages).
+inline constexpr unsigned WM_PACKAGE_REFRESH = 0x8000 + 249;
+
+/// "包管理": the packages packed on handhelds; ships, unships and deletes them, opens their detail.
+class TfrmPDAPackageManage : public TfrmTableForm {
+public:
+    TfrmPDAPackageManage(QWidget* AOwner, const QVariant& AParam);
+    ~TfrmPDAPackageManage() override;
+
+    QLineEdit* edtPkgNo = nullptr;
+    QLineEdit* edtISBN = nullptr;
+    QLineEdit* edtBookName = nullptr;
+    QComboBox* cbbChecker = nullptr;
+    QComboBox* cbbPacker = nullptr;
+    QComboBox* cbbShiper = nullptr;
+    QDateEdit* dtpPackDate = nullptr;
+    QDateEdit* dtpShipDate = nullptr;
+    QLineEdit* edtSupplier = nullptr;
+    QPushButton* btnSelectSupplier = nullptr;
+    QComboBox* cbbShipStatus = nullptr;
+    QComboBox* cbbRejectState = nullptr;
+    QPushButton* btnSearch = nullptr;
+    QPushButton* btnReset = nullptr;
+    QPushButton* btnClose = nullptr;
+    QCheckBox* chkAll = nullptr;
+    QPushButton* btnChangeState = nullptr;
+    QPushButton* btnDelete = nullptr;
+    TQVGrid* cxgrdPackage = nullptr;
+    Dataset* PackageData() const { return FData.get(); }
+
+    void FormShow() override;
+    /// The search condition the filters make.
+    TPackageManageCondition Condition() const;
+    void btnSearchClick();
+    void btnResetClick();
+    void btnSelectSupplierClick();
+    void chkAllClick();
+    void btnChangeStateClick();
+    void btnDeleteClick();
+    /// Opens the detail of the row (from 0) and searches again after it saved.
+    void OpenDetail(int ARow);
+    /// The state captions of the rows, after a search or a cancelled detail.
+    void SetCaptions();
+
+protected:
+    qintptr WndProc(const TWindowMessage& AMessage) override;
+
+private:
+    void LoadPeople();
+    std::unique_ptr<Dataset> FData;
+};
+
+extern QPointer<TfrmPDAPackageManage> frmPDAPackageManage;
+
+} // namespace tessaro
