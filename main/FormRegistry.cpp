@@ -2,6 +2,7 @@
 
 #include "BrannicForms.h"
 #include "MainFormMaintenance.h"
+#include "catalogue/CatalogueForms.h"
 #include "fmSetDataBase.h"
 #include "matching/MatchingForms.h"
 #include "matching/fmUpOrLoadFunction_Dialogs.h"
@@ -9,6 +10,7 @@
 #include "ordering/fmLookOrderBook.h"
 #include "partners/PartnerForms.h"
 #include "partners/fmSelectFactoryByNet.h"
+#include "plans/HandheldReturnForms.h"
 #include "received/ReceivedForms.h"
 
 namespace tessaro {
@@ -17,6 +19,8 @@ void RegisterAllForms(std::map<QString, TFormFactory>& ARegistry) {
     RegisterCheckAccountForms(ARegistry);
     RegisterMatchingForms(ARegistry);
     RegisterReceivedDocumentForms(ARegistry);
+    RegisterHandheldReturnForms(ARegistry);
+    RegisterCatalogueForms(ARegistry);
     RegisterOrderingForms(ARegistry,
                           [](QWidget* AParent, int AShowType, QString& ACompanyId, QString& ACompanyName) {
                               return OpenSelectFactoryByNet(AParent, AShowType, ACompanyId, ACompanyName);
