@@ -60,6 +60,8 @@ const QMap<QString, QString> Captions = {
     {"BatchMatchMove", "批量匹配"},
     {"BatchDeal", "批量处理"},
     {"BatchDealFocuse", "批量处理"},
+    {"HasDis", "已配货"},
+    {"HasDisFocuse", "已配货"},
     {"CreatePX", "生成批销单"},
     {"CreatePXFocuse", "生成批销单"},
     {"CreateSD", "生成订单"},
