@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableView>
 
 namespace tessaro {
@@ -127,8 +128,10 @@ void TfrmPDAPurchaseTH::DoGetData(bool ALocalOnly, TTableSearchCondition& ACondi
         DetailData = layout ? std::move(layout) : std::make_unique<Dataset>();
     });
     ListData->First();
-    if (!ListData->IsEmpty())
+    if (!ListData->IsEmpty()) {
         cxgrdModyData->View()->selectRow(0);
+        cxgrdModyData->View()->horizontalScrollBar()->setValue(0);
+    }
 }
 
 int TfrmPDAPurchaseTH::DoMatchData() {

@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -119,6 +120,9 @@ TEST_F(PurchaseReturnTest, ListsReturnsNewestFirstWithTheirPackageCount) {
     }
     EXPECT_EQ(ids, QStringList({"A", "B", "C"}));
     EXPECT_EQ(counts, QStringList({"3", "1", "1"}));
+    EXPECT_EQ(form->cxgrdModyData->Model().columnCount(), 11);
+    for (int c = 0; c < 11; ++c)
+        EXPECT_FALSE(form->cxgrdModyData->View()->isColumnHidden(c)) << c;
     EXPECT_TRUE(form->btnDeleteOrder->isEnabled());
     for (const auto& [state, create, remove] : {std::tuple{1, false, false}, std::tuple{2, true, false}}) {
         form->SetSearchType(state);
