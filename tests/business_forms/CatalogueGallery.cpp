@@ -4,7 +4,9 @@
 
 #include "AccessManagerGlobals.h"
 #include "ApplicationConsole.h"
+#include "Definition.h"
 #include "Fixtures.h"
+#include "catalogue/fmBookEdit.h"
 #include "catalogue/fmBookEditShow.h"
 #include "catalogue/fmBookOfPublished.h"
 #include "catalogue/fmBookOfRecommend.h"
@@ -162,6 +164,22 @@ void ShootCatalogue(Gallery& AGallery, PlatformSimulator& ASimulator) {
         editor->CheckField(TfrmEditBookDetail::efName);
         AGallery.Shoot(*editor, "TfrmEditBookDetail");
     }
+
+    const QString savedType = LogInInfo.companyType;
+    for (const char* type : {"1", "3"}) {
+        LogInInfo.companyType = QString::fromLatin1(type);
+        auto* host = RunFormCreate(new TfrmBookEdit(page, QVariant(QString())));
+        frmBookEdit = host;
+        host->resize(1100, 640);
+        host->show();
+        if (LogInInfo.companyType != QStringLiteral("3"))
+            host->cxpgcntrl->setCurrentWidget(host->cxtbshtPublished);
+        Settle(300);
+        AGallery.Shoot(*host, QString("TfrmBookEdit-type%1").arg(type));
+        host->DestroyForm();
+        delete host;
+    }
+    LogInInfo.companyType = savedType;
     BookEditAccess.reset();
 }
 
