@@ -99,8 +99,11 @@ TfrmBookConflictHandler::~TfrmBookConflictHandler() {
 
 void TfrmBookConflictHandler::FormShow() {
     TfrmBaseForm::FormShow();
+    // The grid takes its column widths once it is on screen.
     if (!FConflicts)
         LoadConflicts();
+    else if (!FConflicts->IsEmpty())
+        ShowRow();
 }
 
 void TfrmBookConflictHandler::FormDestroy() {
@@ -141,12 +144,12 @@ void TfrmBookConflictHandler::ShowRow() {
     candidates->First();
     cxgrdRemote->SetDataset(nullptr);
     FCandidates = std::move(candidates);
-    cxgrdRemote->SetDataset(FCandidates.get(), {{"BookName", QStringLiteral("网上图书"), 220},
-                                                {"ISBN", QStringLiteral("ISBN"), 120},
-                                                {"Price", QStringLiteral("定价"), 70},
-                                                {"PublishComName", QStringLiteral("出版社"), 140},
-                                                {"PublishDate", QStringLiteral("出版日期"), 90},
-                                                {kOperate, QStringLiteral("操作"), 60}});
+    std::vector<TGridColumn> columns{
+        {"BookName", QStringLiteral("网上图书"), 220},   {"ISBN", QStringLiteral("ISBN"), 120},
+        {"Price", QStringLiteral("定价"), 70},           {"PublishComName", QStringLiteral("出版社"), 140},
+        {"PublishDate", QStringLiteral("出版日期"), 90}, {kOperate, QStringLiteral("操作"), 60}};
+    columns[4].DateOnly = true;
+    cxgrdRemote->SetDataset(FCandidates.get(), columns);
     const Dataset& row = *FConflicts;
     const auto text = [&row](const char* AField) {
         return row.FieldByName(QString::fromLatin1(AField)).AsString();
