@@ -12,33 +12,18 @@
 namespace tessaro::test {
 namespace {
 
-class BookConflictHandlerTest : public CatalogueTest {
+class BookConflictHandlerTest : public CatalogueErpTest {
 protected:
     void SetUp() override {
-        CatalogueTest::SetUp();
-        if (IsSkipped())
-            return;
-        m_db->loadErpSchema();
-        m_db->loadErpSampleData();
-        BookBussiness = std::make_unique<erp::TBookBussiness>();
-        sim().sim.setUrlReply("/comBookCatalog.html", "<response successful=\"true\"/>");
-        sim().sim.setRouterResponder("combook.upload", [this](const TRecordedRequest& ARequest) {
-            const QString id = ARequest.value("erpBookId");
-            return reply ? reply(id)
-                         : QStringLiteral(
-                               "<combookUploadResponse erpBookId=\"%1\" resultCode=\"1\" qmlBookId=\"N%1\"/>")
-                               .arg(id);
-        });
+        CatalogueErpTest::SetUp();
         // The main window's posts are recorded; the dialog's own messages still reach it.
-        MainFormHandle = 4242;
+        if (!IsSkipped())
+            MainFormHandle = 4242;
     }
     void TearDown() override {
         dialog.reset();
-        if (!IsSkipped()) {
-            MainFormHandle = 0;
-            BookBussiness.reset();
-        }
-        CatalogueTest::TearDown();
+        MainFormHandle = 0;
+        CatalogueErpTest::TearDown();
     }
     /// Conflict rows: each local book with two platform candidates "R<id>-1" and "R<id>-2".
     void Conflict(const std::string& ALocal) {
@@ -70,7 +55,6 @@ protected:
     }
 
     TFormPtr<TfrmBookConflictHandler> dialog;
-    std::function<QString(const QString&)> reply;
     std::shared_ptr<RecordingDispatcher> recorder;
 };
 

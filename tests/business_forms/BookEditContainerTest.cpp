@@ -28,31 +28,23 @@ void GrantB2C(bool AGrant) {
     OnGetStrRemoteEventEx = {};
 }
 
-class BookEditContainerTest : public CatalogueTest {
+class BookEditContainerTest : public CatalogueErpTest {
 protected:
     void SetUp() override {
-        CatalogueTest::SetUp();
+        CatalogueErpTest::SetUp();
         if (IsSkipped())
             return;
-        m_db->loadErpSchema();
-        m_db->loadErpSampleData();
         sim().sim.setRouterReply("combook.query", CatalogueReply({}));
-        BookBussiness = std::make_unique<erp::TBookBussiness>();
         if (!PurviewManager)
             PurviewManager = std::make_unique<TPurviewManager>();
         GrantB2C(false);
-        savedType = LogInInfo.companyType;
-        LogInInfo.companyType = QStringLiteral("1");
         RegisterCatalogueForms(registry);
     }
     void TearDown() override {
         CloseContainer();
-        if (!IsSkipped()) {
+        if (!IsSkipped())
             GrantB2C(false);
-            LogInInfo.companyType = savedType;
-            BookBussiness.reset();
-        }
-        CatalogueTest::TearDown();
+        CatalogueErpTest::TearDown();
     }
 
     /// Opens the container as the main window does, through its key.
@@ -95,7 +87,6 @@ protected:
     }
 
     std::map<QString, TFormFactory> registry;
-    QString savedType;
 };
 
 TEST_F(BookEditContainerTest, ARetailStoreSeesTheDownloadTabAndTheShopTabOnlyWithItsRight) {

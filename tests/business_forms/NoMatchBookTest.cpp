@@ -16,31 +16,18 @@
 namespace tessaro::test {
 namespace {
 
-class NoMatchBookTest : public CatalogueTest {
+class NoMatchBookTest : public CatalogueErpTest {
 protected:
     void SetUp() override {
-        CatalogueTest::SetUp();
+        CatalogueErpTest::SetUp();
         if (IsSkipped())
             return;
-        m_db->loadErpSchema();
-        m_db->loadErpSampleData();
         Direct("delete from db_stocks_amount");
         Direct("delete from db_product");
         Direct("insert into db_factory (f_id, f_department) values ('F009', 'O''Neil Books'), "
                "('F010', '100% Reading')");
-        BookBussiness = std::make_unique<erp::TBookBussiness>();
         FactoryBussiness = std::make_unique<erp::TFactoryBussiness>();
-        savedType = LogInInfo.companyType;
-        LogInInfo.companyType = QStringLiteral("1");
         savedStock = StockCode.get();
-        sim().sim.setUrlReply("/comBookCatalog.html", "<response successful=\"true\"/>");
-        // Links every book to "Q" + its id unless the test answers otherwise.
-        sim().sim.setRouterResponder("combook.upload", [this](const TRecordedRequest& ARequest) {
-            const QString id = ARequest.value("erpBookId");
-            if (reply)
-                return reply(id);
-            return Linked(id);
-        });
     }
     void TearDown() override {
         if (form) {
@@ -48,18 +35,12 @@ protected:
             delete form;
         }
         if (!IsSkipped()) {
-            LogInInfo.companyType = savedType;
             StockCode = savedStock;
             FactoryBussiness.reset();
-            BookBussiness.reset();
         }
-        CatalogueTest::TearDown();
+        CatalogueErpTest::TearDown();
     }
 
-    static QString Linked(const QString& AId) {
-        return QStringLiteral("<combookUploadResponse erpBookId=\"%1\" resultCode=\"1\" qmlBookId=\"Q%1\"/>")
-            .arg(AId);
-    }
     static QString Similar(const QString& AId) {
         return QStringLiteral("<combookUploadResponse erpBookId=\"%1\" resultCode=\"2\"><similarBooks>"
                               "<comBook qmlBookId=\"S-%1\" isbn=\"9787020002207\" price=\"2550\" "
@@ -105,8 +86,6 @@ protected:
     }
 
     TfrmNoMatchBook* form = nullptr;
-    std::function<QString(const QString&)> reply;
-    QString savedType;
     QString savedStock;
 };
 
