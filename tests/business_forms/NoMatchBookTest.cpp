@@ -2,9 +2,11 @@
 #include "CatalogueFixture.h"
 #include "Definition.h"
 #include "FactoryBussiness.h"
+#include "RecordingDispatcher.h"
 #include "TestDatabase.h"
 #include "catalogue/fmNoMatchBook.h"
 #include "platform/uClientComUtils.h"
+#include "uMsgUtils.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -12,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
+#include <atomic>
 
 namespace tessaro::test {
 namespace {
@@ -237,6 +240,39 @@ TEST_F(NoMatchBookTest, PublishingReportsTheBooksSentAndTheConflictsAndReloadsTh
         delete form;
         form = nullptr;
     }
+}
+
+TEST_F(NoMatchBookTest, TheUploadDrivesThePagesWaitStateWhileEveryCommandIsOff) {
+    Books(5);
+    Open();
+    form->chkUnpublished->setChecked(false);
+    form->btnSearchClick();
+    Select(5);
+    std::atomic<int> enabledDuringUpload{0};
+    reply = [&](const QString& AId) {
+        // Read from the server thread: a flag, not a widget call.
+        if (!form->Uploading())
+            ++enabledDuringUpload;
+        return Linked(AId);
+    };
+    const auto recorder = std::make_shared<RecordingDispatcher>();
+    SetWindowMessageDispatcher(recorder);
+    QMetaObject::invokeMethod(
+        form, [this] { EXPECT_FALSE(form->btnSearch->isEnabled()); }, Qt::QueuedConnection);
+    form->btnUploadClick();
+    SetWindowMessageDispatcher(dispatcher);
+    std::vector<std::pair<unsigned, std::pair<qintptr, qintptr>>> waits;
+    for (const auto& e : recorder->Entries())
+        if (e.target == form->Handle())
+            waits.push_back({e.message.Msg, {e.message.WParam, e.message.LParam}});
+    ASSERT_EQ(waits.size(), 7u);
+    EXPECT_EQ(waits[0].first, WM_WAIT_SHOW);
+    EXPECT_EQ(waits[0].second, (std::pair<qintptr, qintptr>{1, 5}));
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(waits[i].first, WM_LOCAL_BOOK_UPLOAD_DONE) << i;
+    EXPECT_EQ(waits[6].first, WM_WAIT_HIDE);
+    EXPECT_EQ(enabledDuringUpload, 0);
+    EXPECT_TRUE(form->btnSearch->isEnabled());
 }
 
 TEST_F(NoMatchBookTest, ARetailStoreIsAskedToMatchAndARefusedQuestionSendsNothing) {
