@@ -3,6 +3,7 @@
 #include "BrannicForms.h"
 #include "MainFormMaintenance.h"
 #include "catalogue/CatalogueForms.h"
+#include "catalogue/fmBookConflictHandler.h"
 #include "fmSetDataBase.h"
 #include "matching/MatchingForms.h"
 #include "matching/fmUpOrLoadFunction_Dialogs.h"
@@ -39,6 +40,7 @@ void RegisterAllModals(std::map<QString, TModalOpener>& ARegistry) {
         return NewForm<TfrmSetDataBase>(AParent)->exec();
     };
     ARegistry[QStringLiteral("TfrmLookOrderBook")] = OpenLookOrderBook;
+    ARegistry[QStringLiteral("TfrmBookConflictHandler")] = ShowConflictBook;
     ARegistry[QStringLiteral("SetMatchByLoadBook")] = [](QWidget*, const QVariant&) {
         SetMatchByLoadBook();
         return 0;
