@@ -94,4 +94,41 @@ QString DiscountText(const QString& AFraction) {
     return ok ? NumberText(fraction * 100) + u'%' : text;
 }
 
+std::vector<TSupplierSummaryEntry> ParseSupplierSummary(const QString& AText) {
+    std::vector<TSupplierSummaryEntry> entries;
+    for (const QString& entry : AText.split(u';', Qt::SkipEmptyParts)) {
+        QStringList parts = entry.split(u',');
+        TSupplierSummaryEntry supplier;
+        supplier.Id = parts.takeFirst().trimmed();
+        if (supplier.Id.isEmpty())
+            continue;
+        if (parts.size() >= 2)
+            supplier.Count = parts.takeLast().trimmed();
+        supplier.Name = parts.join(u',');
+        entries.push_back(supplier);
+    }
+    return entries;
+}
+
+QString SheetStateText(const QString& AState) {
+    const QString state = AState.trimmed();
+    if (state == u"0")
+        return QStringLiteral("未查看");
+    if (state == u"1")
+        return QStringLiteral("已查看");
+    if (state == u"2")
+        return QStringLiteral("已报订");
+    return state;
+}
+
+QString SheetStateAfterOrder(const QString& AState, const QString& AResult) {
+    const QString state = AState.trimmed();
+    const QString result = AResult.trimmed();
+    if (state == u"2" || (state == u"1" && (result.isEmpty() || result == u"1")))
+        return {};
+    if (result.isEmpty())
+        return state == u"0" ? QStringLiteral("1") : QString();
+    return result;
+}
+
 } // namespace tessaro

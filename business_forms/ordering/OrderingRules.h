@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 namespace tessaro {
 
@@ -44,5 +45,20 @@ QDate DateOfText(const QString& AText);
 QString SendOrderStateText(const QString& AState);
 /// A stored discount fraction as a percentage ("65%"); empty for no value.
 QString DiscountText(const QString& AFraction);
+
+/// One supplier of a catalogue reply's summary ("id,name,count" entries joined by ";").
+struct TSupplierSummaryEntry {
+    QString Id;
+    QString Name;
+    QString Count;
+};
+/// The entries in order; the count is the last part when there are three or more, so a "," in a name
+/// survives; entries without an id are dropped.
+std::vector<TSupplierSummaryEntry> ParseSupplierSummary(const QString& AText);
+
+/// The text of a subscription sheet's state ("0" 未查看, "1" 已查看, "2" 已报订).
+QString SheetStateText(const QString& AState);
+/// The state a sheet takes after the sheet-to-order form handed back AResult; empty for no change.
+QString SheetStateAfterOrder(const QString& AState, const QString& AResult);
 
 } // namespace tessaro

@@ -1,6 +1,7 @@
 #include "fmBookOrderNew.h"
 
 #include "AccessManagerGlobals.h"
+#include "AmountEditDelegate.h"
 #include "BookEditAcessUtils.h"
 #include "CommonFunction.h"
 #include "CommonSearchCondition.h"
@@ -552,12 +553,9 @@ void TfrmBookOrderNew::BindBookGrid() {
     FormUI().IniGridUI(cxgrdBook->View());
     QTableView* view = cxgrdBook->View();
     const int amount = cxgrdBook->Model().ColumnOfField(QStringLiteral("ORDER_AMOUNT"));
-    auto* amounts = new TCellColorDelegate([](const QModelIndex&) { return QColor(); }, view,
-                                           [this](const QModelIndex& AIndex, const QString& AText) {
-                                               RunGuarded(QStringLiteral("OrderAmountSetText"),
-                                                          [&] { OrderAmountSetText(AIndex.row(), AText); });
-                                           });
-    amounts->SetEditBar(true);
+    auto* amounts = new TAmountEditDelegate(view, [this](const QModelIndex& AIndex, const QString& AText) {
+        RunGuarded(QStringLiteral("OrderAmountSetText"), [&] { OrderAmountSetText(AIndex.row(), AText); });
+    });
     view->setItemDelegateForColumn(amount, amounts);
     const int isbn = cxgrdBook->Model().ColumnOfField(QStringLiteral("ISBN"));
     auto* codes = new TCellColorDelegate([](const QModelIndex&) { return QColor(); }, view);

@@ -153,7 +153,8 @@ void TfrmSendOrder::FormShow() {
     TfrmTableForm::FormShow();
     SOSetEnable(false);
     cxdtdEndDataSO->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    tmrGetData.start();
+    if (!AsTab)
+        tmrGetData.start();
 }
 
 void TfrmSendOrder::InitGrid() {
@@ -183,7 +184,8 @@ QString TfrmSendOrder::GetSendOrderIDString() const {
 
 bool TfrmSendOrder::SOSearchData(const QString& ABeginDate, const QString& AEndDate, const QString& AState,
                                  const QString& APageNo, const QString& APageSize) {
-    cxchkCheckAllSO->setChecked(false);
+    if (!AsTab)
+        cxchkCheckAllSO->setChecked(false);
     cxgrdSendOrder->SetDataset(nullptr);
     DestroyAllGridImg();
     FList.reset();
@@ -250,7 +252,9 @@ bool TfrmSendOrder::SOSearchData(const QString& ABeginDate, const QString& AEndD
     LayCellPictures();
 
     if (!ok)
-        ShowMsgEx(QStringLiteral("\r\n查询发出的报订单失败！"), itIcoExcl, this);
+        ShowMsgEx(AsTab ? QStringLiteral("\r\n查询我发出的报订单服务失败")
+                        : QStringLiteral("\r\n查询发出的报订单失败！"),
+                  itIcoExcl, this);
     if (FList->IsEmpty()) {
         lblEmptySO->setText(QStringLiteral("对不起，没有查到您要的我发出的报订单数据！\r\n\r\n"));
         lblEmptySO->show();
@@ -349,14 +353,19 @@ void TfrmSendOrder::cxchkCheckAllSOClick() {
 void TfrmSendOrder::btnDeleteSOClick() {
     const QString ids = GetSendOrderIDString();
     if (ids.isEmpty()) {
-        ShowMsgEx(QStringLiteral("\r\n请选择要删除的报订单！"), itIcoExcl, this);
+        if (AsTab)
+            ShowMsgEx(QStringLiteral("\r\n您没有选择任何可操作资源！"), itIcoQues, this);
+        else
+            ShowMsgEx(QStringLiteral("\r\n请选择要删除的报订单！"), itIcoExcl, this);
         return;
     }
-    if (!ShowMsgBox(QStringLiteral("提示"), QStringLiteral("\r\n  确认删除所选报订单？"), QString(), this,
-                    itIcoQues))
+    if (!AsTab && !ShowMsgBox(QStringLiteral("提示"), QStringLiteral("\r\n  确认删除所选报订单？"), QString(),
+                              this, itIcoQues))
         return;
     if (!OrderAccess->PostDeleteSO(ids)) {
-        ShowMsgEx(QStringLiteral("\r\n删除所选发出的报订单失败！"), itIcoExcl, this);
+        ShowMsgEx(AsTab ? QStringLiteral("\r\n删除所选我发出的报订单记录失败")
+                        : QStringLiteral("\r\n删除所选发出的报订单失败！"),
+                  itIcoExcl, this);
         return;
     }
     cxgrdSendOrder->View()->setUpdatesEnabled(false);
