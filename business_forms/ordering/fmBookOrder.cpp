@@ -3,7 +3,6 @@
 #include "AccessManagerGlobals.h"
 #include "AmountEditDelegate.h"
 #include "CommonFunction.h"
-#include "FlowLabelRow.h"
 #include "MessageRows.h"
 #include "OrderingRules.h"
 #include "boxes/MsgBoxUtils.h"
@@ -61,6 +60,17 @@ QPushButton* Button(QWidget* AParent, QHBoxLayout* ABar, const char* AName, cons
     button->setObjectName(QString::fromLatin1(AName));
     ABar->addWidget(button);
     return button;
+}
+
+/// A supplier label: the current one white on RGB(85,187,238), the others on the light label colour.
+void SupplierLabelLook(QLabel* ALabel, bool AOn, const QColor& AText = QColor(Qt::blue)) {
+    ALabel->setStyleSheet(
+        AOn ? QStringLiteral("background: rgb(85,187,238); border: 1px solid rgb(73,184,237); "
+                             "color: white;")
+            : QStringLiteral("background: rgb(209,238,254); border: 1px solid rgb(209,238,254); "
+                             "color: %1;")
+                  .arg(AText.name()));
+    ALabel->setProperty("chosen", AOn);
 }
 
 } // namespace
@@ -187,7 +197,7 @@ void TfrmBookOrder::BuildCatalogueTab() {
     pnlSupplierLabels->setObjectName(QStringLiteral("pnlSupplierLabels"));
     auto* labels = new QHBoxLayout(pnlSupplierLabels);
     labels->setContentsMargins(8, 0, 0, 0);
-    labels->setSpacing(0);
+    labels->setSpacing(2);
     labels->addStretch(1);
     sorts->addWidget(pnlSupplierLabels, 1);
     layout->addLayout(sorts);
@@ -505,7 +515,8 @@ bool TfrmBookOrder::SearchData(const QString& APageNo, const QString& APageSize,
 
 void TfrmBookOrder::BindBookGrid() {
     const std::vector<TGridColumn> columns = {
-        {QStringLiteral("IsTemp"), QString(), 30, Qt::AlignCenter, true},
+        {QStringLiteral("IsTemp"), QString(), 30, Qt::AlignCenter, false, false, false,
+         FBookRows->FieldByName(QStringLiteral("IsTemp")).DataType() != FieldType::Boolean},
         {QStringLiteral("RBookName"), QStringLiteral("图书名称"), 260},
         {QStringLiteral("PublishComName"), QStringLiteral("出版社"), 160},
         {QStringLiteral("ISBN"), QStringLiteral("ISBN"), 120},
@@ -534,7 +545,7 @@ void TfrmBookOrder::BindBookGrid() {
     for (int row = 0; row < FBookRows->RecordCount(); ++row)
         if (FBookRows->ValueAt(row, flag).toString().trimmed() == u"1")
             CreateGridImg(view, row, name, QStringLiteral("RBookID"), Text(*FBookRows, row, "RBookID"),
-                          AppResourcePath(QStringLiteral("Skin/Public/NotPub.png")), view->viewport(), {});
+                          AppResourcePath(QStringLiteral("Skin/Icon/NotPub.png")), view->viewport(), {});
     view->resizeRowsToContents();
 }
 
@@ -562,25 +573,21 @@ void TfrmBookOrder::CreateLabel(bool AHighlight, const QString& AId, const QStri
     label->setObjectName(QStringLiteral("Label") + QString::number(FSupplierLabels.size()));
     label->setToolTip(AId);
     label->setProperty("supplierId", AId);
-    label->setProperty("normal", QColor(209, 238, 254));
     QFont font = label->font();
     font.setPointSize(10);
     label->setFont(font);
     label->setCursor(Qt::PointingHandCursor);
     label->setContentsMargins(6, 2, 6, 2);
     label->installEventFilter(this);
-    HighlightFlowLabel(label, AHighlight);
-    label->setProperty("chosen", AHighlight);
+    SupplierLabelLook(label, AHighlight);
     auto* row = static_cast<QHBoxLayout*>(pnlSupplierLabels->layout());
     row->insertWidget(row->count() - 1, label);
     FSupplierLabels.push_back(label);
 }
 
 void TfrmBookOrder::LabelComClick(QLabel* ALabel) {
-    for (QLabel* label : FSupplierLabels) {
-        HighlightFlowLabel(label, label == ALabel);
-        label->setProperty("chosen", label == ALabel);
-    }
+    for (QLabel* label : FSupplierLabels)
+        SupplierLabelLook(label, label == ALabel, Qt::black);
     const QString text = ALabel->text();
     FSupplierName = text.left(text.lastIndexOf(u'('));
     FSupplierId = ALabel->property("supplierId").toString();
@@ -818,7 +825,8 @@ bool TfrmBookOrder::ZDSearchData(const QString& ABeginDate, const QString& AEndD
 
 void TfrmBookOrder::BindSheetGrid() {
     const std::vector<TGridColumn> columns = {
-        {QStringLiteral("IsSelect"), QString(), 30, Qt::AlignCenter, false},
+        {QStringLiteral("IsSelect"), QString(), 30, Qt::AlignCenter, false, false, false,
+         FSheets->FieldByName(QStringLiteral("IsSelect")).DataType() != FieldType::Boolean},
         {QStringLiteral("ORDER_NO"), QStringLiteral("征订单号"), 150},
         {QStringLiteral("DetailMemo"), QStringLiteral("征订单名称"), 220},
         {QStringLiteral("NetClient_Name"), QStringLiteral("供应商"), 200},
