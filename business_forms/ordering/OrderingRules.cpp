@@ -1,6 +1,7 @@
 #include "OrderingRules.h"
 
 #include "CommonFunction.h"
+#include "MessageRows.h"
 #include "NumberText.h"
 
 #include <limits>
@@ -129,6 +130,38 @@ QString SheetStateAfterOrder(const QString& AState, const QString& AResult) {
     if (result.isEmpty())
         return state == u"0" ? QStringLiteral("1") : QString();
     return result;
+}
+
+QString DateCondition(const QString& AText) {
+    const QDate date = DateOfText(AText);
+    return AText.trimmed().isEmpty() || !date.isValid() ? QString() : GetDateTimeStr(TDateTime(date), true);
+}
+
+QString TickedIds(const Dataset& AList, const QString& AIdField) {
+    QStringList ids;
+    const int tick = AList.FieldIndex(QStringLiteral("IsSelect"));
+    const int id = AList.FieldIndex(AIdField);
+    for (int row = 0; row < AList.RecordCount(); ++row)
+        if (AList.ValueAt(row, tick).toBool())
+            ids << AList.ValueAt(row, id).toString();
+    return ids.join(u',');
+}
+
+void TickAll(Dataset& AList, bool ATick) {
+    for (AList.First(); !AList.Eof(); AList.Next())
+        EditRow(AList, [&] { AList.FieldByName(QStringLiteral("IsSelect")).SetAsBoolean(ATick); });
+    AList.First();
+}
+
+void DeleteTickedRows(Dataset& AList) {
+    AList.First();
+    while (!AList.Eof()) {
+        if (AList.FieldByName(QStringLiteral("IsSelect")).AsBoolean())
+            AList.Delete();
+        else
+            AList.Next();
+    }
+    AList.First();
 }
 
 } // namespace tessaro

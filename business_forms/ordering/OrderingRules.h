@@ -41,6 +41,16 @@ QString CartValueText(double AValue);
 /// The date a date box holds ("yyyy-MM-dd" or eight digits); invalid for none.
 QDate DateOfText(const QString& AText);
 
+/// The eight-digit condition of a date box's text; empty for an empty or unreadable date.
+QString DateCondition(const QString& AText);
+
+/// The ids (AIdField) of the rows whose IsSelect is ticked, joined by ",".
+QString TickedIds(const Dataset& AList, const QString& AIdField = QStringLiteral("ORDER_ID"));
+/// Sets every row's IsSelect; the cursor ends on the first row.
+void TickAll(Dataset& AList, bool ATick);
+/// Removes the ticked rows; the cursor ends on the first row.
+void DeleteTickedRows(Dataset& AList);
+
 /// The text of a sent order's state.
 QString SendOrderStateText(const QString& AState);
 /// A stored discount fraction as a percentage ("65%"); empty for no value.

@@ -37,9 +37,7 @@ const QString kOperateField = QStringLiteral("Operate");
 const QString kSheetNothingTicked = QStringLiteral("\r\n您没有选择任何可操作资源！");
 
 QString DateCondition(const QLineEdit* ABox) {
-    const QDate date = DateOfText(ABox->text());
-    return ABox->text().trimmed().isEmpty() || !date.isValid() ? QString()
-                                                               : GetDateTimeStr(TDateTime(date), true);
+    return tessaro::DateCondition(ABox->text());
 }
 
 QString Text(const Dataset& ARows, int ARow, const char* AField) {
@@ -777,15 +775,7 @@ void TfrmBookOrder::ZDSetEnable(bool AEnabled) {
 }
 
 QString TfrmBookOrder::GetZDOrderIDString() const {
-    QStringList ids;
-    if (!FSheets)
-        return {};
-    const int tick = FSheets->FieldIndex(QStringLiteral("IsSelect"));
-    const int id = FSheets->FieldIndex(QStringLiteral("ORDER_ID"));
-    for (int row = 0; row < FSheets->RecordCount(); ++row)
-        if (FSheets->ValueAt(row, tick).toBool())
-            ids << FSheets->ValueAt(row, id).toString();
-    return ids.join(u',');
+    return FSheets ? TickedIds(*FSheets) : QString();
 }
 
 bool TfrmBookOrder::ZDSearchData(const QString& ABeginDate, const QString& AEndDate, const QString& AState,
@@ -931,10 +921,7 @@ void TfrmBookOrder::btnPrePageZDClick() {
 void TfrmBookOrder::cxchkCheckAllZDClick() {
     if (!FSheets || FSheets->IsEmpty())
         return;
-    const bool tick = cxchkCheckAllZD->isChecked();
-    for (FSheets->First(); !FSheets->Eof(); FSheets->Next())
-        EditRow(*FSheets, [&] { FSheets->FieldByName(QStringLiteral("IsSelect")).SetAsBoolean(tick); });
-    FSheets->First();
+    TickAll(*FSheets, cxchkCheckAllZD->isChecked());
 }
 
 void TfrmBookOrder::btnDeleteZDClick() {
@@ -948,14 +935,7 @@ void TfrmBookOrder::btnDeleteZDClick() {
         return;
     }
     DestroyAllGridImg();
-    FSheets->First();
-    while (!FSheets->Eof()) {
-        if (FSheets->FieldByName(QStringLiteral("IsSelect")).AsBoolean())
-            FSheets->Delete();
-        else
-            FSheets->Next();
-    }
-    FSheets->First();
+    DeleteTickedRows(*FSheets);
 }
 
 void TfrmBookOrder::btnSetAlreadyLookZDClick() {

@@ -52,9 +52,7 @@ QDate BoxDate(const QLineEdit* ABox) {
 }
 
 QString DateCondition(const QLineEdit* ABox) {
-    const QDate date = BoxDate(ABox);
-    return ABox->text().trimmed().isEmpty() || !date.isValid() ? QString()
-                                                               : GetDateTimeStr(TDateTime(date), true);
+    return tessaro::DateCondition(ABox->text());
 }
 
 } // namespace

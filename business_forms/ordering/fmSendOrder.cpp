@@ -171,15 +171,7 @@ void TfrmSendOrder::SOSetEnable(bool AEnabled) {
 }
 
 QString TfrmSendOrder::GetSendOrderIDString() const {
-    QStringList ids;
-    if (!FList)
-        return {};
-    const int tick = FList->FieldIndex(QStringLiteral("IsSelect"));
-    const int id = FList->FieldIndex(QStringLiteral("ORDER_ID"));
-    for (int row = 0; row < FList->RecordCount(); ++row)
-        if (FList->ValueAt(row, tick).toBool())
-            ids << FList->ValueAt(row, id).toString();
-    return ids.join(u',');
+    return FList ? TickedIds(*FList) : QString();
 }
 
 bool TfrmSendOrder::SOSearchData(const QString& ABeginDate, const QString& AEndDate, const QString& AState,
@@ -341,13 +333,7 @@ void TfrmSendOrder::btnPrePageSOClick() {
 void TfrmSendOrder::cxchkCheckAllSOClick() {
     if (!FList || FList->IsEmpty())
         return;
-    const bool tick = cxchkCheckAllSO->isChecked();
-    for (FList->First(); !FList->Eof(); FList->Next()) {
-        FList->Edit();
-        FList->FieldByName(QStringLiteral("IsSelect")).SetAsBoolean(tick);
-        FList->Post();
-    }
-    FList->First();
+    TickAll(*FList, cxchkCheckAllSO->isChecked());
 }
 
 void TfrmSendOrder::btnDeleteSOClick() {
@@ -370,14 +356,7 @@ void TfrmSendOrder::btnDeleteSOClick() {
     }
     cxgrdSendOrder->View()->setUpdatesEnabled(false);
     DestroyAllGridImg();
-    FList->First();
-    while (!FList->Eof()) {
-        if (FList->FieldByName(QStringLiteral("IsSelect")).AsBoolean())
-            FList->Delete();
-        else
-            FList->Next();
-    }
-    FList->First();
+    DeleteTickedRows(*FList);
     LayCellPictures();
     cxgrdSendOrder->View()->setUpdatesEnabled(true);
 }
