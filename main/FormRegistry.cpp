@@ -3,6 +3,7 @@
 #include "BrannicForms.h"
 #include "MainFormMaintenance.h"
 #include "catalogue/CatalogueForms.h"
+#include "catalogue/fmBookConflictHandler.h"
 #include "fmSetDataBase.h"
 #include "matching/MatchingForms.h"
 #include "matching/fmUpOrLoadFunction_Dialogs.h"
@@ -15,21 +16,30 @@
 
 namespace tessaro {
 
+namespace {
+
+// Dialogs of other areas open through the main window, which shows its placeholder for those not built.
+int OpenThroughMainWindow(const QString& AFormClass, const QVariant& AParam) {
+    return frmMainForm ? frmMainForm->OpenModal(AFormClass, AFormClass, AParam) : 0;
+}
+
+} // namespace
+
 void RegisterAllForms(std::map<QString, TFormFactory>& ARegistry) {
     RegisterCheckAccountForms(ARegistry);
     RegisterMatchingForms(ARegistry);
     RegisterReceivedDocumentForms(ARegistry);
     RegisterHandheldReturnForms(ARegistry);
     RegisterCatalogueForms(ARegistry);
-    RegisterOrderingForms(ARegistry,
-                          [](QWidget* AParent, int AShowType, QString& ACompanyId, QString& ACompanyName) {
-                              return OpenSelectFactoryByNet(AParent, AShowType, ACompanyId, ACompanyName);
-                          });
-    // The partner lists reach the company profile and the responsible-person dialogs through the main
-    // window, which shows its placeholder while those are not registered.
-    RegisterPartnerForms(ARegistry, [](const QString& AFormClass, const QVariant& AParam) {
-        return frmMainForm ? frmMainForm->OpenModal(AFormClass, AFormClass, AParam) : 0;
-    });
+    RegisterOrderingForms(
+        ARegistry,
+        [](QWidget* AParent, int AShowType, QString& ACompanyId, QString& ACompanyName) {
+            return OpenSelectFactoryByNet(AParent, AShowType, ACompanyId, ACompanyName);
+        },
+        [](QWidget*, const QString& AKey, const QVariant& AParam) {
+            return OpenThroughMainWindow(AKey, AParam);
+        });
+    RegisterPartnerForms(ARegistry, OpenThroughMainWindow);
 }
 
 void RegisterAllModals(std::map<QString, TModalOpener>& ARegistry) {
@@ -39,6 +49,7 @@ void RegisterAllModals(std::map<QString, TModalOpener>& ARegistry) {
         return NewForm<TfrmSetDataBase>(AParent)->exec();
     };
     ARegistry[QStringLiteral("TfrmLookOrderBook")] = OpenLookOrderBook;
+    ARegistry[QStringLiteral("TfrmBookConflictHandler")] = ShowConflictBook;
     ARegistry[QStringLiteral("SetMatchByLoadBook")] = [](QWidget*, const QVariant&) {
         SetMatchByLoadBook();
         return 0;

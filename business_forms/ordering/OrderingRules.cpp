@@ -1,6 +1,7 @@
 #include "OrderingRules.h"
 
 #include "CommonFunction.h"
+#include "MessageRows.h"
 #include "NumberText.h"
 
 #include <limits>
@@ -92,6 +93,75 @@ QString DiscountText(const QString& AFraction) {
     bool ok = false;
     const double fraction = text.toDouble(&ok);
     return ok ? NumberText(fraction * 100) + u'%' : text;
+}
+
+std::vector<TSupplierSummaryEntry> ParseSupplierSummary(const QString& AText) {
+    std::vector<TSupplierSummaryEntry> entries;
+    for (const QString& entry : AText.split(u';', Qt::SkipEmptyParts)) {
+        QStringList parts = entry.split(u',');
+        TSupplierSummaryEntry supplier;
+        supplier.Id = parts.takeFirst().trimmed();
+        if (supplier.Id.isEmpty())
+            continue;
+        if (parts.size() >= 2)
+            supplier.Count = parts.takeLast().trimmed();
+        supplier.Name = parts.join(u',');
+        entries.push_back(supplier);
+    }
+    return entries;
+}
+
+QString SheetStateText(const QString& AState) {
+    const QString state = AState.trimmed();
+    if (state == u"0")
+        return QStringLiteral("未查看");
+    if (state == u"1")
+        return QStringLiteral("已查看");
+    if (state == u"2")
+        return QStringLiteral("已报订");
+    return state;
+}
+
+QString SheetStateAfterOrder(const QString& AState, const QString& AResult) {
+    const QString state = AState.trimmed();
+    const QString result = AResult.trimmed();
+    if (state == u"2" || (state == u"1" && (result.isEmpty() || result == u"1")))
+        return {};
+    if (result.isEmpty())
+        return state == u"0" ? QStringLiteral("1") : QString();
+    return result;
+}
+
+QString DateCondition(const QString& AText) {
+    const QDate date = DateOfText(AText);
+    return AText.trimmed().isEmpty() || !date.isValid() ? QString() : GetDateTimeStr(TDateTime(date), true);
+}
+
+QString TickedIds(const Dataset& AList, const QString& AIdField) {
+    QStringList ids;
+    const int tick = AList.FieldIndex(QStringLiteral("IsSelect"));
+    const int id = AList.FieldIndex(AIdField);
+    for (int row = 0; row < AList.RecordCount(); ++row)
+        if (AList.ValueAt(row, tick).toBool())
+            ids << AList.ValueAt(row, id).toString();
+    return ids.join(u',');
+}
+
+void TickAll(Dataset& AList, bool ATick) {
+    for (AList.First(); !AList.Eof(); AList.Next())
+        EditRow(AList, [&] { AList.FieldByName(QStringLiteral("IsSelect")).SetAsBoolean(ATick); });
+    AList.First();
+}
+
+void DeleteTickedRows(Dataset& AList) {
+    AList.First();
+    while (!AList.Eof()) {
+        if (AList.FieldByName(QStringLiteral("IsSelect")).AsBoolean())
+            AList.Delete();
+        else
+            AList.Next();
+    }
+    AList.First();
 }
 
 } // namespace tessaro

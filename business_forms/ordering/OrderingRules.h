@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 namespace tessaro {
 
@@ -40,9 +41,34 @@ QString CartValueText(double AValue);
 /// The date a date box holds ("yyyy-MM-dd" or eight digits); invalid for none.
 QDate DateOfText(const QString& AText);
 
+/// The eight-digit condition of a date box's text; empty for an empty or unreadable date.
+QString DateCondition(const QString& AText);
+
+/// The ids (AIdField) of the rows whose IsSelect is ticked, joined by ",".
+QString TickedIds(const Dataset& AList, const QString& AIdField = QStringLiteral("ORDER_ID"));
+/// Sets every row's IsSelect; the cursor ends on the first row.
+void TickAll(Dataset& AList, bool ATick);
+/// Removes the ticked rows; the cursor ends on the first row.
+void DeleteTickedRows(Dataset& AList);
+
 /// The text of a sent order's state.
 QString SendOrderStateText(const QString& AState);
 /// A stored discount fraction as a percentage ("65%"); empty for no value.
 QString DiscountText(const QString& AFraction);
+
+/// One supplier of a catalogue reply's summary ("id,name,count" entries joined by ";").
+struct TSupplierSummaryEntry {
+    QString Id;
+    QString Name;
+    QString Count;
+};
+/// The entries in order; the count is the last part when there are three or more, so a "," in a name
+/// survives; entries without an id are dropped.
+std::vector<TSupplierSummaryEntry> ParseSupplierSummary(const QString& AText);
+
+/// The text of a subscription sheet's state ("0" 未查看, "1" 已查看, "2" 已报订).
+QString SheetStateText(const QString& AState);
+/// The state a sheet takes after the sheet-to-order form handed back AResult; empty for no change.
+QString SheetStateAfterOrder(const QString& AState, const QString& AResult);
 
 } // namespace tessaro

@@ -1,6 +1,7 @@
 #include "fmBookOrderNew.h"
 
 #include "AccessManagerGlobals.h"
+#include "AmountEditDelegate.h"
 #include "BookEditAcessUtils.h"
 #include "CommonFunction.h"
 #include "CommonSearchCondition.h"
@@ -51,9 +52,7 @@ QDate BoxDate(const QLineEdit* ABox) {
 }
 
 QString DateCondition(const QLineEdit* ABox) {
-    const QDate date = BoxDate(ABox);
-    return ABox->text().trimmed().isEmpty() || !date.isValid() ? QString()
-                                                               : GetDateTimeStr(TDateTime(date), true);
+    return tessaro::DateCondition(ABox->text());
 }
 
 } // namespace
@@ -552,12 +551,9 @@ void TfrmBookOrderNew::BindBookGrid() {
     FormUI().IniGridUI(cxgrdBook->View());
     QTableView* view = cxgrdBook->View();
     const int amount = cxgrdBook->Model().ColumnOfField(QStringLiteral("ORDER_AMOUNT"));
-    auto* amounts = new TCellColorDelegate([](const QModelIndex&) { return QColor(); }, view,
-                                           [this](const QModelIndex& AIndex, const QString& AText) {
-                                               RunGuarded(QStringLiteral("OrderAmountSetText"),
-                                                          [&] { OrderAmountSetText(AIndex.row(), AText); });
-                                           });
-    amounts->SetEditBar(true);
+    auto* amounts = new TAmountEditDelegate(view, [this](const QModelIndex& AIndex, const QString& AText) {
+        RunGuarded(QStringLiteral("OrderAmountSetText"), [&] { OrderAmountSetText(AIndex.row(), AText); });
+    });
     view->setItemDelegateForColumn(amount, amounts);
     const int isbn = cxgrdBook->Model().ColumnOfField(QStringLiteral("ISBN"));
     auto* codes = new TCellColorDelegate([](const QModelIndex&) { return QColor(); }, view);

@@ -1,6 +1,7 @@
 #include "fmOrderBookGrid.h"
 
 #include "AccessManagerGlobals.h"
+#include "AmountEditDelegate.h"
 #include "CommonFunction.h"
 #include "OrderAccessUtils.h"
 #include "OrderingRules.h"
@@ -163,12 +164,10 @@ void TFrameQV::SetDataSet() {
     if (OwnerForm)
         OwnerForm->FormUI().IniGridUI(cxgrdOrder->View());
     const int amountColumn = cxgrdOrder->Model().ColumnOfField(QStringLiteral("ORDER_AMOUNT"));
-    auto* amounts = new TCellColorDelegate([](const QModelIndex&) { return QColor(); }, cxgrdOrder->View(),
-                                           [this](const QModelIndex& AIndex, const QString& AText) {
-                                               RunGuarded(QStringLiteral("OnOrderCountSetText"),
-                                                          [&] { OnOrderCountSetText(AIndex.row(), AText); });
-                                           });
-    amounts->SetEditBar(true);
+    auto* amounts = new TAmountEditDelegate(cxgrdOrder->View(), [this](const QModelIndex& AIndex,
+                                                                       const QString& AText) {
+        RunGuarded(QStringLiteral("OnOrderCountSetText"), [&] { OnOrderCountSetText(AIndex.row(), AText); });
+    });
     cxgrdOrder->View()->setItemDelegateForColumn(amountColumn, amounts);
     LayDeleteButtons();
     LayNotPubPictures();

@@ -153,7 +153,8 @@ void TfrmSendOrder::FormShow() {
     TfrmTableForm::FormShow();
     SOSetEnable(false);
     cxdtdEndDataSO->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    tmrGetData.start();
+    if (!AsTab)
+        tmrGetData.start();
 }
 
 void TfrmSendOrder::InitGrid() {
@@ -170,20 +171,13 @@ void TfrmSendOrder::SOSetEnable(bool AEnabled) {
 }
 
 QString TfrmSendOrder::GetSendOrderIDString() const {
-    QStringList ids;
-    if (!FList)
-        return {};
-    const int tick = FList->FieldIndex(QStringLiteral("IsSelect"));
-    const int id = FList->FieldIndex(QStringLiteral("ORDER_ID"));
-    for (int row = 0; row < FList->RecordCount(); ++row)
-        if (FList->ValueAt(row, tick).toBool())
-            ids << FList->ValueAt(row, id).toString();
-    return ids.join(u',');
+    return FList ? TickedIds(*FList) : QString();
 }
 
 bool TfrmSendOrder::SOSearchData(const QString& ABeginDate, const QString& AEndDate, const QString& AState,
                                  const QString& APageNo, const QString& APageSize) {
-    cxchkCheckAllSO->setChecked(false);
+    if (!AsTab)
+        cxchkCheckAllSO->setChecked(false);
     cxgrdSendOrder->SetDataset(nullptr);
     DestroyAllGridImg();
     FList.reset();
@@ -250,7 +244,9 @@ bool TfrmSendOrder::SOSearchData(const QString& ABeginDate, const QString& AEndD
     LayCellPictures();
 
     if (!ok)
-        ShowMsgEx(QStringLiteral("\r\n查询发出的报订单失败！"), itIcoExcl, this);
+        ShowMsgEx(AsTab ? QStringLiteral("\r\n查询我发出的报订单服务失败")
+                        : QStringLiteral("\r\n查询发出的报订单失败！"),
+                  itIcoExcl, this);
     if (FList->IsEmpty()) {
         lblEmptySO->setText(QStringLiteral("对不起，没有查到您要的我发出的报订单数据！\r\n\r\n"));
         lblEmptySO->show();
@@ -337,38 +333,30 @@ void TfrmSendOrder::btnPrePageSOClick() {
 void TfrmSendOrder::cxchkCheckAllSOClick() {
     if (!FList || FList->IsEmpty())
         return;
-    const bool tick = cxchkCheckAllSO->isChecked();
-    for (FList->First(); !FList->Eof(); FList->Next()) {
-        FList->Edit();
-        FList->FieldByName(QStringLiteral("IsSelect")).SetAsBoolean(tick);
-        FList->Post();
-    }
-    FList->First();
+    TickAll(*FList, cxchkCheckAllSO->isChecked());
 }
 
 void TfrmSendOrder::btnDeleteSOClick() {
     const QString ids = GetSendOrderIDString();
     if (ids.isEmpty()) {
-        ShowMsgEx(QStringLiteral("\r\n请选择要删除的报订单！"), itIcoExcl, this);
+        if (AsTab)
+            ShowMsgEx(QStringLiteral("\r\n您没有选择任何可操作资源！"), itIcoQues, this);
+        else
+            ShowMsgEx(QStringLiteral("\r\n请选择要删除的报订单！"), itIcoExcl, this);
         return;
     }
-    if (!ShowMsgBox(QStringLiteral("提示"), QStringLiteral("\r\n  确认删除所选报订单？"), QString(), this,
-                    itIcoQues))
+    if (!AsTab && !ShowMsgBox(QStringLiteral("提示"), QStringLiteral("\r\n  确认删除所选报订单？"), QString(),
+                              this, itIcoQues))
         return;
     if (!OrderAccess->PostDeleteSO(ids)) {
-        ShowMsgEx(QStringLiteral("\r\n删除所选发出的报订单失败！"), itIcoExcl, this);
+        ShowMsgEx(AsTab ? QStringLiteral("\r\n删除所选我发出的报订单记录失败")
+                        : QStringLiteral("\r\n删除所选发出的报订单失败！"),
+                  itIcoExcl, this);
         return;
     }
     cxgrdSendOrder->View()->setUpdatesEnabled(false);
     DestroyAllGridImg();
-    FList->First();
-    while (!FList->Eof()) {
-        if (FList->FieldByName(QStringLiteral("IsSelect")).AsBoolean())
-            FList->Delete();
-        else
-            FList->Next();
-    }
-    FList->First();
+    DeleteTickedRows(*FList);
     LayCellPictures();
     cxgrdSendOrder->View()->setUpdatesEnabled(true);
 }

@@ -30,6 +30,9 @@ public:
 
     /// The supplier picker behind "选择".
     TSupplierPickerOpener SelectFactoryByNet;
+    /// Set before the first show when the list is a tab of the three-tab ordering form: it loads when
+    /// its tab is activated, keeps "全选" at loading, deletes without a question and has its own texts.
+    bool AsTab = false;
 
     QLineEdit* cxedtSupplierSO = nullptr;
     QPushButton* btnSelectFactorySO = nullptr;

@@ -5,6 +5,7 @@
 #include "OrderAccessUtils.h"
 #include "OrderingRows.h"
 #include "boxes/fmShowModalEx.h"
+#include "ordering/fmBookOrder.h"
 #include "ordering/fmBookOrderNew.h"
 #include "ordering/fmBookOrderShow.h"
 #include "ordering/fmLookOrderBook.h"
@@ -216,6 +217,59 @@ void ShootOrdering(Gallery& AGallery, PlatformSimulator& ASimulator) {
         detail->TotalSY = "917.2";
         detail->Postscript = "请尽快发货";
         AGallery.Shoot(*detail, "TfrmSendOrderDetail");
+    }
+
+    {
+        QString books;
+        const char* titles[] = {"围城",   "活着", "百年孤独", "平凡的世界",
+                                "红楼梦", "三体", "边城",     "骆驼祥子"};
+        for (int i = 1; i <= 8; ++i)
+            books += QStringLiteral("<book bookId=\"B%1\" qmlBookId=\"R%1\" isbn=\"97870200%2\" price=\"%3\" "
+                                    "bookName=\"%4\" publishComName=\"人民文学出版社\" invenAmount=\"%5\" "
+                                    "unpublished=\"%6\"/>")
+                         .arg(i)
+                         .arg(90000 + i)
+                         .arg(18 + i * 1.5)
+                         .arg(QString::fromUtf8(titles[i - 1]))
+                         .arg(10 * i)
+                         .arg(i == 4 ? "1" : "0");
+        ASimulator.setUrlReply(
+            "/combook.html",
+            "<message><head successful=\"1\"/><body><bookResult><Suppliers>"
+            "<Supplier SupplierId=\"S1\" SupplierName=\"华文书局\" MatchBookAmount=\"8\"/>"
+            "<Supplier SupplierId=\"S2\" SupplierName=\"新知图书\" MatchBookAmount=\"3\"/>"
+            "<Supplier SupplierId=\"S3\" SupplierName=\"远方出版\" MatchBookAmount=\"12\"/></Suppliers>"
+            "<books supplierId=\"S1\" defaultOrderBy=\"price\">" +
+                books + "</books></bookResult></body></message>");
+        ASimulator.setUrlReply(
+            "/aforder.html",
+            "<message><head successful=\"1\"/><body><aforderList>"
+            "<aforder aforderId=\"A1\" aforderNo=\"ZD201403001\" aforderTitle=\"春季新书征订\" "
+            "supplierId=\"P1\" "
+            "supplierName=\"华文书局\" createTime=\"20140305102030\" status=\"0\"/>"
+            "<aforder aforderId=\"A2\" aforderNo=\"ZD201403002\" aforderTitle=\"教辅征订\" supplierId=\"P2\" "
+            "supplierName=\"新知图书\" createTime=\"20140306090000\" status=\"1\"/>"
+            "<aforder aforderId=\"A3\" aforderNo=\"ZD201403003\" aforderTitle=\"少儿读物征订\" "
+            "supplierId=\"P1\" "
+            "supplierName=\"华文书局\" createTime=\"20140307150000\" status=\"2\"/>"
+            "</aforderList></body></message>");
+        auto ordering = NewForm<TfrmBookOrder>(nullptr, QVariant());
+        ordering->resize(1100, 680);
+        ordering->show();
+        ordering->btnSearchBookClick();
+        ordering->OrderAmountSetText(1, QStringLiteral("5"));
+        ordering->pnlCondition->show();
+        Settle([] { return false; }, 200);
+        AGallery.Shoot(*ordering, "TfrmBookOrder-catalogue");
+        ordering->cxpgcntrlBookOrder->setCurrentIndex(1);
+        ordering->btnSearchZDClick();
+        Settle([] { return false; }, 200);
+        AGallery.Shoot(*ordering, "TfrmBookOrder-sheets");
+        ordering->cxpgcntrlBookOrder->setCurrentIndex(2);
+        Settle([] { return false; }, 200);
+        AGallery.Shoot(*ordering, "TfrmBookOrder-sent");
+        ordering.reset();
+        OrderAccess->DeleteAllBookOrder(QString());
     }
 
     ActiveThreadList.StopAllAndWait(5000);

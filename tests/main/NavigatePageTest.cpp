@@ -153,14 +153,20 @@ TEST_F(NavigatePageTest, ClickedLinksOpenFormsAndNotifications) {
 }
 
 TEST_F(NavigatePageTest, LinkVerbsAndArgumentsIgnoreCase) {
+    QStringList opened;
+    TfrmMainForm::ModalRegistry()[QStringLiteral("TfrmBookConflictHandler")] = [&](QWidget*,
+                                                                                   const QVariant&) {
+        opened << QStringLiteral("conflict");
+        return 0;
+    };
     Main().wbNavigateLink("JAVASCRIPT:CLICK('frmUpPX')");
     EXPECT_NE(Main().OpenTabOf("frmUpPX"), nullptr);
     Main().wbNavigateLink("javascript:notis('Conflict')");
     Main().wbNavigateLink("javascript:other('frmUpOrder')");
     Main().wbNavigateLink("http://platform.test/frmUpOrder");
     EXPECT_EQ(Main().OpenTabOf("frmUpOrder"), nullptr);
-    ASSERT_EQ(boxes.Records().size(), 1u);
-    EXPECT_EQ(boxes.Records()[0].Text, "此功能暂未提供：conflict");
+    EXPECT_EQ(opened, QStringList{QStringLiteral("conflict")});
+    EXPECT_TRUE(boxes.Records().empty());
 }
 
 } // namespace

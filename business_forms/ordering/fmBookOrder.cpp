@@ -1,0 +1,984 @@
+#include "fmBookOrder.h"
+
+#include "AccessManagerGlobals.h"
+#include "AmountEditDelegate.h"
+#include "CommonFunction.h"
+#include "MessageRows.h"
+#include "OrderingRules.h"
+#include "boxes/MsgBoxUtils.h"
+#include "database/uDBUtils.h"
+#include "fmBookOrderShow.h"
+#include "fmLookOrderBook.h"
+#include "forms/FormGuard.h"
+#include "grid/CellColorDelegate.h"
+#include "grid/QVGrid.h"
+#include "settings/uAppPaths.h"
+#include "uMsgUtils.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+QPointer<TfrmBookOrder> frmBookOrder;
+
+namespace {
+
+const QString kOperateField = QStringLiteral("Operate");
+const QString kSheetNothingTicked = QStringLiteral("\r\n您没有选择任何可操作资源！");
+
+QString DateCondition(const QLineEdit* ABox) {
+    return tessaro::DateCondition(ABox->text());
+}
+
+QString Text(const Dataset& ARows, int ARow, const char* AField) {
+    const int index = ARows.FieldIndex(QString::fromLatin1(AField));
+    return index < 0 ? QString() : ARows.ValueAt(ARow, index).toString();
+}
+
+QLineEdit* DateBox(QWidget* AParent, const char* AName) {
+    auto* box = new QLineEdit(AParent);
+    box->setObjectName(QString::fromLatin1(AName));
+    box->setFixedWidth(96);
+    box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9-]*")), box));
+    return box;
+}
+
+QPushButton* Button(QWidget* AParent, QHBoxLayout* ABar, const char* AName, const QString& ACaption) {
+    auto* button = new QPushButton(ACaption, AParent);
+    button->setObjectName(QString::fromLatin1(AName));
+    ABar->addWidget(button);
+    return button;
+}
+
+/// A supplier label: the current one white on RGB(85,187,238), the others on the light label colour.
+void SupplierLabelLook(QLabel* ALabel, bool AOn, const QColor& AText = QColor(Qt::blue)) {
+    ALabel->setStyleSheet(
+        AOn ? QStringLiteral("background: rgb(85,187,238); border: 1px solid rgb(73,184,237); "
+                             "color: white;")
+            : QStringLiteral("background: rgb(209,238,254); border: 1px solid rgb(209,238,254); "
+                             "color: %1;")
+                  .arg(AText.name()));
+    ALabel->setProperty("chosen", AOn);
+}
+
+} // namespace
+
+std::pair<int, TSortPicture> BookOrderDefaultSortPicture(const QString& ADefaultOrderBy) {
+    for (int i = 0; i < static_cast<int>(std::size(kBookOrderSortButtons)); ++i) {
+        if (ADefaultOrderBy == QLatin1String(kBookOrderSortButtons[i].Ascending))
+            return {i, TSortPicture::Ascending};
+        if (ADefaultOrderBy == QLatin1String(kBookOrderSortButtons[i].Descending))
+            return {i, TSortPicture::Descending};
+    }
+    return {-1, TSortPicture::Neutral};
+}
+
+TfrmBookOrder::TfrmBookOrder(QWidget* AOwner, const QVariant& AParam) : TfrmTableForm(AOwner, AParam) {
+    setObjectName(QStringLiteral("frmBookOrder"));
+    setWindowTitle(QStringLiteral("图书报订"));
+    pnlPage->hide();
+    resize(1100, 680);
+    FSortPictures.assign(std::size(kBookOrderSortButtons), TSortPicture::Neutral);
+    auto* layout = new QVBoxLayout(pnlContent);
+    layout->setContentsMargins(0, 0, 0, 0);
+    cxpgcntrlBookOrder = new QTabWidget(pnlContent);
+    cxpgcntrlBookOrder->setObjectName(QStringLiteral("cxpgcntrlBookOrder"));
+    layout->addWidget(cxpgcntrlBookOrder);
+    cxtbshtComBookOrder = new QWidget(cxpgcntrlBookOrder);
+    cxtbshtAfOrder = new QWidget(cxpgcntrlBookOrder);
+    cxtbshtSendOrder = new QWidget(cxpgcntrlBookOrder);
+    cxpgcntrlBookOrder->addTab(cxtbshtComBookOrder, QStringLiteral(" 根据供应商图书报订 "));
+    cxpgcntrlBookOrder->addTab(cxtbshtAfOrder, QStringLiteral("根据供应商征订单报订"));
+    cxpgcntrlBookOrder->addTab(cxtbshtSendOrder, QStringLiteral("     我发出的报订单      "));
+    BuildCatalogueTab();
+    BuildSheetTab();
+
+    auto* sent = new QVBoxLayout(cxtbshtSendOrder);
+    sent->setContentsMargins(0, 0, 0, 0);
+    frmSendOrderTab = new TfrmSendOrder(cxtbshtSendOrder, QVariant(0));
+    frmSendOrderTab->setWindowFlags(Qt::Widget);
+    frmSendOrderTab->AsTab = true;
+    RunFormCreate(frmSendOrderTab);
+    sent->addWidget(frmSendOrderTab);
+
+    InitDSBookOrder();
+    connect(cxpgcntrlBookOrder, &QTabWidget::currentChanged, this,
+            [this](int AIndex) { RunGuarded(QStringLiteral("TabChanged"), [&] { TabChanged(AIndex); }); });
+}
+
+TfrmBookOrder::~TfrmBookOrder() {
+    cxgrdBook->SetDataset(nullptr);
+    cxgrdAfOrder->SetDataset(nullptr);
+}
+
+void TfrmBookOrder::BuildCatalogueTab() {
+    auto* layout = new QVBoxLayout(cxtbshtComBookOrder);
+    QWidget* tab = cxtbshtComBookOrder;
+    auto* bar = new QHBoxLayout();
+    bar->addWidget(new QLabel(QStringLiteral("供应商："), tab));
+    cxedtSupplier = new QLineEdit(tab);
+    cxedtSupplier->setObjectName(QStringLiteral("cxedtSupplier"));
+    cxedtSupplier->setFixedWidth(180);
+    // Only "选择" or a supplier label fills it, so a search never names a supplier other than the one shown.
+    cxedtSupplier->setReadOnly(true);
+    bar->addWidget(cxedtSupplier);
+    btnSelectFactory = Button(tab, bar, "btnSelectFactory", QStringLiteral("选择"));
+    btnClearSupplier = Button(tab, bar, "btnClearSupplier", QStringLiteral("清除"));
+    cxedtcomplexCond = new QLineEdit(tab);
+    cxedtcomplexCond->setObjectName(QStringLiteral("cxedtcomplexCond"));
+    cxedtcomplexCond->setFixedWidth(240);
+    bar->addWidget(cxedtcomplexCond);
+    btnSearchBook = Button(tab, bar, "btnSearchBook", QStringLiteral("查询"));
+    cbbRecommendFilter = new QComboBox(tab);
+    cbbRecommendFilter->setObjectName(QStringLiteral("cbbRecommendFilter"));
+    cbbRecommendFilter->addItems({QStringLiteral("-推荐类型-"), QStringLiteral("独家代理"),
+                                  QStringLiteral("推荐图书"), QStringLiteral("新书推荐"),
+                                  QStringLiteral("畅销图书"), QStringLiteral("新书热销")});
+    bar->addWidget(cbbRecommendFilter);
+    lblMoreCondition = new QLabel(QStringLiteral("更多条件"), tab);
+    lblMoreCondition->setObjectName(QStringLiteral("lblMoreCondition"));
+    lblMoreCondition->setCursor(Qt::PointingHandCursor);
+    lblMoreCondition->installEventFilter(this);
+    bar->addWidget(lblMoreCondition);
+    bar->addStretch(1);
+    layout->addLayout(bar);
+
+    pnlCondition = new QWidget(tab);
+    pnlCondition->setObjectName(QStringLiteral("pnlCondition"));
+    auto* conditions = new QHBoxLayout(pnlCondition);
+    conditions->setContentsMargins(0, 0, 0, 0);
+    const auto range = [this, conditions](const QString& ACaption, QLineEdit* AFrom, QLineEdit* ATo) {
+        conditions->addWidget(new QLabel(ACaption, pnlCondition));
+        conditions->addWidget(AFrom);
+        conditions->addWidget(new QLabel(QStringLiteral("至"), pnlCondition));
+        conditions->addWidget(ATo);
+    };
+    edtBeginPublishDate = DateBox(pnlCondition, "edtBeginPublishDate");
+    edtEndPublishDate = DateBox(pnlCondition, "edtEndPublishDate");
+    edtBeginShelfDate = DateBox(pnlCondition, "edtBeginShelfDate");
+    edtEndShelfDate = DateBox(pnlCondition, "edtEndShelfDate");
+    edtBeginPrice = new QLineEdit(pnlCondition);
+    edtBeginPrice->setObjectName(QStringLiteral("edtBeginPrice"));
+    edtBeginPrice->setFixedWidth(70);
+    edtEndPrice = new QLineEdit(pnlCondition);
+    edtEndPrice->setObjectName(QStringLiteral("edtEndPrice"));
+    edtEndPrice->setFixedWidth(70);
+    range(QStringLiteral("出版日期："), edtBeginPublishDate, edtEndPublishDate);
+    range(QStringLiteral("上架日期："), edtBeginShelfDate, edtEndShelfDate);
+    range(QStringLiteral("定价："), edtBeginPrice, edtEndPrice);
+    conditions->addStretch(1);
+    layout->addWidget(pnlCondition);
+
+    auto* sorts = new QHBoxLayout();
+    sorts->addWidget(new QLabel(QStringLiteral("排序："), tab));
+    static const QString captions[] = {QStringLiteral("上架时间"), QStringLiteral("出版日期"),
+                                       QStringLiteral("定价"), QStringLiteral("自编码"),
+                                       QStringLiteral("入库时间")};
+    for (int i = 0; i < static_cast<int>(std::size(kBookOrderSortButtons)); ++i) {
+        QPushButton* button = Button(tab, sorts, kBookOrderSortButtons[i].Button, captions[i]);
+        button->setProperty("caption", captions[i]);
+        SortButtons.push_back(button);
+        connect(button, &QPushButton::clicked, this,
+                [this, i] { RunGuarded(QStringLiteral("SortButtonClick"), [&] { SortButtonClick(i); }); });
+    }
+    pnlSupplierLabels = new QWidget(tab);
+    pnlSupplierLabels->setObjectName(QStringLiteral("pnlSupplierLabels"));
+    auto* labels = new QHBoxLayout(pnlSupplierLabels);
+    labels->setContentsMargins(8, 0, 0, 0);
+    labels->setSpacing(2);
+    labels->addStretch(1);
+    sorts->addWidget(pnlSupplierLabels, 1);
+    layout->addLayout(sorts);
+
+    cxgrdBook = new TQVGrid(tab);
+    cxgrdBook->setObjectName(QStringLiteral("cxgrdBook"));
+    layout->addWidget(cxgrdBook, 1);
+    lblEmptyBook = new QLabel(TfrmBookOrderNew::kEmptyResult, cxgrdBook);
+    lblEmptyBook->setObjectName(QStringLiteral("lblEmptyBook"));
+    lblEmptyBook->setGeometry(20, 40, 700, 140);
+    lblEmptyBook->hide();
+
+    qvpnlBottom = new QWidget(tab);
+    qvpnlBottom->setObjectName(QStringLiteral("qvpnlBottom"));
+    auto* bottom = new QHBoxLayout(qvpnlBottom);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    cxbtnPrePage = Button(qvpnlBottom, bottom, "cxbtnPrePage", QStringLiteral("上一页"));
+    lblPageNo = new QLabel(qvpnlBottom);
+    lblPageNo->setObjectName(QStringLiteral("lblPageNo"));
+    bottom->addWidget(lblPageNo);
+    bottom->addSpacing(4);
+    cxbtnNextPage = Button(qvpnlBottom, bottom, "cxbtnNextPage", QStringLiteral("下一页"));
+    bottom->addStretch(1);
+    btnLookSelectBook = Button(qvpnlBottom, bottom, "btnLookSelectBook", QStringLiteral("购物车"));
+    bottom->addWidget(new QLabel(QStringLiteral("您已选择"), qvpnlBottom));
+    lblBookCount = new QLabel(QStringLiteral("0"), qvpnlBottom);
+    lblBookCount->setObjectName(QStringLiteral("lblBookCount"));
+    lblBookCount->setCursor(Qt::PointingHandCursor);
+    lblBookCount->installEventFilter(this);
+    bottom->addWidget(lblBookCount);
+    bottom->addWidget(new QLabel(QStringLiteral("种图书"), qvpnlBottom));
+    btnOrderSelectBook = Button(qvpnlBottom, bottom, "btnOrderSelectBook", QStringLiteral("报订已选图书"));
+    layout->addWidget(qvpnlBottom);
+    cxbtnPrePage->setEnabled(false);
+
+    const auto guarded = [this](const char* AName, std::function<void()> AAction) {
+        return [this, AName, AAction] { RunGuarded(QString::fromLatin1(AName), AAction); };
+    };
+    connect(btnSearchBook, &QPushButton::clicked, this,
+            guarded("btnSearchBookClick", [this] { btnSearchBookClick(); }));
+    connect(cxedtcomplexCond, &QLineEdit::returnPressed, this, guarded("cxedtcomplexCondKeyPress", [this] {
+                if (btnSearchBook->isEnabled())
+                    btnSearchBookClick();
+            }));
+    connect(cxedtSupplier, &QLineEdit::returnPressed, this, guarded("cxedtSupplierKeyPress", [this] {
+                if (!btnSearchBook->isEnabled())
+                    return;
+                FQuietRecommend = true;
+                cbbRecommendFilter->setCurrentIndex(0);
+                FQuietRecommend = false;
+                FCommendType.clear();
+                btnSearchBookClick();
+            }));
+    connect(btnSelectFactory, &QPushButton::clicked, this,
+            guarded("btnSelectFactoryClick", [this] { btnSelectFactoryClick(); }));
+    connect(btnClearSupplier, &QPushButton::clicked, this,
+            guarded("btnClearSupplierClick", [this] { btnClearSupplierClick(); }));
+    connect(cbbRecommendFilter, &QComboBox::currentIndexChanged, this, [this] {
+        if (!FQuietRecommend)
+            RunGuarded(QStringLiteral("cbbRecommendFilterChange"), [this] { cbbRecommendFilterChange(); });
+    });
+    connect(cxbtnPrePage, &QPushButton::clicked, this,
+            guarded("cxbtnPrePageClick", [this] { cxbtnPrePageClick(); }));
+    connect(cxbtnNextPage, &QPushButton::clicked, this,
+            guarded("cxbtnNextPageClick", [this] { cxbtnNextPageClick(); }));
+    connect(btnLookSelectBook, &QPushButton::clicked, this,
+            guarded("btnLookSelectBookClick", [this] { OrderSelectBook(0); }));
+    connect(btnOrderSelectBook, &QPushButton::clicked, this,
+            guarded("btnOrderSelectBookClick", [this] { OrderSelectBook(1); }));
+    connect(cxgrdBook->View(), &QAbstractItemView::clicked, this, [this](const QModelIndex& AIndex) {
+        RunGuarded(QStringLiteral("cxgrdBookClick"), [&] {
+            if (AIndex.column() == cxgrdBook->Model().ColumnOfField(QStringLiteral("RBookName"))) {
+                FBookRows->SetRecNo(AIndex.row() + 1);
+                ShowBookOrderShow(this, qvpnlBottom, FBookRows.get());
+            }
+        });
+    });
+}
+
+void TfrmBookOrder::BuildSheetTab() {
+    QWidget* tab = cxtbshtAfOrder;
+    auto* layout = new QVBoxLayout(tab);
+    auto* bar = new QHBoxLayout();
+    bar->addWidget(new QLabel(QStringLiteral("供应商："), tab));
+    cxedtSupplierZD = new QLineEdit(tab);
+    cxedtSupplierZD->setObjectName(QStringLiteral("cxedtSupplierZD"));
+    cxedtSupplierZD->setFixedWidth(160);
+    cxedtSupplierZD->setReadOnly(true);
+    bar->addWidget(cxedtSupplierZD);
+    btnSelectFactoryZD = Button(tab, bar, "btnSelectFactoryZD", QStringLiteral("选择"));
+    btnClearSupplierZD = Button(tab, bar, "btnClearSupplierZD", QStringLiteral("清除"));
+    bar->addWidget(new QLabel(QStringLiteral("征订日期："), tab));
+    cxdtdBeginDataZD = DateBox(tab, "cxdtdBeginDataZD");
+    bar->addWidget(cxdtdBeginDataZD);
+    bar->addWidget(new QLabel(QStringLiteral("至"), tab));
+    cxdtdEndDataZD = DateBox(tab, "cxdtdEndDataZD");
+    bar->addWidget(cxdtdEndDataZD);
+    btnSearchZD = Button(tab, bar, "btnSearchZD", QStringLiteral("查询"));
+    bar->addStretch(1);
+    cbbQuickFilterZD = new QComboBox(tab);
+    cbbQuickFilterZD->setObjectName(QStringLiteral("cbbQuickFilterZD"));
+    cbbQuickFilterZD->addItems({QStringLiteral("-快速过滤-"), QStringLiteral("未查看"),
+                                QStringLiteral("已查看"), QStringLiteral("已报订")});
+    bar->addWidget(cbbQuickFilterZD);
+    layout->addLayout(bar);
+
+    cxgrdAfOrder = new TQVGrid(tab);
+    cxgrdAfOrder->setObjectName(QStringLiteral("cxgrdAfOrder"));
+    layout->addWidget(cxgrdAfOrder, 1);
+    lblEmptyZD = new QLabel(cxgrdAfOrder);
+    lblEmptyZD->setObjectName(QStringLiteral("lblEmptyZD"));
+    lblEmptyZD->setAlignment(Qt::AlignCenter);
+    lblEmptyZD->setGeometry(0, 40, 900, 80);
+    lblEmptyZD->hide();
+
+    auto* bottom = new QHBoxLayout();
+    cxchkCheckAllZD = new QCheckBox(QStringLiteral("全选"), tab);
+    cxchkCheckAllZD->setObjectName(QStringLiteral("cxchkCheckAllZD"));
+    bottom->addWidget(cxchkCheckAllZD);
+    btnDeleteZD = Button(tab, bottom, "btnDeleteZD", QStringLiteral("删除"));
+    btnSetAlreadyLookZD = Button(tab, bottom, "btnSetAlreadyLookZD", QStringLiteral("标记为已查看"));
+    bottom->addStretch(1);
+    btnPrePageZD = Button(tab, bottom, "btnPrePageZD", QStringLiteral("上一页"));
+    lblPageZD = new QLabel(tab);
+    lblPageZD->setObjectName(QStringLiteral("lblPageZD"));
+    bottom->addWidget(lblPageZD);
+    bottom->addSpacing(4);
+    btnNextPageZD = Button(tab, bottom, "btnNextPageZD", QStringLiteral("下一页"));
+    layout->addLayout(bottom);
+    btnPrePageZD->setEnabled(false);
+
+    const auto guard = [this](const char* AName, void (TfrmBookOrder::*AHandler)()) {
+        return
+            [this, AName, AHandler] { RunGuarded(QString::fromLatin1(AName), [&] { (this->*AHandler)(); }); };
+    };
+    connect(btnSelectFactoryZD, &QPushButton::clicked, this,
+            guard("btnSelectFactoryZDClick", &TfrmBookOrder::btnSelectFactoryZDClick));
+    connect(btnClearSupplierZD, &QPushButton::clicked, this,
+            guard("btnClearSupplierZDClick", &TfrmBookOrder::btnClearSupplierZDClick));
+    connect(btnSearchZD, &QPushButton::clicked, this,
+            guard("btnSearchZDClick", &TfrmBookOrder::btnSearchZDClick));
+    connect(cbbQuickFilterZD, &QComboBox::activated, this,
+            guard("cbbQuickFilterZDChange", &TfrmBookOrder::cbbQuickFilterZDChange));
+    connect(btnNextPageZD, &QPushButton::clicked, this,
+            guard("btnNextPageZDClick", &TfrmBookOrder::btnNextPageZDClick));
+    connect(btnPrePageZD, &QPushButton::clicked, this,
+            guard("btnPrePageZDClick", &TfrmBookOrder::btnPrePageZDClick));
+    connect(cxchkCheckAllZD, &QCheckBox::clicked, this,
+            guard("cxchkCheckAllZDClick", &TfrmBookOrder::cxchkCheckAllZDClick));
+    connect(btnDeleteZD, &QPushButton::clicked, this,
+            guard("btnDeleteZDClick", &TfrmBookOrder::btnDeleteZDClick));
+    connect(btnSetAlreadyLookZD, &QPushButton::clicked, this,
+            guard("btnSetAlreadyLookZDClick", &TfrmBookOrder::btnSetAlreadyLookZDClick));
+}
+
+void TfrmBookOrder::FormShow() {
+    TfrmTableForm::FormShow();
+    cxpgcntrlBookOrder->setCurrentIndex(0);
+    pnlCondition->hide();
+    SetEnable(false);
+    SetBookCount();
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    edtEndPublishDate->setText(today);
+    edtEndShelfDate->setText(today);
+    cbbRecommendFilter->setEnabled(false);
+    ZDSetEnable(false);
+    cxdtdEndDataZD->setText(today);
+    frmSendOrderTab->show();
+}
+
+void TfrmBookOrder::TabChanged(int AIndex) {
+    if (AIndex == 1 && FSheets)
+        FormUI().IniGridUI(cxgrdAfOrder->View());
+    else if (AIndex == 2)
+        frmSendOrderTab->btnSearchSOClick();
+}
+
+qintptr TfrmBookOrder::WndProc(const TWindowMessage& AMessage) {
+    if (AMessage.Msg == WM_CART_REFRESH_CLOSE) {
+        if (AMessage.WParam == 1)
+            cxpgcntrlBookOrder->setCurrentIndex(2);
+        return 0;
+    }
+    return TfrmTableForm::WndProc(AMessage);
+}
+
+bool TfrmBookOrder::eventFilter(QObject* AWatched, QEvent* AEvent) {
+    if (AEvent->type() == QEvent::MouseButtonRelease) {
+        if (AWatched == lblMoreCondition) {
+            pnlCondition->setVisible(!pnlCondition->isVisible());
+            return true;
+        }
+        if (AWatched == lblBookCount && lblBookCount->isEnabled()) {
+            RunGuarded(QStringLiteral("lblBookCountClick"), [this] { OrderSelectBook(0); });
+            return true;
+        }
+        if (auto* label = qobject_cast<QLabel*>(AWatched);
+            label &&
+            std::find(FSupplierLabels.begin(), FSupplierLabels.end(), label) != FSupplierLabels.end()) {
+            RunGuarded(QStringLiteral("LabelComClick"), [&] { LabelComClick(label); });
+            return true;
+        }
+    } else if ((AEvent->type() == QEvent::Enter || AEvent->type() == QEvent::Leave) &&
+               AWatched == lblMoreCondition) {
+        lblMoreCondition->setStyleSheet(AEvent->type() == QEvent::Enter
+                                            ? QStringLiteral("color: blue; text-decoration: underline;")
+                                            : QString());
+    }
+    return TfrmTableForm::eventFilter(AWatched, AEvent);
+}
+
+// ---- catalogue tab
+
+void TfrmBookOrder::InitDSBookOrder() {
+    if (cxgrdBook)
+        cxgrdBook->SetDataset(nullptr);
+    FBookRows =
+        DBAccess->OpenDataSetEx("Select * From " + DataTable->GetKX_RECEIVE_ORDER_ITEM() + " Where 1 = 0");
+    if (!FBookRows->FindField(QStringLiteral("IsSelect")))
+        FBookRows->AddField(QStringLiteral("IsSelect"), FieldType::Boolean);
+    FBookHeader =
+        DBAccess->OpenDataSetEx("Select * From " + DataTable->GetKX_RECEIVE_ORDER() + " Where 1 = 0");
+}
+
+void TfrmBookOrder::SetEnable(bool AEnabled) {
+    for (QPushButton* button : SortButtons)
+        button->setEnabled(AEnabled);
+    lblPageNo->setEnabled(AEnabled);
+    cxbtnNextPage->setEnabled(AEnabled);
+}
+
+void TfrmBookOrder::SetBookCount() {
+    FBookCount = OrderAccess->GetBookOrderCount();
+    lblBookCount->setText(FBookCount);
+    lblBookCount->setEnabled(FBookCount != u"0");
+}
+
+void TfrmBookOrder::SetSupplierName() {
+    cxedtSupplier->setText(FSupplierName);
+}
+
+void TfrmBookOrder::ShowSortPictures(int AActive, TSortPicture APicture) {
+    if (AActive < 0)
+        return;
+    FSortPictures[AActive] = APicture;
+    for (int i = 0; i < static_cast<int>(SortButtons.size()); ++i) {
+        const QString caption = SortButtons[i]->property("caption").toString();
+        SortButtons[i]->setText(FSortPictures[i] == TSortPicture::Ascending ? caption + QStringLiteral(" ↑")
+                                : FSortPictures[i] == TSortPicture::Descending
+                                    ? caption + QStringLiteral(" ↓")
+                                    : caption);
+    }
+}
+
+bool TfrmBookOrder::SearchData(const QString& APageNo, const QString& APageSize, const QString& ASortKey,
+                               int AFlag) {
+    DestroyAllGridImg();
+    InitDSBookOrder();
+    btnSearchBook->setEnabled(false);
+    struct TEnableAgain {
+        QPushButton* Button;
+        ~TEnableAgain() { Button->setEnabled(true); }
+    } enableAgain{btnSearchBook};
+    if (ASortKey.isEmpty())
+        SetEnable(true);
+    TBookOrderRecord record;
+    record.SupplierId = FSupplierId;
+    record.KeyWord = cxedtcomplexCond->text();
+    record.BeginPublishDate = DateCondition(edtBeginPublishDate);
+    record.EndPublishDate = DateCondition(edtEndPublishDate);
+    record.BeginCreateTime = DateCondition(edtBeginShelfDate);
+    record.EndCreateTime = DateCondition(edtEndShelfDate);
+    for (auto [box, condition] :
+         {std::pair{edtBeginPrice, &record.BeginPrice}, std::pair{edtEndPrice, &record.EndPrice}}) {
+        *condition = PriceCondition(box->text());
+        if (condition->isEmpty())
+            box->clear();
+    }
+    record.CommendType = FCommendType;
+    record.PageNo = APageNo;
+    record.PageSize = APageSize;
+    record.OrderBy = ASortKey;
+    FSupplierSummary.clear();
+    const bool ok = OrderAccess->GetOrderBook(record, *FBookHeader, *FBookRows, FSupplierSummary);
+    if (AFlag == 1)
+        AnalysisSupplierContent(FSupplierSummary);
+    if (ASortKey.isEmpty()) {
+        const auto [button, picture] = BookOrderDefaultSortPicture(record.OrderBy);
+        ShowSortPictures(button, picture);
+        if (button >= 0)
+            SortButtons[button]->setFocus();
+    }
+    if (!record.SupplierId.isEmpty())
+        FSupplierId = record.SupplierId;
+    OrderAccess->ShowBookOrderCount(FSupplierId, *FBookRows);
+    BindBookGrid();
+    if (!cbbRecommendFilter->isEnabled()) {
+        GetComBookType();
+        if (cbbRecommendFilter->isEnabled()) {
+            FQuietRecommend = true;
+            cbbRecommendFilter->setCurrentIndex(0);
+            FQuietRecommend = false;
+            FCommendType.clear();
+        }
+    }
+    if (!ok)
+        ShowMsgEx(QStringLiteral("\r\n获取商家报订图书失败"), itIcoExcl, this);
+    const bool rows = !FBookRows->IsEmpty();
+    lblEmptyBook->setVisible(!rows);
+    SetEnable(rows);
+    if (rows)
+        FBookRows->First();
+    return ok;
+}
+
+void TfrmBookOrder::BindBookGrid() {
+    const std::vector<TGridColumn> columns = {
+        {QStringLiteral("IsTemp"), QString(), 30, Qt::AlignCenter, false, false, false,
+         FBookRows->FieldByName(QStringLiteral("IsTemp")).DataType() != FieldType::Boolean},
+        {QStringLiteral("RBookName"), QStringLiteral("图书名称"), 260},
+        {QStringLiteral("PublishComName"), QStringLiteral("出版社"), 160},
+        {QStringLiteral("ISBN"), QStringLiteral("ISBN"), 120},
+        {QStringLiteral("PRICE"), QStringLiteral("定价"), 70, Qt::AlignRight | Qt::AlignVCenter, true, true},
+        {QStringLiteral("BooKStock"), QStringLiteral("库存"), 60, Qt::AlignRight | Qt::AlignVCenter},
+        {QStringLiteral("ORDER_AMOUNT"), QStringLiteral("报订数量"), 80, Qt::AlignRight | Qt::AlignVCenter,
+         false},
+    };
+    cxgrdBook->SetDataset(FBookRows.get(), columns);
+    FormUI().IniGridUI(cxgrdBook->View());
+    QTableView* view = cxgrdBook->View();
+    auto* amounts = new TAmountEditDelegate(view, [this](const QModelIndex& AIndex, const QString& AText) {
+        RunGuarded(QStringLiteral("OrderAmountSetText"), [&] { OrderAmountSetText(AIndex.row(), AText); });
+    });
+    view->setItemDelegateForColumn(cxgrdBook->Model().ColumnOfField(QStringLiteral("ORDER_AMOUNT")), amounts);
+    const int flag = FBookRows->FieldIndex(QStringLiteral("UnPublished"));
+    const int name = cxgrdBook->Model().ColumnOfField(QStringLiteral("RBookName"));
+    view->setItemDelegateForColumn(
+        name, new TCellColorDelegate(
+                  [this, flag](const QModelIndex& AIndex) {
+                      return FBookRows->ValueAt(AIndex.row(), flag).toString().trimmed() == u"1"
+                                 ? QColor(Qt::red)
+                                 : QColor(0, 74, 128);
+                  },
+                  view));
+    for (int row = 0; row < FBookRows->RecordCount(); ++row)
+        if (FBookRows->ValueAt(row, flag).toString().trimmed() == u"1")
+            CreateGridImg(view, row, name, QStringLiteral("RBookID"), Text(*FBookRows, row, "RBookID"),
+                          AppResourcePath(QStringLiteral("Skin/Icon/NotPub.png")), view->viewport(), {});
+    view->resizeRowsToContents();
+}
+
+void TfrmBookOrder::AnalysisSupplierContent(const QString& AText) {
+    for (QLabel* label : FSupplierLabels)
+        delete label;
+    FSupplierLabels.clear();
+    const std::vector<TSupplierSummaryEntry> entries = ParseSupplierSummary(AText);
+    if (FSupplierId.isEmpty() && !entries.empty()) {
+        FSupplierId = entries.front().Id;
+        FSupplierName = entries.front().Name;
+        SetSupplierName();
+    }
+    for (const TSupplierSummaryEntry& entry : entries) {
+        if (entry.Id == FSupplierId) {
+            FSupplierName = entry.Name;
+            SetSupplierName();
+        }
+        CreateLabel(entry.Id == FSupplierId, entry.Id, entry.Name + u'(' + entry.Count + u')');
+    }
+}
+
+void TfrmBookOrder::CreateLabel(bool AHighlight, const QString& AId, const QString& AText) {
+    auto* label = new QLabel(AText, pnlSupplierLabels);
+    label->setObjectName(QStringLiteral("Label") + QString::number(FSupplierLabels.size()));
+    label->setToolTip(AId);
+    label->setProperty("supplierId", AId);
+    QFont font = label->font();
+    font.setPointSize(10);
+    label->setFont(font);
+    label->setCursor(Qt::PointingHandCursor);
+    label->setContentsMargins(6, 2, 6, 2);
+    label->installEventFilter(this);
+    SupplierLabelLook(label, AHighlight);
+    auto* row = static_cast<QHBoxLayout*>(pnlSupplierLabels->layout());
+    row->insertWidget(row->count() - 1, label);
+    FSupplierLabels.push_back(label);
+}
+
+void TfrmBookOrder::LabelComClick(QLabel* ALabel) {
+    for (QLabel* label : FSupplierLabels)
+        SupplierLabelLook(label, label == ALabel, Qt::black);
+    const QString text = ALabel->text();
+    FSupplierName = text.left(text.lastIndexOf(u'('));
+    FSupplierId = ALabel->property("supplierId").toString();
+    SetSupplierName();
+    const QString chosen = FCommendTitle;
+    GetComBookType();
+    FQuietRecommend = true;
+    const int keep = chosen.isEmpty() ? -1 : cbbRecommendFilter->findText(chosen);
+    cbbRecommendFilter->setCurrentIndex(keep > 0 ? keep : 0);
+    FQuietRecommend = false;
+    if (keep <= 0) {
+        FCommendType.clear();
+        FCommendTitle.clear();
+    }
+    if (SearchData(QStringLiteral("1"), FPageSize, QString(), 0)) {
+        lblPageNo->setText(QStringLiteral("1"));
+        FCurrentPage = 1;
+        cxbtnPrePage->setEnabled(false);
+    }
+}
+
+void TfrmBookOrder::GetComBookType() {
+    FRecommendTypes.clear();
+    if (!OrderAccess->GetComBookType(FSupplierId, FRecommendTypes))
+        ShowMsgEx(QStringLiteral("\r\n获取商家图书推荐类型失败"), itIcoExcl, this);
+    else if (!FRecommendTypes.isEmpty())
+        SetcbbRecommendFilter();
+    cbbRecommendFilter->setEnabled(true);
+}
+
+void TfrmBookOrder::SetcbbRecommendFilter() {
+    FQuietRecommend = true;
+    const int current = cbbRecommendFilter->currentIndex();
+    while (cbbRecommendFilter->count() > 1)
+        cbbRecommendFilter->removeItem(1);
+    for (const QString& entry : FRecommendTypes.split(u';', Qt::SkipEmptyParts))
+        cbbRecommendFilter->addItem(entry.section(u',', 1));
+    cbbRecommendFilter->setCurrentIndex(current < cbbRecommendFilter->count() ? current : 0);
+    FQuietRecommend = false;
+}
+
+void TfrmBookOrder::cbbRecommendFilterChange() {
+    if (cxedtSupplier->text().isEmpty() && !FSupplierId.isEmpty())
+        SetSupplierName();
+    const int index = cbbRecommendFilter->currentIndex();
+    if (index <= 0) {
+        FCommendType.clear();
+        FCommendTitle.clear();
+    } else if (FRecommendTypes.isEmpty()) {
+        FCommendType = QString::number(index - 1);
+        FCommendTitle = cbbRecommendFilter->currentText();
+    } else {
+        FCommendTitle = cbbRecommendFilter->currentText();
+        FCommendType.clear();
+        for (const QString& entry : FRecommendTypes.split(u';', Qt::SkipEmptyParts))
+            if (entry.section(u',', 1) == FCommendTitle) {
+                FCommendType = entry.section(u',', 0, 0);
+                break;
+            }
+    }
+    // A search in the platform's default order also drops the stored key, so later pages follow it.
+    FSortKey.clear();
+    if (SearchData(QStringLiteral("1"), FPageSize, QString(), 1)) {
+        FCurrentPage = 1;
+        lblPageNo->setText(QStringLiteral("1"));
+        cxbtnPrePage->setEnabled(false);
+    }
+}
+
+void TfrmBookOrder::btnSelectFactoryClick() {
+    if (!SelectFactoryByNet)
+        return;
+    QString id;
+    QString name;
+    if (SelectFactoryByNet(this, 3, id, name) != 1)
+        return;
+    FSupplierName = name;
+    FSupplierId = id;
+    GetComBookType();
+    FCommendType.clear();
+    FCommendTitle.clear();
+    SetSupplierName();
+    // Back to the first entry is a change of the box, which searches.
+    cbbRecommendFilter->setCurrentIndex(0);
+}
+
+void TfrmBookOrder::btnClearSupplierClick() {
+    FSupplierId.clear();
+    FSupplierName.clear();
+    cxedtSupplier->clear();
+}
+
+void TfrmBookOrder::btnSearchBookClick() {
+    if (cxedtSupplier->text().isEmpty())
+        FSupplierId.clear();
+    if (!SearchData(QStringLiteral("1"), FPageSize, FSortKey, 1))
+        return;
+    FCurrentPage = 1;
+    lblPageNo->setText(QStringLiteral("1"));
+    cxbtnPrePage->setEnabled(false);
+    if (FBookRows->IsEmpty()) {
+        cxbtnNextPage->setEnabled(false);
+        lblPageNo->clear();
+    }
+}
+
+void TfrmBookOrder::SortButtonClick(int AButton) {
+    QPushButton* button = SortButtons.at(AButton);
+    button->setEnabled(false);
+    FSortKey = NextSortKey(FSortKey, kBookOrderSortButtons[AButton]);
+    ShowSortPictures(AButton, FSortKey == QLatin1String(kBookOrderSortButtons[AButton].Ascending)
+                                  ? TSortPicture::Ascending
+                                  : TSortPicture::Descending);
+    if (SearchData(QStringLiteral("1"), FPageSize, FSortKey, 0)) {
+        FCurrentPage = 1;
+        lblPageNo->setText(QStringLiteral("1"));
+        cxbtnPrePage->setEnabled(false);
+    }
+    button->setEnabled(true);
+    button->setFocus();
+}
+
+void TfrmBookOrder::cxbtnPrePageClick() {
+    cxbtnPrePage->setEnabled(false);
+    if (FCurrentPage > 1 && SearchData(QString::number(FCurrentPage - 1), FPageSize, FSortKey, 0)) {
+        --FCurrentPage;
+        lblPageNo->setText(QString::number(FCurrentPage));
+    }
+    cxbtnPrePage->setEnabled(FCurrentPage > 1);
+    cxbtnNextPage->setEnabled(true);
+}
+
+void TfrmBookOrder::cxbtnNextPageClick() {
+    cxbtnNextPage->setEnabled(false);
+    if (SearchData(QString::number(FCurrentPage + 1), FPageSize, FSortKey, 0)) {
+        ++FCurrentPage;
+        lblPageNo->setText(QString::number(FCurrentPage));
+        cxbtnPrePage->setEnabled(true);
+    }
+    cxbtnNextPage->setEnabled(!FBookRows->IsEmpty());
+}
+
+void TfrmBookOrder::OrderAmountSetText(int ARow, const QString& AText) {
+    if (ARow < 0 || ARow >= FBookRows->RecordCount())
+        return;
+    FBookRows->SetRecNo(ARow + 1);
+    Field& amount = FBookRows->FieldByName(QStringLiteral("ORDER_AMOUNT"));
+    const TAmountAction action = CheckOrderAmount(AText);
+    if (action == TAmountAction::Reject)
+        return; // the cell keeps the cart's amount
+    const QString text = action == TAmountAction::Store ? AText.trimmed() : QStringLiteral("0");
+    OrderAccess->SetOrderNum(FSupplierId, FSupplierName, text, *FBookRows, false);
+    FBookRows->SetRecNo(ARow + 1);
+    EditRow(*FBookRows, [&] {
+        if (action == TAmountAction::Store)
+            amount.SetAsString(text);
+        else
+            amount.Clear();
+    });
+    SetBookCount();
+}
+
+void TfrmBookOrder::OrderSelectBook(int AMode) {
+    if (FBookRows->State() != DatasetState::Browse)
+        FBookRows->Post();
+    auto viewer = NewForm<TfrmLookOrderBook>(this, QVariant(0));
+    frmLookOrderBook = viewer.get();
+    viewer->OrderKind = AMode;
+    viewer->exec();
+    if (!viewer->CartChanged)
+        return;
+    if (SearchData(QStringLiteral("1"), FPageSize, QString(), 0)) {
+        lblPageNo->setText(QStringLiteral("1"));
+        FCurrentPage = 1;
+    }
+    SetBookCount();
+}
+
+// ---- subscription sheet tab
+
+void TfrmBookOrder::ZDSetEnable(bool AEnabled) {
+    cxchkCheckAllZD->setEnabled(AEnabled);
+    btnDeleteZD->setEnabled(AEnabled);
+    btnSetAlreadyLookZD->setEnabled(AEnabled);
+    btnNextPageZD->setEnabled(AEnabled);
+    lblPageZD->setEnabled(AEnabled);
+}
+
+QString TfrmBookOrder::GetZDOrderIDString() const {
+    return FSheets ? TickedIds(*FSheets) : QString();
+}
+
+bool TfrmBookOrder::ZDSearchData(const QString& ABeginDate, const QString& AEndDate, const QString& AState,
+                                 const QString& APageNo, const QString& APageSize) {
+    cxgrdAfOrder->SetDataset(nullptr);
+    DestroyAllGridImg();
+    FSheets.reset();
+    btnSearchZD->setEnabled(false);
+    struct TEnableAgain {
+        QPushButton* Button;
+        ~TEnableAgain() { Button->setEnabled(true); }
+    } enableAgain{btnSearchZD};
+    TDataSetPtr list;
+    OrderAccess->GetZDTotalDataSet(list);
+    FSheets = std::move(list);
+    FSheets->AddField(kOperateField, FieldType::String);
+    const QString state = AState == u"0" ? QString() : QString::number(AState.toInt() - 1);
+    if (cxedtSupplierZD->text().isEmpty())
+        FSheetSupplierId.clear();
+    const bool ok = OrderAccess->QueryAforderBook(FSheetSupplierId, ABeginDate, AEndDate, state, APageNo,
+                                                  APageSize, *FSheets);
+    FSheets->First();
+    BindSheetGrid();
+    if (!ok)
+        ShowMsgEx(QStringLiteral("\r\n查询征订单列表服务失败"), itIcoExcl, this);
+    if (FSheets->IsEmpty()) {
+        lblEmptyZD->setText(QStringLiteral("对不起，没有查到您要的征订单数据！\r\n\r\n"));
+        lblEmptyZD->show();
+        lblEmptyZD->raise();
+        ZDSetEnable(false);
+    } else {
+        lblEmptyZD->hide();
+        ZDSetEnable(true);
+    }
+    return ok;
+}
+
+void TfrmBookOrder::BindSheetGrid() {
+    const std::vector<TGridColumn> columns = {
+        {QStringLiteral("IsSelect"), QString(), 30, Qt::AlignCenter, false, false, false,
+         FSheets->FieldByName(QStringLiteral("IsSelect")).DataType() != FieldType::Boolean},
+        {QStringLiteral("ORDER_NO"), QStringLiteral("征订单号"), 150},
+        {QStringLiteral("DetailMemo"), QStringLiteral("征订单名称"), 220},
+        {QStringLiteral("NetClient_Name"), QStringLiteral("供应商"), 200},
+        {QStringLiteral("CREATE_TIME"), QStringLiteral("征订日期"), 100},
+        {QStringLiteral("TOTAL_STATUS"), QStringLiteral("订单状态"), 80},
+        {kOperateField, QStringLiteral("操作"), 90},
+    };
+    cxgrdAfOrder->SetDataset(FSheets.get(), columns);
+    FormUI().IniGridUI(cxgrdAfOrder->View());
+    QTableView* view = cxgrdAfOrder->View();
+    auto* state = new TCellColorDelegate([](const QModelIndex&) { return QColor(); }, view);
+    state->SetTextRule([this](const QModelIndex& AIndex) {
+        return SheetStateText(Text(*FSheets, AIndex.row(), "TOTAL_STATUS"));
+    });
+    view->setItemDelegateForColumn(cxgrdAfOrder->Model().ColumnOfField(QStringLiteral("TOTAL_STATUS")),
+                                   state);
+    auto* date = new TCellColorDelegate([](const QModelIndex&) { return QColor(); }, view);
+    date->SetTextRule(
+        [this](const QModelIndex& AIndex) { return Text(*FSheets, AIndex.row(), "CREATE_TIME").left(10); });
+    view->setItemDelegateForColumn(cxgrdAfOrder->Model().ColumnOfField(QStringLiteral("CREATE_TIME")), date);
+    const int operate = cxgrdAfOrder->Model().ColumnOfField(kOperateField);
+    const int nameColumn = cxgrdAfOrder->Model().ColumnOfField(QStringLiteral("NetClient_Name"));
+    for (int row = 0; row < FSheets->RecordCount(); ++row) {
+        auto* order = new QPushButton(QStringLiteral("转报订单"));
+        order->setObjectName(QStringLiteral("btnToOrder"));
+        order->setFlat(true);
+        order->setCursor(Qt::PointingHandCursor);
+        order->setStyleSheet(QStringLiteral("color: #1a5fb4; text-decoration: underline;"));
+        connect(order, &QPushButton::clicked, this,
+                [this, row] { RunGuarded(QStringLiteral("ToOrderClick"), [&] { ToOrder(row); }); });
+        view->setIndexWidget(cxgrdAfOrder->Model().index(row, operate), order);
+        const QString qq = Text(*FSheets, row, "QQ").trimmed();
+        if (!qq.isEmpty())
+            CreateGridImg(view, row, nameColumn, QStringLiteral("ORDER_NO"), Text(*FSheets, row, "ORDER_NO"),
+                          AppResourcePath(QStringLiteral("Skin/Public/QQ.png")), view->viewport(),
+                          RetQQClickEvent(qq));
+    }
+    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { DestroyAllGridImg(); });
+}
+
+void TfrmBookOrder::ShowSheetPage(int APage) {
+    FSheetPage = APage;
+    lblPageZD->setText(QString::number(APage));
+}
+
+void TfrmBookOrder::btnSelectFactoryZDClick() {
+    if (!SelectFactoryByNet)
+        return;
+    QString id;
+    QString name;
+    if (SelectFactoryByNet(this, 3, id, name) != 1)
+        return;
+    FSheetSupplierName = name;
+    FSheetSupplierId = id;
+    cxedtSupplierZD->setText(name);
+}
+
+void TfrmBookOrder::btnClearSupplierZDClick() {
+    FSheetSupplierName.clear();
+    FSheetSupplierId.clear();
+    cxedtSupplierZD->clear();
+}
+
+void TfrmBookOrder::btnSearchZDClick() {
+    FSheetBegin = DateCondition(cxdtdBeginDataZD);
+    FSheetEnd = DateCondition(cxdtdEndDataZD);
+    if (ZDSearchData(FSheetBegin, FSheetEnd, FSheetFilter, QStringLiteral("1"), FSheetPageSize)) {
+        ShowSheetPage(1);
+        btnPrePageZD->setEnabled(false);
+    }
+}
+
+void TfrmBookOrder::cbbQuickFilterZDChange() {
+    FSheetFilter = QString::number(std::max(0, cbbQuickFilterZD->currentIndex()));
+    if (ZDSearchData(FSheetBegin, FSheetEnd, FSheetFilter, QStringLiteral("1"), FSheetPageSize)) {
+        ShowSheetPage(1);
+        btnPrePageZD->setEnabled(false);
+    }
+}
+
+void TfrmBookOrder::btnNextPageZDClick() {
+    btnNextPageZD->setEnabled(false);
+    const int page = FSheetPage + 1;
+    if (ZDSearchData(FSheetBegin, FSheetEnd, FSheetFilter, QString::number(page), FSheetPageSize)) {
+        ShowSheetPage(page);
+        btnPrePageZD->setEnabled(true);
+    }
+    btnNextPageZD->setEnabled(FSheets && !FSheets->IsEmpty());
+}
+
+void TfrmBookOrder::btnPrePageZDClick() {
+    btnPrePageZD->setEnabled(false);
+    if (FSheetPage > 1) {
+        const int page = FSheetPage - 1;
+        if (ZDSearchData(FSheetBegin, FSheetEnd, FSheetFilter, QString::number(page), FSheetPageSize))
+            ShowSheetPage(page);
+    }
+    btnPrePageZD->setEnabled(FSheetPage > 1);
+    btnNextPageZD->setEnabled(true);
+}
+
+void TfrmBookOrder::cxchkCheckAllZDClick() {
+    if (!FSheets || FSheets->IsEmpty())
+        return;
+    TickAll(*FSheets, cxchkCheckAllZD->isChecked());
+}
+
+void TfrmBookOrder::btnDeleteZDClick() {
+    const QString ids = GetZDOrderIDString();
+    if (ids.isEmpty()) {
+        ShowMsgEx(kSheetNothingTicked, itIcoExcl, this);
+        return;
+    }
+    if (!OrderAccess->PostDeleteZD(ids)) {
+        ShowMsgEx(QStringLiteral("\r\n删除所选征订单记录失败"), itIcoExcl, this);
+        return;
+    }
+    DestroyAllGridImg();
+    DeleteTickedRows(*FSheets);
+}
+
+void TfrmBookOrder::btnSetAlreadyLookZDClick() {
+    // Sheets already ordered stay as they are; only the others are marked.
+    QStringList ids;
+    if (FSheets)
+        for (int row = 0; row < FSheets->RecordCount(); ++row)
+            if (FSheets->ValueAt(row, FSheets->FieldIndex(QStringLiteral("IsSelect"))).toBool() &&
+                Text(*FSheets, row, "TOTAL_STATUS").trimmed() < u"2")
+                ids << Text(*FSheets, row, "ORDER_ID");
+    if (ids.isEmpty()) {
+        ShowMsgEx(kSheetNothingTicked, itIcoExcl, this);
+        return;
+    }
+    if (!OrderAccess->UpdateZDStatus(ids.join(u','), QStringLiteral("1")))
+        return;
+    for (int row = 0; row < FSheets->RecordCount(); ++row)
+        if (ids.contains(Text(*FSheets, row, "ORDER_ID"))) {
+            FSheets->SetRecNo(row + 1);
+            EditRow(*FSheets, [&] { FSheets->FieldByName(QStringLiteral("TOTAL_STATUS")).SetAsString("1"); });
+        }
+    FSheets->First();
+}
+
+void TfrmBookOrder::ToOrder(int ARow) {
+    if (!FSheets || ARow < 0 || ARow >= FSheets->RecordCount())
+        return;
+    const QString id = Text(*FSheets, ARow, "ORDER_ID");
+    const QString state = Text(*FSheets, ARow, "TOTAL_STATUS");
+    const QVariantList param = {id, Text(*FSheets, ARow, "DetailMemo"),
+                                Text(*FSheets, ARow, "NetClient_Name"), Text(*FSheets, ARow, "NetClient_ID"),
+                                Text(*FSheets, ARow, "QQ")};
+    const int result = OpenModalByKey ? OpenModalByKey(this, QStringLiteral("TfrmZDtoOrder"), param) : 0;
+    const QString next = SheetStateAfterOrder(state, result > 0 ? QString::number(result) : QString());
+    if (next.isEmpty())
+        return;
+    for (int row = 0; row < FSheets->RecordCount(); ++row)
+        if (Text(*FSheets, row, "ORDER_ID") == id) {
+            FSheets->SetRecNo(row + 1);
+            EditRow(*FSheets,
+                    [&] { FSheets->FieldByName(QStringLiteral("TOTAL_STATUS")).SetAsString(next); });
+        }
+    OrderAccess->UpdateZDStatus(id, next);
+}
+
+} // namespace tessaro
