@@ -340,7 +340,8 @@ void TTHAccess::GetDetailPDAPurchaseTH(TDataSetPtr& ADataSet, const QString& ARe
                   DataTable->GetKX_Send_Reject_PKG_Item() + QStringLiteral(" b ON b.pkg_id = k.pkg_id"),
               QStringLiteral("k.pkg_no, k.reject_id, b.lbook_id, b.isbn, b.price, b.book_name, b.publisher, "
                              "b.publish_date, b.book_amount"),
-              TSqlFilter::In("k.pkg_no", pkgNos));
+              // Package numbers repeat across returns: only the returns' own packages count.
+              TSqlFilter::In("k.pkg_no", pkgNos) && TSqlFilter::In("k.reject_id", ids));
     books->Sort(QStringLiteral("pkg_no"));
     TDataSetPtr lines;
     GetData(lines, DataTable->GetKX_Send_Reject_Item(), TSqlFilter::NoRow());

@@ -393,6 +393,7 @@ namespace {
 
 // One acknowledgement sheet: head pairs, line columns and rows, money pairs.
 struct TReturnSheet {
+    QString Title = QStringLiteral("回告单");
     QList<QPair<QString, QString>> Head;
     QStringList Captions;
     QList<QVariantList> Rows; // texts and numbers
@@ -409,7 +410,7 @@ void WriteReturnSheet(const QString& AFileName, const TReturnSheet& ASheet) {
         format_set_bold(bold);
         lxw_format* money = workbook_add_format(book.get());
         format_set_num_format(money, "0.00");
-        lxw_worksheet* sheet = workbook_add_worksheet(book.get(), utf8(QStringLiteral("回告单")).constData());
+        lxw_worksheet* sheet = workbook_add_worksheet(book.get(), utf8(ASheet.Title).constData());
         if (!sheet)
             throw EExcelExportError(QStringLiteral("无法添加工作表").toStdString());
         lxw_error error = LXW_NO_ERROR;
@@ -423,7 +424,7 @@ void WriteReturnSheet(const QString& AFileName, const TReturnSheet& ASheet) {
         };
         check(worksheet_set_column(sheet, 0, 0, 16, nullptr));
         check(worksheet_set_column(sheet, 1, 1, 30, nullptr));
-        text(0, 0, QStringLiteral("回告单"), bold);
+        text(0, 0, ASheet.Title, bold);
         lxw_col_t col = 0;
         for (const auto& [caption, value] : ASheet.Head) {
             text(1, col++, caption, bold);
@@ -551,6 +552,30 @@ void TExportExeclFileQueryReturn::Export(const QString& AFileName, const Dataset
                            QStringLiteral("TempNum"), QStringLiteral("Code"), QStringLiteral("memo")},
                           false);
     sheet.Money = MoneyRows(AMoney);
+    WriteReturnSheet(AFileName, sheet);
+}
+
+void TExeclRejectBase::Export(const QString& AFileName, const Dataset& AHeader, Dataset& ALines) {
+    TReturnSheet sheet;
+    sheet.Title = QStringLiteral("退货单");
+    sheet.Head = {{QStringLiteral("退货单号"), FieldText(AHeader, QStringLiteral("erp_reject_no"))},
+                  {QStringLiteral("供应商"), FieldText(AHeader, QStringLiteral("erp_supplier_name"))},
+                  {QStringLiteral("建单日期"), FieldText(AHeader, QStringLiteral("create_time")).left(10)},
+                  {QStringLiteral("备注"), FieldText(AHeader, QStringLiteral("memo"))}};
+    sheet.Captions = {QStringLiteral("包号"),  QStringLiteral("ISBN"),   QStringLiteral("图书名称"),
+                      QStringLiteral("定价"),  QStringLiteral("出版社"), QStringLiteral("出版日期"),
+                      QStringLiteral("退货数")};
+    const int current = ALines.RecNo();
+    for (ALines.First(); !ALines.Eof(); ALines.Next())
+        sheet.Rows << QVariantList{FieldText(ALines, QStringLiteral("pkg_no")),
+                                   FieldText(ALines, QStringLiteral("isbn")),
+                                   FieldText(ALines, QStringLiteral("book_name")),
+                                   FieldNumber(ALines, QStringLiteral("price")),
+                                   FieldText(ALines, QStringLiteral("publisher")),
+                                   FieldText(ALines, QStringLiteral("publish_date")).left(10),
+                                   FieldNumber(ALines, QStringLiteral("reject_amount"))};
+    if (current > 0)
+        ALines.SetRecNo(current);
     WriteReturnSheet(AFileName, sheet);
 }
 

@@ -84,4 +84,12 @@ public:
                        const TReturnMoneyInfo& AMoney);
 };
 
+/// A purchase return packed on handhelds as a workbook of one sheet: its head and one row per line (in
+/// dataset order, over the filter).
+class TExeclRejectBase {
+public:
+    /// AHeader at the return's row; raises EExcelExportError.
+    static void Export(const QString& AFileName, const Dataset& AHeader, Dataset& ALines);
+};
+
 } // namespace tessaro

@@ -8,6 +8,7 @@
 #include "packages/fmPDAPackageDetail.h"
 #include "plans/RejectPlanRules.h"
 #include "plans/fmPDASelectJhRejectSupplier.h"
+#include "purchase/fmPDAPurchaseTHDetail.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -143,6 +144,9 @@ TfrmPDAPackageManage::TfrmPDAPackageManage(QWidget* AOwner, const QVariant& APar
         if (AIndex.isValid() &&
             AIndex.column() == cxgrdPackage->Model().ColumnOfField(QStringLiteral("UpState")))
             OpenDetail(AIndex.row());
+        else if (AIndex.isValid() &&
+                 AIndex.column() == cxgrdPackage->Model().ColumnOfField(QStringLiteral("SelfMatch")))
+            OpenPurchaseReturn(AIndex.row());
     });
 }
 
@@ -321,6 +325,18 @@ void TfrmPDAPackageManage::OpenDetail(int ARow) {
         btnSearchClick();
     else
         SetCaptions();
+}
+
+void TfrmPDAPackageManage::OpenPurchaseReturn(int ARow) {
+    if (!FData || ARow < 0 || ARow >= FData->RecordCount())
+        return;
+    FData->SetRecNo(ARow + 1);
+    if (FData->FieldByName(QStringLiteral("erp_reject_no")).AsString().trimmed().isEmpty())
+        return;
+    auto detail = NewForm<TfrmPDAPurchaseTHDetail>(this);
+    detail->ViewOnly = true;
+    detail->RejectId = FData->FieldByName(QStringLiteral("reject_id")).AsString().trimmed();
+    detail->exec();
 }
 
 qintptr TfrmPDAPackageManage::WndProc(const TWindowMessage& AMessage) {

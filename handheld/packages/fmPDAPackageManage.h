@@ -57,6 +57,8 @@ public:
     void btnDeleteClick();
     /// Opens the detail of the row (from 0) and searches again after it saved.
     void OpenDetail(int ARow);
+    /// Opens the purchase return of the row (from 0), view only, when it has an ERP number.
+    void OpenPurchaseReturn(int ARow);
     /// The state captions of the rows, after a search or a cancelled detail.
     void SetCaptions();
 

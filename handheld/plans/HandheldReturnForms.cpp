@@ -3,6 +3,7 @@
 #include "packages/fmPDAPackageManage.h"
 #include "plans/fmPDAJhRejectPlan.h"
 #include "plans/fmPDAPurchaseRejectPlan.h"
+#include "purchase/fmPDAPurchaseTH.h"
 #include "users/fmPDAUserManage.h"
 
 namespace tessaro {
@@ -16,6 +17,10 @@ void RegisterHandheldReturnForms(
     ARegistry[QStringLiteral("TfrmPDAJhRejectPlan")] = [](QWidget* AOwner, const QVariant& AParam) {
         frmPDAJhRejectPlan = RunFormCreate(new TfrmPDAJhRejectPlan(AOwner, AParam));
         return static_cast<TfrmTableForm*>(frmPDAJhRejectPlan.data());
+    };
+    ARegistry[QStringLiteral("TfrmPDAPurchaseTH")] = [](QWidget* AOwner, const QVariant& AParam) {
+        frmPDAPurchaseTH = RunFormCreate(new TfrmPDAPurchaseTH(AOwner, AParam));
+        return static_cast<TfrmTableForm*>(frmPDAPurchaseTH.data());
     };
     ARegistry[QStringLiteral("frmPDAPackageManage")] = [](QWidget* AOwner, const QVariant& AParam) {
         frmPDAPackageManage = RunFormCreate(new TfrmPDAPackageManage(AOwner, AParam));

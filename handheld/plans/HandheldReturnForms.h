@@ -12,8 +12,9 @@ namespace tessaro {
 class TfrmTableForm;
 
 /// Adds the handheld-return tab forms under their class names ("TfrmPDAPurchaseRejectPlan",
-/// "TfrmPDAJhRejectPlan", "TfrmPDAUserManage") and package management under "frmPDAPackageManage"; each
-/// factory also sets the form's global instance. The factory type is the main window's.
+/// "TfrmPDAJhRejectPlan", "TfrmPDAPurchaseTH", "TfrmPDAUserManage") and package management under
+/// "frmPDAPackageManage"; each factory also sets the form's global instance. The factory type is the main
+/// window's.
 void RegisterHandheldReturnForms(
     std::map<QString, std::function<TfrmTableForm*(QWidget* AOwner, const QVariant& AParam)>>& ARegistry);
 

@@ -19,6 +19,8 @@
 #include "plans/fmSelectBooks.h"
 #include "platform/uClientComUtils.h"
 #include "purchase/fmDeletePkg.h"
+#include "purchase/fmPDAPurchaseTH.h"
+#include "purchase/fmPDAPurchaseTHDetail.h"
 #include "purchase/fmShowBoxByRadio.h"
 #include "returns/fmPDAInsertRejectDetail.h"
 #include "returns/fmPDAJhReturn.h"
@@ -42,6 +44,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <cstdio>
 
@@ -373,6 +377,67 @@ void ShootUsers(Gallery& AShots) {
     PDAUserAccess.reset();
 }
 
+void ShootPurchaseReturns(Gallery& AShots) {
+    const struct {
+        const char* id;
+        int state;
+        const char* number;
+    } returns[] = {{"GP1", 0, ""}, {"GP2", 1, ""}, {"GP3", 2, "JT01000003"}};
+    for (const auto& r : returns)
+        DBAccess->ExcSql(
+            "INSERT INTO " + DataTable->GetKX_Send_Reject() +
+                " (reject_id, reject_no, erp_reject_no, erp_supplier_id, erp_supplier_name, "
+                "erp_user_name, create_time, total_status, book_amount, total_sy, total_my, memo) "
+                "VALUES (:a, :b, :c, 'F001', '人民文学出版社发行部', '张三', :d, :e, -4, -289.0, "
+                "-289.0, '')",
+            {r.id, QString("TH-") + r.id, r.number, QDateTime(QDate(2024, 5, 3), QTime(10, 0)), r.state});
+    const struct {
+        const char* pkg;
+        const char* no;
+        const char* book;
+        const char* isbn;
+        const char* name;
+        double price;
+        int amount;
+    } packed[] = {{"GQ1", "1", "B0001", "9787020002207", "红楼梦", 59.7, 2},
+                  {"GQ2", "2", "B0002", "9787100124508", "现代汉语词典", 109.9, 1},
+                  {"GQ3", "3", "B0001", "9787020002207", "红楼梦", 59.7, 1}};
+    for (const auto& p : packed) {
+        DBAccess->ExcSql("INSERT INTO " + DataTable->GetKX_Send_Reject_PKG() +
+                             " (pkg_id, pkg_no, supplier_id, reject_id, ship_status) VALUES (:a, :b, 'F001', "
+                             "'GP1', 1)",
+                         {p.pkg, p.no});
+        DBAccess->ExcSql("INSERT INTO " + DataTable->GetKX_Send_Reject_PKG_Item() +
+                             " (item_id, pkg_id, lbook_id, isbn, book_name, price, publisher, book_amount) "
+                             "VALUES (:a, :b, :c, :d, :e, :f, '人民文学', :g)",
+                         {QString("I-") + p.pkg, p.pkg, p.book, p.isbn, p.name, p.price, p.amount});
+        DBAccess->ExcSql("INSERT INTO " + DataTable->GetKX_Send_Reject_Item() +
+                             " (item_id, reject_id, pkg_no, lbook_id, reject_amount) VALUES (:a, 'GP1', :b, "
+                             ":c, :d)",
+                         {QString("L-") + p.pkg, p.no, p.book, -p.amount});
+    }
+    for (int state = 0; state < 3; ++state) {
+        auto list = RunFormCreate(new TfrmPDAPurchaseTH(nullptr, QVariant()));
+        std::unique_ptr<TfrmPDAPurchaseTH> owner(list);
+        list->resize(1200, 420);
+        list->SetSearchType(state);
+        list->FormShow();
+        list->show();
+        list->cxgrdModyData->View()->horizontalScrollBar()->setValue(0);
+        ShootDialog(AShots, *list, "TfrmPDAPurchaseTH-state" + QString::number(state));
+        if (state != 0)
+            continue;
+        list->ListData->Locate("reject_id", {"GP1"});
+        auto detail = NewForm<TfrmPDAPurchaseTHDetail>(list);
+        detail->HeaderData = list->ListData.get();
+        detail->FormShow();
+        detail->show();
+        Wait([&detail] { return detail->btnExport->isEnabled(); });
+        list->cxgrdModyData->View()->horizontalScrollBar()->setValue(0);
+        ShootDialog(AShots, *detail, "TfrmPDAPurchaseTHDetail");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -404,6 +469,7 @@ int main(int argc, char** argv) {
         ShootPlans(shots);
         ShootUsers(shots);
         ShootPackages(shots);
+        ShootPurchaseReturns(shots);
     }
     DBConnManager.reset();
     std::printf("gallery: %lld pictures in %s\n", static_cast<long long>(shots.Names().size()), argv[1]);

@@ -59,4 +59,36 @@ void THandheldRows::AddOwnReturn(const QString& ARejectId, const QString& AClien
              line.Discount, line.RejectAmount});
 }
 
+void THandheldRows::AddPurchaseReturn(const QString& ARejectId, const QString& ASupplierId,
+                                      const QString& ASupplierName, const QString& ACreateTime) const {
+    Run(QStringLiteral(
+            "insert into %1 (reject_id, reject_no, erp_reject_no, erp_supplier_id, erp_supplier_name, "
+            "erp_user_name, create_time, total_status, book_amount, total_sy, total_my, memo) values "
+            "(:r, :n, '', :s, :m, '张三', cast(:t as timestamp), 0, 0, 0, 0, '')")
+            .arg(DataTable->GetKX_Send_Reject()),
+        {ARejectId, "TH-" + ARejectId, ASupplierId, ASupplierName, ACreateTime});
+}
+
+void THandheldRows::AddPackage(const QString& APkgId, const QString& APkgNo, const QString& ARejectId,
+                               const QString& ASupplierId, const std::vector<TPackedBook>& ABooks) const {
+    Run(QStringLiteral("insert into %1 (pkg_id, pkg_no, supplier_id, supplier_name, reject_id, ship_status, "
+                       "create_time) values (:i, :n, :s, '', :r, 1, now())")
+            .arg(DataTable->GetKX_Send_Reject_PKG()),
+        {APkgId, APkgNo, ASupplierId, ARejectId});
+    for (const TPackedBook& book : ABooks) {
+        Run(QStringLiteral("insert into %1 (item_id, pkg_id, lbook_id, isbn, book_name, price, book_amount) "
+                           "values (:i, :p, :b, :s, :n, cast(:c as numeric), cast(:a as numeric))")
+                .arg(DataTable->GetKX_Send_Reject_PKG_Item()),
+            {book.ItemId, APkgId, book.BookId, book.Isbn, book.BookName, book.Price, book.Amount});
+        if (!ARejectId.isEmpty())
+            Run(QStringLiteral(
+                    "insert into %1 (item_id, reject_id, pkg_no, lbook_id, isbn, book_name, price, "
+                    "reject_amount) values (:i, :r, :n, :b, :s, :m, cast(:c as numeric), "
+                    "cast(:a as numeric))")
+                    .arg(DataTable->GetKX_Send_Reject_Item()),
+                {"L-" + book.ItemId, ARejectId, APkgNo, book.BookId, book.Isbn, book.BookName, book.Price,
+                 -book.Amount});
+    }
+}
+
 } // namespace tessaro::test

@@ -35,6 +35,23 @@ public:
     void AddOwnReturn(const QString& ARejectId, const QString& AClientId, const QString& AClientName,
                       const std::vector<TOwnLine>& ALines) const;
 
+    /// A purchase return the handheld assembled (state 0) for a supplier.
+    void AddPurchaseReturn(const QString& ARejectId, const QString& ASupplierId, const QString& ASupplierName,
+                           const QString& ACreateTime) const;
+    /// A book packed into a package.
+    struct TPackedBook {
+        QString ItemId;
+        QString BookId;
+        QString Isbn;
+        QString BookName;
+        double Price = 0;
+        int Amount = 0; // positive, as packed
+    };
+    /// A package numbered APkgNo, in the return ARejectId (empty: in none), with its books; in a return it
+    /// also gets the return's lines of those books (negative), as the handheld assembles them.
+    void AddPackage(const QString& APkgId, const QString& APkgNo, const QString& ARejectId,
+                    const QString& ASupplierId, const std::vector<TPackedBook>& ABooks) const;
+
 private:
     void Run(const QString& ASql, const std::vector<QVariant>& AValues) const;
 

@@ -1,0 +1,138 @@
+#include "purchase/PDAPurchaseReturns.h"
+
+#include "MessageRows.h"
+#include "SqlFilter.h"
+#include "database/uDBUtils.h"
+#include "logs/uFunctionUitls_ServerTime.h"
+
+#include <stdexcept>
+
+namespace tessaro {
+
+namespace {
+
+QString Text(const Dataset& ARows, const char* AField) {
+    const Field* field = ARows.FindField(QString::fromLatin1(AField));
+    return field ? field->AsString().trimmed() : QString();
+}
+
+double Number(const Dataset& ARows, const char* AField) {
+    return Text(ARows, AField).toDouble();
+}
+
+/// The statement with its condition appended, markers numbered.
+TSqlBatchItem Statement(const QString& ASql, const TSqlParams& AParams, const TSqlFilter& AWhere) {
+    const TSqlFragment where = AWhere.Render();
+    return {NumberSqlMarkers(ASql + QStringLiteral(" WHERE ") + where.Sql), AParams + where.Params};
+}
+
+QStringList OpenIds(soci::session& ASession, const QStringList& AIds) {
+    const TSqlFragment where =
+        (TSqlFilter::In("reject_id", AIds) && TSqlFilter::Equal("total_status", 0)).Render();
+    const auto rows = DBAccess->OpenDataSet(ASession,
+                                            NumberSqlMarkers(QStringLiteral("SELECT reject_id FROM ") +
+                                                             DataTable->GetKX_Send_Reject() +
+                                                             QStringLiteral(" WHERE ") + where.Sql),
+                                            where.Params);
+    QStringList open;
+    for (rows->First(); !rows->Eof(); rows->Next())
+        open << rows->Fields(0).AsString().trimmed();
+    return open;
+}
+
+} // namespace
+
+QStringList TPDAPurchaseReturns::PackageNumbers(Dataset& ALines) {
+    QStringList numbers;
+    const int current = ALines.RecNo();
+    for (ALines.First(); !ALines.Eof(); ALines.Next()) {
+        const QString number = Text(ALines, "pkg_no");
+        if (!numbers.contains(number))
+            numbers << number;
+    }
+    if (current > 0)
+        ALines.SetRecNo(current);
+    return numbers;
+}
+
+TPDAPurchaseReturns::TTotals TPDAPurchaseReturns::Totals(Dataset& ALines, const QStringList& AWithout) {
+    TTotals totals;
+    const int current = ALines.RecNo();
+    for (ALines.First(); !ALines.Eof(); ALines.Next()) {
+        if (AWithout.contains(Text(ALines, "pkg_no")))
+            continue;
+        const double amount = Number(ALines, "reject_amount");
+        totals.Amount += amount;
+        totals.Money += amount * Number(ALines, "price");
+    }
+    if (current > 0)
+        ALines.SetRecNo(current);
+    return totals;
+}
+
+TPDAPurchaseReturns::TTotals
+TPDAPurchaseReturns::RemovePackages(const QString& ARejectId, const QStringList& APkgNos, Dataset& ALines) {
+    const QString id = ARejectId.trimmed();
+    const TTotals totals = Totals(ALines, APkgNos);
+    {
+        TPooledConn conn;
+        TSessionTransaction transaction(conn.Session());
+        if (OpenIds(conn.Session(), {id}).isEmpty())
+            throw std::runtime_error(QStringLiteral("退货单已生成或已删除，不能移除包。").toStdString());
+        const TSqlFilter own = TSqlFilter::Equal("reject_id", id) && TSqlFilter::In("pkg_no", APkgNos);
+        const QList<TSqlBatchItem> statements{
+            Statement(QStringLiteral("DELETE FROM ") + DataTable->GetKX_Send_Reject_Item(), {}, own),
+            Statement(QStringLiteral("UPDATE ") + DataTable->GetKX_Send_Reject_PKG() +
+                          QStringLiteral(" SET reject_id = ?, ship_status = ?"),
+                      {QString(), 0}, own),
+            Statement(QStringLiteral("UPDATE ") + DataTable->GetKX_Send_Reject() +
+                          QStringLiteral(" SET book_amount = ?, total_sy = ?, total_my = ?"),
+                      {totals.Amount, totals.Money, totals.Money},
+                      TSqlFilter::Equal("reject_id", id) && TSqlFilter::Equal("total_status", 0))};
+        DBAccess->ExcSqlBatch(conn.Session(), conn.Dialect(), statements);
+        transaction.Commit();
+    }
+    const TControlsDisabledScope quiet(ALines);
+    ALines.First();
+    while (!ALines.Eof()) {
+        if (APkgNos.contains(Text(ALines, "pkg_no")))
+            ALines.Delete();
+        else
+            ALines.Next();
+    }
+    ALines.First();
+    return totals;
+}
+
+QStringList TPDAPurchaseReturns::DeleteReturns(const QStringList& AIds, bool AReleasePackages) {
+    if (AIds.isEmpty())
+        return {};
+    const TDateTime now = GetServerDate();
+    TPooledConn conn;
+    TSessionTransaction transaction(conn.Session());
+    // A return created meanwhile stays: its packages are in an ERP document.
+    const QStringList open = OpenIds(conn.Session(), AIds);
+    if (open.isEmpty())
+        return {};
+    QList<TSqlBatchItem> statements;
+    if (AReleasePackages)
+        statements << Statement(QStringLiteral("UPDATE ") + DataTable->GetKX_Send_Reject_PKG() +
+                                    QStringLiteral(" SET reject_id = ?, ship_status = ?"),
+                                {QString(), 0}, TSqlFilter::In("reject_id", open));
+    statements << Statement(QStringLiteral("UPDATE ") + DataTable->GetKX_Send_Reject() +
+                                QStringLiteral(" SET total_status = ?, update_time = ?"),
+                            {1, now.toQDateTime()},
+                            TSqlFilter::In("reject_id", open) && TSqlFilter::Equal("total_status", 0));
+    DBAccess->ExcSqlBatch(conn.Session(), conn.Dialect(), statements);
+    transaction.Commit();
+    return open;
+}
+
+void TPDAPurchaseReturns::SaveMemo(const QString& ARejectId, const QString& AMemo) {
+    const TSqlBatchItem statement = Statement(QStringLiteral("UPDATE ") + DataTable->GetKX_Send_Reject() +
+                                                  QStringLiteral(" SET memo = ?"),
+                                              {AMemo}, TSqlFilter::Equal("reject_id", ARejectId.trimmed()));
+    DBAccess->ExcSql(statement.Sql, statement.Params);
+}
+
+} // namespace tessaro

@@ -1,0 +1,220 @@
+#include "purchase/fmPDAPurchaseTHDetail.h"
+
+#include "AccessManagerGlobals.h"
+#include "THAccessUtils.h"
+#include "boxes/BoxLayout.h"
+#include "boxes/MsgBoxUtils.h"
+#include "export/ExcelExport.h"
+#include "export/fmExcelForm.h"
+#include "forms/FormGuard.h"
+#include "purchase/PDAPurchaseReturns.h"
+#include "purchase/fmDeletePkg.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+namespace {
+
+QString StateText(const QString& AState) {
+    if (AState == QLatin1String("2"))
+        return QStringLiteral(" 已生成本地进货单");
+    if (AState == QLatin1String("1"))
+        return QStringLiteral(" 已删除");
+    return QStringLiteral(" 未生成本地进货单");
+}
+
+} // namespace
+
+TfrmPDAPurchaseTHDetail::TfrmPDAPurchaseTHDetail(QWidget* AOwner) : TfrmBaseForm(AOwner) {
+    setObjectName(QStringLiteral("frmPDAPurchaseTHDetail"));
+    setWindowTitle(QStringLiteral("退货明细"));
+    resize(900, 560);
+    TBoxFrame frame = BuildBoxFrame(*this);
+    lblFormTitle->setText(windowTitle());
+    auto* body = new QVBoxLayout(frame.Body);
+    body->setContentsMargins(10, 4, 10, 4);
+    auto* head = new QGridLayout();
+    const auto value = [&](const QString& AName) { return AddValueLabel(frame.Body, AName); };
+    const auto place = [&](const QString& ACaption, QWidget* AValue, int ARow, int AColumn, int ASpan = 1) {
+        head->addWidget(new QLabel(ACaption, frame.Body), ARow, AColumn, Qt::AlignRight);
+        head->addWidget(AValue, ARow, AColumn + 1, 1, ASpan);
+    };
+    lblRejectNo = value(QStringLiteral("lblRejectNo"));
+    lblCreateDate = value(QStringLiteral("lblCreateDate"));
+    lblState = value(QStringLiteral("lblState"));
+    lblSupplier = value(QStringLiteral("lblSupplier"));
+    lblUser = value(QStringLiteral("lblUser"));
+    edtMemo = new QLineEdit(frame.Body);
+    edtMemo->setObjectName(QStringLiteral("edtMemo"));
+    edtMemo->setMaxLength(200);
+    place(QStringLiteral("退货单号:"), lblRejectNo, 0, 0);
+    place(QStringLiteral("建单日期:"), lblCreateDate, 0, 2);
+    place(QStringLiteral("单据状态："), lblState, 0, 4);
+    place(QStringLiteral("供应商："), lblSupplier, 1, 0);
+    place(QStringLiteral("创建人："), lblUser, 1, 2);
+    place(QStringLiteral("备注："), edtMemo, 2, 0, 5);
+    head->setColumnStretch(1, 1);
+    head->setColumnStretch(3, 1);
+    head->setColumnStretch(5, 1);
+    body->addLayout(head);
+    cxgrdLines = new TQVGrid(frame.Body);
+    cxgrdLines->setObjectName(QStringLiteral("cxgrdLines"));
+    body->addWidget(cxgrdLines, 1);
+    auto* foot = new QHBoxLayout();
+    foot->addWidget(new QLabel(QStringLiteral("合计包数："), frame.Body));
+    lblPkgCount = value(QStringLiteral("lblPkgCount"));
+    foot->addWidget(lblPkgCount);
+    foot->addStretch(1);
+    body->addLayout(foot);
+    btnCreate = AddBoxAction(*this, frame, QStringLiteral("生成本地进货退货单"), QStringLiteral("btnCreate"),
+                             [this] { btnCreateClick(); });
+    btnRemovePkg =
+        AddBoxAction(*this, frame, QStringLiteral("移除包"), QStringLiteral("btnRemovePkg"), [this] {
+            RunGuarded(QStringLiteral("btnRemovePkgClick"), [this] { btnRemovePkgClick(); });
+        });
+    btnExport = AddBoxAction(*this, frame, QStringLiteral("导出(EXCEl)"), QStringLiteral("btnExport"),
+                             [this] { btnExportClick(); });
+    btnCancel = AddBoxButton(*this, frame, QStringLiteral("取消"), 7, QStringLiteral("btnCancel"));
+    connect(edtMemo, &QLineEdit::editingFinished, this,
+            [this] { RunGuarded(QStringLiteral("cxmmoMemoExit"), [this] { SaveMemo(); }); });
+    OnGetSaveFileName = GetExcelSaveFileName;
+}
+
+TfrmPDAPurchaseTHDetail::~TfrmPDAPurchaseTHDetail() {
+    cxgrdLines->SetDataset(nullptr);
+}
+
+Dataset* TfrmPDAPurchaseTHDetail::Header() const {
+    return ViewOnly ? FOwnHeader.get() : HeaderData;
+}
+
+QString TfrmPDAPurchaseTHDetail::Text(const char* AField) const {
+    const Dataset* header = Header();
+    const Field* field = header && !header->IsEmpty() ? header->FindField(QLatin1String(AField)) : nullptr;
+    return field ? field->AsString().trimmed() : QString();
+}
+
+void TfrmPDAPurchaseTHDetail::FormShow() {
+    TfrmBaseForm::FormShow();
+    if (ViewOnly) {
+        btnCreate->hide();
+        TDataSetPtr header;
+        if (THAccess && !RejectId.trimmed().isEmpty())
+            THAccess->GetTotalPDAPurchaseTH(header, QStringList{RejectId.trimmed()});
+        FOwnHeader = std::move(header);
+    }
+    lblRejectNo->setText(Text("erp_reject_no"));
+    lblCreateDate->setText(Text("create_time").left(10));
+    lblState->setText(StateText(Text("total_status")));
+    lblSupplier->setText(Text("erp_supplier_name"));
+    lblUser->setText(Text("erp_user_name"));
+    FSavedMemo = Text("memo");
+    edtMemo->setText(FSavedMemo);
+    // Changing the return's packages is for returns not yet created or deleted.
+    edtMemo->setReadOnly(ViewOnly);
+    for (QPushButton* button : {btnCreate, btnRemovePkg, btnExport})
+        button->setEnabled(false);
+    QTimer::singleShot(100, this, [this] { RunGuarded(QStringLiteral("tmrLoad"), [this] { LoadLines(); }); });
+}
+
+void TfrmPDAPurchaseTHDetail::LoadLines() {
+    const QString id = ViewOnly ? RejectId.trimmed() : Text("reject_id");
+    TDataSetPtr lines;
+    if (THAccess && !id.isEmpty())
+        THAccess->GetDetailPDAPurchaseTH(lines, id, true);
+    cxgrdLines->SetDataset(nullptr);
+    FLines = std::move(lines);
+    if (!FLines) {
+        lblPkgCount->setText(QStringLiteral("0"));
+        return;
+    }
+    TGridColumn price{QStringLiteral("price"), QStringLiteral("定价"), 70};
+    price.Currency = true;
+    TGridColumn published{QStringLiteral("publish_date"), QStringLiteral("出版日期"), 90};
+    published.DateOnly = true;
+    cxgrdLines->SetDataset(FLines.get(), {{QStringLiteral("pkg_no"), QStringLiteral("包号"), 70},
+                                          {QStringLiteral("book_name"), QStringLiteral("图书名称"), 220},
+                                          {QStringLiteral("isbn"), QStringLiteral("ISBN"), 120},
+                                          price,
+                                          {QStringLiteral("publisher"), QStringLiteral("出版社"), 150},
+                                          published,
+                                          {QStringLiteral("reject_amount"), QStringLiteral("退货数"), 70}});
+    const bool open = Text("total_status") == QLatin1String("0");
+    btnCreate->setEnabled(true);
+    btnRemovePkg->setEnabled(open && !ViewOnly);
+    btnExport->setEnabled(true);
+    ShowPackageCount();
+}
+
+void TfrmPDAPurchaseTHDetail::ShowPackageCount() {
+    lblPkgCount->setText(QString::number(FLines ? TPDAPurchaseReturns::PackageNumbers(*FLines).size() : 0));
+}
+
+void TfrmPDAPurchaseTHDetail::SaveMemo() {
+    Dataset* header = Header();
+    const QString memo = edtMemo->text().trimmed();
+    if (ViewOnly || !header || header->IsEmpty() || memo == FSavedMemo)
+        return;
+    TPDAPurchaseReturns::SaveMemo(Text("reject_id"), memo);
+    FSavedMemo = memo;
+    header->Edit();
+    header->FieldByName(QStringLiteral("memo")).SetAsString(memo);
+    header->Post();
+}
+
+void TfrmPDAPurchaseTHDetail::btnCreateClick() {
+    SaveMemo();
+    CreateRequested = true;
+    done(6);
+}
+
+void TfrmPDAPurchaseTHDetail::btnRemovePkgClick() {
+    Dataset* header = Header();
+    if (!FLines || !header || header->IsEmpty())
+        return;
+    auto choose = NewForm<TfrmDeletePkg>(this);
+    choose->SetPackages(TPDAPurchaseReturns::PackageNumbers(*FLines).join(u','));
+    if (choose->exec() != 6)
+        return;
+    const QStringList removed = choose->Result.split(u',', Qt::SkipEmptyParts);
+    if (removed.isEmpty())
+        return;
+    cxgrdLines->SetDataset(nullptr);
+    TPDAPurchaseReturns::TTotals totals;
+    try {
+        totals = TPDAPurchaseReturns::RemovePackages(Text("reject_id"), removed, *FLines);
+    } catch (const std::exception& e) {
+        LoadLines();
+        ShowMsgEx(QString::fromUtf8(e.what()), itIcoExcl, this);
+        return;
+    }
+    header->Edit();
+    header->FieldByName(QStringLiteral("book_amount")).SetAsFloat(totals.Amount);
+    header->FieldByName(QStringLiteral("total_sy")).SetAsFloat(totals.Money);
+    header->FieldByName(QStringLiteral("total_my")).SetAsFloat(totals.Money);
+    if (Field* count = header->FindField(QStringLiteral("TempNum")))
+        count->SetAsInteger(std::max(0, count->AsInteger() - static_cast<int>(removed.size())));
+    header->Post();
+    LoadLines();
+}
+
+void TfrmPDAPurchaseTHDetail::btnExportClick() {
+    Dataset* header = Header();
+    if (!FLines || !header || header->IsEmpty())
+        return;
+    bool written = false;
+    ExportToChosenFile(this, OnGetSaveFileName, QStringLiteral("(退货单)"), [&](const QString& AFile) {
+        TExeclRejectBase::Export(AFile, *header, *FLines);
+        written = true;
+    });
+    if (written)
+        ShowMsgEx(QStringLiteral("导出EXCEL成功！"), itIcoOk, this);
+}
+
+} // namespace tessaro
