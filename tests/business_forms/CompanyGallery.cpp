@@ -5,7 +5,9 @@
 #include "ApplicationConsole.h"
 #include "ComMsgAcessUtils.h"
 #include "CompanyInfoAccessUtils.h"
+#include "UserMangerAccessUtils.h"
 #include "boxes/MsgBoxUtils.h"
+#include "company/fmAddUser.h"
 #include "company/fmCompanyInfoMaintenance.h"
 #include "platform/BusinessParamUtils.h"
 
@@ -73,6 +75,34 @@ void ShootCompanyForms(Gallery& AGallery, PlatformSimulator& ASimulator) {
         }
         AGallery.Shoot(*form, "company-profile-type" + type);
     }
+    auto users = std::make_unique<TUserManager>();
+    std::swap(UserManagerAccess, users);
+    ASimulator.setRouterReply("user.get", "<userGetResponse><userResponse userId=\"U1\" userName=\"liming\" "
+                                          "realName=\"李明\" mobile=\"13800138000\" email=\"li@xinhua.cn\"/>"
+                                          "</userGetResponse>");
+    for (const int mode : {1, 0, 2}) {
+        const auto form = NewForm<TfrmAddUser>();
+        form->ShowType = mode;
+        form->UserID = QStringLiteral("U1");
+        form->show();
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < (mode == 2 ? 600 : 50))
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (mode == 1) {
+            form->cxedtUserName->setText(QStringLiteral("1abc"));
+            form->FieldExit(form->cxedtUserName);
+            form->cxedtRealName->setText(QStringLiteral("王五"));
+            form->FieldExit(form->cxedtRealName);
+            form->cxedtMail->setText(QStringLiteral("wang@b"));
+            form->FieldExit(form->cxedtMail);
+        } else if (mode == 0) {
+            form->cxedtUserName->setText(QStringLiteral("zhangsan"));
+            form->cxedtRealName->setText(QStringLiteral("张三"));
+        }
+        AGallery.Shoot(*form, QStringLiteral("user-editor-mode%1").arg(mode));
+    }
+    std::swap(UserManagerAccess, users);
     LogInInfo = saved;
     std::swap(ComMsgAcess, comMsg);
     std::swap(CompanyInfoAccess, company);
