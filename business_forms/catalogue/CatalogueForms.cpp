@@ -1,5 +1,6 @@
 #include "catalogue/CatalogueForms.h"
 
+#include "catalogue/fmBookEdit.h"
 #include "catalogue/fmBookOfPublished.h"
 #include "catalogue/fmBookOfRecommend.h"
 #include "catalogue/fmBookUnderShelf.h"
@@ -21,6 +22,8 @@ void RegisterCatalogueForms(std::map<QString, TFormFactory>& ARegistry) {
     ARegistry[QStringLiteral("TfrmBookOfPublished")] = PageFactory(frmBookOfPublished);
     ARegistry[QStringLiteral("TfrmBookOfRecommend")] = PageFactory(frmBookOfRecommend);
     ARegistry[QStringLiteral("TfrmBookUnderShelf")] = PageFactory(frmBookUnderShelf);
+    ARegistry[QStringLiteral("TfrmBookEdit")] = PageFactory(frmBookEdit);
+    ARegistry[QStringLiteral("frmBookEdit")] = PageFactory(frmBookEdit);
 }
 
 } // namespace tessaro

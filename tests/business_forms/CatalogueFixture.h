@@ -2,7 +2,10 @@
 
 #include "AccessManagerGlobals.h"
 #include "AccessTestSupport.h"
+#include "BookBussiness.h"
+#include "Definition.h"
 #include "Fixtures.h"
+#include "TestDatabase.h"
 #include "boxes/MsgBoxUtils.h"
 #include "boxes/OpenFileUtils.h"
 #include "threads/QtWindowMessageDispatcher.h"
@@ -121,6 +124,42 @@ protected:
     std::shared_ptr<TQtWindowMessageDispatcher> dispatcher;
     std::unique_ptr<QTabWidget> tabs;
     QWidget* page = nullptr;
+};
+
+/// The catalogue set-up over the ERP schema with its sample rows, the ERP adapter's book object, a
+/// company of type "1", and a platform that links every uploaded book to "Q" + its ERP id unless the
+/// test's reply says otherwise.
+class CatalogueErpTest : public CatalogueTest {
+protected:
+    void SetUp() override {
+        CatalogueTest::SetUp();
+        if (IsSkipped())
+            return;
+        m_db->loadErpSchema();
+        m_db->loadErpSampleData();
+        BookBussiness = std::make_unique<erp::TBookBussiness>();
+        savedType = LogInInfo.companyType;
+        LogInInfo.companyType = QStringLiteral("1");
+        sim().sim.setUrlReply("/comBookCatalog.html", "<response successful=\"true\"/>");
+        sim().sim.setRouterResponder("combook.upload", [this](const TRecordedRequest& ARequest) {
+            const QString id = ARequest.value("erpBookId");
+            return reply ? reply(id) : Linked(id);
+        });
+    }
+    void TearDown() override {
+        if (!IsSkipped()) {
+            LogInInfo.companyType = savedType;
+            BookBussiness.reset();
+        }
+        CatalogueTest::TearDown();
+    }
+    static QString Linked(const QString& AId) {
+        return QStringLiteral("<combookUploadResponse erpBookId=\"%1\" resultCode=\"1\" qmlBookId=\"Q%1\"/>")
+            .arg(AId);
+    }
+
+    std::function<QString(const QString&)> reply;
+    QString savedType;
 };
 
 } // namespace tessaro::test

@@ -4,18 +4,26 @@
 
 #include "AccessManagerGlobals.h"
 #include "ApplicationConsole.h"
+#include "BookBussiness.h"
+#include "Definition.h"
+#include "FactoryBussiness.h"
 #include "Fixtures.h"
+#include "catalogue/fmBookConflictHandler.h"
+#include "catalogue/fmBookEdit.h"
 #include "catalogue/fmBookEditShow.h"
 #include "catalogue/fmBookOfPublished.h"
 #include "catalogue/fmBookOfRecommend.h"
 #include "catalogue/fmBookUnderShelf.h"
 #include "catalogue/fmCommendTypeShow.h"
 #include "catalogue/fmEditBookDetail.h"
+#include "catalogue/fmNoMatchBook.h"
+#include "database/uDBUtils.h"
 #include "html/HtmlEdit.h"
 #include "settings/uAppPaths.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -162,6 +170,59 @@ void ShootCatalogue(Gallery& AGallery, PlatformSimulator& ASimulator) {
         editor->CheckField(TfrmEditBookDetail::efName);
         AGallery.Shoot(*editor, "TfrmEditBookDetail");
     }
+
+    const QString savedType = LogInInfo.companyType;
+    for (const char* type : {"1", "3"}) {
+        LogInInfo.companyType = QString::fromLatin1(type);
+        auto* host = RunFormCreate(new TfrmBookEdit(page, QVariant(QString())));
+        frmBookEdit = host;
+        host->resize(1100, 640);
+        host->show();
+        if (LogInInfo.companyType != QStringLiteral("3"))
+            host->cxpgcntrl->setCurrentWidget(host->cxtbshtPublished);
+        Settle(300);
+        AGallery.Shoot(*host, QString("TfrmBookEdit-type%1").arg(type));
+        host->DestroyForm();
+        delete host;
+    }
+    LogInInfo.companyType = savedType;
+
+    BookBussiness = std::make_unique<erp::TBookBussiness>();
+    FactoryBussiness = std::make_unique<erp::TFactoryBussiness>();
+    {
+        auto* unpublished = RunFormCreate(new TfrmNoMatchBook(page, QVariant(0)));
+        unpublished->resize(1100, 600);
+        unpublished->show();
+        Settle(100);
+        unpublished->chkStock->setChecked(false);
+        unpublished->btnSearchClick();
+        AGallery.Shoot(*unpublished, "TfrmNoMatchBook");
+        unpublished->edtSupplier->setText(QStringLiteral("发行部"));
+        unpublished->SupplierTextChanged();
+        AGallery.Shoot(*unpublished, "TfrmNoMatchBook-suppliers");
+        unpublished->PickSupplier(-1);
+        unpublished->WaitShow(5);
+        unpublished->WaitStep();
+        unpublished->WaitStep();
+        AGallery.Shoot(*unpublished, "TfrmNoMatchBook-wait");
+        unpublished->WaitHide();
+        unpublished->DestroyForm();
+        delete unpublished;
+    }
+    const auto exec = [](const QString& ASql) { DBAccess->ExcSql(ASql, TSqlParams{}, false); };
+    exec("insert into " + DataTable->GetT_ConflictBook() +
+         " (LBookId, RBookId, ISBN, BookName, PublishComName, Price, PublishDate) values "
+         "('B0001', 'R1', '9787020002207', '红楼梦（全二册）', '人民文学出版社', 59.7, '2008-07-01'), "
+         "('B0001', 'R2', '9787020002207', '红楼梦 校注本', '中华书局', 68, '2014-01-01'), "
+         "('B0001', 'R3', '9787020002207', '红楼梦 插图本', '岳麓书社', 45, '2019-05-01')");
+    {
+        auto conflicts = NewForm<TfrmBookConflictHandler>(nullptr);
+        conflicts->LoadConflicts();
+        AGallery.Shoot(*conflicts, "TfrmBookConflictHandler");
+    }
+    exec("delete from " + DataTable->GetT_ConflictBook());
+    FactoryBussiness.reset();
+    BookBussiness.reset();
     BookEditAccess.reset();
 }
 

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "Dataset.h"
+#include "catalogue/UpBookListRules.h"
+#include "forms/fmTableForm.h"
+#include "grid/QVGrid.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace tessaro {
+
+/// "未发布图书": the books of the ERP catalogue with their publication state, 500 a page, and the
+/// publishing of the selected ones (for a retail store: matching them with published books).
+class TfrmNoMatchBook : public TfrmTableForm {
+public:
+    TfrmNoMatchBook(QWidget* AOwner, const QVariant& AParam);
+    ~TfrmNoMatchBook() override;
+
+    void FormShow() override;
+    void FormDestroy() override;
+
+    /// A new search: the boxes' condition, from page 1.
+    void btnSearchClick();
+    void btnPriorClick();
+    void btnNextClick();
+    void btnJumpClick();
+    void chkSelectAllClick();
+    void btnUploadClick();
+    /// The supplier look-up for the typed text.
+    void SupplierTextChanged();
+    /// Puts the supplier of the list row (0-based) into the box.
+    void PickSupplier(int ARow);
+
+    /// The boxes as the search reads them.
+    TUpBookInputs Inputs() const;
+    Dataset* Books() const { return FBooks.get(); }
+    int PageCount() const { return FPageCount; }
+    int CurrentPage() const { return FCurrentPage; }
+    bool Uploading() const { return FUploading; }
+
+    QLineEdit* edtISBN = nullptr;
+    QComboBox* cbbBookType = nullptr;
+    QLineEdit* edtCreateFrom = nullptr;
+    QLineEdit* edtCreateTo = nullptr;
+    QLineEdit* edtPublishFrom = nullptr;
+    QLineEdit* edtPublishTo = nullptr;
+    QLineEdit* edtBookName = nullptr;
+    QLineEdit* edtPublisher = nullptr;
+    QLineEdit* edtAuthor = nullptr;
+    QLineEdit* edtSupplier = nullptr;
+    QCheckBox* chkUnpublished = nullptr;
+    QCheckBox* chkStock = nullptr;
+    QPushButton* btnSearch = nullptr;
+    QListWidget* lstSupplier = nullptr;
+    TQVGrid* cxgrdBook = nullptr;
+    QCheckBox* chkSelectAll = nullptr;
+    QPushButton* btnUpload = nullptr;
+    QPushButton* btnPriorPage = nullptr;
+    QPushButton* btnNextPage = nullptr;
+    QLineEdit* edtJump = nullptr;
+    QPushButton* btnJump = nullptr;
+    QLabel* lblPageCount = nullptr;
+    QLabel* lblCurrPage = nullptr;
+    QLabel* lblRecordCount = nullptr;
+
+protected:
+    qintptr WndProc(const TWindowMessage& AMessage) override;
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
+private:
+    /// Runs the kept condition on the page, framed by the main window's progress messages.
+    void RunSearch(int APage);
+    void LoadPage(int APage);
+    void SetCommandsEnabled(bool AEnabled);
+    void HideSupplierList();
+
+    std::unique_ptr<Dataset> FBooks;
+    std::unique_ptr<Dataset> FWork;
+    std::unique_ptr<Dataset> FSuppliers;
+    QString FCondition;
+    QStringList FTypeIds;
+    int FPageCount = 0;
+    int FCurrentPage = 0;
+    bool FUploading = false;
+};
+
+extern QPointer<TfrmNoMatchBook> frmNoMatchBook;
+
+} // namespace tessaro
