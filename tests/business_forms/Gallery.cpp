@@ -6,14 +6,15 @@
 #include "BaseInfo.h"
 #include "CatalogueGallery.h"
 #include "ClientBussiness.h"
+#include "CompanyGallery.h"
 #include "FactoryBussiness.h"
 #include "GalleryShooter.h"
 #include "HandheldRight.h"
 #include "OrderAccessUtils.h"
 #include "OrderingGallery.h"
-#include "PartnerGallery.h"
 #include "PXAccessUtils.h"
 #include "PXBusiness.h"
+#include "PartnerGallery.h"
 #include "PlatformSimulator.h"
 #include "QuillonParam.h"
 #include "StatementLedger.h"
@@ -574,6 +575,7 @@ int main(int argc, char** argv) {
         FactoryBussiness.reset();
         test::ShootPartnerForms(gallery, simulator);
         test::ShootCatalogue(gallery, simulator);
+        test::ShootCompanyForms(gallery, simulator);
         www.clear();
         wwwLogInUserOrPass = QString();
     }
