@@ -4,6 +4,7 @@
 #include "MainFormMaintenance.h"
 #include "catalogue/CatalogueForms.h"
 #include "catalogue/fmBookConflictHandler.h"
+#include "company/CompanyForms.h"
 #include "fmSetDataBase.h"
 #include "matching/MatchingForms.h"
 #include "matching/fmUpOrLoadFunction_Dialogs.h"
@@ -45,6 +46,7 @@ void RegisterAllForms(std::map<QString, TFormFactory>& ARegistry) {
 void RegisterAllModals(std::map<QString, TModalOpener>& ARegistry) {
     RegisterMaintenanceModals(ARegistry);
     RegisterPartnerDialogs(ARegistry);
+    RegisterCompanyDialogs(ARegistry);
     ARegistry[QStringLiteral("TfrmSetDataBase")] = [](QWidget* AParent, const QVariant&) {
         return NewForm<TfrmSetDataBase>(AParent)->exec();
     };

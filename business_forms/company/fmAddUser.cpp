@@ -361,7 +361,9 @@ bool TfrmAddUser::eventFilter(QObject* AWatched, QEvent* AEvent) {
 int OpenMyAccount(QWidget* AParent, const QVariant& AParam) {
     const auto form = NewForm<TfrmAddUser>(AParent);
     form->ShowType = stMyAccount;
-    form->UserID = AParam.toString();
+    // The main window hands over (mode, user id); a bare id is taken as well.
+    const QVariantList args = AParam.toList();
+    form->UserID = args.size() >= 2 ? args.at(1).toString() : AParam.toString();
     return form->exec();
 }
 

@@ -202,7 +202,8 @@ TEST_F(UserEditorTest, MyAccountReadsTheUserAndUpdatesWithoutPassword) {
         form->btnOKClick();
         checked = true;
     });
-    EXPECT_EQ(dialogs["TfrmAddUser"](nullptr, QStringLiteral("U1")), 6);
+    // As the main window's "我的账号" opens it: the mode and the logged-in user's id.
+    EXPECT_EQ(dialogs["TfrmAddUser"](nullptr, QVariantList{2, QStringLiteral("U1")}), 6);
     EXPECT_TRUE(checked);
     ASSERT_EQ(Sim().requestsTo("user.get").size(), 1u);
     EXPECT_EQ(Sim().requestsTo("user.get")[0].value("userId"), "U1");

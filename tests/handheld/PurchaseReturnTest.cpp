@@ -236,6 +236,9 @@ TEST_F(PurchaseReturnTest, PackagesOfACreatedReturnCannotBeRemoved) {
     EXPECT_EQ(Packages(), "PA1:A:1,PA2:A:1,PA3:A:1,PB1:B:1,PC5:C:1");
     EXPECT_EQ(Scalar("select count(*) from zcd34.kx_send_reject_item where reject_id = 'B'"), "1");
 
+    // A detail lives only while the list holds its datasets still (it is modal there); close it before
+    // the list reloads.
+    detail.reset();
     form->SetSearchType(2);
     form->btnSearchClick();
     auto created = Detail("B");
