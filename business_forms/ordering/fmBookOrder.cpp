@@ -883,39 +883,32 @@ void TfrmBookOrder::btnClearSupplierZDClick() {
 void TfrmBookOrder::btnSearchZDClick() {
     FSheetBegin = DateCondition(cxdtdBeginDataZD);
     FSheetEnd = DateCondition(cxdtdEndDataZD);
-    if (ZDSearchData(FSheetBegin, FSheetEnd, FSheetFilter, QStringLiteral("1"), FSheetPageSize)) {
-        ShowSheetPage(1);
-        btnPrePageZD->setEnabled(false);
-    }
+    SheetPaging().First();
 }
 
 void TfrmBookOrder::cbbQuickFilterZDChange() {
     FSheetFilter = QString::number(std::max(0, cbbQuickFilterZD->currentIndex()));
-    if (ZDSearchData(FSheetBegin, FSheetEnd, FSheetFilter, QStringLiteral("1"), FSheetPageSize)) {
-        ShowSheetPage(1);
-        btnPrePageZD->setEnabled(false);
-    }
+    SheetPaging().First();
+}
+
+TBlindPaging TfrmBookOrder::SheetPaging() {
+    return {
+        btnPrePageZD, btnNextPageZD,
+        [this](int APage) {
+            if (!ZDSearchData(FSheetBegin, FSheetEnd, FSheetFilter, QString::number(APage), FSheetPageSize))
+                return false;
+            ShowSheetPage(APage);
+            return true;
+        },
+        [this] { return FSheetPage; }, [this] { return FSheets && !FSheets->IsEmpty(); }};
 }
 
 void TfrmBookOrder::btnNextPageZDClick() {
-    btnNextPageZD->setEnabled(false);
-    const int page = FSheetPage + 1;
-    if (ZDSearchData(FSheetBegin, FSheetEnd, FSheetFilter, QString::number(page), FSheetPageSize)) {
-        ShowSheetPage(page);
-        btnPrePageZD->setEnabled(true);
-    }
-    btnNextPageZD->setEnabled(FSheets && !FSheets->IsEmpty());
+    SheetPaging().NextPage();
 }
 
 void TfrmBookOrder::btnPrePageZDClick() {
-    btnPrePageZD->setEnabled(false);
-    if (FSheetPage > 1) {
-        const int page = FSheetPage - 1;
-        if (ZDSearchData(FSheetBegin, FSheetEnd, FSheetFilter, QString::number(page), FSheetPageSize))
-            ShowSheetPage(page);
-    }
-    btnPrePageZD->setEnabled(FSheetPage > 1);
-    btnNextPageZD->setEnabled(true);
+    SheetPaging().PreviousPage();
 }
 
 void TfrmBookOrder::cxchkCheckAllZDClick() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BlindPaging.h"
 #include "Dataset.h"
 #include "OrderAccessUtils.h"
 #include "fmBookOrderNew.h"
@@ -164,6 +165,8 @@ private:
     void SetcbbRecommendFilter();
     void SetRecommendIndex(int AIndex);
     void ShowSheetPage(int APage);
+    /// The sheet tab's page buttons over the current search.
+    TBlindPaging SheetPaging();
     void TabChanged(int AIndex);
 
     QString FSupplierId;

@@ -293,41 +293,33 @@ void TfrmSendOrder::btnSearchSOClick() {
     FEndDate = cxdtdEndDataSO->text().trimmed().isEmpty() || !end.isValid()
                    ? QString()
                    : GetDateTimeStr(TDateTime(end), true);
-    if (SOSearchData(FBeginDate, FEndDate, FState, QStringLiteral("1"), FPageSize)) {
-        ShowPage(1);
-        btnPrePageSO->setEnabled(false);
-    }
+    Paging().First();
 }
 
 void TfrmSendOrder::cbbQuickFilterSOChange() {
     static const QString states[] = {QString(), QStringLiteral("undo"), QStringLiteral("doing"),
                                      QStringLiteral("done")};
     FState = states[std::clamp(cbbQuickFilterSO->currentIndex(), 0, 3)];
-    if (SOSearchData(FBeginDate, FEndDate, FState, QStringLiteral("1"), FPageSize)) {
-        ShowPage(1);
-        btnPrePageSO->setEnabled(false);
-    }
+    Paging().First();
+}
+
+TBlindPaging TfrmSendOrder::Paging() {
+    return {btnPrePageSO, btnNextPageSO,
+            [this](int APage) {
+                if (!SOSearchData(FBeginDate, FEndDate, FState, QString::number(APage), FPageSize))
+                    return false;
+                ShowPage(APage);
+                return true;
+            },
+            [this] { return FCurrentPage; }, [this] { return FList && !FList->IsEmpty(); }};
 }
 
 void TfrmSendOrder::btnNextPageSOClick() {
-    btnNextPageSO->setEnabled(false);
-    const int page = FCurrentPage + 1;
-    if (SOSearchData(FBeginDate, FEndDate, FState, QString::number(page), FPageSize)) {
-        ShowPage(page);
-        btnPrePageSO->setEnabled(true);
-    }
-    btnNextPageSO->setEnabled(FList && !FList->IsEmpty());
+    Paging().NextPage();
 }
 
 void TfrmSendOrder::btnPrePageSOClick() {
-    btnPrePageSO->setEnabled(false);
-    if (FCurrentPage > 1) {
-        const int page = FCurrentPage - 1;
-        if (SOSearchData(FBeginDate, FEndDate, FState, QString::number(page), FPageSize))
-            ShowPage(page);
-    }
-    btnPrePageSO->setEnabled(FCurrentPage > 1);
-    btnNextPageSO->setEnabled(true);
+    Paging().PreviousPage();
 }
 
 void TfrmSendOrder::cxchkCheckAllSOClick() {

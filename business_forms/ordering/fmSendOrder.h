@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BlindPaging.h"
 #include "Dataset.h"
 #include "forms/fmTableForm.h"
 
@@ -78,6 +79,8 @@ public:
 
 private:
     void ShowPage(int APage);
+    /// The page buttons over the current search.
+    TBlindPaging Paging();
     void LayCellPictures();
 
     QString FSupplierName;
