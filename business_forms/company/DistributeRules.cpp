@@ -82,4 +82,13 @@ void ReadAllPages(int APageSize, const std::function<int(int APageNo)>& AReadPag
             return;
 }
 
+void ReadAllPagesInto(Dataset& AData, int APageSize,
+                      const std::function<void(const QString& APageNo)>& AReadPage) {
+    ReadAllPages(APageSize, [&](int APage) {
+        const int before = AData.RecordCount();
+        AReadPage(QString::number(APage));
+        return AData.RecordCount() - before;
+    });
+}
+
 } // namespace tessaro::distribute

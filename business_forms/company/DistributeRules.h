@@ -44,5 +44,9 @@ bool FlagOn(const QString& AValue);
 constexpr int kMaxPages = 1000;
 void ReadAllPages(int APageSize, const std::function<int(int APageNo)>& AReadPage);
 
+/// ReadAllPages into one dataset: AReadPage appends the rows of the page number it is given.
+void ReadAllPagesInto(Dataset& AData, int APageSize,
+                      const std::function<void(const QString& APageNo)>& AReadPage);
+
 } // namespace distribute
 } // namespace tessaro

@@ -15,11 +15,9 @@ constexpr int kPageSize = 50;
 void ReadClients(Dataset& AData, const QString& AUserId) {
     TCompanySearchCondition condition;
     condition.PageSize() = QString::number(kPageSize);
-    distribute::ReadAllPages(kPageSize, [&](int APage) {
-        condition.PageNo() = QString::number(APage);
-        const int before = AData.RecordCount();
+    distribute::ReadAllPagesInto(AData, kPageSize, [&](const QString& APageNo) {
+        condition.PageNo() = APageNo;
         UserManagerAccess->GetUserClient(AData, AUserId, condition);
-        return AData.RecordCount() - before;
     });
 }
 } // namespace

@@ -28,11 +28,9 @@ void TfrmDistributeUser::ReadLists() {
     if (FAvailableData) {
         TUserCondition condition;
         condition.PageSize = QString::number(kPageSize);
-        distribute::ReadAllPages(kPageSize, [&](int APage) {
-            condition.PageNo = QString::number(APage);
-            const int before = FAvailableData->RecordCount();
+        distribute::ReadAllPagesInto(*FAvailableData, kPageSize, [&](const QString& APageNo) {
+            condition.PageNo = APageNo;
             UserManagerAccess->QueryUserInfo(*FAvailableData, condition);
-            return FAvailableData->RecordCount() - before;
         });
     }
     if (FChosenData)

@@ -138,14 +138,11 @@ void TfrmUserInfo::btnSearchClick() {
 void TfrmUserInfo::Reload() {
     std::unique_ptr<Dataset> users;
     const TUserCondition condition = FCondition;
-    {
-        const TButtonsOff off(this);
-        RunFormJob(QStringLiteral("查询用户信息"), [&] {
-            UserManagerAccess->IniUserData(users);
-            if (users)
-                UserManagerAccess->QueryUserInfo(*users, condition);
-        });
-    }
+    RunJob(QStringLiteral("查询用户信息"), [&] {
+        UserManagerAccess->IniUserData(users);
+        if (users)
+            UserManagerAccess->QueryUserInfo(*users, condition);
+    });
     // Rebuilt on every reload: a user demoted on the platform becomes deletable.
     FAdminIds.clear();
     if (users) {
@@ -214,6 +211,18 @@ bool TfrmUserInfo::GoToRow(int ARow) {
     return true;
 }
 
+QString TfrmUserInfo::TickedIds(const QString& ANoneText) {
+    const QString ids = FData ? BaseAccess->GetSelectID(*FData, kSelect, kUserId) : QString();
+    if (ids.isEmpty())
+        ShowMsgEx(ANoneText, itIcoExcl, this);
+    return ids;
+}
+
+void TfrmUserInfo::RunJob(const QString& ACaption, const std::function<void()>& AJob) {
+    const TButtonsOff off(this);
+    RunFormJob(ACaption, AJob);
+}
+
 bool TfrmUserInfo::IsSelf(const QString& AUserId) const {
     return AUserId.compare(LogInInfo.userId.trimmed(), Qt::CaseInsensitive) == 0;
 }
@@ -266,11 +275,7 @@ void TfrmUserInfo::StopOrRestore(int ARow) {
     const QString status = restore ? QStringLiteral("1") : QStringLiteral("0");
     const QString action = restore ? QStringLiteral("恢复") : QStringLiteral("停用");
     bool done = false;
-    {
-        const TButtonsOff off(this);
-        RunFormJob(QStringLiteral("更新用户状态"),
-                   [&] { done = UserManagerAccess->UpdateUserState(id, status); });
-    }
+    RunJob(QStringLiteral("更新用户状态"), [&] { done = UserManagerAccess->UpdateUserState(id, status); });
     if (!done) {
         ShowMsgEx(action + QStringLiteral("失败。"), itIcoExcl, this);
         return;
@@ -290,11 +295,9 @@ void TfrmUserInfo::GrantClients(int ARow) {
 }
 
 void TfrmUserInfo::btnDeleteClick() {
-    const QString ids = FData ? BaseAccess->GetSelectID(*FData, kSelect, kUserId) : QString();
-    if (ids.isEmpty()) {
-        ShowMsgEx(QStringLiteral("\r\n  请选择要删除的用户！"), itIcoExcl, this);
+    const QString ids = TickedIds(QStringLiteral("\r\n  请选择要删除的用户！"));
+    if (ids.isEmpty())
         return;
-    }
     if (!ShowMsgBox(QStringLiteral("提示"), QStringLiteral("\r\n  确认删除所选用户？"), QString(), this,
                     itIcoQues))
         return;
@@ -310,10 +313,7 @@ void TfrmUserInfo::btnDeleteClick() {
         }
     }
     bool done = false;
-    {
-        const TButtonsOff off(this);
-        RunFormJob(QStringLiteral("删除用户信息"), [&] { done = UserManagerAccess->DeleteData(ids); });
-    }
+    RunJob(QStringLiteral("删除用户信息"), [&] { done = UserManagerAccess->DeleteData(ids); });
     if (!done)
         return;
     ShowMsgEx(QStringLiteral("\r\n  删除成功。"), itIcoOk, this);
@@ -321,11 +321,9 @@ void TfrmUserInfo::btnDeleteClick() {
 }
 
 void TfrmUserInfo::btnPassWordClick() {
-    const QString ids = FData ? BaseAccess->GetSelectID(*FData, kSelect, kUserId) : QString();
-    if (ids.isEmpty()) {
-        ShowMsgEx(QStringLiteral("\r\n  请选择要更改密码的用户！"), itIcoExcl, this);
+    const QString ids = TickedIds(QStringLiteral("\r\n  请选择要更改密码的用户！"));
+    if (ids.isEmpty())
         return;
-    }
     const auto dialog = NewForm<TfrmReSetPassWord>(this);
     dialog->UserIds = ids;
     dialog->exec();

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -59,6 +60,10 @@ private:
     /// Makes the row current; false when there is none.
     bool GoToRow(int ARow);
     bool IsSelf(const QString& AUserId) const;
+    /// The ticked user ids; with none, the text is shown and the result is empty.
+    QString TickedIds(const QString& ANoneText);
+    /// A platform call on a worker, the form's buttons off meanwhile.
+    void RunJob(const QString& ACaption, const std::function<void()>& AJob);
 
     TUserCondition FCondition;
     std::unique_ptr<Dataset> FData;
