@@ -220,7 +220,14 @@ QString TfrmUserInfo::TickedIds(const QString& ANoneText) {
 
 void TfrmUserInfo::RunJob(const QString& ACaption, const std::function<void()>& AJob) {
     const TButtonsOff off(this);
-    RunFormJob(ACaption, AJob);
+    WaitShow(0);
+    try {
+        RunFormJob(ACaption, AJob);
+    } catch (...) {
+        WaitHide();
+        throw;
+    }
+    WaitHide();
 }
 
 bool TfrmUserInfo::IsSelf(const QString& AUserId) const {

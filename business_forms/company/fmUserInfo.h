@@ -62,7 +62,7 @@ private:
     bool IsSelf(const QString& AUserId) const;
     /// The ticked user ids; with none, the text is shown and the result is empty.
     QString TickedIds(const QString& ANoneText);
-    /// A platform call on a worker, the form's buttons off meanwhile.
+    /// A platform call on a worker, the form waiting with its buttons off meanwhile.
     void RunJob(const QString& ACaption, const std::function<void()>& AJob);
 
     TUserCondition FCondition;

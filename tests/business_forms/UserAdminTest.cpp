@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
@@ -140,6 +141,19 @@ TEST_F(UserAdminTest, TheListQueriesOnePageAndDecoratesItsRows) {
                            query.value("pageSize")}),
               QStringList({"李", "li", "1", "15"}));
     EXPECT_TRUE(view->isColumnHidden(list->cxgrdUser->Model().ColumnOfField("Memo")));
+
+    // While the platform answers, the list waits with its commands off and still paints.
+    Sim().injectFault(TFault::Delay, 1, "user.query", 400);
+    bool waiting = false, commandsOff = false;
+    QTimer::singleShot(150, [&] {
+        waiting = list->Waiting();
+        commandsOff = !list->btnDelete->isEnabled() && !list->btnAdd->isEnabled();
+    });
+    list->btnSearchClick();
+    EXPECT_TRUE(waiting);
+    EXPECT_TRUE(commandsOff);
+    EXPECT_FALSE(list->Waiting());
+    EXPECT_TRUE(list->btnDelete->isEnabled());
 }
 
 TEST_F(UserAdminTest, DeletingRefusesAdministratorsAndOneselfBeforeSending) {
