@@ -41,6 +41,7 @@ void RegisterAllForms(std::map<QString, TFormFactory>& ARegistry) {
             return OpenThroughMainWindow(AKey, AParam);
         });
     RegisterPartnerForms(ARegistry, OpenThroughMainWindow);
+    RegisterCompanyForms(ARegistry);
 }
 
 void RegisterAllModals(std::map<QString, TModalOpener>& ARegistry) {

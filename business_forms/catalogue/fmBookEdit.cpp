@@ -129,7 +129,7 @@ void TfrmBookEdit::CreatePage(QWidget* ASheet) {
         TfrmTableForm* page = factory->second(ASheet);
         if (!page)
             return;
-        page->setParent(ASheet);
+        page->setParent(ASheet, Qt::Widget);
         ASheet->layout()->addWidget(page);
         page->raise();
         page->show();

@@ -121,6 +121,9 @@ TEST_F(BookEditContainerTest, OpensOnTheUnpublishedTabUntilAMappingJoinsAnErpBoo
     ASSERT_NE(frmBookOfPublished, nullptr);
     EXPECT_EQ(TfrmBookEdit::PageOf(form->cxtbshtPublished), frmBookOfPublished.data());
     EXPECT_TRUE(frmBookOfPublished->isVisible());
+    // Inside its tab, not a window of its own beside the container.
+    EXPECT_FALSE(frmBookOfPublished->isWindow());
+    EXPECT_TRUE(form->cxtbshtPublished->isAncestorOf(frmBookOfPublished));
 }
 
 TEST_F(BookEditContainerTest, SwitchingTabsCreatesEachPageOnceAndReopeningCreatesThemAnew) {

@@ -178,6 +178,7 @@ void ShootCatalogue(Gallery& AGallery, PlatformSimulator& ASimulator) {
         frmBookEdit = host;
         host->resize(1100, 640);
         host->show();
+        host->FormShow();
         if (LogInInfo.companyType != QStringLiteral("3"))
             host->cxpgcntrl->setCurrentWidget(host->cxtbshtPublished);
         Settle(300);
