@@ -2,6 +2,7 @@
 
 #include "company/fmAddUser.h"
 #include "company/fmCompanyInfoMaintenance.h"
+#include "company/fmCompanyMessage.h"
 
 namespace tessaro {
 
@@ -16,6 +17,7 @@ int OpenCompanyInfoMaintenance(QWidget* AParent, const QVariant& AParam) {
 void RegisterCompanyDialogs(std::map<QString, TCompanyDialogOpener>& ARegistry) {
     ARegistry[QStringLiteral("TfrmCompanyInfoMaintenance")] = OpenCompanyInfoMaintenance;
     ARegistry[QStringLiteral("TfrmAddUser")] = OpenMyAccount;
+    ARegistry[QStringLiteral("TfrmCompanyMessage")] = OpenCompanyMessage;
 }
 
 } // namespace tessaro

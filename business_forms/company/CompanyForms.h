@@ -12,8 +12,8 @@ namespace tessaro {
 void RegisterCompanyForms(std::map<QString, TFormFactory>& ARegistry);
 
 /// The modal dialogs by key: "TfrmCompanyInfoMaintenance" (the text "FocusInviteCode" focuses the
-/// invitation code) and "TfrmAddUser" (my account of the user id given). Each returns the dialog's
-/// modal result.
+/// invitation code), "TfrmAddUser" (my account of the user id given) and "TfrmCompanyMessage" (the
+/// company messages). Each returns the dialog's modal result.
 using TCompanyDialogOpener = std::function<int(QWidget* AParent, const QVariant& AParam)>;
 void RegisterCompanyDialogs(std::map<QString, TCompanyDialogOpener>& ARegistry);
 
