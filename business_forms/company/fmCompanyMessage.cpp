@@ -43,7 +43,8 @@ QPushButton* LinkButton(const QString& ACaption) {
     auto* link = new QPushButton(ACaption);
     link->setFlat(true);
     link->setCursor(Qt::PointingHandCursor);
-    link->setStyleSheet(QStringLiteral("color: #1a5fb4; text-decoration: underline;"));
+    link->setStyleSheet(QStringLiteral("QPushButton { color: #1a5fb4; text-decoration: underline; } "
+                                       "QPushButton:disabled { color: #a0a0a0; }"));
     return link;
 }
 
@@ -275,6 +276,9 @@ void TfrmCompanyMessage::BindGrid() {
     };
     textColumn("DetailState", DirectionText);
     textColumn("ITEM_STATUS", StatusText);
+    // The link widgets carry these texts; the cells under them stay blank.
+    textColumn("CancelMatch", [](const QString&) { return QString(); });
+    textColumn("SelfMatch", [](const QString&) { return QString(); });
     SetDateColumn(view, model.ColumnOfField(QStringLiteral("PublishDate")), false);
     const int readColumn = model.ColumnOfField(QStringLiteral("CancelMatch"));
     const int replyColumn = model.ColumnOfField(QStringLiteral("SelfMatch"));

@@ -127,6 +127,7 @@ void ShootLogOnLogAndMessages(Gallery& AGallery, PlatformSimulator& ASimulator) 
         auto editor = NewForm<TfrmDetailMsg>(list.get());
         editor->ShowType = TfrmDetailMsg::dmNew;
         editor->show();
+        Settle([] { return false; }, 100);
         editor->edtPartner->setText(QStringLiteral("书店"));
         editor->Lookup().TextChanged();
         AGallery.Shoot(*editor, "company-message-editor-mode3");
