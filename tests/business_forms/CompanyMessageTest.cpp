@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextCursor>
+#include <QTimer>
 #include <QTreeWidget>
 #include <mutex>
 
@@ -292,6 +293,20 @@ TEST_F(CompanyMessageTest, AFailedListSaysSoAndKeepsThePage) {
     EXPECT_EQ(form->Filter().PageNo, 2);
     EXPECT_TRUE(form->Messages()->IsEmpty());
     EXPECT_FALSE(form->btnDelete->isEnabled());
+}
+
+TEST_F(CompanyMessageTest, AListCallRunsOffTheWindowWithItsCommandsOff) {
+    const auto form = Open();
+    Sim().injectFault(TFault::Delay, 1, "/message.html", 400);
+    QStringList during;
+    QTimer::singleShot(150, form.get(), [&] {
+        for (QPushButton* b : {form->btnAll, form->btnSearch, form->btnNewMsg})
+            during << QString("%1:%2").arg(b->text()).arg(b->isEnabled());
+    });
+    form->btnAll->click();
+    EXPECT_EQ(during, (QStringList{"全部:0", "查询:0", "写消息:0"}));
+    EXPECT_TRUE(form->btnAll->isEnabled());
+    EXPECT_TRUE(form->btnNewMsg->isEnabled());
 }
 
 TEST_F(CompanyMessageTest, OpeningAnUnreadMessageMarksItReadOnceAndARepliedOneNeverChanges) {
