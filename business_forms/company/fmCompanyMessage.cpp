@@ -162,13 +162,7 @@ TfrmCompanyMessage::~TfrmCompanyMessage() {
 
 void TfrmCompanyMessage::FormShow() {
     TfrmBaseForm::FormShow();
-    QFont bold = lblFormTitle->font();
-    bold.setBold(true);
-    lblFormTitle->setFont(bold);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(206, 238, 253));
-    setPalette(palette);
-    setAutoFillBackground(true);
+    SetMessageFormLook(*this, *lblFormTitle);
     SetListEnabled(false);
     for (QPushButton* b : {btnAll, btnUnread, btnReceived, btnSent})
         b->setEnabled(true);

@@ -41,6 +41,16 @@ void Dim(QLabel* ALabel) {
 
 } // namespace
 
+void SetMessageFormLook(QWidget& AForm, QLabel& ATitle) {
+    QFont bold = ATitle.font();
+    bold.setBold(true);
+    ATitle.setFont(bold);
+    QPalette palette = AForm.palette();
+    palette.setColor(QPalette::Window, QColor(206, 238, 253));
+    AForm.setPalette(palette);
+    AForm.setAutoFillBackground(true);
+}
+
 TfrmDetailMsg::TfrmDetailMsg(QWidget* AOwner) : TfrmNormalForm(AOwner) {
     setObjectName(QStringLiteral("frmDetailMsg"));
     frmDetailMsg = this;
@@ -101,13 +111,7 @@ TfrmDetailMsg::~TfrmDetailMsg() = default;
 
 void TfrmDetailMsg::FormShow() {
     TfrmNormalForm::FormShow();
-    QFont bold = lblFormTitle->font();
-    bold.setBold(true);
-    lblFormTitle->setFont(bold);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(206, 238, 253));
-    setPalette(palette);
-    setAutoFillBackground(true);
+    SetMessageFormLook(*this, *lblFormTitle);
     FLookup->LoadPartners();
     ComMsgAcess->GetCompanyMsgDataSet(FSend);
     const QString name = RowText(MsgData, "BOOK_NAME");

@@ -62,4 +62,7 @@ private:
 
 extern QPointer<TfrmDetailMsg> frmDetailMsg;
 
+/// The look the message windows share: a bold title on the light blue form.
+void SetMessageFormLook(QWidget& AForm, QLabel& ATitle);
+
 } // namespace tessaro
