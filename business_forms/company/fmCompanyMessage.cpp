@@ -276,7 +276,6 @@ void TfrmCompanyMessage::BindGrid() {
     SetDateColumn(view, model.ColumnOfField(QStringLiteral("PublishDate")), false);
     const int readColumn = model.ColumnOfField(QStringLiteral("CancelMatch"));
     const int replyColumn = model.ColumnOfField(QStringLiteral("SelfMatch"));
-    const int nameColumn = model.ColumnOfField(QStringLiteral("BOOK_NAME"));
     for (int row = 0; row < FMessages->RecordCount(); ++row) {
         const QString read = Text(*FMessages, row, "CancelMatch");
         if (!read.isEmpty()) {
@@ -294,6 +293,20 @@ void TfrmCompanyMessage::BindGrid() {
                     [this, row] { RunGuarded(QStringLiteral("ReplyClick"), [&] { ReplyClick(row); }); });
             view->setIndexWidget(model.index(row, replyColumn), link);
         }
+    }
+    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        DestroyAllGridImg();
+        LayPictures();
+    });
+    LayPictures();
+}
+
+void TfrmCompanyMessage::LayPictures() {
+    if (!FMessages)
+        return;
+    QTableView* view = cxgrdMessage->View();
+    const int nameColumn = cxgrdMessage->Model().ColumnOfField(QStringLiteral("BOOK_NAME"));
+    for (int row = 0; row < FMessages->RecordCount(); ++row) {
         const QString qq = Text(*FMessages, row, "EXT_ISBN").trimmed();
         if (!qq.isEmpty())
             CreateGridImg(view, row, nameColumn, QStringLiteral("ORDER_ID"),

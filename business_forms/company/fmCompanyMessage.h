@@ -73,6 +73,8 @@ private:
     /// Page 1 of the kept filters, the page label "1" when it loaded.
     void ReloadFirstPage();
     void BindGrid();
+    /// The messenger pictures beside the partner names.
+    void LayPictures();
     void SetListEnabled(bool AEnabled);
     void SetPage(int APage);
     /// Opens the editor on the row and applies the status it reports.

@@ -54,7 +54,9 @@ QString LogPage(int APage) {
 QString Msg(const QString& AId, const QString& AIsSend, const QString& AType, const QString& AStatus,
             const QString& AName, const QString& AContent, const QString& ATime) {
     return QString("<message messageId=\"%1\" isSend=\"%2\" messageType=\"%3\" content=\"%4\" "
-                   "fellowCompanyId=\"P101\" fellowCompanyName=\"%5\" fellowUserId=\"U9\" createTime=\"%6\" "
+                   "fellowCompanyId=\"P101\" fellowCompanyName=\"%5\" fellowCompanyQQs=\"10001\" "
+                   "fellowUserId=\"U9\" "
+                   "createTime=\"%6\" "
                    "messageStatus=\"%7\"/>")
         .arg(AId, AIsSend, AType, AContent.toHtmlEscaped(), AName.toHtmlEscaped(), ATime, AStatus);
 }
