@@ -274,25 +274,21 @@ void TfrmCompanyMessage::BindGrid() {
     textColumn("CancelMatch", [](const QString&) { return QString(); });
     textColumn("SelfMatch", [](const QString&) { return QString(); });
     SetDateColumn(view, model.ColumnOfField(QStringLiteral("PublishDate")), false);
-    const int readColumn = model.ColumnOfField(QStringLiteral("CancelMatch"));
-    const int replyColumn = model.ColumnOfField(QStringLiteral("SelfMatch"));
+    const auto link = [this, view, &model](int ARow, const char* AField, const char* AName,
+                                           void (TfrmCompanyMessage::*AClick)(int)) {
+        const QString caption = Text(*FMessages, ARow, AField);
+        if (caption.isEmpty())
+            return;
+        auto* button = LinkButton(caption);
+        button->setObjectName(QString::fromLatin1(AName));
+        connect(button, &QPushButton::clicked, this, [this, ARow, AName, AClick] {
+            RunGuarded(QString::fromLatin1(AName), [&] { (this->*AClick)(ARow); });
+        });
+        view->setIndexWidget(model.index(ARow, model.ColumnOfField(QString::fromLatin1(AField))), button);
+    };
     for (int row = 0; row < FMessages->RecordCount(); ++row) {
-        const QString read = Text(*FMessages, row, "CancelMatch");
-        if (!read.isEmpty()) {
-            auto* link = LinkButton(read);
-            link->setObjectName(QStringLiteral("lnkRead"));
-            connect(link, &QPushButton::clicked, this,
-                    [this, row] { RunGuarded(QStringLiteral("ReadClick"), [&] { ReadClick(row); }); });
-            view->setIndexWidget(model.index(row, readColumn), link);
-        }
-        const QString reply = Text(*FMessages, row, "SelfMatch");
-        if (!reply.isEmpty()) {
-            auto* link = LinkButton(reply);
-            link->setObjectName(QStringLiteral("lnkReply"));
-            connect(link, &QPushButton::clicked, this,
-                    [this, row] { RunGuarded(QStringLiteral("ReplyClick"), [&] { ReplyClick(row); }); });
-            view->setIndexWidget(model.index(row, replyColumn), link);
-        }
+        link(row, "CancelMatch", "lnkRead", &TfrmCompanyMessage::ReadClick);
+        link(row, "SelfMatch", "lnkReply", &TfrmCompanyMessage::ReplyClick);
     }
     connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         DestroyAllGridImg();

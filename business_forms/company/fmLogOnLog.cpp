@@ -212,17 +212,16 @@ void TfrmLogOnLog::btnSearchClick() {
 
 void TfrmLogOnLog::btnPriorClick() {
     btnPriorPage->setEnabled(false);
-    const int page = FCondition.PageNo.toInt() - 1;
-    FCondition.PageNo = QString::number(page);
-    Query();
-    lblPageCount->setText(QString::number(FPageCount));
-    lblCurrPage->setText(FCondition.PageNo);
-    SetButtons(page);
+    MovePage(-1);
 }
 
 void TfrmLogOnLog::btnNextClick() {
     btnNextPage->setEnabled(false);
-    const int page = FCondition.PageNo.toInt() + 1;
+    MovePage(1);
+}
+
+void TfrmLogOnLog::MovePage(int AStep) {
+    const int page = FCondition.PageNo.toInt() + AStep;
     FCondition.PageNo = QString::number(page);
     Query();
     lblPageCount->setText(QString::number(FPageCount));

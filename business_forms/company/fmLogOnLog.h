@@ -62,6 +62,8 @@ private:
     void Query();
     void BindGrid();
     void SetButtons(int APage);
+    /// Loads the page AStep away from the shown one.
+    void MovePage(int AStep);
 
     TLogOnLogSearchCondition FCondition;
     std::unique_ptr<Dataset> FLog;
