@@ -4,6 +4,7 @@
 #include "company/fmCompanyInfoMaintenance.h"
 #include "company/fmDistributeUser.h"
 #include "company/fmUserManager.h"
+#include "company/fmCompanyMessage.h"
 
 namespace tessaro {
 
@@ -26,6 +27,7 @@ void RegisterCompanyDialogs(std::map<QString, TCompanyDialogOpener>& ARegistry) 
     ARegistry[QStringLiteral("TfrmCompanyInfoMaintenance")] = OpenCompanyInfoMaintenance;
     ARegistry[QStringLiteral("TfrmAddUser")] = OpenMyAccount;
     ARegistry[QStringLiteral("TfrmDistributeUser")] = OpenDistributeUser;
+    ARegistry[QStringLiteral("TfrmCompanyMessage")] = OpenCompanyMessage;
 }
 
 } // namespace tessaro

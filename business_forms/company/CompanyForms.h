@@ -12,9 +12,9 @@ namespace tessaro {
 void RegisterCompanyForms(std::map<QString, TFormFactory>& ARegistry);
 
 /// The modal dialogs by key: "TfrmCompanyInfoMaintenance" (the text "FocusInviteCode" focuses the
-/// invitation code), "TfrmAddUser" (my account of the user id given) and "TfrmDistributeUser" (the
-/// responsible users of the client whose platform id is given). Each returns the dialog's
-/// modal result.
+/// invitation code), "TfrmAddUser" (my account of the user id given), "TfrmDistributeUser" (the
+/// responsible users of the client whose platform id is given) and "TfrmCompanyMessage" (the company
+/// messages). Each returns the dialog's modal result.
 using TCompanyDialogOpener = std::function<int(QWidget* AParent, const QVariant& AParam)>;
 void RegisterCompanyDialogs(std::map<QString, TCompanyDialogOpener>& ARegistry);
 

@@ -1,5 +1,6 @@
 #include "company/fmUserManager.h"
 
+#include "company/fmLogOnLog.h"
 #include "company/fmUserInfo.h"
 #include "forms/FormGuard.h"
 #include "platform/uPurviewUtils.h"
@@ -26,6 +27,7 @@ template <class T> TUserManagerPageFactory SheetFactory(QPointer<T>& AInstance) 
 std::map<QString, TUserManagerPageFactory>& TfrmUserManager::PageFactories() {
     static std::map<QString, TUserManagerPageFactory> factories{
         {QStringLiteral("cxtbsUserInfo"), SheetFactory(frmUserInfo)},
+        {QStringLiteral("cxtbsUserLogOnLog"), CreateLogOnLog},
         {QStringLiteral("cxtbshtPDAUserName"), SheetFactory(frmPDAUserManage)},
     };
     return factories;

@@ -7,6 +7,7 @@
 #include "CatalogueGallery.h"
 #include "ClientBussiness.h"
 #include "CompanyGallery.h"
+#include "CompanyMessageGallery.h"
 #include "FactoryBussiness.h"
 #include "GalleryShooter.h"
 #include "HandheldRight.h"
@@ -578,6 +579,7 @@ int main(int argc, char** argv) {
         test::ShootCatalogue(gallery, simulator);
         test::ShootCompanyForms(gallery, simulator);
         test::ShootUserAdminForms(gallery, simulator);
+        test::ShootLogOnLogAndMessages(gallery, simulator);
         www.clear();
         wwwLogInUserOrPass = QString();
     }
