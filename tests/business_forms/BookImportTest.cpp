@@ -4,6 +4,7 @@
 #include "catalogue/fmBookImport.h"
 #include "catalogue/fmImportSimilarbook.h"
 #include "database/uDBUtils.h"
+#include "ordering/fmBookOrderShow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -243,6 +244,16 @@ TEST_F(BookImportTest, TheRowButtonSaysWhetherTheDownloadWorkedAndNoSimilarBookA
     form->ImportRow(0);
     EXPECT_EQ(static_cast<int>(Texts().size()), shown); // a skipped book says nothing
     EXPECT_EQ(Products(), QStringList({"围城（旧版）", "边城"}));
+}
+
+TEST_F(BookImportTest, ABookNameOpensTheDetailPopupOfThatRow) {
+    Listed();
+    form->ShowBookDetail(2);
+    ASSERT_NE(frmBookOrderShow, nullptr);
+    EXPECT_EQ(frmBookOrderShow->DataSet, form->DataSet());
+    EXPECT_EQ(frmBookOrderShow->ShowType, TSHOWTYPE::BookImport);
+    EXPECT_FALSE(frmBookOrderShow->isModal());
+    EXPECT_EQ(frmBookOrderShow->BookName, "呐喊");
 }
 
 TEST_F(BookImportTest, NothingSelectedIsRefusedAndADeclinedQuestionDownloadsNothing) {
