@@ -130,6 +130,17 @@ QImage button(const QString& caption, bool focused) {
     return image;
 }
 
+/// A button picture as it looks held down: shaded, its caption one pixel lower.
+QImage pressed(const QImage& up) {
+    QImage image(up.size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.drawImage(QPoint(0, 1), up);
+    p.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+    p.fillRect(image.rect(), QColor(0, 0, 0, 40));
+    return image;
+}
+
 QImage icon(TImgType type) {
     QImage image(32, 32, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -295,8 +306,15 @@ int main(int argc, char** argv) {
     ok = save(label(QStringLiteral("K"), QSize(32, 32), QColor(232, 83, 31)), root + "/HasData.ico") && ok;
     ok = save(label(QStringLiteral("K"), QSize(32, 32), QColor(150, 150, 150)), root + "/GrayIcon.ico") && ok;
     // Book ordering: the marks of unpublished books and of orders placed on another's behalf.
-    ok = save(label(QStringLiteral("未"), QSize(16, 16), QColor(230, 120, 30)), root + "/Icon/NotPub.png") && ok;
-    ok = save(label(QStringLiteral("代"), QSize(16, 16), QColor(200, 60, 60)), root + "/Icon/DaiOrder.png") && ok;
+    ok = save(label(QStringLiteral("未"), QSize(16, 16), QColor(230, 120, 30)), root + "/Icon/NotPub.png") &&
+         ok;
+    ok = save(label(QStringLiteral("代"), QSize(16, 16), QColor(200, 60, 60)), root + "/Icon/DaiOrder.png") &&
+         ok;
     ok = save(chipClose(), root + "/Main/TabCloseDown.PNG") && ok;
+    // The conflict dialog's upload-as-new button: at rest, under the mouse, pressed.
+    ok = save(button(QStringLiteral("作为新书上传"), false), root + "/Match/AddToRemote_Normal.png") && ok;
+    ok = save(button(QStringLiteral("作为新书上传"), true), root + "/Match/AddToRemote_Enter.png") && ok;
+    ok = save(pressed(button(QStringLiteral("作为新书上传"), true)), root + "/Match/AddToRemote_Down.png") &&
+         ok;
     return ok ? 0 : 1;
 }

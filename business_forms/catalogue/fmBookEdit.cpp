@@ -2,6 +2,7 @@
 
 #include "Definition.h"
 #include "business/BookCorvell.h"
+#include "catalogue/fmBookImport.h"
 #include "catalogue/fmBookOfPublished.h"
 #include "catalogue/fmBookOfRecommend.h"
 #include "catalogue/fmBookUnderShelf.h"
@@ -43,6 +44,7 @@ std::map<QString, TBookEditPageFactory>& TfrmBookEdit::PageFactories() {
         {QStringLiteral("cxtbshtRecomded"), SheetFactory(frmBookOfRecommend)},
         {QStringLiteral("cxtbshtUnderShelf"), SheetFactory(frmBookUnderShelf)},
         {QStringLiteral("cxtbshtUnpublished"), SheetFactory(frmNoMatchBook)},
+        {QStringLiteral("cxtbshtBookImport"), SheetFactory(frmBookImport)},
     };
     return factories;
 }
@@ -129,6 +131,7 @@ void TfrmBookEdit::CreatePage(QWidget* ASheet) {
         TfrmTableForm* page = factory->second(ASheet);
         if (!page)
             return;
+        // Made with the sheet as owner, a form is still a dialog window until it is embedded.
         page->setParent(ASheet, Qt::Widget);
         ASheet->layout()->addWidget(page);
         page->raise();

@@ -5,6 +5,7 @@
 #include "TestDatabase.h"
 #include "catalogue/CatalogueForms.h"
 #include "catalogue/fmBookEdit.h"
+#include "catalogue/fmBookImport.h"
 #include "catalogue/fmBookOfPublished.h"
 #include "catalogue/fmBookOfRecommend.h"
 
@@ -96,6 +97,9 @@ TEST_F(BookEditContainerTest, ARetailStoreSeesTheDownloadTabAndTheShopTabOnlyWit
     EXPECT_EQ(form, frmBookEdit.data());
     EXPECT_EQ(VisibleTabs(*form), QStringList{"图书下载"});
     EXPECT_EQ(ActiveTab(*form), "图书下载");
+    ASSERT_NE(frmBookImport, nullptr);
+    EXPECT_EQ(TfrmBookEdit::PageOf(form->cxtbshtBookImport), frmBookImport.data());
+    EXPECT_FALSE(frmBookImport->isWindow()); // embedded in its tab, not a window of its own
     EXPECT_EQ(frmBookOfPublished, nullptr);
     EXPECT_EQ(frmBookOfRecommend, nullptr);
     CloseContainer();

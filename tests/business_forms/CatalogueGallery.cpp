@@ -11,12 +11,15 @@
 #include "catalogue/fmBookConflictHandler.h"
 #include "catalogue/fmBookEdit.h"
 #include "catalogue/fmBookEditShow.h"
+#include "catalogue/fmBookImport.h"
 #include "catalogue/fmBookOfPublished.h"
 #include "catalogue/fmBookOfRecommend.h"
 #include "catalogue/fmBookUnderShelf.h"
 #include "catalogue/fmCommendTypeShow.h"
 #include "catalogue/fmEditBookDetail.h"
+#include "catalogue/fmImportSimilarbook.h"
 #include "catalogue/fmNoMatchBook.h"
+#include "database/SqlDialect.h"
 #include "database/uDBUtils.h"
 #include "html/HtmlEdit.h"
 #include "settings/uAppPaths.h"
@@ -94,6 +97,8 @@ void ShootCatalogue(Gallery& AGallery, PlatformSimulator& ASimulator) {
                               "<combookCatalogGetResponse><catalogs><catalog code=\"A01\" name=\"文学\"/>"
                               "<catalog code=\"B02\" name=\"少儿\"/></catalogs></combookCatalogGetResponse>");
     ASimulator.setRouterReply("commendbook.commendtype.get", Types(5, QStringLiteral("推荐类别")));
+    ASimulator.setRouterReply("book.standard.catalog.get", readFixture("standard-catalog.xml"));
+    ASimulator.setRouterReply("book.standard.query", readFixture("standard-books-page.xml"));
 
     QTabWidget tabs;
     tabs.resize(1100, 640);
@@ -222,6 +227,36 @@ void ShootCatalogue(Gallery& AGallery, PlatformSimulator& ASimulator) {
         AGallery.Shoot(*conflicts, "TfrmBookConflictHandler");
     }
     exec("delete from " + DataTable->GetT_ConflictBook());
+    {
+        auto* import = RunFormCreate(new TfrmBookImport(page, QVariant(0)));
+        import->resize(1100, 600);
+        import->show();
+        Settle(100);
+        import->btnSearchClick();
+        Dataset& books = *import->DataSet();
+        for (int row : {1, 2}) {
+            books.SetRecNo(row);
+            books.Edit();
+            books.FieldByName("IsLoadDown").SetAsBoolean(true);
+            books.Post();
+        }
+        books.First();
+        AGallery.Shoot(*import, "TfrmBookImport");
+        auto similar =
+            DBAccess->OpenDataSet(CurrentSqlDialect().selectTop(
+                                      3, "A.h_name, A.h_isbn, A.h_output_price, B.pub_name, "
+                                         "A.h_publish_date, A.h_id from db_product A left join db_publishs B "
+                                         "on B.pub_id = A.pub_id order by A.h_id"),
+                                  TSqlParams{});
+        auto dialog = NewForm<TfrmImportSimilarbook>(import);
+        dialog->BookName = books.FieldByName("BOOK_NAME").AsString();
+        dialog->Summary = TBookImportRules::Summary(books);
+        dialog->SimilarData = similar.get();
+        AGallery.Shoot(*dialog, "TfrmImportSimilarbook");
+        dialog.reset();
+        import->DestroyForm();
+        delete import;
+    }
     FactoryBussiness.reset();
     BookBussiness.reset();
     BookEditAccess.reset();
