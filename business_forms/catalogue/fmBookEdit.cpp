@@ -2,6 +2,7 @@
 
 #include "Definition.h"
 #include "business/BookCorvell.h"
+#include "catalogue/fmB2CUpLoadBook.h"
 #include "catalogue/fmBookOfPublished.h"
 #include "catalogue/fmBookOfRecommend.h"
 #include "catalogue/fmBookUnderShelf.h"
@@ -43,6 +44,7 @@ std::map<QString, TBookEditPageFactory>& TfrmBookEdit::PageFactories() {
         {QStringLiteral("cxtbshtRecomded"), SheetFactory(frmBookOfRecommend)},
         {QStringLiteral("cxtbshtUnderShelf"), SheetFactory(frmBookUnderShelf)},
         {QStringLiteral("cxtbshtUnpublished"), SheetFactory(frmNoMatchBook)},
+        {QStringLiteral("cxtbshtB2CUpLoad"), SheetFactory(frmB2CUpLoadBook)},
     };
     return factories;
 }

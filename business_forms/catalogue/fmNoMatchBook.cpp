@@ -25,6 +25,7 @@
 #include <QRegularExpressionValidator>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace tessaro {
 
@@ -42,28 +43,21 @@ void SendProgress(unsigned AMsg, THandle ASelf) {
     SendWindowMessage(MainFormHandle.load(), {AMsg, static_cast<qintptr>(ASelf), 0, {}, {}});
 }
 
-/// "已发布" for a book mapped to a platform book, else "未发布".
-void SetStateTexts(Dataset& ABooks) {
+/// The state text of every row, from its platform link.
+void SetStateTexts(Dataset& ABooks, const std::function<QString(bool)>& AText) {
     if (!ABooks.FindField(kStateText))
         ABooks.AddField(kStateText, FieldType::String);
     ABooks.DisableControls();
     for (ABooks.First(); !ABooks.Eof(); ABooks.Next()) {
         ABooks.Edit();
         ABooks.FieldByName(kStateText)
-            .SetAsString(ABooks.FieldByName(QStringLiteral("LBook_ID")).AsString().trimmed().isEmpty()
-                             ? QStringLiteral("未发布")
-                             : QStringLiteral("已发布"));
+            .SetAsString(
+                AText(!ABooks.FieldByName(QStringLiteral("LBook_ID")).AsString().trimmed().isEmpty()));
         ABooks.Post();
     }
     ABooks.AcceptValuesWhere([](const Dataset&) { return true; });
     ABooks.First();
     ABooks.EnableControls();
-}
-
-int CountOf(const QString& ACondition) {
-    if (auto* erp = dynamic_cast<erp::TBookBussiness*>(BookBussiness.get()))
-        return erp->GetUplocalBookCount(ACondition, false);
-    return 0;
 }
 
 } // namespace
@@ -123,10 +117,14 @@ TfrmNoMatchBook::TfrmNoMatchBook(QWidget* AOwner, const QVariant& AParam) : Tfrm
     create->addWidget(label("至"));
     create->addWidget(edtCreateTo);
     conditions->addLayout(create, 1, 5);
-    conditions->addWidget(label("出版日期"), 1, 6);
+    QLabel* publishLabel = label("出版日期");
+    publishLabel->setObjectName(QStringLiteral("lblPublishDate"));
+    conditions->addWidget(publishLabel, 1, 6);
     auto* publish = new QHBoxLayout();
     publish->addWidget(edtPublishFrom);
-    publish->addWidget(label("至"));
+    QLabel* publishTo = label("至");
+    publishTo->setObjectName(QStringLiteral("lblPublishTo"));
+    publish->addWidget(publishTo);
     publish->addWidget(edtPublishTo);
     conditions->addLayout(publish, 1, 7);
     conditions->addWidget(chkUnpublished, 0, 8);
@@ -270,20 +268,51 @@ void TfrmNoMatchBook::RunSearch(int APage) {
     LoadPage(APage);
 }
 
+void TfrmNoMatchBook::FetchPage(std::unique_ptr<Dataset>& ABooks, std::unique_ptr<Dataset>& AWork,
+                                int APage) {
+    BookBussiness->GetUplocalBookDataSet(ABooks, AWork, FCondition, APage);
+}
+
+int TfrmNoMatchBook::FetchCount() {
+    if (auto* erp = dynamic_cast<erp::TBookBussiness*>(BookBussiness.get()))
+        return erp->GetUplocalBookCount(FCondition, false);
+    return 0;
+}
+
+QString TfrmNoMatchBook::StateText(bool ALinked) const {
+    return ALinked ? QStringLiteral("已发布") : QStringLiteral("未发布");
+}
+
 void TfrmNoMatchBook::LoadPage(int APage) {
     std::unique_ptr<Dataset> books;
     std::unique_ptr<Dataset> work;
-    BookBussiness->GetUplocalBookDataSet(books, work, FCondition, APage);
-    FPageCount = TUpBookListRules::PageCount(CountOf(FCondition));
+    FetchPage(books, work, APage);
+    FPageCount = TUpBookListRules::PageCount(FetchCount(), PageSize());
     if (books->IsEmpty() && FPageCount > 0 && APage > FPageCount) {
         // The result shrank under the page shown: its last page stands in.
         APage = FPageCount;
-        BookBussiness->GetUplocalBookDataSet(books, work, FCondition, APage);
+        FetchPage(books, work, APage);
     }
-    SetStateTexts(*books);
+    SetStateTexts(*books, [this](bool ALinked) { return StateText(ALinked); });
     cxgrdBook->SetDataset(nullptr);
     FBooks = std::move(books);
     FWork = std::move(work);
+    BindGrid();
+    cxgrdBook->SetFooterVisible(true);
+    cxgrdBook->SetFooterText(QStringLiteral("H_ISBN"), QStringLiteral("图书合计："));
+    cxgrdBook->SetFooterText(QStringLiteral("H_Name"),
+                             QString::number(FBooks->RecordCount()) + QStringLiteral(" (本)"));
+    const bool rows = !FBooks->IsEmpty();
+    FCurrentPage = rows ? APage : 0;
+    lblPageCount->setText(QString::number(FPageCount));
+    lblCurrPage->setText(QString::number(FCurrentPage));
+    lblRecordCount->setText(QString::number(FBooks->RecordCount()));
+    SetCommandsEnabled(true);
+    chkSelectAll->setChecked(false);
+    PageLoaded();
+}
+
+void TfrmNoMatchBook::BindGrid() {
     std::vector<TGridColumn> columns{{"IsSelect", QString(), 30},
                                      {"H_Name", QStringLiteral("图书名称"), 220},
                                      {"H_ISBN", QStringLiteral("ISBN"), 120},
@@ -309,17 +338,6 @@ void TfrmNoMatchBook::LoadPage(int APage) {
     hide("h_writer", true);
     hide("type_name", true);
     hide("TempNum", StockCode.get().isEmpty());
-    cxgrdBook->SetFooterVisible(true);
-    cxgrdBook->SetFooterText(QStringLiteral("H_ISBN"), QStringLiteral("图书合计："));
-    cxgrdBook->SetFooterText(QStringLiteral("H_Name"),
-                             QString::number(FBooks->RecordCount()) + QStringLiteral(" (本)"));
-    const bool rows = !FBooks->IsEmpty();
-    FCurrentPage = rows ? APage : 0;
-    lblPageCount->setText(QString::number(FPageCount));
-    lblCurrPage->setText(QString::number(FCurrentPage));
-    lblRecordCount->setText(QString::number(FBooks->RecordCount()));
-    SetCommandsEnabled(true);
-    chkSelectAll->setChecked(false);
 }
 
 void TfrmNoMatchBook::SetCommandsEnabled(bool AEnabled) {
