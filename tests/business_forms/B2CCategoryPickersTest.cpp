@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace tessaro::test {
@@ -176,6 +177,10 @@ TEST_F(B2CCategoryPickersTest, AChoiceIsPostedInTheModeOfItsShowingAndMoreThenCa
     EXPECT_EQ(received[0].LText.value_or(""), "类3");
     EXPECT_EQ(received[1].Msg, WM_B2C_BOOKTYPE_SINGLE);
     EXPECT_EQ(received[1].WText.value_or(""), "2");
+    EXPECT_FALSE(popup->isVisible());
+
+    ShowPopup(types, false);
+    QTest::keyClick(popup.get(), Qt::Key_Escape);
     EXPECT_FALSE(popup->isVisible());
 
     ShowPopup(types, false);
