@@ -15,7 +15,6 @@
 #include "logs/uFunctionUitls_Log.h"
 #include "logs/uFunctionUitls_ServerTime.h"
 #include "settings/uFunctionUitls_Param.h"
-#include "threads/FormJobThread.h"
 #include "threads/WindowRegistry.h"
 #include "uMsgUtils.h"
 
@@ -175,28 +174,21 @@ QString TfrmB2CUpLoadBook::StateText(bool ALinked) const {
 }
 
 void TfrmB2CUpLoadBook::BindGrid() {
-    std::vector<TGridColumn> columns{{"IsSelect", QString(), 30},
-                                     {"H_Name", QStringLiteral("图书名称"), 220},
-                                     {"H_ISBN", QStringLiteral("ISBN"), 120},
-                                     {"h_output_price", QStringLiteral("定价"), 70},
-                                     {"pub_Name", QStringLiteral("出版社"), 140},
-                                     {"h_writer", QStringLiteral("作者"), 90},
-                                     {"h_publish_date", QStringLiteral("出版日期"), 90},
-                                     {"h_input_date", QStringLiteral("建档日期"), 90},
-                                     {"type_name", QStringLiteral("商城类别"), 120},
-                                     {"h_amount", QStringLiteral("库存"), 60},
-                                     {"UpStateText", QStringLiteral("同步状态"), 70}};
-    columns[0].CheckBox = true;
-    columns[0].ReadOnly = false;
-    columns[3].Currency = true;
-    columns[6].DateOnly = true;
-    columns[7].DateOnly = true;
-    cxgrdBook->SetDataset(FBooks.get(), columns);
+    BindColumns({{"IsSelect", QString(), 30},
+                 {"H_Name", QStringLiteral("图书名称"), 220},
+                 {"H_ISBN", QStringLiteral("ISBN"), 120},
+                 {"h_output_price", QStringLiteral("定价"), 70},
+                 {"pub_Name", QStringLiteral("出版社"), 140},
+                 {"h_writer", QStringLiteral("作者"), 90},
+                 {"h_publish_date", QStringLiteral("出版日期"), 90},
+                 {"h_input_date", QStringLiteral("建档日期"), 90},
+                 {"type_name", QStringLiteral("商城类别"), 120},
+                 {"h_amount", QStringLiteral("库存"), 60},
+                 {"UpStateText", QStringLiteral("同步状态"), 70}});
     QTableView* view = cxgrdBook->View();
     const auto column = [&](const char* AField) {
         return cxgrdBook->Model().ColumnOfField(QString::fromLatin1(AField));
     };
-    view->setColumnHidden(column("h_writer"), true);
     view->setColumnHidden(column("h_publish_date"), true);
     auto* ellipsis = new TEllipsisDelegate(
         [this](int ARow) {
@@ -313,6 +305,12 @@ void TfrmB2CUpLoadBook::ApplyType(const QString& AId, const QString& AName, bool
     TB2CUpLoadRules::Remember(RecentTypes(), AId, AName, GetTodayDateTime());
 }
 
+void TfrmB2CUpLoadBook::SetCommandsEnabled(bool AEnabled) {
+    TfrmNoMatchBook::SetCommandsEnabled(AEnabled);
+    btnBatchType->setEnabled(AEnabled && FBooks && !FBooks->IsEmpty());
+    cxgrdBook->setEnabled(AEnabled);
+}
+
 void TfrmB2CUpLoadBook::btnUploadClick() {
     if (FUploading || !FBooks || FBooks->IsEmpty())
         return;
@@ -332,26 +330,7 @@ void TfrmB2CUpLoadBook::btnUploadClick() {
         return;
     const int count = selected->RecordCount();
     QStringList conflicts;
-    bool ok = false;
-    const std::unique_ptr<Dataset> work = FWork->CloneLayout();
-    const THandle self = Handle();
-    {
-        // Every command is off while the upload runs, so the rows marked afterwards are the rows sent.
-        FUploading = true;
-        TButtonsOff off(this);
-        cxgrdBook->setEnabled(false);
-        struct TEnd {
-            TfrmB2CUpLoadBook* Form;
-            ~TEnd() {
-                Form->FUploading = false;
-                Form->cxgrdBook->setEnabled(true);
-            }
-        } end{this};
-        RunFormJob(QStringLiteral("UpLocalBook"), [&] {
-            ok = BookBussiness->UpLocalBook(selected.get(), *work, conflicts, false, QStringLiteral("1"),
-                                            self, true);
-        });
-    }
+    const bool ok = RunUpload(*selected, conflicts, true);
     if (ok) {
         TB2CUpLoadRules::MarkSelected(*FBooks, QStringLiteral("已同步"));
         ShowMsgEx(TB2CUpLoadRules::SuccessText(count), itIcoOk, this, QStringLiteral("提示"));

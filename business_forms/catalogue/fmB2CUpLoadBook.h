@@ -47,6 +47,7 @@ protected:
     QString StateText(bool ALinked) const override;
     void BindGrid() override;
     void PageLoaded() override;
+    void SetCommandsEnabled(bool AEnabled) override;
 
 private:
     /// Shows the pop-up or, without recent categories, the tree; the tree's choice applies at once.

@@ -312,32 +312,36 @@ void TfrmNoMatchBook::LoadPage(int APage) {
     PageLoaded();
 }
 
+void TfrmNoMatchBook::BindColumns(std::vector<TGridColumn> AColumns) {
+    for (TGridColumn& column : AColumns) {
+        const QString field = column.FieldName.toLower();
+        column.CheckBox = field == QStringLiteral("isselect");
+        column.ReadOnly = !column.CheckBox;
+        column.Currency = field == QStringLiteral("h_output_price");
+        column.DateOnly =
+            field == QStringLiteral("h_publish_date") || field == QStringLiteral("h_input_date");
+    }
+    cxgrdBook->SetDataset(FBooks.get(), std::move(AColumns));
+    cxgrdBook->View()->setColumnHidden(cxgrdBook->Model().ColumnOfField(QStringLiteral("h_writer")), true);
+}
+
 void TfrmNoMatchBook::BindGrid() {
-    std::vector<TGridColumn> columns{{"IsSelect", QString(), 30},
-                                     {"H_Name", QStringLiteral("图书名称"), 220},
-                                     {"H_ISBN", QStringLiteral("ISBN"), 120},
-                                     {"h_output_price", QStringLiteral("定价"), 70},
-                                     {"pub_Name", QStringLiteral("出版社"), 140},
-                                     {"h_writer", QStringLiteral("作者"), 90},
-                                     {"h_publish_date", QStringLiteral("出版日期"), 90},
-                                     {"h_input_date", QStringLiteral("建档日期"), 90},
-                                     {"type_name", QStringLiteral("类别"), 80},
-                                     {"h_amount", QStringLiteral("总库存"), 60},
-                                     {"TempNum", QStringLiteral("本库位库存"), 70},
-                                     {kStateText, QStringLiteral("发布状态"), 70}};
-    columns[0].CheckBox = true;
-    columns[0].ReadOnly = false;
-    columns[3].Currency = true;
-    columns[6].DateOnly = true;
-    columns[7].DateOnly = true;
-    cxgrdBook->SetDataset(FBooks.get(), columns);
+    BindColumns({{"IsSelect", QString(), 30},
+                 {"H_Name", QStringLiteral("图书名称"), 220},
+                 {"H_ISBN", QStringLiteral("ISBN"), 120},
+                 {"h_output_price", QStringLiteral("定价"), 70},
+                 {"pub_Name", QStringLiteral("出版社"), 140},
+                 {"h_writer", QStringLiteral("作者"), 90},
+                 {"h_publish_date", QStringLiteral("出版日期"), 90},
+                 {"h_input_date", QStringLiteral("建档日期"), 90},
+                 {"type_name", QStringLiteral("类别"), 80},
+                 {"h_amount", QStringLiteral("总库存"), 60},
+                 {"TempNum", QStringLiteral("本库位库存"), 70},
+                 {kStateText, QStringLiteral("发布状态"), 70}});
     QTableView* view = cxgrdBook->View();
-    const auto hide = [&](const char* AField, bool AHidden) {
-        view->setColumnHidden(cxgrdBook->Model().ColumnOfField(QString::fromLatin1(AField)), AHidden);
-    };
-    hide("h_writer", true);
-    hide("type_name", true);
-    hide("TempNum", StockCode.get().isEmpty());
+    view->setColumnHidden(cxgrdBook->Model().ColumnOfField(QStringLiteral("type_name")), true);
+    view->setColumnHidden(cxgrdBook->Model().ColumnOfField(QStringLiteral("TempNum")),
+                          StockCode.get().isEmpty());
 }
 
 void TfrmNoMatchBook::SetCommandsEnabled(bool AEnabled) {
@@ -379,6 +383,27 @@ void TfrmNoMatchBook::chkSelectAllClick() {
         TUpBookListRules::SelectAll(*FBooks, QStringLiteral("IsSelect"), chkSelectAll->isChecked());
 }
 
+bool TfrmNoMatchBook::RunUpload(Dataset& ASelected, QStringList& AConflicts, bool AIsB2C) {
+    bool ok = false;
+    const std::unique_ptr<Dataset> work = FWork->CloneLayout();
+    const THandle self = Handle();
+    // Every command is off while the upload runs, so the list cannot change under it.
+    FUploading = true;
+    SetCommandsEnabled(false);
+    struct TEnd {
+        TfrmNoMatchBook* Form;
+        ~TEnd() {
+            Form->FUploading = false;
+            Form->SetCommandsEnabled(true);
+        }
+    } end{this};
+    RunFormJob(QStringLiteral("UpLocalBook"), [&] {
+        ok = BookBussiness->UpLocalBook(&ASelected, *work, AConflicts, false, QStringLiteral("1"), self,
+                                        AIsB2C);
+    });
+    return ok;
+}
+
 void TfrmNoMatchBook::btnUploadClick() {
     if (FUploading || !FBooks || FBooks->IsEmpty())
         return;
@@ -395,24 +420,7 @@ void TfrmNoMatchBook::btnUploadClick() {
         return;
     const int count = selected->RecordCount();
     QStringList conflicts;
-    bool ok = false;
-    const std::unique_ptr<Dataset> work = FWork->CloneLayout();
-    const THandle self = Handle();
-    // Every command is off while the upload runs, so the list cannot change under it.
-    FUploading = true;
-    SetCommandsEnabled(false);
-    struct TEnd {
-        TfrmNoMatchBook* Form;
-        ~TEnd() {
-            Form->FUploading = false;
-            Form->SetCommandsEnabled(true);
-        }
-    } end{this};
-    RunFormJob(QStringLiteral("UpLocalBook"), [&] {
-        ok = BookBussiness->UpLocalBook(selected.get(), *work, conflicts, false, QStringLiteral("1"), self,
-                                        false);
-    });
-    if (ok) {
+    if (RunUpload(*selected, conflicts, false)) {
         const int conflicting = static_cast<int>(conflicts.size());
         QString text;
         if (conflicting != count)

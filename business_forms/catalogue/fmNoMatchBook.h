@@ -86,13 +86,18 @@ protected:
     virtual QString StateText(bool ALinked) const;
     /// Binds the loaded page to the grid.
     virtual void BindGrid();
+    /// Binds the page with these columns: the selection as the one editable check box, the price as
+    /// money, the dates as dates; the author stays hidden.
+    void BindColumns(std::vector<TGridColumn> AColumns);
     /// Runs after a page was loaded and shown.
     virtual void PageLoaded() {}
 
     /// Runs the kept condition on the page, framed by the main window's progress messages.
     void RunSearch(int APage);
     void LoadPage(int APage);
-    void SetCommandsEnabled(bool AEnabled);
+    virtual void SetCommandsEnabled(bool AEnabled);
+    /// Uploads the books on a worker with every command off; true when all went up.
+    bool RunUpload(Dataset& ASelected, QStringList& AConflicts, bool AIsB2C);
     void HideSupplierList();
 
     std::unique_ptr<Dataset> FBooks;
