@@ -34,10 +34,10 @@ TQryUpBookFields TUpBookListRules::Fill(const TUpBookInputs& AInputs) {
     return fields;
 }
 
-int TUpBookListRules::PageCount(int ATotal) {
-    if (ATotal <= 0)
+int TUpBookListRules::PageCount(int ATotal, int APageSize) {
+    if (ATotal <= 0 || APageSize <= 0)
         return 0;
-    return ATotal / PageSize + (ATotal % PageSize ? 1 : 0);
+    return ATotal / APageSize + (ATotal % APageSize ? 1 : 0);
 }
 
 QString TUpBookListRules::CheckJump(const QString& AText, int APageCount, int& APage) {

@@ -29,7 +29,7 @@ public:
     /// dates as "yyyy-mm-dd", flags "1" or "0"; the third member stays empty.
     static TQryUpBookFields Fill(const TUpBookInputs& AInputs);
     /// The pages that hold ATotal books: total div the page size, plus one for a remainder.
-    static int PageCount(int ATotal);
+    static int PageCount(int ATotal, int APageSize = PageSize);
     /// The page a jump box asks for, or the text that refuses it (APage untouched).
     static QString CheckJump(const QString& AText, int APageCount, int& APage);
     /// The page a repeated search loads: the one shown, or the last when the result shrank below it.

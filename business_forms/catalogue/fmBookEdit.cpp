@@ -3,6 +3,7 @@
 #include "Definition.h"
 #include "business/BookCorvell.h"
 #include "catalogue/fmBookImport.h"
+#include "catalogue/fmB2CUpLoadBook.h"
 #include "catalogue/fmBookOfPublished.h"
 #include "catalogue/fmBookOfRecommend.h"
 #include "catalogue/fmBookUnderShelf.h"
@@ -45,6 +46,7 @@ std::map<QString, TBookEditPageFactory>& TfrmBookEdit::PageFactories() {
         {QStringLiteral("cxtbshtUnderShelf"), SheetFactory(frmBookUnderShelf)},
         {QStringLiteral("cxtbshtUnpublished"), SheetFactory(frmNoMatchBook)},
         {QStringLiteral("cxtbshtBookImport"), SheetFactory(frmBookImport)},
+        {QStringLiteral("cxtbshtB2CUpLoad"), SheetFactory(frmB2CUpLoadBook)},
     };
     return factories;
 }

@@ -25,6 +25,7 @@
 #include <QRegularExpressionValidator>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace tessaro {
 
@@ -42,28 +43,21 @@ void SendProgress(unsigned AMsg, THandle ASelf) {
     SendWindowMessage(MainFormHandle.load(), {AMsg, static_cast<qintptr>(ASelf), 0, {}, {}});
 }
 
-/// "已发布" for a book mapped to a platform book, else "未发布".
-void SetStateTexts(Dataset& ABooks) {
+/// The state text of every row, from its platform link.
+void SetStateTexts(Dataset& ABooks, const std::function<QString(bool)>& AText) {
     if (!ABooks.FindField(kStateText))
         ABooks.AddField(kStateText, FieldType::String);
     ABooks.DisableControls();
     for (ABooks.First(); !ABooks.Eof(); ABooks.Next()) {
         ABooks.Edit();
         ABooks.FieldByName(kStateText)
-            .SetAsString(ABooks.FieldByName(QStringLiteral("LBook_ID")).AsString().trimmed().isEmpty()
-                             ? QStringLiteral("未发布")
-                             : QStringLiteral("已发布"));
+            .SetAsString(
+                AText(!ABooks.FieldByName(QStringLiteral("LBook_ID")).AsString().trimmed().isEmpty()));
         ABooks.Post();
     }
     ABooks.AcceptValuesWhere([](const Dataset&) { return true; });
     ABooks.First();
     ABooks.EnableControls();
-}
-
-int CountOf(const QString& ACondition) {
-    if (auto* erp = dynamic_cast<erp::TBookBussiness*>(BookBussiness.get()))
-        return erp->GetUplocalBookCount(ACondition, false);
-    return 0;
 }
 
 } // namespace
@@ -123,10 +117,14 @@ TfrmNoMatchBook::TfrmNoMatchBook(QWidget* AOwner, const QVariant& AParam) : Tfrm
     create->addWidget(label("至"));
     create->addWidget(edtCreateTo);
     conditions->addLayout(create, 1, 5);
-    conditions->addWidget(label("出版日期"), 1, 6);
+    QLabel* publishLabel = label("出版日期");
+    publishLabel->setObjectName(QStringLiteral("lblPublishDate"));
+    conditions->addWidget(publishLabel, 1, 6);
     auto* publish = new QHBoxLayout();
     publish->addWidget(edtPublishFrom);
-    publish->addWidget(label("至"));
+    QLabel* publishTo = label("至");
+    publishTo->setObjectName(QStringLiteral("lblPublishTo"));
+    publish->addWidget(publishTo);
     publish->addWidget(edtPublishTo);
     conditions->addLayout(publish, 1, 7);
     conditions->addWidget(chkUnpublished, 0, 8);
@@ -270,45 +268,36 @@ void TfrmNoMatchBook::RunSearch(int APage) {
     LoadPage(APage);
 }
 
+void TfrmNoMatchBook::FetchPage(std::unique_ptr<Dataset>& ABooks, std::unique_ptr<Dataset>& AWork,
+                                int APage) {
+    BookBussiness->GetUplocalBookDataSet(ABooks, AWork, FCondition, APage);
+}
+
+int TfrmNoMatchBook::FetchCount() {
+    if (auto* erp = dynamic_cast<erp::TBookBussiness*>(BookBussiness.get()))
+        return erp->GetUplocalBookCount(FCondition, false);
+    return 0;
+}
+
+QString TfrmNoMatchBook::StateText(bool ALinked) const {
+    return ALinked ? QStringLiteral("已发布") : QStringLiteral("未发布");
+}
+
 void TfrmNoMatchBook::LoadPage(int APage) {
     std::unique_ptr<Dataset> books;
     std::unique_ptr<Dataset> work;
-    BookBussiness->GetUplocalBookDataSet(books, work, FCondition, APage);
-    FPageCount = TUpBookListRules::PageCount(CountOf(FCondition));
+    FetchPage(books, work, APage);
+    FPageCount = TUpBookListRules::PageCount(FetchCount(), PageSize());
     if (books->IsEmpty() && FPageCount > 0 && APage > FPageCount) {
         // The result shrank under the page shown: its last page stands in.
         APage = FPageCount;
-        BookBussiness->GetUplocalBookDataSet(books, work, FCondition, APage);
+        FetchPage(books, work, APage);
     }
-    SetStateTexts(*books);
+    SetStateTexts(*books, [this](bool ALinked) { return StateText(ALinked); });
     cxgrdBook->SetDataset(nullptr);
     FBooks = std::move(books);
     FWork = std::move(work);
-    std::vector<TGridColumn> columns{{"IsSelect", QString(), 30},
-                                     {"H_Name", QStringLiteral("图书名称"), 220},
-                                     {"H_ISBN", QStringLiteral("ISBN"), 120},
-                                     {"h_output_price", QStringLiteral("定价"), 70},
-                                     {"pub_Name", QStringLiteral("出版社"), 140},
-                                     {"h_writer", QStringLiteral("作者"), 90},
-                                     {"h_publish_date", QStringLiteral("出版日期"), 90},
-                                     {"h_input_date", QStringLiteral("建档日期"), 90},
-                                     {"type_name", QStringLiteral("类别"), 80},
-                                     {"h_amount", QStringLiteral("总库存"), 60},
-                                     {"TempNum", QStringLiteral("本库位库存"), 70},
-                                     {kStateText, QStringLiteral("发布状态"), 70}};
-    columns[0].CheckBox = true;
-    columns[0].ReadOnly = false;
-    columns[3].Currency = true;
-    columns[6].DateOnly = true;
-    columns[7].DateOnly = true;
-    cxgrdBook->SetDataset(FBooks.get(), columns);
-    QTableView* view = cxgrdBook->View();
-    const auto hide = [&](const char* AField, bool AHidden) {
-        view->setColumnHidden(cxgrdBook->Model().ColumnOfField(QString::fromLatin1(AField)), AHidden);
-    };
-    hide("h_writer", true);
-    hide("type_name", true);
-    hide("TempNum", StockCode.get().isEmpty());
+    BindGrid();
     cxgrdBook->SetFooterVisible(true);
     cxgrdBook->SetFooterText(QStringLiteral("H_ISBN"), QStringLiteral("图书合计："));
     cxgrdBook->SetFooterText(QStringLiteral("H_Name"),
@@ -320,6 +309,39 @@ void TfrmNoMatchBook::LoadPage(int APage) {
     lblRecordCount->setText(QString::number(FBooks->RecordCount()));
     SetCommandsEnabled(true);
     chkSelectAll->setChecked(false);
+    PageLoaded();
+}
+
+void TfrmNoMatchBook::BindColumns(std::vector<TGridColumn> AColumns) {
+    for (TGridColumn& column : AColumns) {
+        const QString field = column.FieldName.toLower();
+        column.CheckBox = field == QStringLiteral("isselect");
+        column.ReadOnly = !column.CheckBox;
+        column.Currency = field == QStringLiteral("h_output_price");
+        column.DateOnly =
+            field == QStringLiteral("h_publish_date") || field == QStringLiteral("h_input_date");
+    }
+    cxgrdBook->SetDataset(FBooks.get(), std::move(AColumns));
+    cxgrdBook->View()->setColumnHidden(cxgrdBook->Model().ColumnOfField(QStringLiteral("h_writer")), true);
+}
+
+void TfrmNoMatchBook::BindGrid() {
+    BindColumns({{"IsSelect", QString(), 30},
+                 {"H_Name", QStringLiteral("图书名称"), 220},
+                 {"H_ISBN", QStringLiteral("ISBN"), 120},
+                 {"h_output_price", QStringLiteral("定价"), 70},
+                 {"pub_Name", QStringLiteral("出版社"), 140},
+                 {"h_writer", QStringLiteral("作者"), 90},
+                 {"h_publish_date", QStringLiteral("出版日期"), 90},
+                 {"h_input_date", QStringLiteral("建档日期"), 90},
+                 {"type_name", QStringLiteral("类别"), 80},
+                 {"h_amount", QStringLiteral("总库存"), 60},
+                 {"TempNum", QStringLiteral("本库位库存"), 70},
+                 {kStateText, QStringLiteral("发布状态"), 70}});
+    QTableView* view = cxgrdBook->View();
+    view->setColumnHidden(cxgrdBook->Model().ColumnOfField(QStringLiteral("type_name")), true);
+    view->setColumnHidden(cxgrdBook->Model().ColumnOfField(QStringLiteral("TempNum")),
+                          StockCode.get().isEmpty());
 }
 
 void TfrmNoMatchBook::SetCommandsEnabled(bool AEnabled) {
@@ -361,6 +383,27 @@ void TfrmNoMatchBook::chkSelectAllClick() {
         TUpBookListRules::SelectAll(*FBooks, QStringLiteral("IsSelect"), chkSelectAll->isChecked());
 }
 
+bool TfrmNoMatchBook::RunUpload(Dataset& ASelected, QStringList& AConflicts, bool AIsB2C) {
+    bool ok = false;
+    const std::unique_ptr<Dataset> work = FWork->CloneLayout();
+    const THandle self = Handle();
+    // Every command is off while the upload runs, so the list cannot change under it.
+    FUploading = true;
+    SetCommandsEnabled(false);
+    struct TEnd {
+        TfrmNoMatchBook* Form;
+        ~TEnd() {
+            Form->FUploading = false;
+            Form->SetCommandsEnabled(true);
+        }
+    } end{this};
+    RunFormJob(QStringLiteral("UpLocalBook"), [&] {
+        ok = BookBussiness->UpLocalBook(&ASelected, *work, AConflicts, false, QStringLiteral("1"), self,
+                                        AIsB2C);
+    });
+    return ok;
+}
+
 void TfrmNoMatchBook::btnUploadClick() {
     if (FUploading || !FBooks || FBooks->IsEmpty())
         return;
@@ -377,24 +420,7 @@ void TfrmNoMatchBook::btnUploadClick() {
         return;
     const int count = selected->RecordCount();
     QStringList conflicts;
-    bool ok = false;
-    const std::unique_ptr<Dataset> work = FWork->CloneLayout();
-    const THandle self = Handle();
-    // Every command is off while the upload runs, so the list cannot change under it.
-    FUploading = true;
-    SetCommandsEnabled(false);
-    struct TEnd {
-        TfrmNoMatchBook* Form;
-        ~TEnd() {
-            Form->FUploading = false;
-            Form->SetCommandsEnabled(true);
-        }
-    } end{this};
-    RunFormJob(QStringLiteral("UpLocalBook"), [&] {
-        ok = BookBussiness->UpLocalBook(selected.get(), *work, conflicts, false, QStringLiteral("1"), self,
-                                        false);
-    });
-    if (ok) {
+    if (RunUpload(*selected, conflicts, false)) {
         const int conflicting = static_cast<int>(conflicts.size());
         QString text;
         if (conflicting != count)

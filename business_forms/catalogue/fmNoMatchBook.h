@@ -34,7 +34,7 @@ public:
     void btnNextClick();
     void btnJumpClick();
     void chkSelectAllClick();
-    void btnUploadClick();
+    virtual void btnUploadClick();
     /// The supplier look-up for the typed text.
     void SupplierTextChanged();
     /// Puts the supplier of the list row (0-based) into the box.
@@ -76,11 +76,28 @@ protected:
     qintptr WndProc(const TWindowMessage& AMessage) override;
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
-private:
+    // What a sibling list over the same boxes and paging changes.
+    virtual int PageSize() const { return TUpBookListRules::PageSize; }
+    /// One page of the kept condition and the empty work dataset with the same columns.
+    virtual void FetchPage(std::unique_ptr<Dataset>& ABooks, std::unique_ptr<Dataset>& AWork, int APage);
+    /// The books the kept condition lists.
+    virtual int FetchCount();
+    /// The state column's text for a book with (true) or without a platform link.
+    virtual QString StateText(bool ALinked) const;
+    /// Binds the loaded page to the grid.
+    virtual void BindGrid();
+    /// Binds the page with these columns: the selection as the one editable check box, the price as
+    /// money, the dates as dates; the author stays hidden.
+    void BindColumns(std::vector<TGridColumn> AColumns);
+    /// Runs after a page was loaded and shown.
+    virtual void PageLoaded() {}
+
     /// Runs the kept condition on the page, framed by the main window's progress messages.
     void RunSearch(int APage);
     void LoadPage(int APage);
-    void SetCommandsEnabled(bool AEnabled);
+    virtual void SetCommandsEnabled(bool AEnabled);
+    /// Uploads the books on a worker with every command off; true when all went up.
+    bool RunUpload(Dataset& ASelected, QStringList& AConflicts, bool AIsB2C);
     void HideSupplierList();
 
     std::unique_ptr<Dataset> FBooks;

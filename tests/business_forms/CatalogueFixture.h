@@ -153,6 +153,22 @@ protected:
         }
         CatalogueTest::TearDown();
     }
+    /// ACount priced ERP books "K00001".. in stock, with ISBNs "978702" + 7 digits, plus one at price 0 and
+    /// one without ISBN.
+    void ErpBooks(int ACount) {
+        Direct("delete from db_stocks_amount");
+        Direct("delete from db_product");
+        Direct(
+            "insert into db_product (h_id, h_name, h_isbn, h_output_price, h_type, h_writer, pub_id, "
+            "h_factory, h_exist, h_input_date, last_mod_date) select 'K' || lpad(g::text, 5, '0'), '书' || "
+            "g, '978702' || lpad(g::text, 7, '0'), 20, '01', '作者', 'P001', 'F001', 1, "
+            "'2020-01-01', '2020-01-01' from generate_series(1, " +
+            std::to_string(ACount) + ") g");
+        Direct("insert into db_product (h_id, h_name, h_isbn, h_output_price, h_factory, h_exist) values "
+               "('ZFREE', '赠品', '9787020000001', 0, 'F001', 1), ('ZNOISBN', '无书号', '', 20, 'F001', 1)");
+        Direct("insert into db_stocks_amount (h_id, s_id, h_amount, last_mod_date) select h_id, '0101', 5, "
+               "'2020-01-01' from db_product");
+    }
     static QString Linked(const QString& AId) {
         return QStringLiteral("<combookUploadResponse erpBookId=\"%1\" resultCode=\"1\" qmlBookId=\"Q%1\"/>")
             .arg(AId);

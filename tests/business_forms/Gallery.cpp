@@ -4,6 +4,7 @@
 #include "AccessManagerGlobals.h"
 #include "ApplicationConsole.h"
 #include "BaseInfo.h"
+#include "B2CGallery.h"
 #include "CatalogueGallery.h"
 #include "ClientBussiness.h"
 #include "CompanyGallery.h"
@@ -580,6 +581,7 @@ int main(int argc, char** argv) {
         test::ShootCompanyForms(gallery, simulator);
         test::ShootUserAdminForms(gallery, simulator);
         test::ShootLogOnLogAndMessages(gallery, simulator);
+        test::ShootB2CUpLoad(gallery, simulator);
         www.clear();
         wwwLogInUserOrPass = QString();
     }

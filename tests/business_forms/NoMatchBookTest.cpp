@@ -51,21 +51,7 @@ protected:
                               "</similarBooks></combookUploadResponse>")
             .arg(AId);
     }
-    /// ACount priced books with ISBNs "K00001".. in stock, plus one at price 0 and one without ISBN.
-    void Books(int ACount) {
-        Direct("delete from db_stocks_amount");
-        Direct("delete from db_product");
-        Direct(
-            "insert into db_product (h_id, h_name, h_isbn, h_output_price, h_type, h_writer, pub_id, "
-            "h_factory, h_exist, h_input_date, last_mod_date) select 'K' || lpad(g::text, 5, '0'), '书' || "
-            "g, '978702' || lpad(g::text, 7, '0'), 20, '01', '作者', 'P001', 'F001', 1, "
-            "'2020-01-01', '2020-01-01' from generate_series(1, " +
-            std::to_string(ACount) + ") g");
-        Direct("insert into db_product (h_id, h_name, h_isbn, h_output_price, h_factory, h_exist) values "
-               "('ZFREE', '赠品', '9787020000001', 0, 'F001', 1), ('ZNOISBN', '无书号', '', 20, 'F001', 1)");
-        Direct("insert into db_stocks_amount (h_id, s_id, h_amount, last_mod_date) select h_id, '0101', 5, "
-               "'2020-01-01' from db_product");
-    }
+    void Books(int ACount) { ErpBooks(ACount); }
     TfrmNoMatchBook* Open() {
         form = Host<TfrmNoMatchBook>();
         return form;
