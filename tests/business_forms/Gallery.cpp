@@ -20,6 +20,7 @@
 #include "StatementLedger.h"
 #include "THAccessUtils.h"
 #include "TestDatabase.h"
+#include "UploadFormsGallery.h"
 #include "account/SelectLbl.h"
 #include "boxes/MsgBoxUtils.h"
 #include "database/uDBUtils.h"
@@ -576,6 +577,7 @@ int main(int argc, char** argv) {
         test::ShootPartnerForms(gallery, simulator);
         test::ShootCatalogue(gallery, simulator);
         test::ShootCompanyForms(gallery, simulator);
+        test::ShootUploadForms(gallery);
         www.clear();
         wwwLogInUserOrPass = QString();
     }
