@@ -3,9 +3,9 @@
 #include "WorkFuncFieldUtils.h"
 #include "boxes/MsgBoxUtils.h"
 #include "business/BookCorvell.h"
+#include "partners/PartnerListRules.h"
 #include "platform/uClientComUtils.h"
 #include "threads/FormJobThread.h"
-#include "threads/MainFormBase.h"
 #include "uMsgUtils.h"
 #include "ui/uFormUIUtils.h"
 
@@ -17,14 +17,6 @@
 namespace tessaro {
 
 QPointer<TfrmBookType> frmBookType;
-
-namespace {
-
-void SendProgress(unsigned AMsg, THandle ASelf) {
-    SendWindowMessage(MainFormHandle.load(), {AMsg, static_cast<qintptr>(ASelf), 0, {}, {}});
-}
-
-} // namespace
 
 TfrmBookType::TfrmBookType(QWidget* AOwner, const QVariant& AParam) : TfrmTableForm(AOwner, AParam) {
     setObjectName(QStringLiteral("frmBookType"));
@@ -79,12 +71,12 @@ void TfrmBookType::btnUpBookTypeClick() {
         return;
     FBusy = true;
     const THandle self = Handle();
-    SendProgress(WM_MAIN_PROGRESS_START, self);
+    SendToMainForm(WM_MAIN_PROGRESS_START, static_cast<qintptr>(self));
     struct TEnd {
         TfrmBookType* Form;
         THandle Self;
         ~TEnd() {
-            SendProgress(WM_MAIN_PROGRESS_END, Self);
+            SendToMainForm(WM_MAIN_PROGRESS_END, static_cast<qintptr>(Self));
             Form->btnUpBookType->setEnabled(true);
             Form->FBusy = false;
         }

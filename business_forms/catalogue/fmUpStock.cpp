@@ -5,8 +5,8 @@
 #include "business/StockBussinessUtils.h"
 #include "catalogue/UpStockRules.h"
 #include "database/uDBUtils_Dataset.h"
+#include "partners/PartnerListRules.h"
 #include "threads/FormJobThread.h"
-#include "threads/MainFormBase.h"
 #include "uMsgUtils.h"
 
 #include <QComboBox>
@@ -24,21 +24,17 @@ QPointer<TfrmUpStock> frmUpStock;
 
 namespace {
 
-void SendProgress(unsigned AMsg, THandle ASelf) {
-    SendWindowMessage(MainFormHandle.load(), {AMsg, static_cast<qintptr>(ASelf), 0, {}, {}});
-}
-
 /// The main window's progress display for the lifetime of the object, and the two buttons off.
 class TProgressFrame {
 public:
     TProgressFrame(THandle ASelf, QPushButton* AUpload, QPushButton* ARefresh)
         : FSelf(ASelf), FRefresh(ARefresh) {
-        SendProgress(WM_MAIN_PROGRESS_START, FSelf);
+        SendToMainForm(WM_MAIN_PROGRESS_START, static_cast<qintptr>(FSelf));
         AUpload->setEnabled(false);
         ARefresh->setEnabled(false);
     }
     ~TProgressFrame() {
-        SendProgress(WM_MAIN_PROGRESS_END, FSelf);
+        SendToMainForm(WM_MAIN_PROGRESS_END, static_cast<qintptr>(FSelf));
         if (FRefresh)
             FRefresh->setEnabled(true);
     }
