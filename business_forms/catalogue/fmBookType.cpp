@@ -72,19 +72,22 @@ void TfrmBookType::btnUpBookTypeClick() {
     FBusy = true;
     const THandle self = Handle();
     SendToMainForm(WM_MAIN_PROGRESS_START, static_cast<qintptr>(self));
+    // The tab may be closed while the worker runs.
     struct TEnd {
-        TfrmBookType* Form;
+        QPointer<TfrmBookType> Form;
         THandle Self;
         ~TEnd() {
             SendToMainForm(WM_MAIN_PROGRESS_END, static_cast<qintptr>(Self));
-            Form->btnUpBookType->setEnabled(true);
-            Form->FBusy = false;
+            if (Form) {
+                Form->btnUpBookType->setEnabled(true);
+                Form->FBusy = false;
+            }
         }
     } end{this, self};
     btnUpBookType->setEnabled(false);
     bool ok = false;
     RunFormJob(QStringLiteral("UpBookType"), [&] { ok = BookBussiness->UpBookType(); });
-    if (ok)
+    if (ok && end.Form)
         ShowMsgEx(QStringLiteral("上传成功。"), itIcoOk, this, QStringLiteral("提示"));
 }
 

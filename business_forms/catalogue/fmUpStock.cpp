@@ -164,12 +164,18 @@ void TfrmUpStock::btnUpStockClick() {
     FBusy = true;
     bool ok = false;
     const int count = FStock->RecordCount();
+    const QString mark = FMark;
+    // The tab may be closed while the worker runs; what the shop accepted still moves the mark.
+    const QPointer<TfrmUpStock> alive(this);
     {
         TProgressFrame frame(Handle(), btnUpStock, btnRefresh);
         struct TIdle {
-            bool& Busy;
-            ~TIdle() { Busy = false; }
-        } idle{FBusy};
+            QPointer<TfrmUpStock> Form;
+            ~TIdle() {
+                if (Form)
+                    Form->FBusy = false;
+            }
+        } idle{alive};
         // The worker sends copies; the rows of each accepted batch leave the list here, on this thread.
         const std::vector<std::unique_ptr<Dataset>> batches = TUpStockRules::SliceBatches(*FStock);
         const THandle self = Handle();
@@ -178,12 +184,13 @@ void TfrmUpStock::btnUpStockClick() {
                 SendWindowMessage(self, {WM_STOCK_BATCH_SENT, 0, ARows, {}, {}});
             });
         });
-        if (ok) {
-            TUpStockRules::AdvanceMark(FMark);
+        if (ok)
+            TUpStockRules::AdvanceMark(mark);
+        if (ok && alive)
             ShowMsgEx(TUpStockRules::SuccessText(count), itIcoOk, this, QStringLiteral("提示"));
-        }
     }
-    btnUpStock->setEnabled(FStock && !FStock->IsEmpty());
+    if (alive)
+        btnUpStock->setEnabled(FStock && !FStock->IsEmpty());
 }
 
 qintptr TfrmUpStock::WndProc(const TWindowMessage& AMessage) {

@@ -241,6 +241,22 @@ TEST_F(UploadFormsTest, RefreshAndUploadAreFramedForTheMainWindowsProgress) {
     EXPECT_EQ(WM_MAIN_PROGRESS_END, 0x80DBu);
 }
 
+TEST_F(UploadFormsTest, ClosingTheTabDuringTheUploadStillMovesTheMarkOfWhatWasAccepted) {
+    ShopBooks(3);
+    OpenStock();
+    const QString mark = stockForm->Mark();
+    sim().sim.setRouterResponder("b2c.combook.inventory.upload", [&](const TRecordedRequest&) {
+        QMetaObject::invokeMethod(
+            qApp, [&] { Close(stockForm); }, Qt::BlockingQueuedConnection);
+        return kCommandAccepted;
+    });
+    TfrmUpStock* const form = stockForm;
+    form->btnUpStockClick();
+    EXPECT_EQ(stockForm, nullptr);
+    EXPECT_EQ(Param("B2C_SEND_BOOK_INVENTORY_HW"), mark);
+    EXPECT_TRUE(Texts().isEmpty());
+}
+
 TEST_F(UploadFormsTest, TheCategoriesAreListedUnderTheirRecordsColumns) {
     typeForm = Host<TfrmBookType>();
     ASSERT_TRUE(typeForm->Types());
