@@ -21,6 +21,7 @@
 #include "THAccessUtils.h"
 #include "TestDatabase.h"
 #include "UploadFormsGallery.h"
+#include "UserAdminGallery.h"
 #include "account/SelectLbl.h"
 #include "boxes/MsgBoxUtils.h"
 #include "database/uDBUtils.h"
@@ -577,6 +578,7 @@ int main(int argc, char** argv) {
         test::ShootPartnerForms(gallery, simulator);
         test::ShootCatalogue(gallery, simulator);
         test::ShootCompanyForms(gallery, simulator);
+        test::ShootUserAdminForms(gallery, simulator);
         test::ShootUploadForms(gallery);
         www.clear();
         wwwLogInUserOrPass = QString();
