@@ -100,13 +100,16 @@ void TStockBussiness::DoGetStockData(std::unique_ptr<Dataset>& ATotal, std::uniq
             AIsB2C ? QStringLiteral("%1 C on A.H_ID = C.LBOOK_ID").arg(DataTable->GetT_B2C_BOOK_UPLOAD())
                    : QStringLiteral("%1 C on A.H_ID = C.LBOOK_ID and coalesce(C.Company_ID, '') = ''")
                          .arg(DataTable->GetKX_BOOK_MAPPING());
+        // The shop upload keeps no ISBN extension.
+        const QString extIsbn = AIsB2C ? QStringLiteral("''") : QStringLiteral("C.EXT_ISBN");
         // The change time travels with the amount: the upload marks what was read here, never a
-        // later value.
+        // later value. ISBN and title are for the screens that list the rows.
         const QString sql =
-            QStringLiteral(
-                "select C.RBOOK_ID, A.H_Amount, A.H_ID, A.s_id, A.last_mod_date from "
-                "db_stocks_amount A inner join %1 where A.H_ID in (%IDS%) %2 order by A.H_ID, A.s_id")
-                .arg(mapping, GetDBRegion());
+            QStringLiteral("select C.RBOOK_ID, A.H_Amount, A.H_ID, A.s_id, A.last_mod_date, B.h_isbn, "
+                           "%3 as EXT_ISBN, B.h_name from db_stocks_amount A inner join %1 left join "
+                           "db_product B on B.h_id = A.H_ID where A.H_ID in (%IDS%) %2 order by A.H_ID, "
+                           "A.s_id")
+                .arg(mapping, GetDBRegion(), extIsbn);
         std::unique_ptr<Dataset> rows = OpenByIdChunks(sql, ids);
         if (!ATotal) {
             ATotal = rows->CloneLayout();

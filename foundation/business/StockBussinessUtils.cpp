@@ -207,23 +207,26 @@ void TStockCorvell::CalTotalStock(std::unique_ptr<Dataset>& ATotal, Dataset& ARo
                                                                  {f[12], FieldType::String},
                                                                  {f[6], FieldType::String},
                                                                  {f[8], FieldType::Float}});
-    Field& bookOut = ATotal->FieldByName(f[5]);
-    Field& storeOut = ATotal->FieldByName(f[12]);
-    Field& platformOut = ATotal->FieldByName(f[6]);
     Field& amountOut = ATotal->FieldByName(f[8]);
     const Field& book = ARows.FieldByName(f[5]);
-    const Field& store = ARows.FieldByName(f[12]);
-    const Field& platform = ARows.FieldByName(f[6]);
     const Field& amount = ARows.FieldByName(f[8]);
+    // A book's first row gives every other column of its total (store, platform id, title, ...).
+    std::vector<std::pair<Field*, const Field*>> carried;
+    for (int i = 0; i < ATotal->FieldCount(); ++i) {
+        Field& out = ATotal->Fields(i);
+        if (&out == &amountOut)
+            continue;
+        if (const Field* in = ARows.FindField(out.FieldName()))
+            carried.emplace_back(&out, in);
+    }
     QString previous;
     bool first = true;
     for (ARows.First(); !ARows.Eof(); ARows.Next()) {
         const QString id = book.AsString();
         if (first || id.compare(previous, Qt::CaseInsensitive) != 0) {
             ATotal->Append();
-            bookOut.SetAsString(id);
-            storeOut.SetAsString(store.AsString());
-            platformOut.SetAsString(platform.AsString());
+            for (const auto& [out, in] : carried)
+                out->SetValue(in->Value());
             amountOut.SetAsFloat(amount.AsFloat());
             ATotal->Post();
         } else {

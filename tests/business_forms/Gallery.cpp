@@ -22,6 +22,7 @@
 #include "StatementLedger.h"
 #include "THAccessUtils.h"
 #include "TestDatabase.h"
+#include "UploadFormsGallery.h"
 #include "UserAdminGallery.h"
 #include "account/SelectLbl.h"
 #include "boxes/MsgBoxUtils.h"
@@ -582,6 +583,7 @@ int main(int argc, char** argv) {
         test::ShootUserAdminForms(gallery, simulator);
         test::ShootLogOnLogAndMessages(gallery, simulator);
         test::ShootB2CUpLoad(gallery, simulator);
+        test::ShootUploadForms(gallery);
         www.clear();
         wwwLogInUserOrPass = QString();
     }
