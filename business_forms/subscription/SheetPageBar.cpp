@@ -1,0 +1,69 @@
+#include "SheetPageBar.h"
+
+#include "boxes/MsgBoxUtils.h"
+#include "forms/fmTableForm.h"
+#include "subscription/SubscriptionRules.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace tessaro {
+
+int TSheetPageBar::PageCount(int ATotal) {
+    return ATotal > 0 ? TfrmTableForm::GetTotalPage(PageSize, ATotal) : 0;
+}
+
+void TSheetPageBar::Build(QWidget* AParent, QBoxLayout* ALayout) {
+    const auto button = [AParent, ALayout](const char* AName, const QString& ACaption) {
+        auto* b = new QPushButton(ACaption, AParent);
+        b->setObjectName(QString::fromLatin1(AName));
+        ALayout->addWidget(b);
+        return b;
+    };
+    const auto label = [AParent, ALayout](const char* AName, const QString& AText) {
+        auto* l = new QLabel(AText, AParent);
+        if (AName)
+            l->setObjectName(QString::fromLatin1(AName));
+        ALayout->addWidget(l);
+        return l;
+    };
+    btnPrePage = button("btnPrePage", QStringLiteral("上页"));
+    lblCurPage = label("lblCurPage", QStringLiteral("0"));
+    label(nullptr, QStringLiteral("/"));
+    lblTotalPage = label("lblTotalPage", QStringLiteral("0"));
+    btnNextPage = button("btnNextPage", QStringLiteral("下页"));
+    label(nullptr, QStringLiteral("到第"));
+    edtPage = new QLineEdit(AParent);
+    edtPage->setObjectName(QStringLiteral("edtPage"));
+    edtPage->setFixedWidth(40);
+    ALayout->addWidget(edtPage);
+    label(nullptr, QStringLiteral("页"));
+    btnOk = button("btnOk", QStringLiteral("确定"));
+    Show(0, 0);
+}
+
+void TSheetPageBar::Show(int APage, int APageCount) {
+    lblCurPage->setText(APageCount < 1 ? QStringLiteral("0") : QString::number(APage));
+    lblTotalPage->setText(QString::number(std::max(APageCount, 0)));
+    const TPageButtons buttons = PageButtonsOf(APage, APageCount);
+    btnPrePage->setEnabled(buttons.Prior);
+    btnNextPage->setEnabled(buttons.Next);
+    btnOk->setEnabled(buttons.Jump);
+}
+
+int TSheetPageBar::JumpPage(QWidget* AOwner) const {
+    int page = 0;
+    const QString refusal = CheckSheetPageJump(edtPage->text(), lblTotalPage->text().toInt(), page);
+    if (refusal.isEmpty())
+        return page;
+    ShowMsgEx(refusal, itIcoExcl, AOwner);
+    return 0;
+}
+
+bool TSheetPageBar::IsJumpKey(const QWidget* AWatched, int AKey) const {
+    return AWatched == btnOk && (AKey == Qt::Key_Return || AKey == Qt::Key_Enter) && btnOk->isEnabled();
+}
+
+} // namespace tessaro
