@@ -26,10 +26,11 @@ QString SentSheets() {
     QString xml = "<sendAforderQueryResponse totalResult=\"23\"><aforders>";
     for (int i = 0; i < 5; ++i)
         xml += QString("<aforder aforderId=\"Z%1\" aforderNo=\"ZD2024090%1\" aforderTitle=\"%2\" "
-                       "postscript=\"%3\" createTime=\"2024091%1093000\"/>")
+                       "postscript=\"%3\" createTime=\"%4\"/>")
                    .arg(i + 1)
                    .arg(QString::fromUtf8(titles[i]))
-                   .arg(i % 2 ? QStringLiteral("欢迎订购，量大从优") : QString());
+                   .arg(i % 2 ? QStringLiteral("欢迎订购，量大从优") : QString())
+                   .arg("2024091" + QString::number(i + 1) + "093000");
     return xml + "</aforders></sendAforderQueryResponse>";
 }
 
@@ -51,10 +52,10 @@ QString ReceivedSheets() {
         xml +=
             QString(
                 "<aforder aforderId=\"A%1\" supplierId=\"%2\" aforderNo=\"ZD2024091%1\" aforderTitle=\"%3\" "
-                "supplierName=\"%4\" postscript=\"\" status=\"%5\" createTime=\"2024091%1000000\"/>")
+                "supplierName=\"%4\" postscript=\"\" status=\"%5\" createTime=\"%6\"/>")
                 .arg(i)
                 .arg(QString::fromLatin1(s.supplier), QString::fromUtf8(s.title), QString::fromUtf8(s.name),
-                     QString::fromLatin1(s.state));
+                     QString::fromLatin1(s.state), "2024091" + QString::number(i) + "000000");
     }
     return xml + "</aforders></receiveAforderQueryResponse>";
 }

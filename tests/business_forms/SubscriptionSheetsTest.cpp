@@ -406,6 +406,8 @@ TEST_F(ReceivedSheetsTest, TheFirstLoadAsksPageOneOfAllSheets) {
         EXPECT_EQ(query.value(name), value) << name.toStdString();
     }
     EXPECT_EQ(States(), (QStringList{"0", "1", "2"}));
+    const TDatasetTableModel& model = form.cxgrdZDBook->Model();
+    EXPECT_EQ(model.data(model.index(0, model.ColumnOfField("create_time"))).toString(), "2024-09-16");
     EXPECT_EQ(PageBar(), "1/3");
     EXPECT_FALSE(form.PageBar.btnPrePage->isEnabled());
     EXPECT_TRUE(form.PageBar.btnNextPage->isEnabled());
