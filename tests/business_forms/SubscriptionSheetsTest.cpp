@@ -1,6 +1,7 @@
 #include "Fixtures.h"
 #include "OrderingFixture.h"
 #include "boxes/fmShowModalEx.h"
+#include "catalogue/fmBookEditShow.h"
 #include "grid/QVGrid.h"
 #include "ordering/OrderingForms.h"
 #include "ordering/OrderingRules.h"
@@ -252,6 +253,20 @@ TEST_F(SubscriptionTest, EnterInTheCountEndsTheEntryOnTheNextLine) {
     EXPECT_EQ(view->currentIndex().row(), 1);
 }
 
+TEST_F(SubscriptionTest, ABookNameOpensTheReadOnlyPopupOfThePlatformsRecord) {
+    sim().setRouterReply("combook.get", readFixture("combook-get.xml"));
+    TfrmZDtoOrder& form = OpenDialog();
+    form.ShowImgDetail(0, form.mapToGlobal(QPoint(40, 120)));
+    ASSERT_EQ(Router("combook.get").size(), 1u);
+    EXPECT_EQ(Router("combook.get").front().value("bookId"), "B1");
+    ASSERT_NE(frmBookEditShow, nullptr);
+    EXPECT_EQ(frmBookEditShow->Mode, 3);
+    EXPECT_EQ(frmBookEditShow->parent(), &form);
+    ASSERT_EQ(form.Book().RecordCount(), 1);
+    EXPECT_EQ(Cell(form.Book(), 0, "BOOK_NAME"), "红楼梦");
+    frmBookEditShow->close();
+}
+
 TEST_F(SubscriptionTest, DeletingALineTakesTheBookFromTheCartButNotFromTheSheet) {
     PutInCart("S1", "Q1", "B1", 25.5, "5");
     TfrmZDtoOrder& form = OpenDialog();
@@ -428,11 +443,14 @@ TEST_F(ReceivedSheetsTest, TheFirstLoadAsksPageOneOfAllSheets) {
 
 TEST_F(ReceivedSheetsTest, FiltersAndPagesReachThePlatform) {
     TfrmReceiveZD& form = Open();
-    form.PageBar.edtPage->setText("3");
+    form.PageBar.edtPage->setText("2");
     form.btnOkClick();
+    EXPECT_EQ(LastQuery().value("pageNo"), "2");
+    EXPECT_TRUE(form.PageBar.edtPage->text().isEmpty());
+    form.PageBar.edtPage->setText("3");
+    QTest::keyClick(form.PageBar.btnOk, Qt::Key_Return);
     EXPECT_EQ(LastQuery().value("pageNo"), "3");
     EXPECT_EQ(PageBar(), "3/3");
-    EXPECT_TRUE(form.PageBar.edtPage->text().isEmpty());
     form.cbbQuickFilterZD->setCurrentIndex(3);
     form.cbbQuickFilterZDPropertiesChange();
     EXPECT_EQ(LastQuery().value("pageNo"), "1");
