@@ -11,6 +11,7 @@
 #include "ordering/OrderingRules.h"
 #include "ordering/fmLookOrderBook.h"
 #include "settings/uAppPaths.h"
+#include "subscription/SheetWidgets.h"
 #include "subscription/fmZDToOrder.h"
 
 #include <QCheckBox>
@@ -34,11 +35,6 @@ const QString kPageSize = QStringLiteral("17");
 const QString kIdField = QStringLiteral("aforder_id");
 const QString kStateField = QStringLiteral("total_status");
 const QString kSupplierField = QStringLiteral("company_name");
-
-QString Text(const Dataset& ARows, int ARow, const QString& AField) {
-    const int index = ARows.FieldIndex(AField);
-    return index < 0 ? QString() : ARows.ValueAt(ARow, index).toString();
-}
 
 bool Ticked(const Dataset& ARows, int ARow) {
     return ARows.ValueAt(ARow, ARows.FieldIndex(QStringLiteral("IsSelect"))).toBool();
@@ -96,11 +92,7 @@ TfrmReceiveZD::TfrmReceiveZD(QWidget* AOwner, const QVariant& AParam) : TfrmTabl
     cxgrdZDBook = new TQVGrid(pnlContent);
     cxgrdZDBook->setObjectName(QStringLiteral("cxgrdZDBook"));
     layout->addWidget(cxgrdZDBook, 1);
-    lblEmptyZD = new QLabel(cxgrdZDBook);
-    lblEmptyZD->setObjectName(QStringLiteral("lblEmptyZD"));
-    lblEmptyZD->setAlignment(Qt::AlignCenter);
-    lblEmptyZD->setGeometry(0, 40, 900, 80);
-    lblEmptyZD->hide();
+    lblEmptyZD = NewEmptyLabel(cxgrdZDBook, "lblEmptyZD", 900);
 
     auto* bottom = new QHBoxLayout();
     cxchkCheckAllZD = new QCheckBox(QStringLiteral("全选"), pnlContent);
@@ -175,11 +167,12 @@ void TfrmReceiveZD::tmrGetDateTimer() {
         QTableView* view = cxgrdZDBook->View();
         auto* state = new TCellColorDelegate(
             [this](const QModelIndex& AIndex) {
-                return Text(*FList, AIndex.row(), kStateField).trimmed() == u"0" ? QColor(Qt::red) : QColor();
+                return CellText(*FList, AIndex.row(), kStateField).trimmed() == u"0" ? QColor(Qt::red)
+                                                                                     : QColor();
             },
             view);
         state->SetTextRule([this](const QModelIndex& AIndex) {
-            return SheetStateText(Text(*FList, AIndex.row(), kStateField));
+            return SheetStateText(CellText(*FList, AIndex.row(), kStateField));
         });
         view->setItemDelegateForColumn(cxgrdZDBook->Model().ColumnOfField(kStateField), state);
         connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { LayCellPictures(); });
@@ -220,26 +213,15 @@ void TfrmReceiveZD::SearchData() {
     FList->First();
     LayRowButtons();
     LayCellPictures();
-    if (FList->IsEmpty()) {
-        lblEmptyZD->setText(QStringLiteral("对不起，没有查到您要的征订单数据！\r\n\r\n"));
-        lblEmptyZD->show();
-        lblEmptyZD->raise();
-        ZDSetEnable(false);
-    } else {
-        lblEmptyZD->hide();
-        ZDSetEnable(true);
-    }
+    ShowEmptyText(lblEmptyZD, FList->IsEmpty(), QStringLiteral("对不起，没有查到您要的征订单数据！\r\n\r\n"));
+    ZDSetEnable(!FList->IsEmpty());
 }
 
 void TfrmReceiveZD::LayRowButtons() {
     QTableView* view = cxgrdZDBook->View();
     const int operate = cxgrdZDBook->Model().ColumnOfField(QStringLiteral("Memo"));
     for (int row = 0; row < FList->RecordCount(); ++row) {
-        auto* order = new QPushButton(QStringLiteral("转报订单"));
-        order->setObjectName(QStringLiteral("btnToOrder"));
-        order->setFlat(true);
-        order->setCursor(Qt::PointingHandCursor);
-        order->setStyleSheet(QStringLiteral("color: #1a5fb4; text-decoration: underline;"));
+        QPushButton* order = NewLinkButton(QStringLiteral("转报订单"), "btnToOrder");
         connect(order, &QPushButton::clicked, this, [this, row] {
             RunGuarded(QStringLiteral("cxtvBookDataColumnNemoPropertiesButtonClick"),
                        [&] { cxtvBookDataColumnNemoPropertiesButtonClick(row); });
@@ -253,9 +235,9 @@ void TfrmReceiveZD::LayCellPictures() {
     QTableView* view = cxgrdZDBook->View();
     const int column = cxgrdZDBook->Model().ColumnOfField(kSupplierField);
     for (int row = 0; row < FList->RecordCount(); ++row) {
-        const QString qq = Text(*FList, row, QStringLiteral("QQ")).trimmed();
+        const QString qq = CellText(*FList, row, QStringLiteral("QQ")).trimmed();
         if (!qq.isEmpty())
-            CreateGridImg(view, row, column, kIdField, Text(*FList, row, kIdField),
+            CreateGridImg(view, row, column, kIdField, CellText(*FList, row, kIdField),
                           AppResourcePath(QStringLiteral("Skin/Public/QQ.png")), view->viewport(),
                           RetQQClickEvent(qq));
     }
@@ -357,8 +339,8 @@ void TfrmReceiveZD::btnSetAlreadyLookZDClick() {
     // A sheet already ordered keeps its state.
     QStringList ids;
     for (int row = 0; row < FList->RecordCount(); ++row)
-        if (Ticked(*FList, row) && Text(*FList, row, kStateField).trimmed() != u"2")
-            ids << Text(*FList, row, kIdField);
+        if (Ticked(*FList, row) && CellText(*FList, row, kStateField).trimmed() != u"2")
+            ids << CellText(*FList, row, kIdField);
     if (ids.isEmpty()) {
         ShowMsgEx(QStringLiteral("\r\n您没有选择任何可操作资源！"), itIcoExcl, this);
         return;
@@ -372,7 +354,7 @@ bool TfrmReceiveZD::UpdateStatus(const QString& AIds) {
     const QStringList ids = AIds.split(u',');
     for (int row = 0; row < FList->RecordCount(); ++row) {
         FList->SetRecNo(row + 1);
-        const bool marked = ids.contains(Text(*FList, row, kIdField));
+        const bool marked = ids.contains(CellText(*FList, row, kIdField));
         EditRow(*FList, [&] {
             if (marked)
                 FList->FieldByName(kStateField).SetAsString(QStringLiteral("1"));
@@ -385,7 +367,7 @@ bool TfrmReceiveZD::UpdateStatus(const QString& AIds) {
 
 void TfrmReceiveZD::SetRowState(const QString& AId, const QString& AState) {
     for (int row = 0; row < FList->RecordCount(); ++row)
-        if (Text(*FList, row, kIdField) == AId) {
+        if (CellText(*FList, row, kIdField) == AId) {
             FList->SetRecNo(row + 1);
             EditRow(*FList, [&] { FList->FieldByName(kStateField).SetAsString(AState); });
         }
@@ -394,16 +376,16 @@ void TfrmReceiveZD::SetRowState(const QString& AId, const QString& AState) {
 void TfrmReceiveZD::cxtvBookDataColumnNemoPropertiesButtonClick(int ARow) {
     if (!FList || ARow < 0 || ARow >= FList->RecordCount())
         return;
-    const QString id = Text(*FList, ARow, kIdField);
-    const QString state = Text(*FList, ARow, kStateField);
+    const QString id = CellText(*FList, ARow, kIdField);
+    const QString state = CellText(*FList, ARow, kStateField);
     auto dialog = NewForm<TfrmZDtoOrder>(this, QVariant(0));
     frmZDToOrder = dialog.get();
     dialog->AforderId = id;
-    dialog->SupplierName = Text(*FList, ARow, kSupplierField);
-    dialog->SupplierId = Text(*FList, ARow, QStringLiteral("company_id"));
-    dialog->Title = Text(*FList, ARow, QStringLiteral("aforder_title"));
-    dialog->QQ = Text(*FList, ARow, QStringLiteral("QQ"));
-    dialog->Postscript = Text(*FList, ARow, QStringLiteral("postscript"));
+    dialog->SupplierName = CellText(*FList, ARow, kSupplierField);
+    dialog->SupplierId = CellText(*FList, ARow, QStringLiteral("company_id"));
+    dialog->Title = CellText(*FList, ARow, QStringLiteral("aforder_title"));
+    dialog->QQ = CellText(*FList, ARow, QStringLiteral("QQ"));
+    dialog->Postscript = CellText(*FList, ARow, QStringLiteral("postscript"));
     const int result = dialog->exec();
     const QString next = SheetStateAfterOrder(state, dialog->ResultState);
     // The row moves on only once the platform took the new state.

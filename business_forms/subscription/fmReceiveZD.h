@@ -4,7 +4,7 @@
 #include "Definition.h"
 #include "forms/fmTableForm.h"
 #include "ordering/fmSendOrder.h"
-#include "subscription/SheetPageBar.h"
+#include "subscription/SheetWidgets.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -7,6 +7,7 @@
 #include "forms/FormGuard.h"
 #include "grid/QVGrid.h"
 #include "ordering/OrderingRules.h"
+#include "subscription/SheetWidgets.h"
 #include "uMsgUtils.h"
 
 #include <QHBoxLayout>
@@ -27,20 +28,6 @@ namespace {
 
 const QString kIdField = QStringLiteral("aforder_id");
 const QString kCopyField = QStringLiteral("CopyOperate");
-
-QString Text(const Dataset& ARows, int ARow, const QString& AField) {
-    const int index = ARows.FieldIndex(AField);
-    return index < 0 ? QString() : ARows.ValueAt(ARow, index).toString();
-}
-
-QPushButton* LinkButton(const QString& ACaption, const char* AName) {
-    auto* button = new QPushButton(ACaption);
-    button->setObjectName(QString::fromLatin1(AName));
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("color: #1a5fb4; text-decoration: underline;"));
-    return button;
-}
 
 } // namespace
 
@@ -100,11 +87,7 @@ TfrmSendZD::TfrmSendZD(QWidget* AOwner, const QVariant& AParam) : TfrmTableForm(
     cxgrdSendZD = new TQVGrid(tsSendZD);
     cxgrdSendZD->setObjectName(QStringLiteral("cxgrdSendZD"));
     layout->addWidget(cxgrdSendZD, 1);
-    lblEmpty = new QLabel(cxgrdSendZD);
-    lblEmpty->setObjectName(QStringLiteral("lblEmpty"));
-    lblEmpty->setAlignment(Qt::AlignCenter);
-    lblEmpty->setGeometry(0, 40, 900, 80);
-    lblEmpty->hide();
+    lblEmpty = NewEmptyLabel(cxgrdSendZD, "lblEmpty", 900);
 
     auto* bottom = new QHBoxLayout();
     btnDel = new QPushButton(QStringLiteral("删除"), tsSendZD);
@@ -205,13 +188,7 @@ void TfrmSendZD::SearchData() {
     cxgrdSendZD->SetDataset(FList.get(), columns);
     InitGrid();
     LayRowButtons();
-    if (FList->IsEmpty()) {
-        lblEmpty->setText(QStringLiteral("对不起，没有查到您要的征订单数据！\r\n\r\n"));
-        lblEmpty->show();
-        lblEmpty->raise();
-    } else {
-        lblEmpty->hide();
-    }
+    ShowEmptyText(lblEmpty, FList->IsEmpty(), QStringLiteral("对不起，没有查到您要的征订单数据！\r\n\r\n"));
 }
 
 void TfrmSendZD::LayRowButtons() {
@@ -219,13 +196,13 @@ void TfrmSendZD::LayRowButtons() {
     const int copyColumn = cxgrdSendZD->Model().ColumnOfField(kCopyField);
     const int viewColumn = cxgrdSendZD->Model().ColumnOfField(QStringLiteral("Memo"));
     for (int row = 0; row < FList->RecordCount(); ++row) {
-        QPushButton* copy = LinkButton(QStringLiteral("复制"), "btnCopy");
+        QPushButton* copy = NewLinkButton(QStringLiteral("复制"), "btnCopy");
         connect(copy, &QPushButton::clicked, this, [this, row] {
             RunGuarded(QStringLiteral("cxgrdtvSendZDColumn1PropertiesButtonClick"),
                        [&] { cxgrdtvSendZDColumn1PropertiesButtonClick(row); });
         });
         view->setIndexWidget(cxgrdSendZD->Model().index(row, copyColumn), copy);
-        QPushButton* look = LinkButton(QStringLiteral("编辑"), "btnView");
+        QPushButton* look = NewLinkButton(QStringLiteral("编辑"), "btnView");
         connect(look, &QPushButton::clicked, this, [this, row] {
             RunGuarded(QStringLiteral("cxgrdtvSendZDColumnMemoPropertiesButtonClick"),
                        [&] { cxgrdtvSendZDColumnMemoPropertiesButtonClick(row); });
@@ -307,10 +284,10 @@ void TfrmSendZD::btnDelClick() {
 void TfrmSendZD::OpenDetail(int ARow, int AMode) {
     if (!FList || ARow < 0 || ARow >= FList->RecordCount() || !OpenSendZDDetail)
         return;
-    const int result =
-        OpenSendZDDetail(this, AMode, Text(*FList, ARow, QStringLiteral("aforder_title")),
-                         Text(*FList, ARow, QStringLiteral("postscript")), Text(*FList, ARow, kIdField),
-                         Text(*FList, ARow, QStringLiteral("aforder_no")));
+    const int result = OpenSendZDDetail(this, AMode, CellText(*FList, ARow, QStringLiteral("aforder_title")),
+                                        CellText(*FList, ARow, QStringLiteral("postscript")),
+                                        CellText(*FList, ARow, kIdField),
+                                        CellText(*FList, ARow, QStringLiteral("aforder_no")));
     if (AMode == 1 && result == 6)
         btnSearchClick();
 }

@@ -3,7 +3,7 @@
 #include "Dataset.h"
 #include "Definition.h"
 #include "forms/fmTableForm.h"
-#include "subscription/SheetPageBar.h"
+#include "subscription/SheetWidgets.h"
 
 #include <QPointer>
 #include <QTimer>

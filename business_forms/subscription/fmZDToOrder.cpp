@@ -13,6 +13,7 @@
 #include "ordering/OrderingRules.h"
 #include "ordering/fmLookOrderBook.h"
 #include "settings/uAppPaths.h"
+#include "subscription/SheetWidgets.h"
 #include "subscription/SubscriptionRules.h"
 
 #include <QCursor>
@@ -34,13 +35,8 @@ const QString kNameField = QStringLiteral("book_name");
 const QString kCountField = QStringLiteral("TempNum");
 const QString kKeyField = QStringLiteral("item_id");
 
-QString Text(const Dataset& ARows, int ARow, const QString& AField) {
-    const int index = ARows.FieldIndex(AField);
-    return index < 0 ? QString() : ARows.ValueAt(ARow, index).toString();
-}
-
 bool Unpublished(const Dataset& ALines, int ARow) {
-    return Text(ALines, ARow, QStringLiteral("UnPublished")).trimmed() == u"1";
+    return CellText(ALines, ARow, QStringLiteral("UnPublished")).trimmed() == u"1";
 }
 
 /// The title column: a link look, red for a book not yet published, underlined under the mouse.
@@ -127,11 +123,7 @@ TfrmZDtoOrder::TfrmZDtoOrder(QWidget* AOwner, const QVariant& AParam) : TfrmTabl
     cxgrdZDToOrder = new TQVGrid(pnlContent);
     cxgrdZDToOrder->setObjectName(QStringLiteral("cxgrdZDToOrder"));
     layout->addWidget(cxgrdZDToOrder, 1);
-    lblEmpty = new QLabel(cxgrdZDToOrder);
-    lblEmpty->setObjectName(QStringLiteral("lblEmpty"));
-    lblEmpty->setAlignment(Qt::AlignCenter);
-    lblEmpty->setGeometry(0, 40, 860, 80);
-    lblEmpty->hide();
+    lblEmpty = NewEmptyLabel(cxgrdZDToOrder, "lblEmpty", 860);
 
     auto* bottom = new QHBoxLayout();
     bottom->addStretch(1);
@@ -254,15 +246,11 @@ void TfrmZDtoOrder::LayRowButtons() {
     QTableView* view = cxgrdZDToOrder->View();
     const int operate = cxgrdZDToOrder->Model().ColumnOfField(QStringLiteral("Memo"));
     for (int row = 0; row < FLines->RecordCount(); ++row) {
-        auto* remove = new QPushButton(QStringLiteral("删除"));
-        remove->setObjectName(QStringLiteral("btnDeleteLine"));
-        remove->setFlat(true);
-        remove->setCursor(Qt::PointingHandCursor);
-        remove->setStyleSheet(QStringLiteral("color: #1a5fb4; text-decoration: underline;"));
-        const QString key = Text(*FLines, row, kKeyField);
+        QPushButton* remove = NewLinkButton(QStringLiteral("删除"), "btnDeleteLine");
+        const QString key = CellText(*FLines, row, kKeyField);
         connect(remove, &QPushButton::clicked, this, [this, key] {
             for (int at = 0; at < FLines->RecordCount(); ++at)
-                if (Text(*FLines, at, kKeyField) == key) {
+                if (CellText(*FLines, at, kKeyField) == key) {
                     RunGuarded(QStringLiteral("cxtvZDToOrderDeletePropertiesButtonClick"),
                                [&] { cxtvZDToOrderDeletePropertiesButtonClick(at); });
                     return;
@@ -280,13 +268,7 @@ void TfrmZDtoOrder::ShowCartCounts() {
 }
 
 void TfrmZDtoOrder::ShowEmpty() {
-    if (FLines->IsEmpty()) {
-        lblEmpty->setText(QStringLiteral("没有查询条件的数据！\r\n\r\n"));
-        lblEmpty->show();
-        lblEmpty->raise();
-    } else {
-        lblEmpty->hide();
-    }
+    ShowEmptyText(lblEmpty, FLines->IsEmpty(), QStringLiteral("没有查询条件的数据！\r\n\r\n"));
 }
 
 void TfrmZDtoOrder::LayNotPubPictures() {
@@ -295,7 +277,7 @@ void TfrmZDtoOrder::LayNotPubPictures() {
     const int column = cxgrdZDToOrder->Model().ColumnOfField(kNameField);
     for (int row = 0; row < FLines->RecordCount(); ++row)
         if (Unpublished(*FLines, row))
-            CreateGridImg(view, row, column, kKeyField, Text(*FLines, row, kKeyField),
+            CreateGridImg(view, row, column, kKeyField, CellText(*FLines, row, kKeyField),
                           AppResourcePath(QStringLiteral("Skin\\Icon\\NotPub.png")), view->viewport(), {});
 }
 
@@ -340,7 +322,7 @@ void TfrmZDtoOrder::cxtvZDToOrderDeletePropertiesButtonClick(int ARow) {
 
 void TfrmZDtoOrder::GetBookInfo(int ARow) {
     FBook->EmptyDataSet();
-    BookEditAccess->DoGetComBookById(Text(*FLines, ARow, QStringLiteral("Book_ID")), *FBook, SupplierId);
+    BookEditAccess->DoGetComBookById(CellText(*FLines, ARow, QStringLiteral("Book_ID")), *FBook, SupplierId);
     FBook->First();
 }
 

@@ -10,6 +10,17 @@ class QWidget;
 
 namespace tessaro {
 
+class Dataset;
+
+/// The text of a row's field; empty when the list has no such field.
+QString CellText(const Dataset& ARows, int ARow, const QString& AField);
+/// A row command drawn as a link (the grids' index widgets).
+QPushButton* NewLinkButton(const QString& ACaption, const char* AObjectName);
+/// The hidden label that tells an empty grid, laid over its top.
+QLabel* NewEmptyLabel(QWidget* AGrid, const char* AObjectName, int AWidth);
+/// Shows the text over an empty grid and raises it, or hides it.
+void ShowEmptyText(QLabel* ALabel, bool AEmpty, const QString& AText);
+
 /// The page bar of the sheet lists: "上页", page "/" count, "下页", "到第" … "页", "确定".
 class TSheetPageBar {
 public:

@@ -1,5 +1,6 @@
-#include "SheetPageBar.h"
+#include "SheetWidgets.h"
 
+#include "Dataset.h"
 #include "boxes/MsgBoxUtils.h"
 #include "forms/fmTableForm.h"
 #include "subscription/SubscriptionRules.h"
@@ -10,6 +11,39 @@
 #include <QPushButton>
 
 namespace tessaro {
+
+QString CellText(const Dataset& ARows, int ARow, const QString& AField) {
+    const int index = ARows.FieldIndex(AField);
+    return index < 0 ? QString() : ARows.ValueAt(ARow, index).toString();
+}
+
+QPushButton* NewLinkButton(const QString& ACaption, const char* AObjectName) {
+    auto* button = new QPushButton(ACaption);
+    button->setObjectName(QString::fromLatin1(AObjectName));
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("color: #1a5fb4; text-decoration: underline;"));
+    return button;
+}
+
+QLabel* NewEmptyLabel(QWidget* AGrid, const char* AObjectName, int AWidth) {
+    auto* label = new QLabel(AGrid);
+    label->setObjectName(QString::fromLatin1(AObjectName));
+    label->setAlignment(Qt::AlignCenter);
+    label->setGeometry(0, 40, AWidth, 80);
+    label->hide();
+    return label;
+}
+
+void ShowEmptyText(QLabel* ALabel, bool AEmpty, const QString& AText) {
+    if (!AEmpty) {
+        ALabel->hide();
+        return;
+    }
+    ALabel->setText(AText);
+    ALabel->show();
+    ALabel->raise();
+}
 
 int TSheetPageBar::PageCount(int ATotal) {
     return ATotal > 0 ? TfrmTableForm::GetTotalPage(PageSize, ATotal) : 0;
