@@ -339,9 +339,15 @@ void TfrmZDtoOrder::ShowImgDetail(int ARow, const QPoint& AScreenPos) {
 }
 
 void TfrmZDtoOrder::btnOrderBookClick() {
-    if (QWidget* editor = cxgrdZDToOrder->View()->focusWidget();
-        editor && cxgrdZDToOrder->View()->isAncestorOf(editor) && editor != cxgrdZDToOrder->View())
-        cxgrdZDToOrder->View()->setFocus(); // ends the open count entry
+    // A count still being typed goes to the cart before the viewer reads it.
+    QTableView* view = cxgrdZDToOrder->View();
+    const QModelIndex current = view->currentIndex();
+    if (QWidget* editor = current.isValid() ? view->indexWidget(current) : nullptr;
+        editor && current.column() == cxgrdZDToOrder->Model().ColumnOfField(kCountField)) {
+        QAbstractItemDelegate* delegate = view->itemDelegateForIndex(current);
+        emit delegate->commitData(editor);
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
     // Out of sight but still running: hiding a modal dialog would end its loop.
     FShownSize = size();
     const QSize minimum = minimumSize();

@@ -267,6 +267,25 @@ TEST_F(SubscriptionTest, ABookNameOpensTheReadOnlyPopupOfThePlatformsRecord) {
     frmBookEditShow->close();
 }
 
+TEST_F(SubscriptionTest, ACountStillBeingTypedReachesTheCartBeforeTheViewer) {
+    TfrmZDtoOrder& form = OpenDialog();
+    QTableView* view = form.cxgrdZDToOrder->View();
+    const QModelIndex count = view->model()->index(1, form.cxgrdZDToOrder->Model().ColumnOfField("TempNum"));
+    view->setCurrentIndex(count);
+    view->edit(count);
+    auto* editor = view->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("6");
+    QStringList seen;
+    WhenModalOf<TfrmLookOrderBook>([&seen](TfrmLookOrderBook* viewer) {
+        seen = CartLines("S1");
+        viewer->reject();
+    });
+    form.btnOrderBookClick();
+    EXPECT_EQ(seen, QStringList{"Q2/B2=6"});
+    EXPECT_EQ(form.result(), 7);
+}
+
 TEST_F(SubscriptionTest, DeletingALineTakesTheBookFromTheCartButNotFromTheSheet) {
     PutInCart("S1", "Q1", "B1", 25.5, "5");
     TfrmZDtoOrder& form = OpenDialog();
