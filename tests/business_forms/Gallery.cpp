@@ -18,6 +18,7 @@
 #include "PlatformSimulator.h"
 #include "QuillonParam.h"
 #include "StatementLedger.h"
+#include "SubscriptionComposeGallery.h"
 #include "THAccessUtils.h"
 #include "TestDatabase.h"
 #include "account/SelectLbl.h"
@@ -576,6 +577,7 @@ int main(int argc, char** argv) {
         test::ShootPartnerForms(gallery, simulator);
         test::ShootCatalogue(gallery, simulator);
         test::ShootCompanyForms(gallery, simulator);
+        test::ShootSubscriptionCompose(gallery, simulator);
         www.clear();
         wwwLogInUserOrPass = QString();
     }
