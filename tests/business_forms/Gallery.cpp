@@ -18,6 +18,7 @@
 #include "PlatformSimulator.h"
 #include "QuillonParam.h"
 #include "StatementLedger.h"
+#include "SubscriptionComposeGallery.h"
 #include "SubscriptionListGallery.h"
 #include "THAccessUtils.h"
 #include "TestDatabase.h"
@@ -577,6 +578,7 @@ int main(int argc, char** argv) {
         test::ShootPartnerForms(gallery, simulator);
         test::ShootCatalogue(gallery, simulator);
         test::ShootCompanyForms(gallery, simulator);
+        test::ShootSubscriptionCompose(gallery, simulator);
         test::ShootSubscriptionLists(gallery, simulator);
         www.clear();
         wwwLogInUserOrPass = QString();
