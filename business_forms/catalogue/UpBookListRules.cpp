@@ -40,8 +40,7 @@ int TUpBookListRules::PageCount(int ATotal) {
     return ATotal / PageSize + (ATotal % PageSize ? 1 : 0);
 }
 
-QString TUpBookListRules::CheckJump(const QString& AText, int APageCount, int& APage,
-                                    const QString& AOverEnd) {
+QString TUpBookListRules::CheckJump(const QString& AText, int APageCount, int& APage) {
     bool ok = false;
     int page = AText.trimmed().toInt(&ok);
     if (!ok)
@@ -49,7 +48,7 @@ QString TUpBookListRules::CheckJump(const QString& AText, int APageCount, int& A
     if (page <= 0)
         return QStringLiteral("请输入大于0的跳转页数！");
     if (page > APageCount)
-        return QStringLiteral("当前页数不能超过 ") + QString::number(APageCount) + AOverEnd;
+        return QStringLiteral("当前页数不能超过 ") + QString::number(APageCount) + QStringLiteral("页！");
     APage = page;
     return {};
 }

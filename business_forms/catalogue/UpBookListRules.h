@@ -30,10 +30,8 @@ public:
     static TQryUpBookFields Fill(const TUpBookInputs& AInputs);
     /// The pages that hold ATotal books: total div the page size, plus one for a remainder.
     static int PageCount(int ATotal);
-    /// The page a jump box asks for, or the text that refuses it (APage untouched); AOverEnd ends the
-    /// text for a page past the count.
-    static QString CheckJump(const QString& AText, int APageCount, int& APage,
-                             const QString& AOverEnd = QStringLiteral("页！"));
+    /// The page a jump box asks for, or the text that refuses it (APage untouched).
+    static QString CheckJump(const QString& AText, int APageCount, int& APage);
     /// The page a repeated search loads: the one shown, or the last when the result shrank below it.
     static int RepeatPage(int AShown, int APageCount);
     /// Sets the selection column of every row.

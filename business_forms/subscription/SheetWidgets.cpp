@@ -2,8 +2,8 @@
 
 #include "Dataset.h"
 #include "boxes/MsgBoxUtils.h"
+#include "catalogue/BookQueryRules.h"
 #include "forms/fmTableForm.h"
-#include "subscription/SubscriptionRules.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -81,15 +81,15 @@ void TSheetPageBar::Build(QWidget* AParent, QBoxLayout* ALayout) {
 void TSheetPageBar::Show(int APage, int APageCount) {
     lblCurPage->setText(APageCount < 1 ? QStringLiteral("0") : QString::number(APage));
     lblTotalPage->setText(QString::number(std::max(APageCount, 0)));
-    const TPageButtons buttons = PageButtonsOf(APage, APageCount);
-    btnPrePage->setEnabled(buttons.Prior);
+    const TPageBarRules::TButtons buttons = TPageBarRules::Buttons(APage, APageCount);
+    btnPrePage->setEnabled(buttons.Previous);
     btnNextPage->setEnabled(buttons.Next);
     btnOk->setEnabled(buttons.Jump);
 }
 
 int TSheetPageBar::JumpPage(QWidget* AOwner) const {
     int page = 0;
-    const QString refusal = CheckSheetPageJump(edtPage->text(), lblTotalPage->text().toInt(), page);
+    const QString refusal = TPageBarRules::CheckJump(edtPage->text(), lblTotalPage->text().toInt(), page);
     if (refusal.isEmpty())
         return page;
     ShowMsgEx(refusal, itIcoExcl, AOwner);

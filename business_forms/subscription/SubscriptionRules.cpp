@@ -1,22 +1,6 @@
 #include "SubscriptionRules.h"
 
-#include "catalogue/UpBookListRules.h"
-
 namespace tessaro {
-
-TPageButtons PageButtonsOf(int APage, int APageCount) {
-    TPageButtons buttons;
-    if (APageCount < 2)
-        return buttons;
-    buttons.Prior = APage >= 2;
-    buttons.Next = APage < APageCount;
-    buttons.Jump = true;
-    return buttons;
-}
-
-QString CheckSheetPageJump(const QString& AText, int APageCount, int& APage) {
-    return TUpBookListRules::CheckJump(AText, APageCount, APage, QStringLiteral("页。"));
-}
 
 void TSheetOrderOutcome::Take(const QString& ASheetSupplierId, const QString& ASentSupplierId,
                               const QString& AChoice) {

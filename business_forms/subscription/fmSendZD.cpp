@@ -8,6 +8,8 @@
 #include "grid/QVGrid.h"
 #include "ordering/OrderingRules.h"
 #include "subscription/SheetWidgets.h"
+#include "subscription/fmAddZD.h"
+#include "subscription/fmSendZDDetail.h"
 #include "uMsgUtils.h"
 
 #include <QHBoxLayout>
@@ -124,6 +126,18 @@ TfrmSendZD::TfrmSendZD(QWidget* AOwner, const QVariant& AParam) : TfrmTableForm(
     tmrGetDate.setInterval(100);
     tmrGetDate.setSingleShot(true);
     connect(&tmrGetDate, &QTimer::timeout, this, guard("tmrGetDateTimer", &TfrmSendZD::tmrGetDateTimer));
+
+    OpenSendZDDetail = [](QWidget* AOwner, int AMode, const QString& ATitle, const QString& APostscript,
+                          const QString& AAforderId, const QString& AAforderNo) {
+        return tessaro::OpenSendZDDetail(AOwner,
+                                         {AMode, nullptr, ATitle, APostscript, AAforderId, AAforderNo})
+            .ModalResult;
+    };
+    CreateAddZD = [](QWidget* ATabSheet) -> QWidget* {
+        auto* form = RunFormCreate(new TfrmAddZD(ATabSheet, QVariant(0)));
+        frmAddZD = form;
+        return form;
+    };
 }
 
 TfrmSendZD::~TfrmSendZD() {

@@ -33,6 +33,7 @@ public:
     TfrmSendZD(QWidget* AOwner, const QVariant& AParam);
     ~TfrmSendZD() override;
 
+    /// The sheet detail and the book selection; tests put their own in place.
     TDetailOpener OpenSendZDDetail;
     TAddZDFactory CreateAddZD;
 

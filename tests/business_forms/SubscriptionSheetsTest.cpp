@@ -9,8 +9,10 @@
 #include "ordering/fmLookOrderBook.h"
 #include "subscription/SubscriptionForms.h"
 #include "subscription/SubscriptionRules.h"
+#include "subscription/fmAddZD.h"
 #include "subscription/fmReceiveZD.h"
 #include "subscription/fmSendZD.h"
+#include "subscription/fmSendZDDetail.h"
 #include "subscription/fmZDToOrder.h"
 #include "threads/MainFormBase.h"
 #include "uMsgUtils.h"
@@ -33,37 +35,6 @@ const QString kRefused = QStringLiteral("<response successful=\"false\"/>");
 /// A status update the platform answers with an error.
 QString StatusRefused() {
     return PlatformSimulator::errorDocument("40", "状态不可改");
-}
-
-TEST(SubscriptionRulesTest, PageButtonsFollowThePageAndTheCount) {
-    struct Case {
-        int page, count;
-        TPageButtons buttons;
-    };
-    for (const Case& c : std::vector<Case>{{2, 3, {true, true, true}},
-                                           {1, 3, {false, true, true}},
-                                           {3, 3, {true, false, true}},
-                                           {1, 1, {false, false, false}},
-                                           {0, 0, {false, false, false}}})
-        EXPECT_EQ(PageButtonsOf(c.page, c.count), c.buttons) << c.page << "/" << c.count;
-}
-
-TEST(SubscriptionRulesTest, AJumpStaysWithinThePages) {
-    struct Case {
-        const char* text;
-        const char* refusal;
-        int page;
-    };
-    for (const Case& c : std::vector<Case>{{" 2 ", "", 2},
-                                           {"3", "", 3},
-                                           {"0", "请输入大于0的跳转页数！", 7},
-                                           {"abc", "请输入大于0的跳转页数！", 7},
-                                           {"4", "当前页数不能超过 3页。", 7}}) {
-        int page = 7;
-        EXPECT_EQ(CheckSheetPageJump(QString::fromUtf8(c.text), 3, page), QString::fromUtf8(c.refusal))
-            << c.text;
-        EXPECT_EQ(page, c.page) << c.text;
-    }
 }
 
 TEST(SubscriptionRulesTest, AnOrderOfTheSheetsSupplierDecidesWhateverCameAfter) {
@@ -804,6 +775,36 @@ TEST_F(SentSheetsTest, TheNewSheetTabKeepsItsBookSelectionAndASentSheetReloadsTh
     EXPECT_EQ(form.cxpgZDInfo->currentIndex(), 0);
     EXPECT_EQ(Router("sendaforder.query").size(), asked + 1);
     EXPECT_EQ(LastQuery().value("pageNo"), "1");
+}
+
+TEST_F(SentSheetsTest, TheRealBookSelectionAndDetailAreHosted) {
+    sim().setRouterReply("combook.query",
+                         "<combookQueryResponse totalResult=\"0\"><combooks/></combookQueryResponse>");
+    sim().setRouterReply("commendbook.commendtype.get", readFixture("commend-types.xml"));
+    sim().setRouterReply("sendaforder.get", readFixture("aforder-items.xml"));
+    std::map<QString, TFormFactory> registry;
+    RegisterSubscriptionForms(registry);
+    list.reset(dynamic_cast<TfrmSendZD*>(registry.at("TfrmSendZD")(nullptr, QVariant("0"))));
+    list->show();
+    ASSERT_TRUE(WaitFor([&] { return list->List() != nullptr; }));
+
+    list->cxButton2Click();
+    auto* books = dynamic_cast<TfrmAddZD*>(list->AddZDForm());
+    ASSERT_NE(books, nullptr);
+    EXPECT_EQ(frmAddZD, books);
+    books->cxbtnReturnClick();
+    EXPECT_EQ(list->cxpgZDInfo->currentIndex(), 0);
+
+    int mode = -1;
+    QString shown;
+    WhenModalOf<TfrmSendZDDetail>([&](TfrmSendZDDetail* detail) {
+        mode = detail->Mode;
+        shown = detail->AforderId;
+        detail->reject();
+    });
+    list->cxgrdtvSendZDColumnMemoPropertiesButtonClick(0);
+    EXPECT_EQ(mode, 3);
+    EXPECT_EQ(shown, "Z1");
 }
 
 } // namespace
