@@ -5,6 +5,7 @@
 #include "grid/QVGrid.h"
 #include "ordering/OrderingForms.h"
 #include "ordering/OrderingRules.h"
+#include "ordering/fmBookOrder.h"
 #include "ordering/fmBookOrderNew.h"
 #include "ordering/fmLookOrderBook.h"
 #include "subscription/SubscriptionForms.h"
@@ -343,6 +344,63 @@ TEST_F(SubscriptionTest, TheDialogOpensByItsKeyAndReturnsTheState) {
 
     WhenModalOf<TfrmZDtoOrder>([](TfrmZDtoOrder* form) { form->reject(); });
     EXPECT_EQ(OpenZDtoOrder(nullptr, QVariantList{"A1", "春季征订", "S1名", "S1", QString()}), 0);
+}
+
+TEST_F(SubscriptionTest, TheOrderingFormsSheetTabOpensTheDialogByItsKey) {
+    const QString sheets =
+        "<message><head successful=\"1\"/><body><aforderList>"
+        "<aforder aforderId=\"A1\" aforderNo=\"Z1\" aforderTitle=\"春季征订\" supplierId=\"S1\" "
+        "supplierName=\"S1名\" createTime=\"20140305102030\" status=\"0\"/>"
+        "<aforder aforderId=\"A2\" aforderNo=\"Z2\" aforderTitle=\"秋季征订\" supplierId=\"S1\" "
+        "supplierName=\"S1名\" createTime=\"20140305102030\" status=\"2\"/>"
+        "</aforderList></body></message>";
+    sim().setUrlReply("/aforder.html", sheets);
+    sim().setUrlReply("/aforder/updateStatus.html", kOrderAccepted);
+    sim().setUrlReply("/combook.html", "<message><head successful=\"1\"/><body><bookResult><books "
+                                       "supplierId=\"S1\"></books></bookResult></body></message>");
+    std::map<QString, TSubscriptionDialogOpener> dialogs;
+    RegisterSubscriptionDialogs(dialogs);
+    std::map<QString, TFormFactory> forms;
+    RegisterOrderingForms(forms, {},
+                          [&dialogs](QWidget* AParent, const QString& AKey, const QVariant& AParam) {
+                              return dialogs.at(AKey)(AParent, AParam);
+                          });
+    std::unique_ptr<TfrmBookOrder, TFormDeleter> ordering(
+        dynamic_cast<TfrmBookOrder*>(forms.at("TfrmBookOrder")(nullptr, QVariant())));
+    ordering->show();
+    Pump(100);
+    ordering->btnSearchZDClick();
+    ASSERT_EQ(ordering->SheetList()->RecordCount(), 2);
+    const auto state = [&](int ARow) { return Cell(*ordering->SheetList(), ARow, "TOTAL_STATUS"); };
+
+    // Closed without ordering: seen.
+    WhenModalOf<TfrmZDtoOrder>([](TfrmZDtoOrder* dialog) {
+        WaitFor([dialog] { return !dialog->Lines().IsEmpty(); });
+        dialog->reject();
+    });
+    ordering->ToOrder(0);
+    ASSERT_EQ(RequestsAt("/aforder/updateStatus.html").size(), 1u);
+    const TRecordedRequest update = RequestsAt("/aforder/updateStatus.html").back();
+    const auto part = [&update](const char* AName) {
+        for (const auto& [name, value] : update.Parts)
+            if (name == QLatin1String(AName))
+                return QString::fromUtf8(value);
+        return update.value(QString::fromLatin1(AName));
+    };
+    EXPECT_EQ(part("aforderId"), "A1");
+    EXPECT_EQ(part("status"), "1");
+    EXPECT_EQ(state(0), "1");
+
+    // Ordered already: an order in the dialog changes nothing.
+    PutInCart("S1", "Q1", "B1", 25.5, "5");
+    WhenModalOf<TfrmZDtoOrder>([this](TfrmZDtoOrder* dialog) {
+        WaitFor([dialog] { return !dialog->Lines().IsEmpty(); });
+        OrderInViewer({{"S1", 0}});
+        dialog->btnOrderBookClick();
+    });
+    ordering->ToOrder(1);
+    EXPECT_EQ(RequestsAt("/aforder/updateStatus.html").size(), 1u);
+    EXPECT_EQ(state(1), "2");
 }
 
 /// The received sheets opened by their key: A1 "0", A2 "1", A3 "2" of 40 sheets (three pages).
