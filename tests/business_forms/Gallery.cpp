@@ -22,6 +22,7 @@
 #include "SubscriptionListGallery.h"
 #include "THAccessUtils.h"
 #include "TestDatabase.h"
+#include "UserAdminGallery.h"
 #include "account/SelectLbl.h"
 #include "boxes/MsgBoxUtils.h"
 #include "database/uDBUtils.h"
@@ -578,6 +579,7 @@ int main(int argc, char** argv) {
         test::ShootPartnerForms(gallery, simulator);
         test::ShootCatalogue(gallery, simulator);
         test::ShootCompanyForms(gallery, simulator);
+        test::ShootUserAdminForms(gallery, simulator);
         test::ShootSubscriptionCompose(gallery, simulator);
         test::ShootSubscriptionLists(gallery, simulator);
         www.clear();
