@@ -171,4 +171,27 @@ TFlowPlacement FlowItems(const std::vector<int>& AWidths, int AStartX, int ATop,
     return placement;
 }
 
+TPageBarRules::TButtons TPageBarRules::Buttons(int APage, int APageCount) {
+    TButtons buttons;
+    if (APageCount < 2)
+        return buttons;
+    buttons.Jump = true;
+    buttons.Previous = APage >= 2;
+    buttons.Next = APage < APageCount;
+    return buttons;
+}
+
+QString TPageBarRules::CheckJump(const QString& AText, int APageCount, int& APage) {
+    bool ok = false;
+    int page = AText.trimmed().toInt(&ok);
+    if (!ok)
+        page = 0;
+    if (page < 1)
+        return QStringLiteral("请输入大于0的跳转页数！");
+    if (page > APageCount)
+        return QStringLiteral("当前页数不能超过 ") + QString::number(APageCount) + QStringLiteral("页。");
+    APage = page;
+    return {};
+}
+
 } // namespace tessaro

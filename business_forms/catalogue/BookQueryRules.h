@@ -122,4 +122,17 @@ struct TFlowPlacement {
 TFlowPlacement FlowItems(const std::vector<int>& AWidths, int AStartX, int ATop, int AStep, int AGap,
                          int AWidth);
 
+/// Paging over a list whose total is known: which buttons a page of a page count enables, and the
+/// check of a typed jump.
+class TPageBarRules {
+public:
+    struct TButtons {
+        bool Previous = false, Next = false, Jump = false;
+        bool operator==(const TButtons&) const = default;
+    };
+    static TButtons Buttons(int APage, int APageCount);
+    /// The page the jump box asks for (trimmed, 0 when no number), or the refusal text (APage untouched).
+    static QString CheckJump(const QString& AText, int APageCount, int& APage);
+};
+
 } // namespace tessaro

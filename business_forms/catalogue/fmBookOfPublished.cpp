@@ -217,58 +217,12 @@ void TfrmBookOfPublished::EditBook(int ARow) {
         Search();
 }
 
-QPoint TfrmBookOfPublished::PopupPosition(const QPoint& AScreenPos) const {
-    const QPoint client = mapFromGlobal(AScreenPos);
-    const int bottom = pnlBottom->mapTo(this, QPoint(0, pnlBottom->height())).y();
-    QPoint position = AScreenPos;
-    if (PopupOpensAbove(bottom, client.y()))
-        position.ry() -= 313;
-    return position;
-}
-
-void TfrmBookOfPublished::ShowBookPopup(int ARow, const QPoint& AScreenPos) {
-    if (!FBooks || ARow < 0 || ARow >= FBooks->RecordCount())
-        return;
-    FBooks->SetRecNo(ARow + 1);
-    const int version = FBooks->FieldByName(QStringLiteral("VERSION")).AsInteger();
-    OpenBookEditShow(this, FBooks, PopupPosition(AScreenPos), version == 1 ? 1 : 0);
-}
-
 void TfrmBookOfPublished::CellClicked(const QModelIndex& AIndex) {
     const TDatasetTableModel& model = cxtvComBook->Model();
     if (AIndex.column() == model.ColumnOfField(QStringLiteral("BOOK_NAME")))
         ShowBookPopup(AIndex.row(), QCursor::pos());
     else if (AIndex.column() == model.ColumnOfField(QStringLiteral("RESUME")))
         EditBook(AIndex.row());
-}
-
-void TfrmBookOfPublished::LayBadges() {
-    if (!FBooks || FBooks->IsEmpty())
-        return;
-    QTableView* view = cxtvComBook->View();
-    const int column = cxtvComBook->Model().ColumnOfField(QStringLiteral("BOOK_NAME"));
-    const int idField = FBooks->FieldIndex(QStringLiteral("BOOK_ID"));
-    const int typesField = FBooks->FieldIndex(QStringLiteral("COMMEND_TYPES"));
-    for (int row = 0; row < FBooks->RecordCount(); ++row) {
-        const QString id = FBooks->ValueAt(row, idField).toString();
-        const auto badges = BookBadges(FBooks->ValueAt(row, typesField).toString());
-        if (badges.empty()) {
-            VisibleGridImg(id + QStringLiteral(":1"), column, true);
-            continue;
-        }
-        int shift = 0;
-        for (const auto& [file, tag] : badges) {
-            QLabel* badge =
-                CreateGridImg(view, row, column, QStringLiteral("BOOK_ID"), id + u':' + tag,
-                              AppResourcePath(QStringLiteral("Skin/") + file), view->viewport(), {});
-            if (!badge)
-                continue;
-            badge->setObjectName(QStringLiteral("badge_") + id + u'_' + tag);
-            badge->setProperty("Badge", file);
-            badge->move(badge->x() - shift, badge->y());
-            shift += badge->width() + 2;
-        }
-    }
 }
 
 } // namespace tessaro

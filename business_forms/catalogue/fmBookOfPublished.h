@@ -22,12 +22,6 @@ public:
     void btnCommendClick();
     /// "编辑" of a row (0-based): the editor for its book; 6 reloads.
     void EditBook(int ARow);
-    /// A click on a row's book name at the screen position: the cover popup.
-    void ShowBookPopup(int ARow, const QPoint& AScreenPos);
-    /// Where the popup of a click at the screen position opens.
-    QPoint PopupPosition(const QPoint& AScreenPos) const;
-    /// Lays the badges of the shown rows again.
-    void LayBadges();
 
     QString SortKey() const { return FSortKey; }
     QPushButton* SortButton(TBookSortKeys::TButton AButton) const { return FSortButtons[AButton]; }

@@ -3,8 +3,10 @@
 #include "AccessManagerGlobals.h"
 #include "Definition.h"
 #include "boxes/MsgBoxUtils.h"
+#include "catalogue/fmBookEditShow.h"
 #include "forms/FormGuard.h"
 #include "grid/QVGrid.h"
+#include "settings/uAppPaths.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -396,6 +398,52 @@ void TfrmComBookPage::SearchOnEnter(QLineEdit* AEdit, bool AOnlyWhileEnabled) {
         if (!AOnlyWhileEnabled || btnSearch->isEnabled())
             RunGuarded(QStringLiteral("btnSearchClick"), [this] { btnSearchClick(); });
     });
+}
+
+QPoint TfrmComBookPage::PopupPosition(const QPoint& AScreenPos) const {
+    const QPoint client = mapFromGlobal(AScreenPos);
+    const int bottom = pnlBottom->mapTo(this, QPoint(0, pnlBottom->height())).y();
+    QPoint position = AScreenPos;
+    if (PopupOpensAbove(bottom, client.y()))
+        position.ry() -= 313;
+    return position;
+}
+
+void TfrmComBookPage::ShowBookPopup(int ARow, const QPoint& AScreenPos) {
+    if (!FBooks || ARow < 0 || ARow >= FBooks->RecordCount())
+        return;
+    FBooks->SetRecNo(ARow + 1);
+    const int version = FBooks->FieldByName(QStringLiteral("VERSION")).AsInteger();
+    OpenBookEditShow(this, FBooks, PopupPosition(AScreenPos), version == 1 ? 1 : 0);
+}
+
+void TfrmComBookPage::LayBadges() {
+    if (!FBooks || FBooks->IsEmpty())
+        return;
+    QTableView* view = cxtvComBook->View();
+    const int column = cxtvComBook->Model().ColumnOfField(QStringLiteral("BOOK_NAME"));
+    const int idField = FBooks->FieldIndex(QStringLiteral("BOOK_ID"));
+    const int typesField = FBooks->FieldIndex(QStringLiteral("COMMEND_TYPES"));
+    for (int row = 0; row < FBooks->RecordCount(); ++row) {
+        const QString id = FBooks->ValueAt(row, idField).toString();
+        const auto badges = BookBadges(FBooks->ValueAt(row, typesField).toString());
+        if (badges.empty()) {
+            VisibleGridImg(id + QStringLiteral(":1"), column, true);
+            continue;
+        }
+        int shift = 0;
+        for (const auto& [file, tag] : badges) {
+            QLabel* badge =
+                CreateGridImg(view, row, column, QStringLiteral("BOOK_ID"), id + u':' + tag,
+                              AppResourcePath(QStringLiteral("Skin/") + file), view->viewport(), {});
+            if (!badge)
+                continue;
+            badge->setObjectName(QStringLiteral("badge_") + id + u'_' + tag);
+            badge->setProperty("Badge", file);
+            badge->move(badge->x() - shift, badge->y());
+            shift += badge->width() + 2;
+        }
+    }
 }
 
 } // namespace tessaro

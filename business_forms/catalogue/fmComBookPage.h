@@ -48,6 +48,12 @@ public:
     const TBookQueryCondRecord& LastCondition() const { return FCondition; }
     /// The text the grid shows when the page is empty.
     QString EmptyText() const;
+    /// A click on a row's book name at the screen position: the cover popup.
+    void ShowBookPopup(int ARow, const QPoint& AScreenPos);
+    /// Where the popup of a click at the screen position opens.
+    QPoint PopupPosition(const QPoint& AScreenPos) const;
+    /// Lays the recommend-type badges of the shown rows over their book names again.
+    void LayBadges();
 
     QWidget* pnlTop = nullptr;
     QWidget* grpDetail = nullptr;

@@ -963,7 +963,8 @@ void TfrmBookOrder::ToOrder(int ARow) {
                                 Text(*FSheets, ARow, "QQ")};
     const int result = OpenModalByKey ? OpenModalByKey(this, QStringLiteral("TfrmZDtoOrder"), param) : 0;
     const QString next = SheetStateAfterOrder(state, result > 0 ? QString::number(result) : QString());
-    if (next.isEmpty())
+    // The row moves on only once the platform took the new state.
+    if (next.isEmpty() || !OrderAccess->UpdateZDStatus(id, next))
         return;
     for (int row = 0; row < FSheets->RecordCount(); ++row)
         if (Text(*FSheets, row, "ORDER_ID") == id) {
@@ -971,7 +972,6 @@ void TfrmBookOrder::ToOrder(int ARow) {
             EditRow(*FSheets,
                     [&] { FSheets->FieldByName(QStringLiteral("TOTAL_STATUS")).SetAsString(next); });
         }
-    OrderAccess->UpdateZDStatus(id, next);
 }
 
 } // namespace tessaro

@@ -288,14 +288,17 @@ int OpenLookOrderBook(QWidget* AParent, const QVariant& AParam) {
     viewer->OrderKind = 0;
     viewer->ShowType = 2;
     const int result = viewer->exec();
-    if (result == 9) {
-        const QString supplier = viewer->ReturnSupplierId + u';' + viewer->ReturnSupplierName;
-        const qintptr answer = SendWindowMessageToForm(QStringLiteral("frmBookOrderNew"),
-                                                       TWindowMessage{WM_REFRESH_DATA, 11, 0, {}, supplier});
-        if (answer <= 0)
-            SendWindowMessage(MainFormHandle.load(), TWindowMessage{WM_OPEN_BOOK_ORDER, 11, 0, {}, supplier});
-    }
+    if (result == 9)
+        HandSupplierToOrdering(viewer->ReturnSupplierId + u';' + viewer->ReturnSupplierName);
     return result;
+}
+
+void HandSupplierToOrdering(const QString& ASupplierText) {
+    const qintptr answer = SendWindowMessageToForm(QStringLiteral("frmBookOrderNew"),
+                                                   TWindowMessage{WM_REFRESH_DATA, 11, 0, {}, ASupplierText});
+    if (answer <= 0)
+        SendWindowMessage(MainFormHandle.load(),
+                          TWindowMessage{WM_OPEN_BOOK_ORDER, 11, 0, {}, ASupplierText});
 }
 
 } // namespace tessaro

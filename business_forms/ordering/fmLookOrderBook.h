@@ -94,4 +94,8 @@ extern QPointer<TfrmLookOrderBook> frmLookOrderBook;
 /// WM_OPEN_BOOK_ORDER (11) to the main window when no open form took it. Returns the modal result.
 int OpenLookOrderBook(QWidget* AParent, const QVariant& AParam);
 
+/// Asks for the ordering form of the supplier ("id;name"): WM_REFRESH_DATA (11) to the open form, and
+/// WM_OPEN_BOOK_ORDER (11) to the main window when no open form took it.
+void HandSupplierToOrdering(const QString& ASupplierText);
+
 } // namespace tessaro

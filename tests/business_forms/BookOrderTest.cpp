@@ -442,6 +442,17 @@ TEST_F(BookOrderTest, TheSheetToOrderDialogMovesTheSheetOn) {
     EXPECT_EQ(Key(Last("/aforder/updateStatus.html"), "status"), "2");
 }
 
+TEST_F(BookOrderTest, ARefusedStateAfterTheSheetToOrderDialogKeepsTheRow) {
+    TfrmBookOrder& ordering = Open();
+    ordering.btnSearchZDClick();
+    sim().setUrlReply("/aforder/updateStatus.html", kOrderRefused);
+    const int shown = Texts().size();
+    ordering.ToOrder(0);
+    EXPECT_EQ(RequestsAt("/aforder/updateStatus.html").size(), 1u);
+    EXPECT_EQ(SheetStates(), (QStringList{"0", "1", "2", "0"}));
+    EXPECT_EQ(Texts().size(), shown);
+}
+
 TEST_F(BookOrderTest, TheSentOrderTabDeletesWithoutAQuestion) {
     sim().setUrlReply("/sendOrder.html",
                       "<message><head successful=\"1\"/><body><sendOrders>"

@@ -20,6 +20,8 @@
 #include "PlatformSimulator.h"
 #include "QuillonParam.h"
 #include "StatementLedger.h"
+#include "SubscriptionComposeGallery.h"
+#include "SubscriptionListGallery.h"
 #include "THAccessUtils.h"
 #include "TestDatabase.h"
 #include "UploadFormsGallery.h"
@@ -584,6 +586,8 @@ int main(int argc, char** argv) {
         test::ShootLogOnLogAndMessages(gallery, simulator);
         test::ShootB2CUpLoad(gallery, simulator);
         test::ShootUploadForms(gallery);
+        test::ShootSubscriptionCompose(gallery, simulator);
+        test::ShootSubscriptionLists(gallery, simulator);
         www.clear();
         wwwLogInUserOrPass = QString();
     }
