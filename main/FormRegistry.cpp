@@ -3,6 +3,7 @@
 #include "BrannicForms.h"
 #include "MainFormMaintenance.h"
 #include "catalogue/CatalogueForms.h"
+#include "catalogue/UploadForms.h"
 #include "catalogue/fmBookConflictHandler.h"
 #include "company/CompanyForms.h"
 #include "fmSetDataBase.h"
@@ -14,6 +15,7 @@
 #include "partners/fmSelectFactoryByNet.h"
 #include "plans/HandheldReturnForms.h"
 #include "received/ReceivedForms.h"
+#include "subscription/SubscriptionForms.h"
 
 namespace tessaro {
 
@@ -32,22 +34,26 @@ void RegisterAllForms(std::map<QString, TFormFactory>& ARegistry) {
     RegisterReceivedDocumentForms(ARegistry);
     RegisterHandheldReturnForms(ARegistry);
     RegisterCatalogueForms(ARegistry);
-    RegisterOrderingForms(
-        ARegistry,
-        [](QWidget* AParent, int AShowType, QString& ACompanyId, QString& ACompanyName) {
-            return OpenSelectFactoryByNet(AParent, AShowType, ACompanyId, ACompanyName);
-        },
-        [](QWidget*, const QString& AKey, const QVariant& AParam) {
-            return OpenThroughMainWindow(AKey, AParam);
-        });
+    const TSupplierPickerOpener picker = [](QWidget* AParent, int AShowType, QString& ACompanyId,
+                                            QString& ACompanyName) {
+        return OpenSelectFactoryByNet(AParent, AShowType, ACompanyId, ACompanyName);
+    };
+    RegisterOrderingForms(ARegistry, picker, [](QWidget*, const QString& AKey, const QVariant& AParam) {
+        return OpenThroughMainWindow(AKey, AParam);
+    });
     RegisterPartnerForms(ARegistry, OpenThroughMainWindow);
     RegisterCompanyForms(ARegistry);
+    RegisterStockAndCategoryForms(ARegistry);
+    RegisterSubscriptionForms(ARegistry, picker);
 }
 
 void RegisterAllModals(std::map<QString, TModalOpener>& ARegistry) {
     RegisterMaintenanceModals(ARegistry);
     RegisterPartnerDialogs(ARegistry);
     RegisterCompanyDialogs(ARegistry);
+    RegisterSubscriptionDialogs(ARegistry);
+    ARegistry[QStringLiteral("TfrmUpStock")] = OpenUpStock;
+    ARegistry[QStringLiteral("TfrmBookType")] = OpenBookType;
     ARegistry[QStringLiteral("TfrmSetDataBase")] = [](QWidget* AParent, const QVariant&) {
         return NewForm<TfrmSetDataBase>(AParent)->exec();
     };

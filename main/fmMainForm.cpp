@@ -58,6 +58,7 @@ public:
         // A name no sender asks for, so messages meant for the real form find nothing.
         setObjectName(QStringLiteral("TfrmPlaceholder%1").arg(++number));
         setWindowTitle(AKey);
+        pnlPage->hide();
         auto* layout = new QVBoxLayout(pnlContent);
         auto* text = new QLabel(PlaceholderText(AKey), pnlContent);
         text->setObjectName(QStringLiteral("lblPlaceholder"));

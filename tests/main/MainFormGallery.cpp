@@ -1,5 +1,5 @@
-// Renders the main window with its navigation page, a placeholder tab, the close prompt and the
-// running-task dialog offscreen into PNG files.
+// Renders the main window with its navigation page, the placeholder tab of an unregistered form, the close
+// prompt and the running-task dialog offscreen into PNG files.
 //   OrdwickMainFormGallery <output folder>
 #include "ApplicationComposition.h"
 #include "FormRegistry.h"
@@ -99,6 +99,9 @@ int main(int argc, char** argv) {
              {std::pair{WM_ORDER_COUNT, 12}, std::pair{WM_RATION_COUNT, 3}, std::pair{WM_UPORDER_COUNT, 5},
               std::pair{WM_CLIENT_NOMATCH_COUNT, 2}, std::pair{WM_PENDING_BOOK_COUNT, 7}})
             SendWindowMessage(main.Handle(), TWindowMessage{msg, value, 0, {}, {}});
+        // Every form is registered; without its registration a tab shows the placeholder instead.
+        TfrmMainForm::FormRegistry().erase(QStringLiteral("TfrmBookType"));
+        TfrmMainForm::FormRegistry().erase(QStringLiteral("frmBookType"));
         main.OpenFormByName(QStringLiteral("frmBookType"));
         QTest::qWait(1500);
         gallery.Shoot(main, QStringLiteral("TfrmMainForm"));
