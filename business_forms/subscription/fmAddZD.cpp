@@ -103,21 +103,7 @@ TfrmAddZD::TfrmAddZD(QWidget* AOwner, const QVariant& AParam) : TfrmComBookPage(
     typeCaption->move(0, 5);
     topLayout->insertWidget(1, pnlType);
 
-    const QStringList names{QStringLiteral("btnCreateTime"), QStringLiteral("btnPublistDate"),
-                            QStringLiteral("btnPrice"), QStringLiteral("btnErpBookCode"),
-                            QStringLiteral("btnStoreTime")};
-    for (int i = 0; i < TBookSortKeys::sbCount; ++i) {
-        auto* button = new QPushButton(pnlTop);
-        button->setObjectName(names[i]);
-        button->setFlat(true);
-        SortRow->addWidget(button);
-        const auto sort = static_cast<TBookSortKeys::TButton>(i);
-        connect(button, &QPushButton::clicked, this,
-                [this, sort] { RunGuarded(QStringLiteral("SortClick"), [&] { SortClick(sort); }); });
-        FSortButtons[i] = button;
-        SetSortPicture(sort, TBookSortKeys::Entry(sort).Neutral);
-    }
-    SortRow->addStretch(1);
+    AddSortButtons();
 
     btnPriorPage->setText(QStringLiteral("上页"));
     btnNextPage->setText(QStringLiteral("下页"));
@@ -277,10 +263,7 @@ void TfrmAddZD::AfterQuery(bool, bool AHasRows) {
     SetEnable(true);
     if (FShowPlatformKey) {
         FSortKey = FCondition.OrderBy;
-        for (int i = 0; i < TBookSortKeys::sbCount; ++i) {
-            const auto sort = static_cast<TBookSortKeys::TButton>(i);
-            SetSortPicture(sort, TBookSortKeys::PictureOf(sort, FSortKey));
-        }
+        ShowSortKey(FSortKey);
         FShowPlatformKey = false;
     }
     LayBadges();
@@ -355,22 +338,10 @@ void TfrmAddZD::btnOkClick() {
     edtPage->clear();
 }
 
-void TfrmAddZD::SetSortPicture(TBookSortKeys::TButton AButton, TImgType AType) {
-    FormUI().LoadImg(FSortButtons[AButton], AType);
-    FSortButtons[AButton]->setProperty("ImgType", static_cast<int>(AType));
-}
-
-void TfrmAddZD::SortClick(TBookSortKeys::TButton AButton) {
-    FSortButtons[AButton]->setEnabled(false);
+void TfrmAddZD::SortSearch() {
     FPage = 1;
-    FSortKey = TBookSortKeys::Next(AButton, FSortKey);
-    for (int i = 0; i < TBookSortKeys::sbCount; ++i) {
-        const auto sort = static_cast<TBookSortKeys::TButton>(i);
-        SetSortPicture(sort, TBookSortKeys::PictureOf(sort, FSortKey));
-    }
     Search();
     ShowPageBar();
-    FSortButtons[AButton]->setEnabled(!FBooks->IsEmpty());
 }
 
 void TfrmAddZD::GetCommendType() {
