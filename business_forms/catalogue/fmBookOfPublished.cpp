@@ -62,12 +62,7 @@ TfrmBookOfPublished::TfrmBookOfPublished(QWidget* AOwner, const QVariant& AParam
     connect(view, &QTableView::clicked, this, [this](const QModelIndex& AIndex) {
         RunGuarded(QStringLiteral("cxtvComBookClick"), [&] { CellClicked(AIndex); });
     });
-    // Badges sit over cells: a scroll removes them and they are laid again where the rows now are.
-    for (QScrollBar* bar : {view->verticalScrollBar(), view->horizontalScrollBar()})
-        connect(bar, &QScrollBar::valueChanged, this, [this] {
-            DestroyAllGridImg();
-            QTimer::singleShot(0, this, [this] { LayBadges(); });
-        });
+    RelayBadgesOnScroll();
 }
 
 void TfrmBookOfPublished::FormShow() {

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace tessaro {
@@ -444,6 +445,16 @@ void TfrmComBookPage::LayBadges() {
             shift += badge->width() + 2;
         }
     }
+}
+
+void TfrmComBookPage::RelayBadgesOnScroll() {
+    // Badges sit over cells: a scroll removes them and they are laid again where the rows now are.
+    const QTableView* view = cxtvComBook->View();
+    for (QScrollBar* bar : {view->verticalScrollBar(), view->horizontalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this, [this] {
+            DestroyAllGridImg();
+            QTimer::singleShot(0, this, [this] { LayBadges(); });
+        });
 }
 
 void TfrmComBookPage::AddSortButtons() {

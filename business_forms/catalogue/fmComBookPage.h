@@ -135,6 +135,8 @@ protected:
     void HideCategories();
     /// Shows the page number after a search that ran.
     void ShowPageNo();
+    /// Lays the badges again after the grid scrolled.
+    void RelayBadgesOnScroll();
     /// Adds the five sort buttons to the sort row, in their neutral pictures.
     void AddSortButtons();
     /// Shows the pictures of the key in force on the five sort buttons.

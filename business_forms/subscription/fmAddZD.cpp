@@ -158,12 +158,7 @@ TfrmAddZD::TfrmAddZD(QWidget* AOwner, const QVariant& AParam) : TfrmComBookPage(
     connect(view, &QTableView::clicked, this, [this](const QModelIndex& AIndex) {
         RunGuarded(QStringLiteral("cxtvComBookClick"), [&] { CellClicked(AIndex); });
     });
-    // Badges sit over cells: a scroll removes them and they are laid again where the rows now are.
-    for (QScrollBar* bar : {view->verticalScrollBar(), view->horizontalScrollBar()})
-        connect(bar, &QScrollBar::valueChanged, this, [this] {
-            DestroyAllGridImg();
-            QTimer::singleShot(0, this, [this] { LayBadges(); });
-        });
+    RelayBadgesOnScroll();
 
     std::unique_ptr<Dataset> page;
     BookEditAccess->InitDSBookQuery(page, FSelection);
