@@ -40,6 +40,8 @@ TPartnerSearchBar AddPartnerSearchBar(QWidget* AParent, const QString& ANameCapt
 
 TfrmPartnerListBase::TfrmPartnerListBase(QWidget* AOwner, const QVariant& AParam)
     : TfrmTableForm(AOwner, AParam) {
+    // The partner lists show every row at once; the base's page bar would report an empty count.
+    pnlPage->hide();
     cxgrdList = new TQVGrid(pnlContent);
     cxgrdList->setObjectName(QStringLiteral("cxgrdList"));
     connect(cxgrdList->View(), &QTableView::clicked, this, [this](const QModelIndex& AIndex) {

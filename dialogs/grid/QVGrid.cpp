@@ -1,5 +1,6 @@
 #include "grid/QVGrid.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -91,10 +92,31 @@ TQVGrid::~TQVGrid() = default;
 
 void TQVGrid::PrepareView(QTableView* AView, TDatasetTableModel* AModel,
                           const std::vector<TGridColumn>& AColumns) {
+    std::vector<int> widths;
     for (int c = 0; c < AModel->columnCount(); ++c)
-        AView->setColumnWidth(
-            c, c < static_cast<int>(AColumns.size()) ? AColumns[static_cast<std::size_t>(c)].Width : 80);
+        widths.push_back(c < static_cast<int>(AColumns.size()) ? AColumns[static_cast<std::size_t>(c)].Width
+                                                               : 80);
+    FFormUI->SetColumnWidths(AView, widths);
     FFormUI->IniGridUI(AView);
+    // A view bound before its first layout has only a default width to spread over.
+    if (!AView->isVisible()) {
+        FSpreadWhenShown.insert(AView);
+        AView->installEventFilter(this);
+    } else {
+        FSpreadWhenShown.erase(AView);
+    }
+}
+
+bool TQVGrid::eventFilter(QObject* AWatched, QEvent* AEvent) {
+    if ((AEvent->type() == QEvent::Show || AEvent->type() == QEvent::Resize) &&
+        FSpreadWhenShown.count(AWatched)) {
+        auto* view = static_cast<QTableView*>(AWatched);
+        if (view->isVisible()) {
+            FSpreadWhenShown.erase(AWatched);
+            FFormUI->SetGridSize(view);
+        }
+    }
+    return QWidget::eventFilter(AWatched, AEvent);
 }
 
 void TQVGrid::SetDataset(Dataset* ADataset, std::vector<TGridColumn> AColumns) {

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace tessaro {
 
@@ -64,6 +65,9 @@ public:
     /// Filters the detail by the master row (0-based; -1 shows none).
     void ShowDetailOf(int AMasterRow);
 
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
 private:
     void PrepareView(QTableView* AView, TDatasetTableModel* AModel, const std::vector<TGridColumn>& AColumns);
 
@@ -76,6 +80,8 @@ private:
     TDatasetTableModel* FDetailModel = nullptr;
     QString FMasterKey;
     QString FDetailKey;
+    /// Views bound before they were laid out: their widths are spread again once they show.
+    std::set<const QObject*> FSpreadWhenShown;
 };
 
 } // namespace tessaro

@@ -214,6 +214,7 @@ constexpr std::array<TImgFile, ImgTypeCount> ImgFiles = {{{"Main/", "client"},
                                                           {"Table/Book/", "EditBkOkFocus"}}};
 
 constexpr int HeaderPieceWidth = 1270;
+constexpr const char* kSizingHooked = "tessaroSizingHooked";
 
 void logMissingPicture(const QString& ARoutine, const QString& AFileName, const QString& AReason) {
     CreateErrorLogInfo(nullptr, ARoutine + QString::number(GetRandomCount(1)), ARoutine,
@@ -332,11 +333,25 @@ void TFormUI::IniGridUI(QTableView* AView) {
     AView->verticalHeader()->setFixedWidth(IndicatorWidth);
     AView->horizontalHeader()->setFixedHeight(HeaderHeight);
     SetGridSize(AView);
+    // A grid is set up again on every rebind: one handler per view, or each resize would spread
+    // the widths as many times over.
+    if (AView->property(kSizingHooked).toBool())
+        return;
+    AView->setProperty(kSizingHooked, true);
     QObject::connect(AView->horizontalHeader(), &QHeaderView::sectionResized, AView,
                      [this, AView](int column, int, int) {
                          if (!FSizing)
                              GridCustomOnColumnSizeChanged(AView, column);
                      });
+}
+
+void TFormUI::SetColumnWidths(QTableView* AView, const std::vector<int>& AWidths) {
+    if (!AView)
+        return;
+    FSizing = true;
+    for (std::size_t c = 0; c < AWidths.size(); ++c)
+        AView->setColumnWidth(static_cast<int>(c), AWidths[c]);
+    FSizing = false;
 }
 
 int TFormUI::AvailableWidth(const QTableView* AView) const {

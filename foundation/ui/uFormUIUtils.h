@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QAbstractButton;
 class QLabel;
@@ -263,6 +264,8 @@ public:
     void SetGridSize(QTableView* AView);
     /// After the user gave the column a width: the other visible columns share the rest.
     void GridCustomOnColumnSizeChanged(QTableView* AView, int AColumn);
+    /// Gives the first columns these widths without treating them as the user's resizes.
+    void SetColumnWidths(QTableView* AView, const std::vector<int>& AWidths);
 
     void GridCustomDrawColumnHeader(QPainter& APainter, const QRect& ARect, const QString& ACaption) const;
     /// ARowNumber is 1-based; 0 draws the footer's indicator cell (white, no text).

@@ -74,6 +74,8 @@ protected:
 
 TEST_F(ClientListTest, SearchesListEveryClientOrTheUnjoinedOrTheTextsLiterally) {
     EXPECT_EQ(Ids(), QStringList({"C001", "C002", "C003", "C004", "C005"}));
+    // Unpaged: no page bar claiming an empty count above a full list.
+    EXPECT_TRUE(list->pnlPage->isHidden());
     struct Case {
         const char *name, *address;
         bool unjoined;
@@ -210,6 +212,7 @@ protected:
 };
 
 TEST_F(SupplierListTest, RowsShowJointPermissionAndGreenChannel) {
+    EXPECT_TRUE(list->pnlPage->isHidden());
     EXPECT_EQ(Row("F001"), "已对接/禁止/已开通/取消对接");
     EXPECT_EQ(Row("F002"), "已对接/禁止/已开通/取消对接");
     EXPECT_EQ(Row("F003"), "未对接//未开通/输入邀请码");

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QTableView>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace tessaro::test {
@@ -104,6 +105,40 @@ TEST(GridSizeTest, WidthsSpreadInProportionAndAResizedColumnKeepsItsWidth) {
     // 530 - 180 - 30 - 20 = 300 shared by three equal columns.
     for (const int col : {0, 2, 3})
         EXPECT_EQ(grid.View()->columnWidth(col), 100);
+}
+
+TEST(GridSizeTest, ARebindSpreadsTheWidthsAsTheFirstBindDid) {
+    // Lists bind their grid again on every search: the widths set then are not the user's resizes.
+    auto data = books(2);
+    TQVGrid grid;
+    grid.View()->resize(530, 300);
+    for (int bind = 0; bind < 3; ++bind) {
+        grid.SetDataset(data.get(), bookColumns());
+        for (int col = 0; col < 4; ++col)
+            EXPECT_EQ(grid.View()->columnWidth(col), 120) << bind << "/" << col;
+    }
+    grid.View()->horizontalHeader()->resizeSection(1, 180);
+    for (const int col : {0, 2, 3})
+        EXPECT_EQ(grid.View()->columnWidth(col), 100);
+}
+
+TEST(GridSizeTest, AGridBoundBeforeItsFirstLayoutSpreadsOverItsShownWidth) {
+    auto data = books(2);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* grid = new TQVGrid(&window);
+    layout->addWidget(grid);
+    window.resize(530, 300);
+    grid->SetDataset(data.get(), bookColumns());
+    window.show();
+    ASSERT_EQ(grid->View()->width(), 530);
+    for (int col = 0; col < 4; ++col)
+        EXPECT_EQ(grid->View()->columnWidth(col), 120) << col;
+    // Once shown, the widths are the user's to change: another resize spreads nothing.
+    grid->View()->horizontalHeader()->resizeSection(1, 180);
+    window.resize(800, 300);
+    EXPECT_EQ(grid->View()->columnWidth(1), 180);
 }
 
 TEST(GridSizeTest, NoVisibleWidthChangesNothing) {
