@@ -64,6 +64,19 @@ public:
     }
 };
 
+/// The book name in a link's look: underlined while the mouse is over it.
+class TLinkLookDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* AOption, const QModelIndex& AIndex) const override {
+        QStyledItemDelegate::initStyleOption(AOption, AIndex);
+        if (AOption->state & QStyle::State_MouseOver)
+            AOption->font.setUnderline(true);
+    }
+};
+
 } // namespace
 
 TfrmAddZD::TfrmAddZD(QWidget* AOwner, const QVariant& AParam) : TfrmComBookPage(AOwner, AParam) {
@@ -155,6 +168,8 @@ TfrmAddZD::TfrmAddZD(QWidget* AOwner, const QVariant& AParam) : TfrmComBookPage(
     SetSearchPicture(itPubSearchMutil);
     QTableView* view = cxtvComBook->View();
     view->setMouseTracking(true);
+    view->setItemDelegateForColumn(1, new TPictureDelegate(view));
+    view->setItemDelegateForColumn(2, new TLinkLookDelegate(view));
     connect(view, &QTableView::clicked, this, [this](const QModelIndex& AIndex) {
         RunGuarded(QStringLiteral("cxtvComBookClick"), [&] { CellClicked(AIndex); });
     });
@@ -246,7 +261,6 @@ void TfrmAddZD::BeforeQuery() {
 }
 
 void TfrmAddZD::AfterQuery(bool, bool AHasRows) {
-    cxtvComBook->View()->setItemDelegateForColumn(1, new TPictureDelegate(cxtvComBook->View()));
     TAddZDRules::CheckSelectBook(*FBooks, *FSelection);
     FRestoring = false;
     ShowCount();
