@@ -21,6 +21,7 @@
 #include "SubscriptionComposeGallery.h"
 #include "THAccessUtils.h"
 #include "TestDatabase.h"
+#include "UserAdminGallery.h"
 #include "account/SelectLbl.h"
 #include "boxes/MsgBoxUtils.h"
 #include "database/uDBUtils.h"
@@ -578,6 +579,7 @@ int main(int argc, char** argv) {
         test::ShootCatalogue(gallery, simulator);
         test::ShootCompanyForms(gallery, simulator);
         test::ShootSubscriptionCompose(gallery, simulator);
+        test::ShootUserAdminForms(gallery, simulator);
         www.clear();
         wwwLogInUserOrPass = QString();
     }

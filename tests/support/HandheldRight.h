@@ -20,4 +20,11 @@ inline void GrantHandheld(bool AGrant) {
     OnGetStrRemoteEventEx = {};
 }
 
+/// As GrantHandheld, keeping whatever the remote-call slot was bound to (a console) afterwards.
+inline void GrantHandheldKeepingSlot(bool AGrant) {
+    const auto keep = OnGetStrRemoteEventEx;
+    GrantHandheld(AGrant);
+    OnGetStrRemoteEventEx = keep;
+}
+
 } // namespace tessaro::test
