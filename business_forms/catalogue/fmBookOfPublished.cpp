@@ -45,21 +45,7 @@ TfrmBookOfPublished::TfrmBookOfPublished(QWidget* AOwner, const QVariant& AParam
     setObjectName(QStringLiteral("frmBookOfPublished"));
     setWindowTitle(QStringLiteral("发布的图书"));
     edtKeyWord->setPlaceholderText(QStringLiteral("请输入图书名称/ISBN/出版社/作者"));
-    const QStringList names{QStringLiteral("btnCreateTime"), QStringLiteral("btnPublistDate"),
-                            QStringLiteral("btnPrice"), QStringLiteral("btnErpBookCode"),
-                            QStringLiteral("btnStoreTime")};
-    for (int i = 0; i < TBookSortKeys::sbCount; ++i) {
-        auto* button = new QPushButton(pnlTop);
-        button->setObjectName(names[i]);
-        button->setFlat(true);
-        SortRow->addWidget(button);
-        const auto sort = static_cast<TBookSortKeys::TButton>(i);
-        connect(button, &QPushButton::clicked, this,
-                [this, sort] { RunGuarded(QStringLiteral("SortClick"), [&] { SortClick(sort); }); });
-        FSortButtons[i] = button;
-        SetSortPicture(sort, TBookSortKeys::Entry(sort).Neutral);
-    }
-    SortRow->addStretch(1);
+    AddSortButtons();
     btnCommend =
         AddCommand(QStringLiteral("推荐到..."), QStringLiteral("btnCommend"), [this] { btnCommendClick(); });
     btnDownShelf =
@@ -76,12 +62,7 @@ TfrmBookOfPublished::TfrmBookOfPublished(QWidget* AOwner, const QVariant& AParam
     connect(view, &QTableView::clicked, this, [this](const QModelIndex& AIndex) {
         RunGuarded(QStringLiteral("cxtvComBookClick"), [&] { CellClicked(AIndex); });
     });
-    // Badges sit over cells: a scroll removes them and they are laid again where the rows now are.
-    for (QScrollBar* bar : {view->verticalScrollBar(), view->horizontalScrollBar()})
-        connect(bar, &QScrollBar::valueChanged, this, [this] {
-            DestroyAllGridImg();
-            QTimer::singleShot(0, this, [this] { LayBadges(); });
-        });
+    RelayBadgesOnScroll();
 }
 
 void TfrmBookOfPublished::FormShow() {
@@ -154,34 +135,9 @@ void TfrmBookOfPublished::AfterQuery(bool, bool AHasRows) {
     LayBadges();
 }
 
-void TfrmBookOfPublished::SetSortPicture(TBookSortKeys::TButton AButton, TImgType AType) {
-    FormUI().LoadImg(FSortButtons[AButton], AType);
-    FSortButtons[AButton]->setProperty("ImgType", static_cast<int>(AType));
-}
-
-TImgType TfrmBookOfPublished::PictureOf(const QPushButton* AButton) {
-    return static_cast<TImgType>(AButton->property("ImgType").toInt());
-}
-
 void TfrmBookOfPublished::ShowDefaultOrder() {
     // The record carries the platform's default key back: the creation time, descending.
-    for (int i = 0; i < TBookSortKeys::sbCount; ++i) {
-        const auto sort = static_cast<TBookSortKeys::TButton>(i);
-        SetSortPicture(sort, TBookSortKeys::PictureOf(sort, FCondition.OrderBy));
-    }
-}
-
-void TfrmBookOfPublished::SortClick(TBookSortKeys::TButton AButton) {
-    FSortButtons[AButton]->setEnabled(false);
-    FPager.SetPage(1);
-    FSortKey = TBookSortKeys::Next(AButton, FSortKey);
-    for (int i = 0; i < TBookSortKeys::sbCount; ++i) {
-        const auto sort = static_cast<TBookSortKeys::TButton>(i);
-        SetSortPicture(sort, TBookSortKeys::PictureOf(sort, FSortKey));
-    }
-    Search();
-    ShowPageNo();
-    FSortButtons[AButton]->setEnabled(true);
+    ShowSortKey(FCondition.OrderBy);
 }
 
 void TfrmBookOfPublished::btnDownShelfClick() {

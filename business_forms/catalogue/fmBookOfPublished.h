@@ -16,17 +16,11 @@ public:
     void FormShow() override;
     void FormDestroy() override;
 
-    void SortClick(TBookSortKeys::TButton AButton);
     void btnDownShelfClick();
     void btnDeleteClick();
     void btnCommendClick();
     /// "编辑" of a row (0-based): the editor for its book; 6 reloads.
     void EditBook(int ARow);
-
-    QString SortKey() const { return FSortKey; }
-    QPushButton* SortButton(TBookSortKeys::TButton AButton) const { return FSortButtons[AButton]; }
-    /// The picture a sort button shows.
-    static TImgType PictureOf(const QPushButton* AButton);
 
     QPushButton* btnCommend = nullptr;
     QPushButton* btnDownShelf = nullptr;
@@ -40,11 +34,8 @@ protected:
     QList<QPushButton*> CommandButtons() const override;
 
 private:
-    void SetSortPicture(TBookSortKeys::TButton AButton, TImgType AType);
     void ShowDefaultOrder();
     void CellClicked(const QModelIndex& AIndex);
-    std::array<QPushButton*, TBookSortKeys::sbCount> FSortButtons{};
-    QString FSortKey;
     bool FDefaultOrder = false;
 };
 

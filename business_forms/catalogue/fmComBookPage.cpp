@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace tessaro {
@@ -444,6 +445,61 @@ void TfrmComBookPage::LayBadges() {
             shift += badge->width() + 2;
         }
     }
+}
+
+void TfrmComBookPage::RelayBadgesOnScroll() {
+    // Badges sit over cells: a scroll removes them and they are laid again where the rows now are.
+    const QTableView* view = cxtvComBook->View();
+    for (QScrollBar* bar : {view->verticalScrollBar(), view->horizontalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this, [this] {
+            DestroyAllGridImg();
+            QTimer::singleShot(0, this, [this] { LayBadges(); });
+        });
+}
+
+void TfrmComBookPage::AddSortButtons() {
+    const QStringList names{QStringLiteral("btnCreateTime"), QStringLiteral("btnPublistDate"),
+                            QStringLiteral("btnPrice"), QStringLiteral("btnErpBookCode"),
+                            QStringLiteral("btnStoreTime")};
+    for (int i = 0; i < TBookSortKeys::sbCount; ++i) {
+        auto* button = new QPushButton(pnlTop);
+        button->setObjectName(names[i]);
+        button->setFlat(true);
+        SortRow->addWidget(button);
+        const auto sort = static_cast<TBookSortKeys::TButton>(i);
+        connect(button, &QPushButton::clicked, this,
+                [this, sort] { RunGuarded(QStringLiteral("SortClick"), [&] { SortClick(sort); }); });
+        FSortButtons[i] = button;
+    }
+    SortRow->addStretch(1);
+    ShowSortKey(QString());
+}
+
+void TfrmComBookPage::ShowSortKey(const QString& AKey) {
+    for (int i = 0; i < TBookSortKeys::sbCount; ++i) {
+        const auto sort = static_cast<TBookSortKeys::TButton>(i);
+        const TImgType picture = TBookSortKeys::PictureOf(sort, AKey);
+        FormUI().LoadImg(FSortButtons[i], picture);
+        FSortButtons[i]->setProperty("ImgType", static_cast<int>(picture));
+    }
+}
+
+TImgType TfrmComBookPage::PictureOf(const QPushButton* AButton) {
+    return static_cast<TImgType>(AButton->property("ImgType").toInt());
+}
+
+void TfrmComBookPage::SortClick(TBookSortKeys::TButton AButton) {
+    FSortButtons[AButton]->setEnabled(false);
+    FSortKey = TBookSortKeys::Next(AButton, FSortKey);
+    ShowSortKey(FSortKey);
+    SortSearch();
+    FSortButtons[AButton]->setEnabled(true);
+}
+
+void TfrmComBookPage::SortSearch() {
+    FPager.SetPage(1);
+    Search();
+    ShowPageNo();
 }
 
 } // namespace tessaro

@@ -6,6 +6,7 @@
 #include "grid/DatasetTableModel.h"
 
 #include <QTimer>
+#include <array>
 #include <memory>
 
 class QComboBox;
@@ -54,6 +55,13 @@ public:
     QPoint PopupPosition(const QPoint& AScreenPos) const;
     /// Lays the recommend-type badges of the shown rows over their book names again.
     void LayBadges();
+
+    /// A sort button's click: ascending, then descending, each from the first page.
+    void SortClick(TBookSortKeys::TButton AButton);
+    QString SortKey() const { return FSortKey; }
+    QPushButton* SortButton(TBookSortKeys::TButton AButton) const { return FSortButtons[AButton]; }
+    /// The picture a sort button shows.
+    static TImgType PictureOf(const QPushButton* AButton);
 
     QWidget* pnlTop = nullptr;
     QWidget* grpDetail = nullptr;
@@ -127,6 +135,14 @@ protected:
     void HideCategories();
     /// Shows the page number after a search that ran.
     void ShowPageNo();
+    /// Lays the badges again after the grid scrolled.
+    void RelayBadgesOnScroll();
+    /// Adds the five sort buttons to the sort row, in their neutral pictures.
+    void AddSortButtons();
+    /// Shows the pictures of the key in force on the five sort buttons.
+    void ShowSortKey(const QString& AKey);
+    /// The search after a sort click: the first page.
+    virtual void SortSearch();
     /// Refuses a future date in the box with the text and keeps the focus there.
     void WatchFutureDate(QLineEdit* AEdit, const QString& AMessage);
     /// Runs the search when Enter is pressed in the box (while the search button is enabled, when asked).
@@ -142,6 +158,8 @@ protected:
     TBlindPager FPager;
     TCategoryCascade FCascade;
     TBookQueryCondRecord FCondition;
+    std::array<QPushButton*, TBookSortKeys::sbCount> FSortButtons{};
+    QString FSortKey;
     bool FCollapsed = false;
     bool FUsesCategories = true;
     bool FFillingCategories = false;

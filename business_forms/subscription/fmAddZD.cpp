@@ -64,6 +64,19 @@ public:
     }
 };
 
+/// The book name in a link's look: underlined while the mouse is over it.
+class TLinkLookDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* AOption, const QModelIndex& AIndex) const override {
+        QStyledItemDelegate::initStyleOption(AOption, AIndex);
+        if (AOption->state & QStyle::State_MouseOver)
+            AOption->font.setUnderline(true);
+    }
+};
+
 } // namespace
 
 TfrmAddZD::TfrmAddZD(QWidget* AOwner, const QVariant& AParam) : TfrmComBookPage(AOwner, AParam) {
@@ -103,21 +116,7 @@ TfrmAddZD::TfrmAddZD(QWidget* AOwner, const QVariant& AParam) : TfrmComBookPage(
     typeCaption->move(0, 5);
     topLayout->insertWidget(1, pnlType);
 
-    const QStringList names{QStringLiteral("btnCreateTime"), QStringLiteral("btnPublistDate"),
-                            QStringLiteral("btnPrice"), QStringLiteral("btnErpBookCode"),
-                            QStringLiteral("btnStoreTime")};
-    for (int i = 0; i < TBookSortKeys::sbCount; ++i) {
-        auto* button = new QPushButton(pnlTop);
-        button->setObjectName(names[i]);
-        button->setFlat(true);
-        SortRow->addWidget(button);
-        const auto sort = static_cast<TBookSortKeys::TButton>(i);
-        connect(button, &QPushButton::clicked, this,
-                [this, sort] { RunGuarded(QStringLiteral("SortClick"), [&] { SortClick(sort); }); });
-        FSortButtons[i] = button;
-        SetSortPicture(sort, TBookSortKeys::Entry(sort).Neutral);
-    }
-    SortRow->addStretch(1);
+    AddSortButtons();
 
     btnPriorPage->setText(QStringLiteral("上页"));
     btnNextPage->setText(QStringLiteral("下页"));
@@ -169,15 +168,12 @@ TfrmAddZD::TfrmAddZD(QWidget* AOwner, const QVariant& AParam) : TfrmComBookPage(
     SetSearchPicture(itPubSearchMutil);
     QTableView* view = cxtvComBook->View();
     view->setMouseTracking(true);
+    view->setItemDelegateForColumn(1, new TPictureDelegate(view));
+    view->setItemDelegateForColumn(2, new TLinkLookDelegate(view));
     connect(view, &QTableView::clicked, this, [this](const QModelIndex& AIndex) {
         RunGuarded(QStringLiteral("cxtvComBookClick"), [&] { CellClicked(AIndex); });
     });
-    // Badges sit over cells: a scroll removes them and they are laid again where the rows now are.
-    for (QScrollBar* bar : {view->verticalScrollBar(), view->horizontalScrollBar()})
-        connect(bar, &QScrollBar::valueChanged, this, [this] {
-            DestroyAllGridImg();
-            QTimer::singleShot(0, this, [this] { LayBadges(); });
-        });
+    RelayBadgesOnScroll();
 
     std::unique_ptr<Dataset> page;
     BookEditAccess->InitDSBookQuery(page, FSelection);
@@ -265,7 +261,6 @@ void TfrmAddZD::BeforeQuery() {
 }
 
 void TfrmAddZD::AfterQuery(bool, bool AHasRows) {
-    cxtvComBook->View()->setItemDelegateForColumn(1, new TPictureDelegate(cxtvComBook->View()));
     TAddZDRules::CheckSelectBook(*FBooks, *FSelection);
     FRestoring = false;
     ShowCount();
@@ -277,10 +272,7 @@ void TfrmAddZD::AfterQuery(bool, bool AHasRows) {
     SetEnable(true);
     if (FShowPlatformKey) {
         FSortKey = FCondition.OrderBy;
-        for (int i = 0; i < TBookSortKeys::sbCount; ++i) {
-            const auto sort = static_cast<TBookSortKeys::TButton>(i);
-            SetSortPicture(sort, TBookSortKeys::PictureOf(sort, FSortKey));
-        }
+        ShowSortKey(FSortKey);
         FShowPlatformKey = false;
     }
     LayBadges();
@@ -355,22 +347,10 @@ void TfrmAddZD::btnOkClick() {
     edtPage->clear();
 }
 
-void TfrmAddZD::SetSortPicture(TBookSortKeys::TButton AButton, TImgType AType) {
-    FormUI().LoadImg(FSortButtons[AButton], AType);
-    FSortButtons[AButton]->setProperty("ImgType", static_cast<int>(AType));
-}
-
-void TfrmAddZD::SortClick(TBookSortKeys::TButton AButton) {
-    FSortButtons[AButton]->setEnabled(false);
+void TfrmAddZD::SortSearch() {
     FPage = 1;
-    FSortKey = TBookSortKeys::Next(AButton, FSortKey);
-    for (int i = 0; i < TBookSortKeys::sbCount; ++i) {
-        const auto sort = static_cast<TBookSortKeys::TButton>(i);
-        SetSortPicture(sort, TBookSortKeys::PictureOf(sort, FSortKey));
-    }
     Search();
     ShowPageBar();
-    FSortButtons[AButton]->setEnabled(!FBooks->IsEmpty());
 }
 
 void TfrmAddZD::GetCommendType() {

@@ -33,7 +33,6 @@ public:
     void btnOkClick();
     /// The paging buttons for the page of the page count.
     void SetBtnPageEnable(int APage, int APageCount);
-    void SortClick(TBookSortKeys::TButton AButton);
     /// A click on the recommend-type label of that index.
     void LabelComClick(int AIndex);
     void chkbxCheckAllClick();
@@ -44,8 +43,6 @@ public:
     Dataset& Selection() const { return *FSelection; }
     int Page() const { return FPage; }
     int PageCount() const { return FPageCount; }
-    QString SortKey() const { return FSortKey; }
-    QPushButton* SortButton(TBookSortKeys::TButton AButton) const { return FSortButtons[AButton]; }
     const std::vector<QLabel*>& TypeLabels() const { return FTypeLabels; }
     const QStringList& TypeCodes() const { return FTypeCodes; }
 
@@ -68,6 +65,8 @@ protected:
     QList<QPushButton*> CommandButtons() const override;
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
     qintptr WndProc(const TWindowMessage& AMessage) override;
+    /// A sort click loads page 1 and shows it on the bar.
+    void SortSearch() override;
 
 private:
     void GetCommendType();
@@ -79,11 +78,8 @@ private:
     void ShowCount();
     void OnIsSelectChange(int ARow);
     void CellClicked(const QModelIndex& AIndex);
-    void SetSortPicture(TBookSortKeys::TButton AButton, TImgType AType);
 
     std::unique_ptr<Dataset> FSelection;
-    std::array<QPushButton*, TBookSortKeys::sbCount> FSortButtons{};
-    QString FSortKey;
     bool FShowPlatformKey = false;
     int FPage = 1;
     int FPageCount = 0;

@@ -387,13 +387,18 @@ protected:
 };
 
 TEST_F(SendZDDetailTest, EachNewSheetDrawsItsNumberAndTakesTheServerDateInItsTitle) {
+    // The server's day is put a day away from this machine's, so the title shows which clock it read.
+    const bool morning = QDateTime::currentDateTimeUtc().time().hour() < 12;
+    DBAccess->ExcSql(morning ? "SET TIME ZONE 'Etc/GMT+12'" : "SET TIME ZONE 'Etc/GMT-14'", {});
+    const QDate server = GetServerDate().toQDateTime().date();
+    EXPECT_NE(server, QDate::currentDate());
     auto books = Selection({"B1"});
     auto first = Open(0, books.get());
     auto second = Open(0, books.get());
     EXPECT_EQ(first->cxlblZDTableNo->text(), "ZD1");
     EXPECT_EQ(second->cxlblZDTableNo->text(), "ZD2");
-    EXPECT_EQ(first->cxedtTitle->text(),
-              TSendZDDetailRules::DefaultTitle("ABC", GetServerDate().toQDateTime().date()));
+    EXPECT_EQ(first->cxedtTitle->text(), TSendZDDetailRules::DefaultTitle("ABC", server));
+    DBAccess->ExcSql("RESET TIME ZONE", {});
     EXPECT_EQ(first->cxmMemo->toPlainText(), "");
     EXPECT_TRUE(first->rbAllClient->isChecked());
     EXPECT_FALSE(first->btnAddZDBook->isHidden());
