@@ -14,6 +14,8 @@ TOutgoingFamily Family() {
     f.ItemTable = QStringLiteral("pre_bd_item");
     f.Key = QStringLiteral("bd_id");
     f.Class = QStringLiteral("BD");
+    // Its upload list pages nothing: page 1 without a size lists every document.
+    f.PageSizeOptional = true;
     f.PartnerColumn = QStringLiteral("f_id");
     f.ComType = 1;
     f.MarkTable = DataTable->GetKX_Order();

@@ -19,6 +19,8 @@ TOutgoingFamily Family() {
     f.ItemTable = QStringLiteral("yw_jh_item");
     f.Key = QStringLiteral("jh_id");
     f.Class = QStringLiteral("jt");
+    // Its upload list pages nothing: page 1 without a size lists every document.
+    f.PageSizeOptional = true;
     f.PartnerColumn = QStringLiteral("f_id");
     f.ComType = 1;
     f.MarkTable = DataTable->GetKX_JH();

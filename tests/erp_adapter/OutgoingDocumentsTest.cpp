@@ -195,11 +195,16 @@ TEST_F(OutgoingDocumentsTest, PagesFollowTheIdOrder) {
             EXPECT_GT(page.detail->FieldCount(), 0);
         }
     }
-    // After page 1 the size is required; orders and returns require it on every page.
+    // After page 1 the size is required, for orders and returns too; their upload lists ask for page 1
+    // without a size, which lists every document.
     EXPECT_THROW(PXPage(Query(0, "2", "")), std::invalid_argument);
     TPage page;
+    EXPECT_NO_THROW(TOrderBusiness().GetUpOrderData(*page.main, *page.detail, *page.emptyMain, *page.copy,
+                                                    Query(0, "1", ""), false));
+    EXPECT_NO_THROW(TTHBusiness().GetUpTHData(*page.main, *page.detail, *page.emptyMain, *page.copy,
+                                              Query(0, "1", ""), false));
     EXPECT_THROW(TOrderBusiness().GetUpOrderData(*page.main, *page.detail, *page.emptyMain, *page.copy,
-                                                 Query(), false),
+                                                 Query(0, "2", ""), false),
                  std::invalid_argument);
     EXPECT_EQ(ErrorLog("GetUpOrderData").size(), 1);
     EXPECT_EQ(ErrorLog("GetUpPXData"), QStringList{QStringLiteral("GetUpPXData|取上传批销单数据")});

@@ -48,7 +48,7 @@ TEST(OpenFormTable, StatementEntriesKeepTheirOwnArgumentsAndTabs) {
 
 using MainFormTest = MainFormFixture;
 
-TEST_F(MainFormTest, EveryTabEntryOpensItsFormOrAPlaceholderOnce) {
+TEST_F(MainFormTest, EveryTabEntryOpensItsRegisteredFormOnce) {
     auto& strip = Main().PageControl();
     for (const TOpenFormEntry& entry : OpenFormTable()) {
         if (entry.Kind != TOpenKind::Tab)
@@ -64,18 +64,12 @@ TEST_F(MainFormTest, EveryTabEntryOpensItsFormOrAPlaceholderOnce) {
         auto* form = dynamic_cast<TfrmTableForm*>(tab);
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->TabNumber, entry.TabNumber);
-        if (tab->objectName().startsWith("TfrmPlaceholder")) {
-            auto* text = tab->findChild<QLabel*>("lblPlaceholder");
-            ASSERT_NE(text, nullptr);
-            // Entries of one host share the tab the first of them opened.
-            const auto first =
-                std::find_if(OpenFormTable().begin(), OpenFormTable().end(),
-                             [&](const TOpenFormEntry& E) { return E.FormClass == entry.FormClass; });
-            EXPECT_EQ(text->text(), PlaceholderText(first->KeyText));
-            // Messages meant for the real form do not reach its placeholder.
-            EXPECT_EQ(FindTabFormByName(entry.KeyText), nullptr);
-        }
+        EXPECT_FALSE(tab->objectName().startsWith("TfrmPlaceholder"));
+        EXPECT_FALSE(form->isWindow());
     }
+    // The upload lists of orders and returns ask for every document without a page size.
+    for (const auto& box : boxes.Records())
+        EXPECT_FALSE(box.Text.contains("page size")) << box.Text.toStdString();
     // The statement lists are real forms; the two return keys share the hosts' tabs.
     EXPECT_FALSE(Main().OpenTabOf("frmUpCheckAccount")->objectName().startsWith("TfrmPlaceholder"));
     EXPECT_FALSE(Main().OpenTabOf("frmPXTH")->objectName().startsWith("TfrmPlaceholder"));
@@ -84,6 +78,21 @@ TEST_F(MainFormTest, EveryTabEntryOpensItsFormOrAPlaceholderOnce) {
     const int tabs = strip.count();
     Main().OpenFormByName("no such key");
     EXPECT_EQ(strip.count(), tabs);
+}
+
+TEST_F(MainFormTest, ATabEntryWithoutItsFormShowsAPlaceholderThatTakesNoMessages) {
+    TfrmMainForm::FormRegistry().erase("TfrmBookType");
+    TfrmMainForm::FormRegistry().erase("frmBookType");
+    Main().OpenFormByName("frmBookType");
+    QWidget* tab = Main().OpenTabOf("frmBookType");
+    ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(tab->objectName().startsWith("TfrmPlaceholder"));
+    auto* text = tab->findChild<QLabel*>("lblPlaceholder");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), PlaceholderText("frmBookType"));
+    EXPECT_TRUE(tab->findChild<QWidget*>("pnlPage")->isHidden());
+    // Messages meant for the real form do not reach its placeholder.
+    EXPECT_EQ(FindTabFormByName("frmBookType"), nullptr);
 }
 
 TEST_F(MainFormTest, AModalEntryWithoutItsDialogSaysSo) {
