@@ -44,6 +44,9 @@ TfrmPartnerListBase::TfrmPartnerListBase(QWidget* AOwner, const QVariant& AParam
     pnlPage->hide();
     cxgrdList = new TQVGrid(pnlContent);
     cxgrdList->setObjectName(QStringLiteral("cxgrdList"));
+    // The messenger pictures sit on the cells: scrolling moves the cells away from them.
+    connect(cxgrdList->View()->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { DestroyAllGridImg(); });
     connect(cxgrdList->View(), &QTableView::clicked, this, [this](const QModelIndex& AIndex) {
         if (!GoToRow(AIndex.row()))
             return;
@@ -103,9 +106,6 @@ void TfrmPartnerListBase::Bind(std::unique_ptr<Dataset> AData, const std::vector
                         return QColor(0, 160, 0);
                     },
                     view));
-    connect(
-        view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { DestroyAllGridImg(); },
-        Qt::UniqueConnection);
 }
 
 void TfrmPartnerListBase::LayQQPictures() {

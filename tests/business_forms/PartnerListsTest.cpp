@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollBar>
 
 namespace tessaro::test {
 namespace {
@@ -90,6 +91,17 @@ TEST_F(ClientListTest, SearchesListEveryClientOrTheUnjoinedOrTheTextsLiterally) 
         list->Search();
         EXPECT_EQ(Ids(), c.ids) << c.name;
     }
+}
+
+TEST_F(ClientListTest, ScrollingTakesTheMessengerPicturesOffTheMovedCells) {
+    Exec("insert into " + DataTable->GetT_COMPANY() +
+         " (COMPANY_ID, COMPANY_NAME, QQ) values ('P1', '海淀图书城（网站）', '10001')");
+    list->resize(900, 150);
+    list->show();
+    list->tmrLoadTimer();
+    ASSERT_GT(list->GridImgCount(), 0);
+    list->cxgrdList->View()->verticalScrollBar()->setValue(1);
+    EXPECT_EQ(list->GridImgCount(), 0);
 }
 
 TEST_F(ClientListTest, TheEmptyProvinceItemAddsNothingAndClearsTheCities) {
