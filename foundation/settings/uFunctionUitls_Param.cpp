@@ -326,12 +326,12 @@ void ModifyParam(const std::function<void(QVXmlDocument&)>& AChange, const QStri
 
 std::optional<TSetAsideParamFile> SetAsideUnreadableParamFile(const QString& AFileName) {
     const TParamFileLock lock(AFileName);
-    if (!lock.Locked())
-        throw EParamSaveError(AFileName.toStdString() + " is locked by another program");
     QVXmlDocument doc;
     const TLoadResult loaded = loadUnlocked(doc, AFileName, false);
     if (loaded.State != TParamFileState::Unreadable)
         return std::nullopt;
+    if (!lock.Locked())
+        throw EParamSaveError(AFileName.toStdString() + " cannot be read and is locked by another program");
     const TSetAsideParamFile moved{loaded.FileName, setAsideName(loaded.FileName)};
     if (!QFile::rename(moved.Original, moved.SetAside)) {
         report(QStringLiteral("SetAsideParamFile"), QStringLiteral("参数文件"),
@@ -431,11 +431,11 @@ bool ParamValueUnreadable(const QVXmlDocument& AXml, QStringView ASection, QStri
 }
 
 void SetParamValue(QVXmlDocument& AXml, QStringView ASection, QStringView AName, const QString& AValue) {
+    QVXmlNode node = EnsureChildElement(EnsureParamSection(AXml, ASection), AName);
     const bool protect = IsProtectedParam(ASection, AName) && !AValue.isEmpty() && !LooksProtected(AValue);
     if (protect && !DataProtectionKeyExists())
         reportNewKey(AXml, ASection, AName);
-    const QString stored = protect ? ProtectText(AValue) : AValue;
-    EnsureChildElement(EnsureParamSection(AXml, ASection), AName).setText(stored);
+    node.setText(protect ? ProtectText(AValue) : AValue);
 }
 
 QString ReadParamValue(QStringView ASection, QStringView AName, const QString& ADefault) {
