@@ -4,6 +4,7 @@
 #include "ApplicationComposition.h"
 #include "FormRegistry.h"
 #include "MainFormMaintenance.h"
+#include "ParamFileStartCheck.h"
 #include "StandInMainForm.h"
 #include "fmLogInForm.h"
 #include "fmMainForm.h"
@@ -47,6 +48,8 @@ struct TStopTasks {
 int RunProgramBody(TApplicationComposition& AComposition, const TMainFormFactory& ACreateMainForm) {
     const TStopTasks stopTasks;
     QApplication::setWindowIcon(QIcon(AppResourcePath(QStringLiteral("Skin/Icon.ico"))));
+    if (!CheckParamFileAtStart())
+        return 0;
     QString userName;
     {
         const auto login = NewForm<TfrmLogInForm>(AComposition.Console());

@@ -16,9 +16,10 @@ std::unique_ptr<QWidget> CreateStandInMainForm(TApplicationComposition& AComposi
 /// The main window, with every form the program has in its registries.
 std::unique_ptr<QWidget> CreateMainForm(TApplicationComposition& AComposition);
 
-/// The program after its composition: the icon, the modal login, the single-instance guard with the
-/// user name, then the main window and the event loop. Returns the program's exit code; a cancelled
-/// or refused login ends it with 0 and no main window.
+/// The program after its composition: the icon, the check of the parameter file (an unreadable one
+/// ends the program with 0 unless the user starts afresh), the modal login, the single-instance guard with
+/// the user name, then the main window and the event loop. Returns the program's exit code; a cancelled or
+/// refused login ends it with 0 and no main window.
 int RunProgramBody(TApplicationComposition& AComposition,
                    const TMainFormFactory& ACreateMainForm = CreateMainForm);
 

@@ -49,6 +49,7 @@ namespace {
 const QString kTitle = QStringLiteral("提示");
 const QString kFirstHint = QStringLiteral("请输入Yorvane网站账户");
 const QString kLeftHint = QStringLiteral("请输入Tessaro账户");
+const QString kUnreadablePassWordHint = QStringLiteral("保存的密码无法读取，请重新输入");
 const QString kNoServer = QStringLiteral("连接Yorvane服务器失败，请确定网络是否正常？");
 // Lighter under the mouse, grey while a login runs.
 const QString kPassStyle = QStringLiteral(
@@ -269,6 +270,8 @@ void TfrmLogInForm::FormShow() {
         chkPassWord->setChecked(true);
         cxUserName->setText(storedUser);
         cxPassWord->setText(storedPass);
+        if (ParamValueUnreadable(xml, u"LogIn", u"PassWord"))
+            cxPassWord->setPlaceholderText(kUnreadablePassWordHint);
     }
     LogInInfo.companyId = GetParamValue(xml, u"LogIn", u"CompanyID").trimmed();
     FFirstUse = LogInInfo.companyId.isEmpty();

@@ -3,16 +3,17 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,21 +77,19 @@ void createKeyFile(const QString& folder, const QString& path) {
         fail(QStringLiteral("cannot store the protection key %1: %2").arg(path, strerror(linkError)));
 }
 
-TKey currentKey() {
-    static std::mutex mutex;
-    static std::map<QString, TKey> cache; // by key file, as a test may move the folder
-    const QString folder = DataProtectionKeyFolder();
-    const QString path = folder + u'/' + QLatin1String(kKeyFileName);
+// The key file is read on every use, so a key that was removed or put back counts at once.
+std::optional<TKey> readKey(bool AMayCreate) {
+    static std::mutex mutex; // one maker of the key inside the process; the link keeps other processes out
+    const QString path = DataProtectionKeyFile();
     std::lock_guard lock(mutex);
-    if (const auto found = cache.find(path); found != cache.end())
-        return found->second;
     TKey key;
-    if (!readKeyFile(path, key)) {
-        createKeyFile(folder, path);
-        if (!readKeyFile(path, key))
-            fail(QStringLiteral("the protection key %1 vanished").arg(path));
-    }
-    cache[path] = key;
+    if (readKeyFile(path, key))
+        return key;
+    if (!AMayCreate)
+        return std::nullopt;
+    createKeyFile(DataProtectionKeyFolder(), path);
+    if (!readKeyFile(path, key))
+        fail(QStringLiteral("the protection key %1 vanished").arg(path));
     return key;
 }
 
@@ -104,8 +103,16 @@ QString DataProtectionKeyFolder() {
                            QStringLiteral("/tessaro"));
 }
 
+QString DataProtectionKeyFile() {
+    return DataProtectionKeyFolder() + u'/' + QLatin1String(kKeyFileName);
+}
+
+bool DataProtectionKeyExists() {
+    return QFileInfo::exists(DataProtectionKeyFile());
+}
+
 QString ProtectText(const QString& APlain) {
-    const TKey key = currentKey();
+    const TKey key = *readKey(true);
     const QByteArray plain = APlain.toUtf8();
     QByteArray out(1 + kNonceSize + plain.size() + kTagSize, '\0');
     out[0] = kFormat;
@@ -125,22 +132,29 @@ QString ProtectText(const QString& APlain) {
     return QString::fromLatin1(out.toHex().toUpper());
 }
 
-bool UnprotectText(const QString& AProtected, QString& APlain) {
-    const QString hex = AProtected.trimmed();
-    if (hex.isEmpty() || hex.size() % 2 != 0)
+bool LooksProtected(const QString& AText) {
+    const QString hex = AText.trimmed();
+    if (hex.size() % 2 != 0 || hex.size() < 2 * (1 + kNonceSize + kTagSize))
         return false;
     for (const QChar c : hex)
-        if (!(c.isDigit() && c.unicode() < 128) && !(c >= u'A' && c <= u'F') && !(c >= u'a' && c <= u'f'))
+        if (!(c >= u'0' && c <= u'9') && !(c >= u'A' && c <= u'F') && !(c >= u'a' && c <= u'f'))
             return false;
-    const QByteArray raw = QByteArray::fromHex(hex.toLatin1());
-    if (raw.size() < 1 + kNonceSize + kTagSize || raw[0] != kFormat)
-        return false;
-    TKey key;
+    return QByteArray::fromHex(hex.left(2).toLatin1()).at(0) == kFormat;
+}
+
+TUnprotectResult UnprotectValue(const QString& AProtected, QString& APlain) {
+    if (!LooksProtected(AProtected))
+        return TUnprotectResult::NotProtected;
+    const QByteArray raw = QByteArray::fromHex(AProtected.trimmed().toLatin1());
+    std::optional<TKey> found;
     try {
-        key = currentKey();
+        found = readKey(false);
     } catch (const EDataProtectionError&) {
-        return false; // without the key the value cannot be read; it counts as plain text
+        return TUnprotectResult::Failed; // a damaged or unreadable key opens nothing
     }
+    if (!found)
+        return TUnprotectResult::KeyMissing;
+    const TKey& key = *found;
     const auto* nonce = reinterpret_cast<const unsigned char*>(raw.constData() + 1);
     const auto* body = nonce + kNonceSize;
     const int bodySize = static_cast<int>(raw.size()) - 1 - kNonceSize - kTagSize;
@@ -155,9 +169,13 @@ bool UnprotectText(const QString& AProtected, QString& APlain) {
         EVP_DecryptUpdate(ctx.get(), outBytes, &length, body, bodySize) != 1 ||
         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) != 1 ||
         EVP_DecryptFinal_ex(ctx.get(), outBytes + length, &tail) != 1)
-        return false;
+        return TUnprotectResult::Failed;
     APlain = QString::fromUtf8(plain);
-    return true;
+    return TUnprotectResult::Done;
+}
+
+bool UnprotectText(const QString& AProtected, QString& APlain) {
+    return UnprotectValue(AProtected, APlain) == TUnprotectResult::Done;
 }
 
 } // namespace tessaro

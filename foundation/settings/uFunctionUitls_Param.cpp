@@ -2,9 +2,12 @@
 
 #include "CommonFunction.h"
 #include "GbkCodec.h"
+#include "logs/uFunctionUitls_Log.h"
+#include "platform/BusinessParamUtils.h"
 #include "settings/DataProtection.h"
 #include "settings/uAppPaths.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,12 +17,14 @@
 #include <cerrno>
 #include <mutex>
 #include <sys/file.h>
+#include <vector>
 
 namespace tessaro {
 namespace {
 
 constexpr int kLockTimeoutMs = 10000;
 const QString kRootName = QStringLiteral("Config");
+const QString kLogKey = QStringLiteral("ParamFile");
 
 struct TProtectedParam {
     QStringView Section;
@@ -30,6 +35,60 @@ constexpr std::array<TProtectedParam, 3> kProtected = {{
     {u"SqlServer", u"PassWord"},
     {u"Service", u"Secret"},
 }};
+
+struct TParamReport {
+    QString Routine;
+    QString Title;
+    QString Message;
+};
+
+// Reports made while this thread holds the file lock wait for its release: a log writer may read the
+// parameter file itself.
+thread_local std::vector<TParamReport>* t_pendingReports = nullptr;
+
+void writeReport(const TParamReport& AReport) {
+    try {
+        CreateLogInfoNoSql(kLogKey, AReport.Routine, AReport.Title, AReport.Message);
+        if (OnWriteErrorLogEvt) {
+            bool result = false;
+            OnWriteErrorLogEvt(AReport.Routine, AReport.Routine, AReport.Title, AReport.Message, false,
+                               result);
+        }
+    } catch (...) {
+        // The log writers never raise; nothing else may stop the caller here.
+    }
+}
+
+void report(const QString& ARoutine, const QString& ATitle, const QString& AMessage) {
+    TParamReport entry{ARoutine, ATitle, AMessage};
+    if (t_pendingReports)
+        t_pendingReports->push_back(std::move(entry));
+    else
+        writeReport(entry);
+}
+
+class TPendingReports {
+public:
+    TPendingReports() {
+        if (!t_pendingReports) {
+            t_pendingReports = &FReports;
+            FOwner = true;
+        }
+    }
+    ~TPendingReports() {
+        if (!FOwner)
+            return;
+        t_pendingReports = nullptr;
+        for (const TParamReport& entry : FReports)
+            writeReport(entry);
+    }
+    TPendingReports(const TPendingReports&) = delete;
+    TPendingReports& operator=(const TPendingReports&) = delete;
+
+private:
+    std::vector<TParamReport> FReports;
+    bool FOwner = false;
+};
 
 // One writer at a time inside the process; the lock file keeps other instances out as well.
 std::mutex& processMutex() {
@@ -48,6 +107,7 @@ public:
     bool Locked() const { return FLocked; }
 
 private:
+    TPendingReports FReports; // first in, last out: written once the locks below are released
     std::lock_guard<std::mutex> FGuard;
     QLockFile FLock;
     bool FLocked = false;
@@ -80,7 +140,35 @@ void writeFile(const QString& AFileName, const QByteArray& AContent) {
                               file.errorString().toStdString());
 }
 
-// Values that are stored plain (written by hand, or kept from before protection) are protected now.
+QString paramName(QStringView ASection, QStringView AName) {
+    return ASection.toString() + u'/' + AName.toString();
+}
+
+bool holdsProtectedValues(const QVXmlDocument& AXml) {
+    for (const TProtectedParam& p : kProtected)
+        if (LooksProtected(ParamSection(AXml, p.Section).child(p.Name).text()))
+            return true;
+    return false;
+}
+
+// A new key opens none of the values stored with the old one, so it is never made silently while there
+// are any.
+void reportNewKey(const QVXmlDocument& AXml, QStringView ASection, QStringView AName) {
+    QStringList lost;
+    for (const TProtectedParam& p : kProtected)
+        if (!(sameText(p.Section, ASection) && sameText(p.Name, AName)) &&
+            LooksProtected(ParamSection(AXml, p.Section).child(p.Name).text()))
+            lost << paramName(p.Section, p.Name);
+    if (lost.isEmpty())
+        return;
+    report(QStringLiteral("SetParamValue"), QStringLiteral("新建保护密钥"),
+           QStringLiteral("保护密钥 %1 不存在，为保存新输入的 %2 新建了密钥。原有的加密值 %3 "
+                          "无法用新密钥解开，需重新输入。")
+               .arg(DataProtectionKeyFile(), paramName(ASection, AName), lost.join(QStringLiteral("、"))));
+}
+
+// Values that are stored plain (written by hand, or kept from before protection) are protected now;
+// a stored protected value is kept as it is, whether it opens or not.
 QString protectPlainValues(const QString& AText) {
     QVXmlDocument doc;
     try {
@@ -88,12 +176,13 @@ QString protectPlainValues(const QString& AText) {
     } catch (const EXmlParseError&) {
         return AText;
     }
+    if (!DataProtectionKeyExists() && holdsProtectedValues(doc))
+        return AText; // plain values wait for the key, rather than a new key orphaning the others
     bool changed = false;
     for (const TProtectedParam& p : kProtected) {
         QVXmlNode node = ParamSection(doc, p.Section).child(p.Name);
         const QString stored = node.text();
-        QString plain;
-        if (node.isNull() || stored.isEmpty() || UnprotectText(stored, plain))
+        if (node.isNull() || stored.isEmpty() || LooksProtected(stored))
             continue;
         node.setText(ProtectText(stored));
         changed = true;
@@ -109,29 +198,70 @@ void saveUnlocked(const QString& AText, const QString& AFileName) {
     writeFile(AFileName, Enc(text).toLatin1());
 }
 
+struct TLoadResult {
+    TParamFileState State = TParamFileState::Missing;
+    QString FileName; ///< the file that was read or could not be read
+    QString Reason;
+};
+
+TLoadResult unreadable(const QString& AFileName, const QString& AReason) {
+    return {TParamFileState::Unreadable, AFileName, AReason};
+}
+
 // AMayMigrate: the caller holds the file lock, so the plain file may be turned into the scrambled one.
-void loadUnlocked(QVXmlDocument& AXml, const QString& AFileName, bool AMayMigrate) {
+TLoadResult loadUnlocked(QVXmlDocument& AXml, const QString& AFileName, bool AMayMigrate) {
     AXml.clear();
-    try {
-        QFile file(AFileName);
-        if (file.exists()) {
-            if (!file.open(QIODevice::ReadOnly))
-                return;
-            AXml.readFromString(Dec(QString::fromLatin1(file.readAll()).trimmed()));
-            return;
+    QFile file(AFileName);
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly))
+            return unreadable(AFileName, file.errorString());
+        try {
+            const QString stored = QString::fromLatin1(file.readAll()).trimmed();
+            if (!stored.isEmpty())
+                AXml.readFromString(Dec(stored));
+        } catch (const std::exception& e) {
+            AXml.clear();
+            return unreadable(AFileName, QString::fromUtf8(e.what()));
         }
-        QFile plain(plainFileName(AFileName));
-        if (!plain.exists() || !plain.open(QIODevice::ReadOnly))
-            return;
-        readPlainXml(AXml, plain.readAll());
-        plain.close();
-        if (!AMayMigrate)
-            return;
-        writeFile(AFileName, Enc(protectPlainValues(AXml.writeToString())).toLatin1() + "\r\n");
-        plain.remove();
-    } catch (const std::exception&) {
-        // A damaged or unreadable file reads as what could be loaded; the next save replaces it.
+        return {TParamFileState::Loaded, AFileName, {}};
     }
+    const QString plainName = plainFileName(AFileName);
+    QFile plain(plainName);
+    if (!plain.exists())
+        return {TParamFileState::Missing, AFileName, {}};
+    if (!plain.open(QIODevice::ReadOnly))
+        return unreadable(plainName, plain.errorString());
+    try {
+        readPlainXml(AXml, plain.readAll());
+    } catch (const std::exception& e) {
+        AXml.clear();
+        return unreadable(plainName, QString::fromUtf8(e.what()));
+    }
+    plain.close();
+    if (AMayMigrate) {
+        try {
+            writeFile(AFileName, Enc(protectPlainValues(AXml.writeToString())).toLatin1() + "\r\n");
+            plain.remove();
+        } catch (const std::exception& e) {
+            // The plain file stays and is read again next time.
+            report(QStringLiteral("GetParam"), QStringLiteral("参数文件"),
+                   QStringLiteral("旧参数文件 %1 未能转存: %2").arg(plainName, QString::fromUtf8(e.what())));
+        }
+    }
+    return {TParamFileState::Loaded, plainName, {}};
+}
+
+QString unreadableText(const TLoadResult& AResult) {
+    return QStringLiteral("参数文件 %1 无法读取: %2").arg(AResult.FileName, AResult.Reason);
+}
+
+QString setAsideName(const QString& AFileName) {
+    const QString base =
+        AFileName + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss");
+    QString name = base;
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = base + u'-' + QString::number(n);
+    return name;
 }
 
 bool validElementName(QStringView AName) {
@@ -152,17 +282,21 @@ QString ParamFileName() {
     return AppDataPath(QStringLiteral("Param\\ComParam.xml"));
 }
 
-void GetParam(QVXmlDocument& AXml, const QString& AFileName) {
-    if (QFileInfo::exists(AFileName) || !QFileInfo::exists(plainFileName(AFileName))) {
-        loadUnlocked(AXml, AFileName, false);
-        return;
-    }
+TParamFileState LoadParam(QVXmlDocument& AXml, const QString& AFileName) {
+    if (QFileInfo::exists(AFileName) || !QFileInfo::exists(plainFileName(AFileName)))
+        return loadUnlocked(AXml, AFileName, false).State;
     try {
         const TParamFileLock lock(AFileName);
-        loadUnlocked(AXml, AFileName, lock.Locked());
+        return loadUnlocked(AXml, AFileName, lock.Locked()).State;
     } catch (const std::exception&) {
-        // GetParam never raises; the lock could not even be set up.
+        // LoadParam never raises; the lock could not even be set up.
+        AXml.clear();
+        return TParamFileState::Unreadable;
     }
+}
+
+void GetParam(QVXmlDocument& AXml, const QString& AFileName) {
+    LoadParam(AXml, AFileName);
 }
 
 void SaveParam(const QString& AText, const QString& AFileName) {
@@ -179,9 +313,48 @@ void ModifyParam(const std::function<void(QVXmlDocument&)>& AChange, const QStri
         throw EParamSaveError(AFileName.toStdString() +
                               " is locked by another program; the settings were not saved");
     QVXmlDocument doc;
-    loadUnlocked(doc, AFileName, true);
+    const TLoadResult loaded = loadUnlocked(doc, AFileName, true);
+    if (loaded.State == TParamFileState::Unreadable) {
+        report(QStringLiteral("ModifyParam"), QStringLiteral("参数文件"),
+               unreadableText(loaded) + QStringLiteral("；为不覆盖原有设置，本次修改未保存。"));
+        throw EParamSaveError(loaded.FileName.toStdString() +
+                              " cannot be read; it is kept as it is and the settings were not saved");
+    }
     AChange(doc);
     saveUnlocked(doc.writeToString(), AFileName);
+}
+
+std::optional<TSetAsideParamFile> SetAsideUnreadableParamFile(const QString& AFileName) {
+    const TParamFileLock lock(AFileName);
+    QVXmlDocument doc;
+    const TLoadResult loaded = loadUnlocked(doc, AFileName, false);
+    if (loaded.State != TParamFileState::Unreadable)
+        return std::nullopt;
+    if (!lock.Locked())
+        throw EParamSaveError(AFileName.toStdString() + " cannot be read and is locked by another program");
+    const TSetAsideParamFile moved{loaded.FileName, setAsideName(loaded.FileName)};
+    if (!QFile::rename(moved.Original, moved.SetAside)) {
+        report(QStringLiteral("SetAsideParamFile"), QStringLiteral("参数文件"),
+               unreadableText(loaded) +
+                   QStringLiteral("；无法另存为 %1，原文件保留不动。").arg(moved.SetAside));
+        throw EParamSaveError(moved.Original.toStdString() + " cannot be read nor renamed");
+    }
+    report(QStringLiteral("SetAsideParamFile"), QStringLiteral("参数文件"),
+           unreadableText(loaded) + QStringLiteral("；原文件已另存为 %1。").arg(moved.SetAside));
+    return moved;
+}
+
+bool RestoreSetAsideParamFile(const TSetAsideParamFile& AFile) {
+    const TParamFileLock lock(AFile.Original);
+    // QFile::rename never replaces an existing file.
+    if (lock.Locked() && QFile::rename(AFile.SetAside, AFile.Original)) {
+        report(QStringLiteral("RestoreParamFile"), QStringLiteral("参数文件"),
+               QStringLiteral("另存的参数文件 %1 已放回 %2。").arg(AFile.SetAside, AFile.Original));
+        return true;
+    }
+    report(QStringLiteral("RestoreParamFile"), QStringLiteral("参数文件"),
+           QStringLiteral("另存的参数文件 %1 未能放回 %2。").arg(AFile.SetAside, AFile.Original));
+    return false;
 }
 
 bool CheckFileInUse(const QString& AFileName) {
@@ -226,15 +399,42 @@ QString GetParamValue(const QVXmlDocument& AXml, QStringView ASection, QStringVi
     const QVXmlNode node = ParamSection(AXml, ASection).child(AName);
     if (node.isNull())
         return ADefault;
-    QString value = node.text();
-    if (IsProtectedParam(ASection, AName) && !value.isEmpty())
-        UnprotectText(value, value);
-    return value;
+    const QString stored = node.text();
+    if (!IsProtectedParam(ASection, AName) || stored.isEmpty())
+        return stored;
+    QString plain;
+    switch (UnprotectValue(stored, plain)) {
+    case TUnprotectResult::Done:
+        return plain;
+    case TUnprotectResult::NotProtected:
+        return stored; // kept plain from before protection
+    case TUnprotectResult::KeyMissing:
+        report(QStringLiteral("GetParamValue"), QStringLiteral("参数解密"),
+               QStringLiteral("%1 的加密值无法解开: 保护密钥 %2 不存在。请放回原密钥文件或重新输入。")
+                   .arg(paramName(ASection, AName), DataProtectionKeyFile()));
+        return {};
+    case TUnprotectResult::Failed:
+        break;
+    }
+    report(QStringLiteral("GetParamValue"), QStringLiteral("参数解密"),
+           QStringLiteral("%1 的加密值无法用保护密钥 %2 解开（另一密钥所加密或已损坏），请重新输入。")
+               .arg(paramName(ASection, AName), DataProtectionKeyFile()));
+    return {};
+}
+
+bool ParamValueUnreadable(const QVXmlDocument& AXml, QStringView ASection, QStringView AName) {
+    if (!IsProtectedParam(ASection, AName))
+        return false;
+    QString plain;
+    const TUnprotectResult result = UnprotectValue(ParamSection(AXml, ASection).child(AName).text(), plain);
+    return result == TUnprotectResult::KeyMissing || result == TUnprotectResult::Failed;
 }
 
 void SetParamValue(QVXmlDocument& AXml, QStringView ASection, QStringView AName, const QString& AValue) {
     QVXmlNode node = EnsureChildElement(EnsureParamSection(AXml, ASection), AName);
-    const bool protect = IsProtectedParam(ASection, AName) && !AValue.isEmpty();
+    const bool protect = IsProtectedParam(ASection, AName) && !AValue.isEmpty() && !LooksProtected(AValue);
+    if (protect && !DataProtectionKeyExists())
+        reportNewKey(AXml, ASection, AName);
     node.setText(protect ? ProtectText(AValue) : AValue);
 }
 

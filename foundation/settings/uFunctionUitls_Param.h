@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -23,19 +24,44 @@ inline const QString DefaultAppKey = QStringLiteral("738291");
 /// Full path of "Param\ComParam.xml" in the folder for written files, built afresh on every call.
 QString ParamFileName();
 
+/// What a load of the parameter file found.
+enum class TParamFileState {
+    Missing,    ///< neither the file nor the older plain file exists
+    Loaded,     ///< the document holds the file's content (an empty file gives an empty document)
+    Unreadable, ///< a file exists but could not be opened or holds no readable document
+};
+
 /// Loads the parameter file into AXml, which is cleared first. When only the older plain "Param.xml" lies
 /// in the same folder, its content is loaded, stored scrambled as AFileName and the plain file removed.
-/// Never raises: a missing, unreadable or damaged file leaves the document empty.
+/// Never raises: a missing or unreadable file leaves the document empty; the result tells which.
+TParamFileState LoadParam(QVXmlDocument& AXml, const QString& AFileName);
+/// LoadParam without the result.
 void GetParam(QVXmlDocument& AXml, const QString& AFileName);
 /// Scrambles AText and replaces the whole file with it in one step, so a reader sees the old or the new
-/// file and never a mix. Plain values of the protected elements are protected on the way. Raises
-/// EParamSaveError when the file is in use or cannot be written. Use ModifyParam for a read-change-write.
+/// file and never a mix. Plain values of the protected elements are protected on the way; stored
+/// protected values are kept as they are. Raises EParamSaveError when the file is in use or cannot be
+/// written. Use ModifyParam for a read-change-write.
 void SaveParam(const QString& AText, const QString& AFileName);
 /// Reads the file, lets AChange edit the document and saves it, as one step against every other change
 /// made through ModifyParam in this process or in another instance. Nothing is written when AChange
-/// raises. Raises EParamSaveError when the save fails.
+/// raises. Raises EParamSaveError when the save fails, and without calling AChange when the file exists
+/// but cannot be read: a document of only the caller's changes never replaces it.
 void ModifyParam(const std::function<void(QVXmlDocument&)>& AChange,
                  const QString& AFileName = ParamFileName());
+
+/// An unreadable parameter file that was renamed out of the way.
+struct TSetAsideParamFile {
+    QString Original; ///< the name it had (the parameter file, or the older plain file)
+    QString SetAside; ///< its name now, beside the original with a time-stamped suffix
+};
+/// When the parameter file (or the older plain file that would be migrated) exists but cannot be read,
+/// renames it beside itself with a time-stamped suffix, logs it and returns both names; nullopt when
+/// the file is missing or readable. Raises EParamSaveError when the file cannot be renamed (it is then
+/// left in place, and ModifyParam still refuses to replace it).
+std::optional<TSetAsideParamFile> SetAsideUnreadableParamFile(const QString& AFileName = ParamFileName());
+/// Puts a set-aside file back under its name; false (logged) when that name is taken again or the
+/// rename fails. A file is never replaced.
+bool RestoreSetAsideParamFile(const TSetAsideParamFile& AFile);
 /// True when the file exists and cannot be opened for reading and writing, or another holder has it
 /// locked; false when it does not exist.
 bool CheckFileInUse(const QString& AFileName);
@@ -43,7 +69,9 @@ bool CheckFileInUse(const QString& AFileName);
 // Element access inside a loaded document. ASection names a child of "Param" ("LogIn", "Service",
 // "SqlServer", "LoadOrUp", "OtherSet", "FileName", "Buffer"); names match without regard to case.
 // The two password elements and the service secret are stored protected; these accessors protect and
-// unprotect them, and a stored plain value reads as itself.
+// unprotect them, and a stored plain value reads as itself. A stored protected value that cannot be
+// opened (the key file is missing, or it was made with another key) reads as empty, is logged, and is
+// kept exactly as stored by every later save.
 
 /// "Param"/ASection; null when either is missing.
 QVXmlNode ParamSection(const QVXmlDocument& AXml, QStringView ASection);
@@ -55,7 +83,11 @@ QVXmlNode EnsureChildElement(QVXmlNode AParent, QStringView AName);
 /// The element's text; ADefault when the section or the element is missing.
 QString GetParamValue(const QVXmlDocument& AXml, QStringView ASection, QStringView AName,
                       const QString& ADefault = {});
+/// True when the element is a protected one whose stored value cannot be opened now.
+bool ParamValueUnreadable(const QVXmlDocument& AXml, QStringView ASection, QStringView AName);
 /// Sets the element's text, creating what is missing; an empty value of a protected element stays empty.
+/// A protected element's new value is protected; when that needs a new key while the document holds
+/// protected values, this is logged, as those values will not open with it.
 void SetParamValue(QVXmlDocument& AXml, QStringView ASection, QStringView AName, const QString& AValue);
 /// True for the elements whose value is stored protected.
 bool IsProtectedParam(QStringView ASection, QStringView AName);

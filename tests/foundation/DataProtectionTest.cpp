@@ -64,3 +64,38 @@ TEST_F(DataProtectionTest, TheKeyIsMadeOnceAndKeptOnlyForTheUser) {
     key.seek(0);
     EXPECT_EQ(key.readAll(), bytes);
 }
+
+TEST_F(DataProtectionTest, AReadTellsWhyAValueDidNotOpenAndNeverMakesAKey) {
+    const QString protectedValue = ProtectText("secret");
+    QString damaged = protectedValue;
+    damaged[damaged.size() - 1] = damaged.back() == u'0' ? u'1' : u'0';
+    const QTemporaryDir foreign;
+    useKeyFolder(foreign);
+    const QString foreignValue = ProtectText("theirs");
+    useKeyFolder(mine);
+    const QTemporaryDir empty;
+
+    struct TCase {
+        const char* Name;
+        const QTemporaryDir& Keys;
+        QString Stored;
+        TUnprotectResult Result;
+    };
+    const TCase cases[] = {
+        {"own value", mine, protectedValue, TUnprotectResult::Done},
+        {"plain text", mine, "secret", TUnprotectResult::NotProtected},
+        {"short hexadecimal", mine, "ABCDEF", TUnprotectResult::NotProtected},
+        {"cut protected value", mine, protectedValue.left(40), TUnprotectResult::NotProtected},
+        {"damaged value", mine, damaged, TUnprotectResult::Failed},
+        {"another key's value", mine, foreignValue, TUnprotectResult::Failed},
+        {"no key file", empty, protectedValue, TUnprotectResult::KeyMissing},
+    };
+    for (const TCase& c : cases) {
+        useKeyFolder(c.Keys);
+        QString plain = "unchanged";
+        EXPECT_EQ(UnprotectValue(c.Stored, plain), c.Result) << c.Name;
+        EXPECT_EQ(LooksProtected(c.Stored), c.Result != TUnprotectResult::NotProtected) << c.Name;
+        EXPECT_EQ(plain, c.Result == TUnprotectResult::Done ? "secret" : "unchanged") << c.Name;
+    }
+    EXPECT_FALSE(QFile::exists(empty.filePath("param.key")));
+}

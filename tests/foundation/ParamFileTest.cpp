@@ -1,9 +1,11 @@
 #include "CommonFunction.h"
 #include "GbkCodec.h"
+#include "logs/uFunctionUitls_Log.h"
 #include "settings/DataProtection.h"
 #include "settings/uAppPaths.h"
 #include "settings/uFunctionUitls_Param.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +13,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
+#include <random>
 #include <sys/file.h>
 #include <thread>
 
@@ -311,4 +315,206 @@ TEST_F(ParamFileTest, ASaveWaitsForAnotherInstanceInsteadOfDroppingTheChange) {
     otherInstance.unlock();
     writer.join();
     EXPECT_EQ(storedText(u"OtherSet", u"CloseType"), "1");
+}
+
+namespace {
+
+// A file with every section the program needs at start, and its stored bytes.
+class DamagedParamFileTest : public ParamFileTest {
+protected:
+    void SetUp() override {
+        ParamFileTest::SetUp();
+        WriteParamValues(u"SqlServer", {{"Server", "db-host"}, {"DataBase", "erp"}, {"PassWord", "sa-pw"}});
+        WriteParamValues(u"Service", {{"www", "http://b2b.example"}, {"Secret", "S3CRET"}});
+        WriteParamValues(u"LogIn", {{"UserName", QStringLiteral("书店甲")}, {"CompanyID", "AB12"}});
+        whole = readRaw(paramFile());
+    }
+    // The day's trace of the parameter file's reports.
+    QString trace() const {
+        return Gbk::decode(readRaw(TraceFileName("ParamFile", QDate::currentDate().toString("yyyy-MM-dd"))));
+    }
+    QStringList setAsideFiles() const {
+        return QDir(home.filePath("Param")).entryList({"*.damaged-*"}, QDir::Files);
+    }
+
+    QByteArray whole;
+};
+
+struct TDamage {
+    const char* Name;
+    std::function<QByteArray(const QByteArray&)> Make;
+};
+
+QByteArray garbage(qsizetype ASize, bool AHexOnly) {
+    std::mt19937 random(7);
+    QByteArray bytes(ASize, '\0');
+    for (char& c : bytes)
+        c = AHexOnly ? "0123456789ABCDEF"[random() % 16] : static_cast<char>(random() % 256);
+    return bytes;
+}
+
+const TDamage kDamages[] = {
+    {"truncated to half", [](const QByteArray& w) { return w.left(w.size() / 2); }},
+    {"4 KB of garbage", [](const QByteArray&) { return garbage(4096, false); }},
+    {"4 KB of hexadecimal garbage", [](const QByteArray&) { return garbage(4096, true); }},
+    {"a scrambled text that is no document", [](const QByteArray&) { return Enc("<a><b>").toLatin1(); }},
+};
+
+} // namespace
+
+TEST_F(DamagedParamFileTest, AnUnreadableFileIsNeverReplacedByASave) {
+    for (const TDamage& damage : kDamages) {
+        SCOPED_TRACE(damage.Name);
+        const QByteArray damaged = damage.Make(whole);
+        writeRaw(paramFile(), damaged);
+
+        QVXmlDocument doc;
+        EXPECT_EQ(LoadParam(doc, paramFile()), TParamFileState::Unreadable);
+        EXPECT_TRUE(doc.root().isNull());
+
+        bool changed = false;
+        EXPECT_THROW(WriteParamValues(u"OtherSet", {{"MsgSound", "1"}}), EParamSaveError);
+        EXPECT_THROW(ModifyParam([&](QVXmlDocument&) { changed = true; }), EParamSaveError);
+        EXPECT_FALSE(changed);
+        EXPECT_EQ(readRaw(paramFile()), damaged);
+        EXPECT_TRUE(
+            trace().contains(QStringLiteral("参数文件 %1 无法读取").arg(QDir::cleanPath(paramFile()))));
+    }
+}
+
+TEST_F(DamagedParamFileTest, AnUnreadableFileIsSetAsideAndALaterSaveLeavesTheCopyAlone) {
+    for (const TDamage& damage : kDamages) {
+        SCOPED_TRACE(damage.Name);
+        const QByteArray damaged = damage.Make(whole);
+        writeRaw(paramFile(), damaged);
+
+        const auto moved = SetAsideUnreadableParamFile(paramFile());
+        ASSERT_TRUE(moved.has_value());
+        EXPECT_EQ(moved->Original, QDir::cleanPath(paramFile()));
+        EXPECT_TRUE(moved->SetAside.startsWith(moved->Original + ".damaged-"))
+            << moved->SetAside.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(paramFile()));
+        EXPECT_EQ(readRaw(moved->SetAside), damaged);
+        EXPECT_TRUE(trace().contains(moved->SetAside));
+
+        // Starting afresh: the next save writes a new file, the copy keeps every byte.
+        WriteParamValues(u"OtherSet", {{"MsgSound", "1"}});
+        EXPECT_EQ(ReadParamValue(u"OtherSet", u"MsgSound"), "1");
+        EXPECT_EQ(readRaw(moved->SetAside), damaged);
+        // Putting the copy back never replaces a file that is there again.
+        EXPECT_FALSE(RestoreSetAsideParamFile(*moved));
+        EXPECT_EQ(readRaw(moved->SetAside), damaged);
+
+        QFile::remove(paramFile());
+        ASSERT_TRUE(RestoreSetAsideParamFile(*moved));
+        EXPECT_EQ(readRaw(paramFile()), damaged);
+        EXPECT_FALSE(QFileInfo::exists(moved->SetAside));
+    }
+    EXPECT_TRUE(setAsideFiles().isEmpty());
+}
+
+TEST_F(DamagedParamFileTest, SettingAsideTwiceInOneSecondKeepsBothCopies) {
+    writeRaw(paramFile(), "first damage");
+    const auto first = SetAsideUnreadableParamFile(paramFile());
+    writeRaw(paramFile(), "second damage");
+    const auto second = SetAsideUnreadableParamFile(paramFile());
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first->SetAside, second->SetAside);
+    EXPECT_EQ(readRaw(first->SetAside), "first damage");
+    EXPECT_EQ(readRaw(second->SetAside), "second damage");
+}
+
+TEST_F(DamagedParamFileTest, OnlyAnUnreadableFileIsSetAside) {
+    EXPECT_FALSE(SetAsideUnreadableParamFile(paramFile()).has_value()); // readable
+    EXPECT_EQ(readRaw(paramFile()), whole);
+    writeRaw(paramFile(), "  \r\n"); // empty: nothing to keep
+    EXPECT_FALSE(SetAsideUnreadableParamFile(paramFile()).has_value());
+    QFile::remove(paramFile());
+    EXPECT_FALSE(SetAsideUnreadableParamFile(paramFile()).has_value()); // missing
+    EXPECT_TRUE(setAsideFiles().isEmpty());
+}
+
+TEST_F(DamagedParamFileTest, ADamagedOlderPlainFileIsNeitherMigratedNorReplaced) {
+    QFile::remove(paramFile());
+    const QByteArray damaged = "<Config><Param><SqlServer><Server>db-host</Ser";
+    writeRaw(plainFile(), damaged);
+    QVXmlDocument doc;
+    EXPECT_EQ(LoadParam(doc, paramFile()), TParamFileState::Unreadable);
+    EXPECT_THROW(WriteParamValues(u"OtherSet", {{"MsgSound", "1"}}), EParamSaveError);
+    EXPECT_FALSE(QFileInfo::exists(paramFile()));
+
+    const auto moved = SetAsideUnreadableParamFile(paramFile());
+    ASSERT_TRUE(moved.has_value());
+    EXPECT_EQ(moved->Original, QDir::cleanPath(plainFile()));
+    EXPECT_EQ(readRaw(moved->SetAside), damaged);
+}
+
+namespace {
+
+struct TStoredSecret {
+    QString Section;
+    QString Name;
+    QString Plain;
+};
+const TStoredSecret kSecrets[] = {
+    {"LogIn", "PassWord", QStringLiteral("平台pw1")},
+    {"SqlServer", "PassWord", "sa-pw"},
+    {"Service", "Secret", "S3CRET-0123456789#AB"},
+};
+
+} // namespace
+
+TEST_F(DamagedParamFileTest, ALostKeyLeavesTheStoredSecretsAsTheyAreUntilItIsBack) {
+    for (const TStoredSecret& s : kSecrets)
+        WriteParamValues(s.Section, {{s.Name, s.Plain}});
+    std::vector<QString> stored;
+    for (const TStoredSecret& s : kSecrets)
+        stored.push_back(storedText(s.Section, s.Name));
+
+    const QString key = keys.filePath("param.key");
+    const QString away = home.filePath("param.key.away");
+    ASSERT_TRUE(QFile::rename(key, away));
+    for (const TStoredSecret& s : kSecrets) {
+        EXPECT_EQ(ReadParamValue(s.Section, s.Name), "");
+        QVXmlDocument doc;
+        GetParam(doc, paramFile());
+        EXPECT_TRUE(ParamValueUnreadable(doc, s.Section, s.Name));
+    }
+    EXPECT_TRUE(trace().contains(QStringLiteral("保护密钥 %1 不存在").arg(QDir::cleanPath(key))));
+    // Saves of other values, and a plain value waiting beside them, make no key and change nothing.
+    WriteParamValues(u"OtherSet", {{"MsgSound", "1"}});
+    ModifyParam([](QVXmlDocument& doc) {
+        EnsureChildElement(EnsureParamSection(doc, u"LogIn"), u"PassWord").setText("typed-by-hand");
+    });
+    EXPECT_FALSE(QFileInfo::exists(key));
+    EXPECT_EQ(storedText(u"LogIn", u"PassWord"), "typed-by-hand");
+    for (std::size_t i = 1; i < std::size(kSecrets); ++i)
+        EXPECT_EQ(storedText(kSecrets[i].Section, kSecrets[i].Name), stored[i]);
+
+    WriteParamValues(u"LogIn", {{"PassWord", stored[0]}}); // a stored value is never protected again
+    EXPECT_EQ(storedText(u"LogIn", u"PassWord"), stored[0]);
+
+    ASSERT_TRUE(QFile::rename(away, key));
+    for (const TStoredSecret& s : kSecrets)
+        EXPECT_EQ(ReadParamValue(s.Section, s.Name), s.Plain);
+    for (std::size_t i = 0; i < std::size(kSecrets); ++i)
+        EXPECT_EQ(storedText(kSecrets[i].Section, kSecrets[i].Name), stored[i]);
+}
+
+TEST_F(DamagedParamFileTest, AValueOfAnotherKeyIsKeptAndANewSecretUnderANewKeyIsLogged) {
+    const QString storedSql = storedText(u"SqlServer", u"PassWord");
+    ASSERT_TRUE(QFile::remove(keys.filePath("param.key")));
+
+    // Typing a new secret may make a key, which is logged with what it cannot open.
+    WriteParamValues(u"LogIn", {{"PassWord", "new-pw"}});
+    EXPECT_TRUE(QFileInfo::exists(keys.filePath("param.key")));
+    EXPECT_EQ(ReadParamValue(u"LogIn", u"PassWord"), "new-pw");
+    EXPECT_TRUE(trace().contains(QStringLiteral("新建了密钥")));
+    EXPECT_TRUE(trace().contains(QStringLiteral("SqlServer/PassWord、Service/Secret")));
+
+    // The old value does not open with the new key; it reads empty and keeps its stored text.
+    EXPECT_EQ(ReadParamValue(u"SqlServer", u"PassWord"), "");
+    EXPECT_TRUE(trace().contains(QStringLiteral("SqlServer/PassWord 的加密值无法用保护密钥")));
+    WriteParamValues(u"SqlServer", {{"Server", "other-host"}});
+    EXPECT_EQ(storedText(u"SqlServer", u"PassWord"), storedSql);
 }

@@ -4,6 +4,7 @@
 #include "BaseInfo.h"
 #include "BookBussiness.h"
 #include "ClientBussiness.h"
+#include "CommonFunction.h"
 #include "ERPVersionInfo.h"
 #include "FactoryBussiness.h"
 #include "MaxID.h"
@@ -50,8 +51,8 @@ protected:
         QFile file(home.path() + "/Param/ComParam.xml");
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         const QString service = "<www>http://platform.test</www>";
-        file.write(("<?xml version=\"1.0\" encoding=\"GBK\"?><Param><Service>" + service +
-                    "</Service><SqlServer/></Param>")
+        file.write(Enc("<?xml version=\"1.0\" encoding=\"GBK\"?><Param><Service>" + service +
+                       "</Service><SqlServer/></Param>")
                        .toLatin1());
     }
 

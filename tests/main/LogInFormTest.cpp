@@ -344,6 +344,23 @@ TEST_F(LogInOpeningTest, ThePasswordIsStoredProtectedOnlyWhenRemembered) {
     }
 }
 
+TEST_F(LogInOpeningTest, ARememberedPasswordThatDoesNotOpenIsAskedForAgainAndKept) {
+    StoreLogIn(
+        {{"AutoLogIn", "1"}, {"UserName", "trader"}, {"PassWord", "s3cret"}, {"CompanyID", "AB12CD34"}});
+    const QString key = keys.filePath("param.key");
+    ASSERT_TRUE(QFile::rename(key, key + ".away"));
+    const QByteArray before = ParamBytes();
+    const auto form = Open();
+    EXPECT_EQ(form->cxUserName->text(), "trader");
+    EXPECT_EQ(form->cxPassWord->text(), "");
+    EXPECT_EQ(form->cxPassWord->placeholderText(), QStringLiteral("保存的密码无法读取，请重新输入"));
+    EXPECT_FALSE(form->tmrAutoLogIn.isActive()) << "no login without a password";
+    EXPECT_EQ(ParamBytes(), before);
+    EXPECT_FALSE(QFile::exists(key)) << "a read makes no key";
+    ASSERT_TRUE(QFile::rename(key + ".away", key));
+    EXPECT_EQ(ReadParamValue(u"LogIn", u"PassWord"), "s3cret");
+}
+
 TEST_F(LogInOpeningTest, TheOpeningPreparesTheQueryTextsAndTheHints) {
     StoreLogIn({{"RememberPassWord", "1"},
                 {"UserName", "trader"},
