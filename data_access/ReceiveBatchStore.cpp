@@ -1,8 +1,12 @@
 #include "ReceiveBatchStore.h"
 
 #include "MessageRows.h"
+#include "ReceiveBatchCheck.h"
 #include "SqlFilter.h"
 #include "database/uDBUtils.h"
+#include "logs/uFunctionUitls_Log.h"
+#include "text/uFunctionUitls_Text.h"
+#include "uTableFuncUtils.h"
 
 #include <QHash>
 #include <soci/soci.h>
@@ -59,10 +63,6 @@ TBatchLayout LayoutOf(TReceiveKind AKind) {
             kBookColumns + QStringList{"REJECT_AMOUNT"}};
 }
 
-QString IdKey(const QString& AId) {
-    return AId.trimmed().toLower(); // keys compare as the server's collation does
-}
-
 enum class TStored { No, New, Kept };
 
 // The stored state of every id, one query per chunk of ids.
@@ -77,7 +77,7 @@ QHash<QString, TStored> StoredStates(soci::session& ASession, const SqlDialect& 
         for (rows->First(); !rows->Eof(); rows->Next()) {
             const Field& state = rows->Fields(1);
             const bool isNew = state.IsNull() || state.AsInteger() == static_cast<int>(TReceiveState::New);
-            states.insert(IdKey(rows->Fields(0).AsString()), isNew ? TStored::New : TStored::Kept);
+            states.insert(ReceiveIdKey(rows->Fields(0).AsString()), isNew ? TStored::New : TStored::Kept);
         }
     }
     return states;
@@ -99,7 +99,7 @@ void CollectStatements(const SqlDialect& ADialect, Dataset& ARows, const QString
                        QStringList& AStatements) {
     const TControlsDisabledScope quiet(ARows);
     for (ARows.First(); !ARows.Eof(); ARows.Next()) {
-        switch (AStates.value(IdKey(ARows.FieldByName(AHeaderKey).AsString()), TStored::No)) {
+        switch (AStates.value(ReceiveIdKey(ARows.FieldByName(AHeaderKey).AsString()), TStored::No)) {
         case TStored::No:
             AStatements << TDBAccess::SaveStatement(ADialect, ARows, ATable, AKeys, AAllColumns, true, false);
             break;
@@ -114,10 +114,37 @@ void CollectStatements(const SqlDialect& ADialect, Dataset& ARows, const QString
     AStatements.removeAll(QString());
 }
 
+// Every document written is unanalysed until the analysis runs; a refused one carries its reasons.
+QList<TSqlBatchItem> MarkStatements(const SqlDialect& ADialect, const TBatchLayout& ALayout,
+                                    const QStringList& AIds, const QHash<QString, TStored>& AStates,
+                                    const TBatchCheck& ACheck) {
+    TKeyedUpdate marks{
+        ALayout.HeaderTable,
+        {ALayout.HeaderKey},
+        {{QStringLiteral("Analysed"), QStringLiteral("INTEGER")}, {QStringLiteral("DataError"), {}}},
+        QStringLiteral("(t.State IS NULL OR t.State = 0)"),
+        {}};
+    for (const QString& id : AIds) {
+        if (AStates.value(ReceiveIdKey(id), TStored::No) == TStored::Kept)
+            continue;
+        const QStringList reasons = ACheck.Refused.value(ReceiveIdKey(id));
+        marks.Rows << QVariantList{id, 0, reasons.isEmpty() ? QVariant() : QVariant(reasons.join(u'\n'))};
+    }
+    return marks.Rows.isEmpty() ? QList<TSqlBatchItem>{} : marks.Statements(ADialect);
+}
+
+void LogFaults(const TBatchCheck& ACheck) {
+    for (const TDocumentFault& fault : ACheck.Faults)
+        CreateErrorLogInfo(nullptr, "SaveReceiveBatch" + QString::number(GetRandomCount(1)),
+                           QStringLiteral("SaveReceiveBatch"), QStringLiteral("下载单据数据错误"),
+                           fault.Text(), true);
+}
+
 } // namespace
 
 void SaveReceiveBatch(TReceiveKind AKind, Dataset& AHeaders, Dataset& ALines) {
     const TBatchLayout layout = LayoutOf(AKind);
+    const TBatchCheck check = CheckReceiveBatch(AKind, AHeaders, ALines);
     QStringList ids;
     {
         const TControlsDisabledScope quiet(AHeaders);
@@ -132,8 +159,10 @@ void SaveReceiveBatch(TReceiveKind AKind, Dataset& AHeaders, Dataset& ALines) {
         ALines.First();
     }
     ids.removeDuplicates();
-    if (ids.isEmpty())
+    if (ids.isEmpty()) {
+        LogFaults(check);
         return;
+    }
 
     TPooledConn conn;
     soci::session& session = conn.Session();
@@ -153,12 +182,15 @@ void SaveReceiveBatch(TReceiveKind AKind, Dataset& AHeaders, Dataset& ALines) {
                           Existing(layout.LineRefresh, lineColumns), states, statements);
         for (qsizetype from = 0; from < statements.size(); from += kStatementsPerCommand)
             DBAccess->DoExcSql(session, dialect.batch(statements.mid(from, kStatementsPerCommand)), false);
+        DBAccess->ExcSqlBatch(session, dialect, MarkStatements(dialect, layout, ids, states, check));
         transaction.commit();
-    } catch (const EDBError&) {
-        throw;
+    } catch (const EDBError& e) {
+        // The documents of the batch, so that a value the check let through can be traced to them.
+        throw EDBError(e.Message() + " (单据 " + ids.join(u',') + ")", e.UniqueViolation());
     } catch (const std::exception& e) {
         throw EDBError("执行语法错误:" + QString::fromUtf8(e.what()));
     }
+    LogFaults(check);
 }
 
 } // namespace tessaro

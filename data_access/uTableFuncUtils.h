@@ -333,6 +333,11 @@ void CheckNeedModifyData(TADOConnection* AConn, Dataset& AMain, Dataset& ADetail
                          int AKind, TBookMatchSource& ABookReader, TPartnerMatchSource& APartnerReader,
                          const TAnalysisProgressEvent& AProgress = {});
 
+/// Analyses the stored, open documents of one kind (1 orders, 2 allots, 3 returns) that were stored but
+/// never analysed (a crash or an outage came between the two), from their stored rows as a download would
+/// hand them over; until then the claim refuses them. The number of documents analysed. Raises on failure.
+int AnalyseStoredDocuments(int AKind, const TAnalysisProgressEvent& AProgress = {});
+
 /// The book columns of the current line, trimmed.
 TBookInfoRecord ReadBookInfo(const Dataset& ALines, const QString& ASellTypeID, int ADocKind);
 /// The case-insensitive key of a line: ISBN, exact numeric price and title.

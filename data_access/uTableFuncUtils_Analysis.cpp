@@ -268,6 +268,8 @@ void TLoadTableAnalysisBase::ExecData() {
                       {{QStringLiteral("IsClient"), QStringLiteral("INTEGER")},
                        {QStringLiteral("IsBook"), QStringLiteral("INTEGER")},
                        {QStringLiteral("State"), QStringLiteral("INTEGER")},
+                       // What the claim waits for: the flags above are the analysis's, not the defaults.
+                       {QStringLiteral("Analysed"), QStringLiteral("INTEGER")},
                        {QStringLiteral("is_export"), {}},
                        {QStringLiteral("operator_id"), {}},
                        {QStringLiteral("operator_name"), {}},
@@ -281,8 +283,8 @@ void TLoadTableAnalysisBase::ExecData() {
             QStringLiteral("total_status"), QStringLiteral("INTEGER"),
             QStringLiteral("CASE WHEN {t} IN (20, 21) THEN {t} ELSE COALESCE({v}, {t}) END")};
     for (const MainWrite& w : FMainWrites) {
-        QVariantList row{w.Key,   w.IsClient,  w.IsBook,     0, w.Export, FOpID,
-                         FOpName, w.PartnerID, w.PartnerName};
+        QVariantList row{w.Key,    w.IsClient, w.IsBook, 0,           1,
+                         w.Export, FOpID,      FOpName,  w.PartnerID, w.PartnerName};
         if (FIsReject)
             row << w.TotalStatus;
         main.Rows << row;

@@ -247,4 +247,46 @@ void CheckNeedModifyData(TADOConnection*, Dataset& AMain, Dataset& ADetail, cons
     }
 }
 
+int AnalyseStoredDocuments(int AKind, const TAnalysisProgressEvent& AProgress) {
+    TKindTables tables;
+    if (!KindTables(AKind, tables))
+        return 0;
+    const QString pending = "SELECT " + tables.MainKey + " FROM " + tables.Main +
+                            " WHERE (State IS NULL OR State = 0) AND Analysed = 0";
+    const auto headers = DBAccess->OpenDataSet("SELECT * FROM " + tables.Main + " WHERE " + tables.MainKey +
+                                               " IN (" + pending + ")");
+    if (headers->IsEmpty())
+        return 0;
+    const auto lines = DBAccess->OpenDataSet("SELECT * FROM " + tables.Detail + " WHERE " + tables.MainKey +
+                                             " IN (" + pending + ")");
+    // An earlier analysis may have written ERP ids over the downloaded ones: start from the platform's again.
+    const QString partner = AKind == 2 ? QStringLiteral("SUPPLIER_ID") : QStringLiteral("CLIENT_ID");
+    const QString netPartner = AKind == 2 ? QStringLiteral("NetSupplier_ID") : QStringLiteral("NetClient_ID");
+    for (headers->First(); !headers->Eof(); headers->Next()) {
+        headers->Edit();
+        headers->FieldByName(partner).SetValue(headers->FieldByName(netPartner).Value());
+        headers->Post();
+    }
+    for (lines->First(); !lines->Eof(); lines->Next()) {
+        lines->Edit();
+        lines->FieldByName(QStringLiteral("BOOK_ID"))
+            .SetValue(lines->FieldByName(QStringLiteral("RBookID")).Value());
+        lines->FieldByName(QStringLiteral("BOOK_NAME"))
+            .SetValue(lines->FieldByName(QStringLiteral("RBookName")).Value());
+        lines->Post();
+    }
+    const int count = headers->RecordCount();
+    auto books = std::make_unique<TBookBussinessSource>();
+    auto partners = std::make_unique<TPartnerBussinessSource>();
+    std::unique_ptr<TLoadTableAnalysisBase> analysis;
+    if (AKind == 1)
+        analysis = std::make_unique<TLoadOrderAnalysis>(std::move(books), std::move(partners));
+    else if (AKind == 2)
+        analysis = std::make_unique<TLoadAllotAnalysis>(std::move(books), std::move(partners));
+    else
+        analysis = std::make_unique<TLoadRejectAnalysis>(std::move(books), std::move(partners));
+    analysis->AnalysisData(*headers, *lines, AProgress);
+    return count;
+}
+
 } // namespace tessaro

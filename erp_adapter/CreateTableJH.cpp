@@ -20,6 +20,7 @@ TCreateTableJH::TCreateTableJH(Dataset& AMainDataSet, Dataset& ADetailDataSet, T
     TableNoField = QStringLiteral("supplierErpAllotId");
     PostscriptField = QStringLiteral("postscript");
     ClaimOpenFields = {QStringLiteral("IsClient"), QStringLiteral("IsBook")};
+    ClaimAnalysedOnly = true;
     TableType = ATableType;
     MainTableName = DataTable->GetKX_RECEIVE_ALLOT();
     DetailTableName = DataTable->GetKX_RECEIVE_ALLOT_ITEM();

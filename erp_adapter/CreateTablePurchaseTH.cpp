@@ -22,6 +22,7 @@ TCreateTablePurchaseTH::TCreateTablePurchaseTH(Dataset& AMainDataSet, Dataset& A
     DetailStateField.clear();
     LogisticsNoField.clear();
     ClaimOpenFields.clear();
+    ClaimAnalysedOnly = false;
     MainTableName = DataTable->GetKX_Send_Reject();
     DetailTableName = DataTable->GetKX_Send_Reject_Item();
 }

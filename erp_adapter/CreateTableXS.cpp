@@ -33,6 +33,7 @@ TCreateTableXS::TCreateTableXS(Dataset& AMainDataSet, Dataset& ADetailDataSet, T
     PostscriptField = QStringLiteral("postscript");
     ItemMemoField = QStringLiteral("Memo");
     ClaimOpenFields = {QStringLiteral("IsClient"), QStringLiteral("IsBook")};
+    ClaimAnalysedOnly = true;
     TableType = ATableType;
     MainTableName = DataTable->GetKX_RECEIVE_ORDER();
     DetailTableName = DataTable->GetKX_RECEIVE_ORDER_ITEM();

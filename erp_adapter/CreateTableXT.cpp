@@ -22,6 +22,7 @@ TCreateTableXT::TCreateTableXT(Dataset& AMainDataSet, Dataset& ADetailDataSet, T
     PostscriptField = QStringLiteral("postscript");
     RejectNoField = QStringLiteral("reject_no");
     ClaimOpenFields = {QStringLiteral("IsClient"), QStringLiteral("IsBook")};
+    ClaimAnalysedOnly = true;
     if (PurviewManager && PurviewManager->CheckHasPDA()) {
         ConfirmDiscountField = QStringLiteral("confirm_discount");
         ConfirmAmountField = QStringLiteral("confirm_amount");

@@ -49,6 +49,8 @@ QString ItemTableOf(int AKind) {
 } // namespace
 
 TReceivedDocuments::TPage TReceivedDocuments::LoadPage(int AKind, const TTableSearchCondition& ACondition) {
+    // What an outage left stored but unanalysed is listed with the analysis's flags, and can be created.
+    AnalyseStoredDocuments(TReceivedFormRules::Kind(AKind).RecheckKind);
     TPage page;
     switch (AKind) {
     case 1:

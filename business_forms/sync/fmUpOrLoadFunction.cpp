@@ -73,11 +73,13 @@ int Download(const TDownloadKind& AKind, Dataset& AMainData, Dataset& ADetailDat
         QString token;
         if (!AKind.Read(reply, AMainData, ADetailData, token))
             return kLoadErrorReply;
-        result = kLoadReplyRead;
         if (AKind.StopOnEmptyBatch && AMainData.IsEmpty())
-            return result;
+            return kLoadReplyRead;
+        // A download is good only once its store committed.
+        result = kLoadStoreFailed;
         // The acknowledgement closes the batch on the platform, so it follows the committed store.
         AKind.Store(AMainData, ADetailData);
+        result = kLoadReplyRead;
         if (!token.isEmpty()) {
             QString ids;
             GetOrderId(AMainData, AKind.AckIdField, ids);

@@ -21,9 +21,10 @@ namespace tessaro {
 enum class TEnum { ORDER_DONE, ALLOT_DONE, REJECT_DONE };
 
 /// Results of the download functions.
-inline constexpr int kLoadNoReply = 0;    ///< no reply (failed call, offline, empty text, early failure)
-inline constexpr int kLoadErrorReply = 1; ///< the platform's error reply
-inline constexpr int kLoadReplyRead = 2;  ///< a valid reply, possibly without documents
+inline constexpr int kLoadNoReply = 0;     ///< no reply (failed call, offline, empty text, early failure)
+inline constexpr int kLoadErrorReply = 1;  ///< the platform's error reply
+inline constexpr int kLoadReplyRead = 2;   ///< a valid reply, possibly without documents
+inline constexpr int kLoadStoreFailed = 3; ///< a valid reply whose documents could not be stored
 
 // The increment downloads. Each asks the platform for the batch addressed to the trader (or takes AReply
 // as the platform's reply when it is not empty), logs it, appends its documents to the caller's datasets,

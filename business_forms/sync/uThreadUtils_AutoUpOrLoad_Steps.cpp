@@ -1,5 +1,6 @@
 #include "AccessCallUtils.h"
 #include "AccessManagerGlobals.h"
+#include "ReceiveBatchCheck.h"
 #include "WindowMessageDispatcher.h"
 #include "WorkFuncFieldUtils.h"
 #include "business/BookCorvell.h"
@@ -59,15 +60,12 @@ struct TCreateStep {
     QString LogTitle;
 };
 
-bool FullyMatched(const Dataset& ADocuments) {
-    return !ADocuments.FieldByName(QStringLiteral("IsClient")).AsBoolean() &&
-           !ADocuments.FieldByName(QStringLiteral("IsBook")).AsBoolean();
-}
-
 void RunCreateStep(TBaseThread& AThread, const TCreateStep& AStep, const std::function<void()>& ACounter) {
     AThread.SetCaption(AStep.Caption);
     int created = 0;
     try {
+        // Documents an outage or a crash left stored but unanalysed become claimable only through this.
+        AnalyseStoredDocuments(AStep.Kind);
         TDataSetPtr documents, items;
         AStep.OpenPending(documents, items);
         TBookBussinessSource books;
@@ -75,7 +73,7 @@ void RunCreateStep(TBaseThread& AThread, const TCreateStep& AStep, const std::fu
         CheckNeedModifyData(nullptr, *documents, *items, AStep.KeyList, QStringLiteral("EXT_ISBN"),
                             AStep.PartnerIdField, AStep.PartnerNameField, AStep.Kind, books, partners);
         if (!documents->IsEmpty()) {
-            documents->SetFilter(FullyMatched);
+            documents->SetFilter(ReceivedDocumentReady);
             documents->SetFiltered(true);
             // The creator claims each document atomically and reports the ids it really wrote; an empty
             // filter would only produce an empty report.

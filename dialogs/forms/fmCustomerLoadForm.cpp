@@ -1,6 +1,7 @@
 #include "forms/fmCustomerLoadForm.h"
 
 #include "MessageRows.h"
+#include "ReceiveBatchCheck.h"
 #include "threads/FormJobThread.h"
 #include "uMsgUtils.h"
 
@@ -314,7 +315,7 @@ void TfrmCustomerLoadForm::SetDealValue(bool AShow) {
         const int row = ListData->RecNo();
         for (ListData->First(); !ListData->Eof(); ListData->Next()) {
             ++ListedCount;
-            if (!Flag(*ListData, "IsClient") && !Flag(*ListData, "IsBook"))
+            if (ReceivedDocumentReady(*ListData))
                 ++ReadyCount;
         }
         if (row > 0 && row <= ListData->RecordCount())
@@ -394,6 +395,8 @@ void TfrmCustomerLoadForm::BindList() {
             delegate = new TCellColorDelegate(
                 color ? color : TCellColorDelegate::TRule([](const QModelIndex&) { return QColor(); }), view);
             delegate->SetTextRule(spec.first);
+            if (IsStatusField(field))
+                delegate->SetTipRule([this](const QModelIndex& AIndex) { return DataErrorAt(AIndex.row()); });
             FRules[field] = delegate;
         }
         view->setItemDelegateForColumn(column, delegate);
@@ -406,7 +409,28 @@ void TfrmCustomerLoadForm::UnbindList() {
 
 void TfrmCustomerLoadForm::SetColumnRule(const QString& AField, TCellColorDelegate::TText AText,
                                          TCellColorDelegate::TRule AColor) {
+    if (IsStatusField(AField)) {
+        // A document whose values cannot be written is never created, whatever its state says.
+        AText = [this, text = std::move(AText)](const QModelIndex& AIndex) {
+            if (!DataErrorAt(AIndex.row()).isEmpty())
+                return QStringLiteral("数据有误");
+            return text ? text(AIndex) : AIndex.data().toString();
+        };
+        AColor = [this, color = std::move(AColor)](const QModelIndex& AIndex) {
+            if (!DataErrorAt(AIndex.row()).isEmpty())
+                return QColor(255, 0, 0);
+            return color ? color(AIndex) : QColor();
+        };
+    }
     FRuleSpecs[AField] = {std::move(AText), std::move(AColor)};
+}
+
+bool TfrmCustomerLoadForm::IsStatusField(const QString& AField) {
+    return AField.compare(QLatin1String("Status"), Qt::CaseInsensitive) == 0;
+}
+
+QString TfrmCustomerLoadForm::DataErrorAt(int ARow) const {
+    return ValueAt(ARow, QStringLiteral("DataError")).toString().trimmed();
 }
 
 QVariant TfrmCustomerLoadForm::ValueAt(int ARow, const QString& AField) const {

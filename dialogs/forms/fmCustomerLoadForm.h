@@ -111,6 +111,8 @@ public:
                        TCellColorDelegate::TRule AColor = {});
     /// The list's value of the field at a grid row (0-based).
     QVariant ValueAt(int ARow, const QString& AField) const;
+    /// Why the document at a grid row cannot be created (its refused values); empty when it can.
+    QString DataErrorAt(int ARow) const;
 
     // What each list sets before FormShow.
     int DocKind = 0;
@@ -180,6 +182,7 @@ private:
     TDeferredRefresh FDeferred;
     std::map<QString, TCellColorDelegate*> FRules;
     std::map<QString, std::pair<TCellColorDelegate::TText, TCellColorDelegate::TRule>> FRuleSpecs;
+    static bool IsStatusField(const QString& AField);
 };
 
 } // namespace tessaro

@@ -3,9 +3,11 @@
 #include "ui/uFormUIUtils.h"
 
 #include <QDateTime>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTableView>
+#include <QToolTip>
 
 namespace tessaro {
 
@@ -41,6 +43,17 @@ void TCellColorDelegate::paint(QPainter* APainter, const QStyleOptionViewItem& A
     if (FEditBar)
         APainter->fillRect(AOption.rect, WinColor(TFormUIBase().LightYellowColor));
     QStyledItemDelegate::paint(APainter, AOption, AIndex);
+}
+
+bool TCellColorDelegate::helpEvent(QHelpEvent* AEvent, QAbstractItemView* AView,
+                                   const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) {
+    if (FTip && AEvent && AEvent->type() == QEvent::ToolTip) {
+        if (const QString tip = FTip(AIndex); !tip.isEmpty()) {
+            QToolTip::showText(AEvent->globalPos(), tip, AView);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(AEvent, AView, AOption, AIndex);
 }
 
 void TCellColorDelegate::initStyleOption(QStyleOptionViewItem* AOption, const QModelIndex& AIndex) const {

@@ -19,6 +19,10 @@ public:
     TCellColorDelegate(TRule ARule, QObject* AParent, TEntry AEntry = {});
     /// The text shown in place of the cell's own.
     void SetTextRule(TText AText) { FText = std::move(AText); }
+    /// The tooltip of a cell; an empty text shows none.
+    void SetTipRule(TText ATip) { FTip = std::move(ATip); }
+    bool helpEvent(QHelpEvent* AEvent, QAbstractItemView* AView, const QStyleOptionViewItem& AOption,
+                   const QModelIndex& AIndex) override;
     /// Paints the cells on the edit colour, as the grids' edit bar does.
     void SetEditBar(bool AOn) { FEditBar = AOn; }
 
@@ -37,6 +41,7 @@ protected:
 private:
     TRule FRule;
     TEntry FEntry;
+    TText FTip;
     TText FText;
     bool FEditBar = false;
 };

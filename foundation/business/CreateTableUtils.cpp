@@ -33,7 +33,7 @@ long long ExecuteCounted(TADOConnection& ASession, const QString& ASql, const QS
         statement.execute(true);
         return statement.get_affected_rows();
     } catch (const std::exception& e) {
-        throw EDBError("执行语法错误:" + QString::fromUtf8(e.what()));
+        throw EDBError(DBFailureTitle(e) + ":" + QString::fromUtf8(e.what()));
     }
 }
 
@@ -139,6 +139,8 @@ bool TCreateTableBase::ClaimTable(TADOConnection& ASession, const QString& ATabl
         header += " AND " + flag + " = :f" + QString::number(values.size());
         values << QStringLiteral("0");
     }
+    if (ClaimAnalysedOnly)
+        header += QStringLiteral(" AND COALESCE(Analysed, 1) <> 0 AND COALESCE(DataError, '') = ''");
     if (ExecuteCounted(ASession, header, values) < 1)
         return false;
     if (!DetailStateField.isEmpty()) {

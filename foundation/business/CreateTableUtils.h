@@ -50,6 +50,8 @@ public:
     QString StateField = QStringLiteral("state");               ///< header: 2 once claimed
     QString DetailStateField = QStringLiteral("detailState");   ///< line: 2 once claimed; empty: none
     QStringList ClaimOpenFields; ///< header flags that must be 0 for the claim (partner and books matched)
+    /// Only a header the analysis has seen (Analysed not 0) and without a DataError is claimed.
+    bool ClaimAnalysedOnly = false;
     QString LogisticsNoField = QStringLiteral("logistics_no");
     QString ConfirmDiscountField;
     QString ConfirmAmountField;
@@ -82,8 +84,9 @@ public:
 
     /// Claims the document inside the caller's transaction: sets the header's state to 2 and its update
     /// time to ANow, and the lines' state to 2 when DetailStateField is set. Only a header in state null
-    /// or 0 is claimed; false means another creator holds it, it was deleted or processed meanwhile, or
-    /// it is gone: the caller rolls back and skips it.
+    /// or 0, with ClaimOpenFields 0 and, with ClaimAnalysedOnly, analysed and free of data errors is claimed;
+    /// false means another creator holds it, it was deleted or processed meanwhile, or it is gone: the caller
+    /// rolls back and skips it.
     bool ClaimTable(TADOConnection& ASession, const QString& ATableID, const QString& ANow);
     /// Runs one document in a transaction of its own on a pooled connection: ClaimTable, then AWrite
     /// (ERP rows and number, on the same session), commit, and the id is recorded. False, rolled back,

@@ -74,11 +74,14 @@ QList<ColumnDef> lineWorkColumns() {
 
 // Header columns shared by downloaded orders, allots and returns.
 QList<ColumnDef> headerColumns() {
-    return {dateTime("CREATE_TIME"), text("Address"),        text("Linkman"),
-            text("Telephone"),       text("City"),           number("TOTAL_MY"),
-            number("TOTAL_SY"),      longText("postscript"), flag("IsClient"),
-            flag("IsBook"),          integer("State"),       dateTime("UpdateDateTime"),
-            text("is_export"),       id("operator_id"),      text("operator_name")};
+    return {dateTime("CREATE_TIME"), text("Address"), text("Linkman"), text("Telephone"), text("City"),
+            number("TOTAL_MY"), number("TOTAL_SY"), longText("postscript"), flag("IsClient"), flag("IsBook"),
+            integer("State"), dateTime("UpdateDateTime"), text("is_export"), id("operator_id"),
+            text("operator_name"),
+            // 0 from the store until the analysis ran; null on rows written before the column existed.
+            flag("Analysed"),
+            // Why the document's values cannot be written; a document with a reason is never created.
+            longText("DataError")};
 }
 
 QList<ColumnDef> logColumns() {

@@ -40,6 +40,10 @@ private:
 /// True when the failure of the database client is a unique-index violation (SQLSTATE 23505, SQL Server
 /// errors 2601 and 2627), or an EDBError that says so.
 bool IsUniqueViolation(const std::exception& AError);
+/// True when the server refused a value itself (SQLSTATE class 22: overflow, conversion, truncation).
+bool IsDataError(const std::exception& AError);
+/// "数据错误" for a data error, else "执行语法错误": the title a database failure is reported under.
+QString DBFailureTitle(const std::exception& AError);
 
 /// The open connection of the database client library.
 using TADOConnection = soci::session;

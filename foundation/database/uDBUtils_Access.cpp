@@ -271,6 +271,22 @@ bool IsUniqueViolation(const std::exception& AError) {
     return false;
 }
 
+bool IsDataError(const std::exception& AError) {
+    if (const auto* pg = dynamic_cast<const soci::postgresql_soci_error*>(&AError))
+        return pg->sqlstate().rfind("22", 0) == 0;
+    if (const auto* odbc = dynamic_cast<const soci::odbc_soci_error*>(&AError)) {
+        // Arithmetic overflow, conversion and truncation errors of SQL Server.
+        const int native = static_cast<int>(odbc->native_error_code());
+        return native == 8115 || native == 8114 || native == 8152 || native == 220 || native == 232 ||
+               std::string(reinterpret_cast<const char*>(odbc->odbc_error_code())).rfind("22", 0) == 0;
+    }
+    return false;
+}
+
+QString DBFailureTitle(const std::exception& AError) {
+    return IsDataError(AError) ? QStringLiteral("数据错误") : QStringLiteral("执行语法错误");
+}
+
 void SetDBErrorLogWriter(TDBErrorLogWriter writer) {
     std::lock_guard lock(g_logLock);
     g_logWriter = std::move(writer);
@@ -316,7 +332,7 @@ void TDBAccess::DoExcSql(soci::session& ASession, const QString& ASql, bool AInT
             Execute(ASession, ASql, AParams);
         }
     } catch (const std::exception& e) {
-        throw EDBError("执行语法错误:" + ServerMessage(e), IsUniqueViolation(e));
+        throw EDBError(DBFailureTitle(e) + ":" + ServerMessage(e), IsUniqueViolation(e));
     }
 }
 
@@ -360,7 +376,7 @@ void TDBAccess::ExcSqlBatch(soci::session& ASession, const SqlDialect& ADialect,
     try {
         groups = SqlDialect::splitBatches(counts, ADialect.maxBoundParameters(), maxStatements);
     } catch (const std::exception& e) {
-        throw EDBError("执行语法错误:" + ServerMessage(e));
+        throw EDBError(DBFailureTitle(e) + ":" + ServerMessage(e));
     }
     for (const QList<int>& group : groups) {
         QStringList statements;
@@ -380,7 +396,7 @@ std::unique_ptr<Dataset> TDBAccess::OpenRecordSet(const QString& ASql, TRecordOp
     try {
         return Query(conn.Session(), ASql, {});
     } catch (const std::exception& e) {
-        throw EDBError("执行语法错误：" + ServerMessage(e) + " " + ASql);
+        throw EDBError(DBFailureTitle(e) + "：" + ServerMessage(e) + " " + ASql);
     }
 }
 
@@ -394,7 +410,7 @@ std::unique_ptr<Dataset> TDBAccess::OpenDataSet(const QString& ASql, const TSqlP
     try {
         return Query(conn.Session(), ASql, AParams);
     } catch (const std::exception& e) {
-        throw EDBError("执行语法错误：" + ServerMessage(e) + " " + ASql);
+        throw EDBError(DBFailureTitle(e) + "：" + ServerMessage(e) + " " + ASql);
     }
 }
 
@@ -408,7 +424,7 @@ std::unique_ptr<Dataset> TDBAccess::OpenDataSetEx(const QString& ASql, const TSq
     try {
         return Query(conn.Session(), ASql, AParams);
     } catch (const std::exception& e) {
-        throw EDBError("执行语法错误:" + ServerMessage(e) + " " + ASql);
+        throw EDBError(DBFailureTitle(e) + ":" + ServerMessage(e) + " " + ASql);
     }
 }
 

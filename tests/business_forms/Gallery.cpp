@@ -327,6 +327,10 @@ void ReceivedDemo() {
                     .arg(allot, id.mid(1), QString::number(300 + 12.5 * i), QString::number(180 + 8 * i),
                          QString::number(state), QString::number(i)));
         }
+    // A new order whose price could not be written: kept in the list, never created.
+    Exec(QString("update %1 set dataerror = '单据 O03 (DD2026O03) 字段 price 值 1.23457e+21: 超出字段范围' where "
+                 "order_id = 'O03'")
+             .arg(order));
     const char* statuses[] = {"0", "1", "2", "20", "21", "11"};
     for (int i = 0; i < 6; ++i)
         Exec(

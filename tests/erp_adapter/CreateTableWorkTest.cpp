@@ -370,8 +370,9 @@ TEST_F(CreateTableWorkTest, AnOrderDownloadedInHundredthsIsCreatedInYuan) {
         DBAccess->SaveDataSet(*detail, DataTable->GetKX_RECEIVE_ORDER_ITEM(), "ORDER_ID;ITEM_ID", true));
     EXPECT_EQ(Rows("total_my", "zcd34.kx_receive_order"), "125.0000000");
     EXPECT_EQ(Rows("price", "zcd34.kx_receive_order_item order by item_id"), "25.0000000\n12.5000000");
-    // What the analysis leaves: the client and the books matched.
-    Direct("update zcd34.kx_receive_order set client_id = 'C001', isclient = 0, isbook = 0, state = 0");
+    // What the analysis leaves: the client and the books matched, the document analysed.
+    Direct("update zcd34.kx_receive_order set client_id = 'C001', isclient = 0, isbook = 0, analysed = 1, "
+           "state = 0");
     Direct("update zcd34.kx_receive_order_item set book_id = case item_id when '1' then 'B0001' else 'B0002' "
            "end, isproblem = 1, detailstate = 0");
     Loaded data = Orders();

@@ -21,16 +21,18 @@ QString Escaped(const QString& AText) {
     return AText.toHtmlEscaped();
 }
 
-/// The lines of one document: each book once, two copies at 25.00 and a discount of 0.6.
+/// The lines of one document: each book once, two copies at 25.00 and a discount of 0.6; a return line
+/// counts its copies negative, as the platform sends them.
 QString Lines(const QString& AElement, const TTestDocument& ADocument) {
+    const QString amount = AElement == u"rejectItem" ? QStringLiteral("-2") : QStringLiteral("2");
     QString xml;
     for (int i = 0; i < ADocument.Books.size(); ++i)
         xml +=
             QStringLiteral("<%1 itemId=\"%2-%3\" qmlBookId=\"%4\" bookName=\"书%4\" isbn=\"9787020002207\" "
-                           "price=\"2500\" amount=\"2\" discount=\"6000000\" orderNo=\"%3\"/>")
+                           "price=\"2500\" amount=\"%5\" discount=\"6000000\" orderNo=\"%3\"/>")
                 .arg(AElement, Escaped(ADocument.Id))
                 .arg(i + 1)
-                .arg(Escaped(ADocument.Books[i]));
+                .arg(Escaped(ADocument.Books[i]), amount);
     return xml;
 }
 
@@ -326,7 +328,7 @@ void SyncRoadFixture::ExpectRoadInvariant(TStage AStage) {
             EXPECT_EQ(
                 Count("select count(*) from " + header +
                       " where coalesce(State, 0) = 0 and coalesce(IsClient, 1) = 0 and coalesce(IsBook, 1) "
-                      "= 0"),
+                      "= 0 and coalesce(DataError, '') = ''"),
                 0)
                 << "every fully matched document is processed";
         }
