@@ -331,8 +331,14 @@ void TfrmLogInForm::tmrDataBaseTimer() {
     if (!tmrDataBase.isActive())
         return;
     // A login under way opens the pool itself and goes on from there.
-    if (FLoggingIn || !OpenPool())
+    if (FLoggingIn)
         return;
+    try {
+        if (!OpenPool())
+            return;
+    } catch (const EDBError&) {
+        return; // gone again while the pool opened: the next try
+    }
     DataBaseBack(true);
 }
 
