@@ -2,6 +2,7 @@
 
 #include "CommonFunction.h"
 #include "Definition.h"
+#include "business/BaseInfoUtils.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "logs/uFunctionUitls_ServerTime.h"
 #include "platform/uClientComUtils.h"
@@ -36,6 +37,9 @@ private:
 // TCreateRunSettings
 
 TCreateRunSettings TCreateRunSettings::Take() {
+    // The check at start-up may have met the database down and left the link settings unread.
+    if (OtherSetinfo)
+        OtherSetinfo->EnsureOtherSetLoaded();
     TCreateRunSettings settings;
     settings.Station = tessaro::Station.get().trimmed();
     settings.StockCode = tessaro::StockCode.get().trimmed();
@@ -44,6 +48,9 @@ TCreateRunSettings TCreateRunSettings::Take() {
     settings.VersionSerial = tessaro::VersionSerial.trimmed();
     settings.ERPVersion = tessaro::ERPVersion.trimmed();
     settings.IsLowVersion = tessaro::IsLowVersion;
+    // A document without its station and operator would be a wrong one: none is made.
+    if (settings.Station.isEmpty() || settings.OpID.isEmpty())
+        throw EDBError(QStringLiteral("未设置物流单据站点或操作员，不生成单据"));
     return settings;
 }
 

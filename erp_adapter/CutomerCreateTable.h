@@ -30,6 +30,8 @@ struct TCreateRunSettings {
     QString ERPVersion;
     bool IsLowVersion = false;
 
+    /// The settings as they stand, read again first when they were never loaded; raises without a
+    /// station or an operator.
     static TCreateRunSettings Take();
     /// Editions "U" and "X" (never the low version): exclusive codes, line money, the discount procedure.
     bool IsUX() const;

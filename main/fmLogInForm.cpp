@@ -51,6 +51,8 @@ const QString kFirstHint = QStringLiteral("请输入Yorvane网站账户");
 const QString kLeftHint = QStringLiteral("请输入Tessaro账户");
 const QString kUnreadablePassWordHint = QStringLiteral("保存的密码无法读取，请重新输入");
 const QString kNoServer = QStringLiteral("连接Yorvane服务器失败，请确定网络是否正常？");
+const QString kSignInHint = QStringLiteral("请使用Yorvane网站用户名及密码登录");
+const QString kDataBaseWait = QStringLiteral("数据库连接失败，正在自动重试，连接成功后将继续登录...");
 // Lighter under the mouse, grey while a login runs.
 const QString kPassStyle = QStringLiteral(
     "QPushButton { background: rgb(30, 136, 229); color: white; border: none; border-radius: 4px; "
@@ -128,7 +130,7 @@ TfrmLogInForm::TfrmLogInForm(TApplicationConsole& AConsole, QWidget* AOwner)
         RunGuarded(QStringLiteral("cxlbSetDatabaseClick"), [this] { cxlbSetDatabaseClick(); });
     };
 
-    cxlbl1 = new QLabel(QStringLiteral("请使用Yorvane网站用户名及密码登录"), this);
+    cxlbl1 = new QLabel(kSignInHint, this);
     cxlbl1->setObjectName(QStringLiteral("cxlbl1"));
     cxUserName = new QLineEdit(this);
     cxUserName->setObjectName(QStringLiteral("cxUserName"));
@@ -207,9 +209,13 @@ TfrmLogInForm::TfrmLogInForm(TApplicationConsole& AConsole, QWidget* AOwner)
     tmrAutoLogIn.setSingleShot(true);
     tmrUpdateApp.setInterval(kUpdateAppMs);
     tmrUpdateApp.setSingleShot(true);
+    tmrDataBase.setInterval(kDataBaseRetryMs);
     QObject::connect(&tmrAutoLogIn, &QTimer::timeout, this, [this] { tmrAutoLogInTimer(); });
     QObject::connect(&tmrUpdateApp, &QTimer::timeout, this, [this] {
         RunGuarded(QStringLiteral("tmrUpdateAppTimer"), [this] { tmrUpdateAppTimer(); });
+    });
+    QObject::connect(&tmrDataBase, &QTimer::timeout, this, [this] {
+        RunGuarded(QStringLiteral("tmrDataBaseTimer"), [this] { tmrDataBaseTimer(); });
     });
     const auto enter = [this] {
         if (imgPass->isEnabled())
@@ -235,6 +241,7 @@ TfrmLogInForm::~TfrmLogInForm() {
 void TfrmLogInForm::FormDestroy() {
     tmrAutoLogIn.stop();
     tmrUpdateApp.stop();
+    tmrDataBase.stop();
     TfrmNormalForm::FormDestroy();
     THandle mine = Handle();
     LogInFormHandle.compare_exchange_strong(mine, 0);
@@ -290,27 +297,68 @@ void TfrmLogInForm::FormShow() {
     if (!storedUser.isEmpty() && !storedPass.isEmpty())
         FConsole.SetLogInQuery(storedUser, storedDigest);
 
-    if (!EnsurePool())
+    FStoredUser = storedUser;
+    FStoredDigest = storedDigest;
+    FAutoLogIn = autoLogIn;
+    if (!EnsurePool()) {
+        WaitForDataBase();
         return;
+    }
+    ContinueOpening(true);
+}
+
+void TfrmLogInForm::ContinueOpening(bool AAutoLogIn) {
     if (URLManager)
-        URLManager->InitURLParam(storedUser, storedDigest);
+        URLManager->InitURLParam(FStoredUser, FStoredDigest);
     if (!FFirstUse)
         tmrUpdateApp.start();
     IsCheckUpdate = true;
 
-    if (autoLogIn && !cxUserName->text().trimmed().isEmpty() && !cxPassWord->text().trimmed().isEmpty())
+    if (AAutoLogIn && FAutoLogIn && !cxUserName->text().trimmed().isEmpty() &&
+        !cxPassWord->text().trimmed().isEmpty())
         tmrAutoLogIn.start();
 }
 
-bool TfrmLogInForm::EnsurePool() {
+void TfrmLogInForm::WaitForDataBase() {
+    cxlbl1->setText(kDataBaseWait);
+    tmrDataBase.start();
+}
+
+void TfrmLogInForm::DataBaseBack(bool AAutoLogIn) {
+    tmrDataBase.stop();
+    cxlbl1->setText(kSignInHint);
+    ContinueOpening(AAutoLogIn);
+}
+
+void TfrmLogInForm::tmrDataBaseTimer() {
+    if (!tmrDataBase.isActive())
+        return;
+    // A login under way opens the pool itself and goes on from there.
+    if (FLoggingIn)
+        return;
+    try {
+        if (!OpenPool())
+            return;
+    } catch (const EDBError&) {
+        return; // gone again while the pool opened: the next try
+    }
+    DataBaseBack(true);
+}
+
+bool TfrmLogInForm::OpenPool() {
     if (DBConnManager)
         return true;
     // The settings may have been corrected, or never read when the opening stopped early.
     GetDataBaseInfo();
-    if (TempCheckADOConn()) {
-        DBConnManager = std::make_unique<TDBConnManager>();
+    if (!TempCheckADOConn())
+        return false;
+    DBConnManager = std::make_unique<TDBConnManager>();
+    return true;
+}
+
+bool TfrmLogInForm::EnsurePool() {
+    if (OpenPool())
         return true;
-    }
     ShowMsgEx(QStringLiteral("数据库连接失败！"), itIcoExcl, this, kTitle);
     return false;
 }
@@ -371,6 +419,9 @@ bool TfrmLogInForm::CheckBinding() {
 bool TfrmLogInForm::LogIn() {
     if (!EnsurePool())
         return false;
+    // The user's click found the database back: the opening's other work follows, no second login.
+    if (WaitingForDataBase())
+        DataBaseBack(false);
     FLoggingIn = true;
     imgPass->setEnabled(false);
     StartAnimation();
@@ -517,6 +568,9 @@ void TfrmLogInForm::cxlbSetDatabaseClick() {
     dialog->FromLogIn = true;
     if (dialog->exec() == 6 && dialog->SettingsChanged)
         tmrUpdateApp.start();
+    // Corrected settings may reach the database at once.
+    if (WaitingForDataBase())
+        tmrDataBaseTimer();
 }
 
 qintptr TfrmLogInForm::WndProc(const TWindowMessage& AMessage) {

@@ -25,6 +25,8 @@ public:
     static constexpr int kUpdateAppMs = 100;
     /// The wait after the first check for updates, so that its answer still reaches this form.
     static constexpr int kUpdateAnswerWaitMs = 500;
+    /// How often the form tries the database again after it was unreachable at opening.
+    static constexpr int kDataBaseRetryMs = 10000;
 
     explicit TfrmLogInForm(TApplicationConsole& AConsole, QWidget* AOwner = nullptr);
     ~TfrmLogInForm() override;
@@ -44,6 +46,8 @@ public:
     TCaptionImg* CaptionImg = nullptr;
     QTimer tmrAutoLogIn;
     QTimer tmrUpdateApp;
+    /// Runs while the database is unreachable; the opening goes on once it answers.
+    QTimer tmrDataBase;
 
     /// No company id was stored when the form opened.
     bool FirstUse() const { return FFirstUse; }
@@ -60,6 +64,11 @@ public:
     void tmrAutoLogInTimer();
     /// Starts the check for updates that answers this form.
     void tmrUpdateAppTimer();
+    /// Tries the database again, quietly; once it answers, the pool opens and the opening goes on
+    /// (the update check, an automatic login).
+    void tmrDataBaseTimer();
+    /// True while the form waits for the database.
+    bool WaitingForDataBase() const { return tmrDataBase.isActive(); }
     void cxlblNewAccceClick();
     void cxlblGetPassWordClick();
     void cxlbSetDatabaseClick();
@@ -78,6 +87,13 @@ private:
     bool GetServiceInfoOrDataBase();
     /// The pool, created when the settings reach the database; false (after the message) otherwise.
     bool EnsurePool();
+    /// EnsurePool without the message.
+    bool OpenPool();
+    /// What the opening does once the database answers; AAutoLogIn lets a stored automatic login start.
+    void ContinueOpening(bool AAutoLogIn);
+    /// Says that the database is unreachable and starts trying it again.
+    void WaitForDataBase();
+    void DataBaseBack(bool AAutoLogIn);
     /// Whether the database may serve the logged-in company, asking the user when it belonged to
     /// another one.
     bool CheckBinding();
@@ -89,6 +105,9 @@ private:
     void ShowHint(const QString& AHint);
 
     TApplicationConsole& FConsole;
+    QString FStoredUser;
+    QString FStoredDigest;
+    bool FAutoLogIn = false;
     bool FFirstUse = false;
     bool FLoggingIn = false;
     int FRightsMode = -1;

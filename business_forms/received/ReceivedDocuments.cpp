@@ -4,6 +4,7 @@
 #include "AccessManagerGlobals.h"
 #include "MessageRows.h"
 #include "SqlFilter.h"
+#include "business/BaseInfoUtils.h"
 #include "business/CreateTableUtils.h"
 #include "database/uDBUtils.h"
 #include "logs/uFunctionUitls_ServerTime.h"
@@ -113,6 +114,9 @@ int TReceivedDocuments::CreatePass(int AKind, Dataset& AList, Dataset& ALines, c
     const TCreateTableKind kinds[3] = {TCreateTableKind::XS, TCreateTableKind::JH, TCreateTableKind::XT};
     const TCreateTableKind created = kinds[AKind >= 0 && AKind <= 2 ? AKind : 0];
     try {
+        // The kind's document type follows the link settings, which a start-up outage may have left unread.
+        if (OtherSetinfo)
+            OtherSetinfo->EnsureOtherSetLoaded();
         switch (AKind) {
         case 1:
             CreateTableWork->CreateTableJH(AList, ALines, nullptr);

@@ -4,6 +4,7 @@
 #include "AccessManagerGlobals.h"
 #include "ReceiveListUtils.h"
 #include "WindowMessageDispatcher.h"
+#include "business/BaseInfoUtils.h"
 #include "business/BookCorvell.h"
 #include "business/PxBussinessUtils.h"
 #include "business/THBussinessUtils.h"
@@ -120,6 +121,10 @@ void TAutoUpOrLoadThread::Run() {
         if (AWanted && !Terminated())
             AStep();
     };
+    // The document kinds (XS or SD, GR or YD) follow the link settings: they are read before a creation
+    // step when the check at start-up could not read them.
+    if (IsLoadOrderTable || IsLoadRationTable || IsLoadTHTable)
+        EnsureLinkSettings();
     if (sells) {
         step(IsLoadOrderTable, [this] { LoadOrderTableOrCreateTable(); });
         step(IsLoadOrderData, [this] { LoadOrderData(IsShowNoOrderData, IsNotifyOrderData); });
@@ -142,6 +147,19 @@ void TAutoUpOrLoadThread::Run() {
     if (type != u"3")
         step(IsUpStockInfo, [this] { UpStockInfo(); });
     CountingPass();
+}
+
+void TAutoUpOrLoadThread::EnsureLinkSettings() {
+    if (!OtherSetinfo)
+        return;
+    try {
+        OtherSetinfo->EnsureOtherSetLoaded();
+    } catch (const std::exception& e) {
+        // The creators refuse to run without the settings; this run's steps go on and log their own.
+        CreateErrorLogInfo(nullptr, "EnsureOtherSetLoaded" + QString::number(GetRandomCount(1)),
+                           QStringLiteral("EnsureOtherSetLoaded"), QStringLiteral("读取物流单据站点和操作员"),
+                           QString::fromUtf8(e.what()), false);
+    }
 }
 
 void TAutoUpOrLoadThread::CountingPass() {

@@ -110,6 +110,8 @@ protected:
 
 private:
     void CountingPass();
+    /// Reads the link settings when they were never loaded; a failure is logged, never raised.
+    void EnsureLinkSettings();
 };
 
 } // namespace tessaro

@@ -98,6 +98,7 @@ bool TOtherSetBase::DoCheckOtherSet() {
 bool TOtherSetBase::CheckOtherSet() {
     GetOtherSetInfo();
     const bool result = DoCheckOtherSet();
+    FLoaded = true;
     TWindowMessage message;
     message.Msg = WM_CHECK_ACCOUNT_MENU;
     const QString checkAccount = CheckAccount;
@@ -105,6 +106,19 @@ bool TOtherSetBase::CheckOtherSet() {
         message.LText = checkAccount;
     SendWindowMessage(MainFormHandle.load(), message);
     return result;
+}
+
+bool TOtherSetBase::EnsureOtherSetLoaded() {
+    const auto complete = [] { return !Station.get().isEmpty() && !OpID.get().trimmed().isEmpty(); };
+    if (FLoaded && complete())
+        return true;
+    const std::lock_guard lock(FLoadLock);
+    if (FLoaded && complete())
+        return true;
+    GetOtherSetInfo();
+    GetStation();
+    FLoaded = true;
+    return complete();
 }
 
 // TAnalysisDataBase

@@ -6,7 +6,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace tessaro {
 
@@ -29,6 +31,15 @@ public:
     /// GetOtherSetInfo, DoCheckOtherSet, then tells the main window whether statements are on.
     /// Returns the check's result.
     bool CheckOtherSet();
+    /// For the jobs, before they use the link settings: reads the settings rows and the station again
+    /// when no read has gone through yet (the database was down at the check) or the station or the
+    /// operator is empty. True when both are set afterwards; raises when the database cannot be read.
+    /// Safe on any thread; it shows nothing.
+    bool EnsureOtherSetLoaded();
+
+private:
+    std::mutex FLoadLock;
+    std::atomic<bool> FLoaded{false};
 };
 
 /// The limited books of one subscription sheet.

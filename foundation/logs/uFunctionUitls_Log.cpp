@@ -66,7 +66,29 @@ void InsertLogRow(const QString& ATable, const QString& ALogID, const QString& A
                          {ALogID, ATitle, ARoutine, AMessage});
 }
 
+// Appends one dashed-header entry to the day's file of the key (local date), creating it with the first.
+void AppendTraceEntry(const QString& AFileKey, const QString& ARoutine, const QString& AText) {
+    const TDateTime now = TDateTime::now();
+    const QString day = QVDateTimeToStr(now, true);
+    EnsureTraceFolder(day);
+    const QString entry =
+        TraceHeaderLine(QVDateTimeToStr(now, false), ARoutine) + QStringLiteral("\r\n") + AText;
+    const QString file = TraceFileName(AFileKey, day);
+    if (QFile::exists(file))
+        AppendText(file, entry);
+    else
+        CreateText(file, entry);
+}
+
+QString ErrorLogFileKey() {
+    return QStringLiteral("ErrorLog");
+}
+
 } // namespace
+
+QString ErrorLogFileName(const QString& ADay) {
+    return TraceFileName(ErrorLogFileKey(), ADay);
+}
 
 QString TraceFileName(const QString& AKey, const QString& ADay) {
     QString key = AKey.trimmed();
@@ -121,16 +143,7 @@ bool CreateLogInfoNoSql(const QString& AFileKey, const QString& ARoutine, const 
     if (AMessage.trimmed().isEmpty())
         return true;
     try {
-        const TDateTime now = TDateTime::now();
-        const QString day = QVDateTimeToStr(now, true);
-        EnsureTraceFolder(day);
-        const QString entry = TraceHeaderLine(QVDateTimeToStr(now, false), ARoutine) +
-                              QStringLiteral("\r\n") + MaskSecrets(AMessage);
-        const QString file = TraceFileName(AFileKey, day);
-        if (QFile::exists(file))
-            AppendText(file, entry);
-        else
-            CreateText(file, entry);
+        AppendTraceEntry(AFileKey, ARoutine, MaskSecrets(AMessage));
     } catch (const std::exception& e) {
         Report("CreateLogInfoNoSql", e);
     }
@@ -142,8 +155,22 @@ bool CreateErrorLogInfo(TADOConnection*, const QString& ALogID, const QString& A
     if (AMessage.trimmed().isEmpty())
         return true;
     try {
-        const QString table = DataTable->GetT_Error_LOG();
-        InsertLogRow(table, ALogID, ARoutine, ATitle, MaskSecrets(AMessage), true);
+        const QString message = MaskSecrets(AMessage);
+        QString table;
+        try {
+            if (!DataTable || !DBAccess)
+                throw std::runtime_error(QStringLiteral("没有数据库").toStdString());
+            table = DataTable->GetT_Error_LOG();
+            InsertLogRow(table, ALogID, ARoutine, ATitle, message, true);
+        } catch (const std::exception& e) {
+            // The table cannot take the entry (database unreachable, no local database yet): the day's
+            // error file keeps it, so that an outage leaves a trace. Such an entry is not reported.
+            AppendTraceEntry(ErrorLogFileKey(), ARoutine,
+                             MaskSecrets(ALogID.trimmed() + u' ' + ATitle) + QStringLiteral("\r\n") +
+                                 message + QStringLiteral("\r\n") + QStringLiteral("未能写入错误日志表：") +
+                                 MaskSecrets(QString::fromUtf8(e.what())));
+            return true;
+        }
         if (!AUpError || t_reporting)
             return true;
         bool accepted = false;

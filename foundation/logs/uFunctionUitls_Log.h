@@ -24,13 +24,17 @@ bool CreateLogInfoNoSql(const QString& AFileKey, const QString& ARoutine, const 
                         const QString& AMessage);
 /// Records a failure in T_Error_LOG (Flag NotSent) and, with AUpError, reports it to the platform; the row
 /// becomes Sent only when the platform accepted the report. A report is never started from inside another
-/// report's upload. Nothing happens for an empty trimmed message.
+/// report's upload. An entry the table cannot take (the database unreachable) is appended, masked, to the
+/// day's error file (ErrorLogFileName) and not reported. Nothing happens for an empty trimmed message.
 bool CreateErrorLogInfo(TADOConnection* AConn, const QString& ALogID, const QString& ARoutine,
                         const QString& ATitle, const QString& AMessage, bool AUpError);
 
 /// The trace file of a key on a day ("yyyy-mm-dd"): "XmlNode/<day>/<key>_<day>.xml" in the folder for
 /// written files. Characters of the key that could leave the folder become "_".
 QString TraceFileName(const QString& AKey, const QString& ADay);
+/// The file of a day ("yyyy-mm-dd", local date) that keeps the error-log entries the table could not
+/// take: each a trace header line with the routine, then the log id and title, the message and the reason.
+QString ErrorLogFileName(const QString& ADay);
 /// The header line of a CreateLogInfoNoSql entry.
 QString TraceHeaderLine(const QString& ADateTime, const QString& ARoutine);
 /// The text with the values of password and session-id parameters and attributes, and the current

@@ -1,5 +1,6 @@
 #include "ApplicationConsole.h"
 #include "ComUtils.h"
+#include "DatabaseOutage.h"
 #include "GbkCodec.h"
 #include "LocalDBFixture.h"
 #include "PlatformSimulator.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <optional>
 
 namespace tessaro::test {
 namespace {
@@ -177,6 +179,54 @@ TEST_F(LogWritersTest, WritersRaiseNothingWithoutADatabase) {
     DataBaseName = "no_such_database_here";
     EXPECT_TRUE(CreateLogInfo(nullptr, "ID", "R", "T", "m"));
     EXPECT_TRUE(CreateErrorLogInfo(nullptr, "ID", "R", "T", "m", true));
+}
+
+TEST_F(LogWritersTest, AnErrorTheDatabaseCannotTakeGoesMaskedToTheDaysErrorFile) {
+    const QString saved = LogInPassWord;
+    ChangeSessionID("SESSION-0123456789");
+    LogInPassWord = "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b";
+    const QString message =
+        QStringLiteral("生成失败 url?userName=u&password=") + LogInPassWord + "&sessionId=SESSION-0123456789";
+    const struct {
+        const char* id;
+        bool serverDown; ///< false: no pool at all
+    } cases[] = {{"Down1", true}, {"NoPool1", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        {
+            std::optional<DatabaseOutage> outage;
+            if (c.serverDown)
+                outage.emplace(*m_db);
+            else
+                DBConnManager.reset();
+            EXPECT_TRUE(CreateErrorLogInfo(nullptr, c.id, "DoCreateTable", QStringLiteral("生成本地批销单"),
+                                           message, true));
+        }
+        if (!DBConnManager)
+            DBConnManager = std::make_unique<TDBConnManager>();
+        EXPECT_TRUE(rows(DataTable->GetT_Error_LOG(), QStringLiteral("LOG_ID = '%1'").arg(c.id))->IsEmpty());
+    }
+    const QString file = ErrorLogFileName(QVDateTimeToStr(TDateTime::now(), true));
+    const QString text = Gbk::decode(read(file));
+    const QStringList entries = text.split(QRegularExpression("(?=-{23}\\d)"), Qt::SkipEmptyParts);
+    ASSERT_EQ(entries.size(), 2) << text.toStdString();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const QStringList lines = entries[i].split("\r\n");
+        ASSERT_GE(lines.size(), 4) << entries[i].toStdString();
+        EXPECT_TRUE(lines[0].endsWith(" DoCreateTable-----------------------")) << lines[0].toStdString();
+        EXPECT_EQ(lines[1], QString::fromLatin1(cases[i].id) + QStringLiteral(" 生成本地批销单"));
+        EXPECT_EQ(lines[2], QStringLiteral("生成失败 url?userName=u&password=***&sessionId=***"));
+        EXPECT_EQ(lines[3], QStringLiteral("未能写入错误日志表：数据库连接失败"));
+    }
+    EXPECT_FALSE(text.contains(LogInPassWord));
+
+    // With the database back, entries go to the table again and the file stays as it is.
+    CreateErrorLogInfo(nullptr, "Back1", "R", "T", "m", false);
+    EXPECT_EQ(rows(DataTable->GetT_Error_LOG(), "LOG_ID = 'Back1'")->RecordCount(), 1);
+    EXPECT_EQ(Gbk::decode(read(file)), text);
+    ChangeSessionID("");
+    LogInPassWord = saved;
 }
 
 // Error reports travel through the real composition root and transport to the test platform.

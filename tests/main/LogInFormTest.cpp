@@ -1,4 +1,5 @@
 #include "ApplicationConsole.h"
+#include "DatabaseOutage.h"
 #include "LogInFixture.h"
 #include "fmCheckUser.h"
 #include "fmFindPassword.h"
@@ -422,6 +423,52 @@ TEST_F(LogInOpeningTest, ARefusedSaveIsShownAndTheUserStaysInTheForm) {
     EXPECT_EQ(Count("SELECT count(*) FROM zcd34.T_Error_LOG WHERE LOG_ID LIKE 'btnPassClick%'"), 2)
         << "the login's entry and the handler's";
     WaitForThreads();
+}
+
+TEST_F(LogInOpeningTest, ADatabaseDownAtOpeningIsTriedAgainAndTheLoginGoesOnOnceItAnswers) {
+    const struct {
+        bool autoLogIn; ///< false: the user clicks, first while the database is still down
+    } cases[] = {{true}, {false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.autoLogIn);
+        boxes.Clear();
+        sim.clearRequests();
+        StoreLogIn({{"AutoLogIn", c.autoLogIn ? "1" : "0"},
+                    {"RememberPassWord", "1"},
+                    {"UserName", "trader"},
+                    {"PassWord", "s3cret"},
+                    {"CompanyID", "AB12CD34"}});
+        DBConnManager.reset();
+        auto outage = std::make_unique<DatabaseOutage>(*m_db);
+        const auto form = Open();
+        ASSERT_EQ(boxes.Records().size(), 1u);
+        EXPECT_EQ(boxes.Records()[0].Text, "数据库连接失败！");
+        EXPECT_TRUE(form->WaitingForDataBase());
+        EXPECT_EQ(form->cxlbl1->text(), "数据库连接失败，正在自动重试，连接成功后将继续登录...");
+        form->tmrDataBase.setInterval(50);
+        QTest::qWait(TfrmLogInForm::kAutoLogInMs + 300);
+        EXPECT_TRUE(form->WaitingForDataBase());
+        EXPECT_EQ(boxes.Records().size(), 1u) << "the tries are quiet";
+        if (!c.autoLogIn) {
+            EXPECT_EQ(Click(*form), 0);
+            EXPECT_EQ(boxes.Records().back().Text, "数据库连接失败！");
+            EXPECT_TRUE(form->WaitingForDataBase());
+        }
+        EXPECT_TRUE(Requests("user.logon").empty());
+
+        outage->End();
+        if (c.autoLogIn) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return form->result() == 6; }, 15000));
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !form->WaitingForDataBase(); }, 15000));
+            EXPECT_EQ(form->result(), 0) << "without the automatic login the user logs in";
+            EXPECT_EQ(Click(*form), 6);
+        }
+        EXPECT_FALSE(form->WaitingForDataBase());
+        EXPECT_EQ(form->cxlbl1->text(), "请使用Yorvane网站用户名及密码登录");
+        EXPECT_EQ(Requests("user.logon").size(), 1u);
+        WaitForThreads();
+    }
 }
 
 TEST_F(LogInOpeningTest, TheRegistrationAndRecoveryLinksOpenTheirDialogs) {

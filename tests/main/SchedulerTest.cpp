@@ -1,4 +1,7 @@
+#include "DatabaseOutage.h"
 #include "MainFormFixture.h"
+#include "business/BaseInfoUtils.h"
+#include "database/OtherSetTable.h"
 #include "settings/uFunctionUitls_Param.h"
 
 #include <stdexcept>
@@ -278,6 +281,29 @@ TEST_F(OneTimeCheckTest, MissingStationSettingsOpenTheOptions) {
     EXPECT_GE(close.Seen(), 1);
     EXPECT_EQ(JobThreads().size(), 1u);
     EXPECT_TRUE(JobThreads()[0]->IsGetDealInfo);
+}
+
+TEST_F(OneTimeCheckTest, AnOutageAtTheStationCheckLeavesTheReadToTheFirstJobAfterIt) {
+    const QString station = Station, op = OpID;
+    SaveStationInfo(LogInUserName, {QStringLiteral("01"), QStringLiteral("总店")});
+    SaveOtherSetValue(OtherSetKeys::Oprator, QStringLiteral("0002;张三"));
+    Station = QString();
+    OpID = QString();
+    TModalAction<QDialog> close([](QDialog& ADialog) { ADialog.done(7); });
+    Main();
+    {
+        const DatabaseOutage outage(*m_db);
+        EXPECT_THROW(Main().tmrCheckStationTimer(), EDBError);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(close.Seen(), 0) << "no request to set a station the check could not read";
+    EXPECT_TRUE(Station.get().isEmpty());
+    // What a creation run calls before it needs the settings.
+    EXPECT_TRUE(OtherSetinfo->EnsureOtherSetLoaded());
+    EXPECT_EQ(Station.get(), "01");
+    EXPECT_EQ(OpID.get(), "0002");
+    Station = station;
+    OpID = op;
 }
 
 } // namespace
