@@ -17,6 +17,7 @@
 #include "text/uFunctionUitls_Text.h"
 #include "threads/MainFormBase.h"
 #include "uMsgUtils.h"
+#include "uThreadUtils_OwedReports.h"
 
 #include <chrono>
 #include <functional>
@@ -120,6 +121,8 @@ void TAutoUpOrLoadThread::Run() {
         if (AWanted && !Terminated())
             AStep();
     };
+    // What earlier runs created and could not report (refused, offline, or the program ended first).
+    step(true, [] { SendOwedReports(); });
     if (sells) {
         step(IsLoadOrderTable, [this] { LoadOrderTableOrCreateTable(); });
         step(IsLoadOrderData, [this] { LoadOrderData(IsShowNoOrderData, IsNotifyOrderData); });
