@@ -24,6 +24,7 @@ TCreateTablePurchaseTH::TCreateTablePurchaseTH(Dataset& AMainDataSet, Dataset& A
     ClaimOpenFields.clear();
     ClaimAnalysedOnly = false;
     MainTableName = DataTable->GetKX_Send_Reject();
+    ReportResult = 0; // a purchase return is the trader's own: nobody awaits its report
     DetailTableName = DataTable->GetKX_Send_Reject_Item();
 }
 

@@ -38,12 +38,14 @@ bool TCreateTableWork::CreateTableXS(Dataset& AMainData, Dataset& ADetailData,
         return false;
     }
     TCreateTableXS creator(AMainData, ADetailData, nullptr, AProgressBar, tableType);
+    creator.ReportResult = ReportResult();
     return Run(creator, TCreateTableKind::XS);
 }
 
 bool TCreateTableWork::CreateTableJH(Dataset& AMainData, Dataset& ADetailData,
                                      TProgressDisplay* AProgressBar) {
     TCreateTableJH creator(AMainData, ADetailData, nullptr, AProgressBar, GetJHQZ());
+    creator.ReportResult = ReportResult();
     return Run(creator, TCreateTableKind::JH);
 }
 
@@ -56,6 +58,7 @@ bool TCreateTableWork::CreateTablePurchaseJH(Dataset& AMainData, Dataset& ADetai
 bool TCreateTableWork::CreateTableXT(Dataset& AMainData, Dataset& ADetailData,
                                      TProgressDisplay* AProgressBar) {
     TCreateTableXT creator(AMainData, ADetailData, nullptr, AProgressBar);
+    creator.ReportResult = ReportResult();
     return Run(creator, TCreateTableKind::XT);
 }
 

@@ -11,7 +11,7 @@
 #include "matching/fmUpOrLoadFunction_Dialogs.h"
 #include "received/ReceivedFormRules.h"
 #include "uTableFuncUtils.h"
-#include "uThreadUtils_TableStatus.h"
+#include "uThreadUtils_OwedReports.h"
 
 namespace tessaro {
 
@@ -112,7 +112,18 @@ int TReceivedDocuments::CreatePass(int AKind, Dataset& AList, Dataset& ALines, c
     if (AList.IsEmpty())
         return 0;
     const TCreateTableKind kinds[3] = {TCreateTableKind::XS, TCreateTableKind::JH, TCreateTableKind::XT};
-    const TCreateTableKind created = kinds[AKind >= 0 && AKind <= 2 ? AKind : 0];
+    const int kind = AKind >= 0 && AKind <= 2 ? AKind : 0;
+    const TCreateTableKind created = kinds[kind];
+    // A hand-made order owes result 3, an allot or a return 2; the thread's other creations keep theirs.
+    struct TReportResultScope {
+        explicit TReportResultScope(int AResult) : Previous(CreateTableWork->ReportResult()) {
+            CreateTableWork->SetReportResult(AResult);
+        }
+        ~TReportResultScope() { CreateTableWork->SetReportResult(Previous); }
+        TReportResultScope(const TReportResultScope&) = delete;
+        TReportResultScope& operator=(const TReportResultScope&) = delete;
+        int Previous;
+    } reportResult(kind == 0 ? 3 : 2);
     try {
         // The kind's document type follows the link settings, which a start-up outage may have left unread.
         if (OtherSetinfo)
@@ -137,13 +148,9 @@ int TReceivedDocuments::CreatePass(int AKind, Dataset& AList, Dataset& ALines, c
     // The ids are kept per thread: this thread's creation is the one to report.
     AIds = CreateTableWork->CreatedIDs(created).trimmed();
     const int count = static_cast<int>(AIds.split(u',', Qt::SkipEmptyParts).size());
-    if (count > 0) {
-        auto report = std::make_unique<TTableStatusThread>();
-        report->DocType = DocCode(AKind);
-        report->DocIds = AIds;
-        report->ResultCode = AKind == 0 ? 3 : 2;
-        ActiveThreadList.LaunchUnguarded(std::move(report));
-    }
+    if (count > 0)
+        ActiveThreadList.LaunchUnguarded(
+            std::make_unique<TOwedReportThread>(QList<TReceiveKind>{static_cast<TReceiveKind>(kind)}));
     return count;
 }
 

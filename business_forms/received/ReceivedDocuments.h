@@ -30,9 +30,10 @@ public:
     /// The code the status report of a creation carries.
     static QString DocCode(int AKind);
     /// One creation pass over the rows the filter leaves: the creator claims each document, so a document
-    /// the job created meanwhile is skipped. Returns how many the creator listed (AIds gets them) and
-    /// reports them; a pass without rows calls nothing. A creator failure is logged; orders count
-    /// nothing for the pass, the other kinds raise it again.
+    /// the job created meanwhile is skipped. Returns how many the creator listed (AIds gets them); each
+    /// created document owes its report (3 orders, 2 allots and returns) with its commit, and a worker
+    /// sends what the kind owes. A pass without rows calls nothing. A creator failure is logged; orders
+    /// count nothing for the pass, the other kinds raise it again.
     static int CreatePass(int AKind, Dataset& AList, Dataset& ALines, const TRowFilter& AFilter,
                           QString& AIds);
     /// Marks the documents deleted (State 1, the server time) and their lines (DetailState 1) in one

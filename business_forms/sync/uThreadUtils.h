@@ -2,8 +2,9 @@
 
 // The synchronisation threads; each thread family keeps its declarations in a header of its own.
 
-// Synchronisation job and document status report.
+// Synchronisation job, document status report and the reports owed by created documents.
 #include "uThreadUtils_AutoUpOrLoad.h"
+#include "uThreadUtils_OwedReports.h"
 #include "uThreadUtils_TableStatus.h"
 
 // Local data maintenance, catalogue and business-data uploads, book pictures, green-channel matching.

@@ -18,6 +18,7 @@
 #include "text/uFunctionUitls_Text.h"
 #include "threads/MainFormBase.h"
 #include "uMsgUtils.h"
+#include "uThreadUtils_OwedReports.h"
 
 #include <chrono>
 #include <functional>
@@ -125,6 +126,8 @@ void TAutoUpOrLoadThread::Run() {
     // step when the check at start-up could not read them.
     if (IsLoadOrderTable || IsLoadRationTable || IsLoadTHTable)
         EnsureLinkSettings();
+    // What earlier runs created and could not report (refused, offline, or the program ended first).
+    step(true, [] { SendOwedReports(); });
     if (sells) {
         step(IsLoadOrderTable, [this] { LoadOrderTableOrCreateTable(); });
         step(IsLoadOrderData, [this] { LoadOrderData(IsShowNoOrderData, IsNotifyOrderData); });

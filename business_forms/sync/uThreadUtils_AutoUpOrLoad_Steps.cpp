@@ -19,7 +19,7 @@
 #include "uMsgUtils.h"
 #include "uTableFuncUtils.h"
 #include "uThreadUtils_AutoUpOrLoad.h"
-#include "uThreadUtils_TableStatus.h"
+#include "uThreadUtils_OwedReports.h"
 
 #include <functional>
 
@@ -53,7 +53,7 @@ struct TCreateStep {
     int Kind;
     TCreator Creator;
     TCreateTableKind CreatedKind;
-    std::function<QString()> ReportCode;
+    TReceiveKind ReportKind;
     QString FormName;
     QString ToastTail;
     QString Routine;
@@ -75,20 +75,14 @@ void RunCreateStep(TBaseThread& AThread, const TCreateStep& AStep, const std::fu
         if (!documents->IsEmpty()) {
             documents->SetFilter(ReceivedDocumentReady);
             documents->SetFiltered(true);
-            // The creator claims each document atomically and reports the ids it really wrote; an empty
-            // filter would only produce an empty report.
+            // The creator claims each document atomically and leaves its report owed in the same commit;
+            // the ids it lists are those it really wrote.
             if (!documents->IsEmpty()) {
                 (CreateTableWork.get()->*AStep.Creator)(*documents, *items, nullptr);
                 const QString ids = CreateTableWork->CreatedIDs(AStep.CreatedKind).trimmed();
-                const int count = static_cast<int>(ids.split(u',', Qt::SkipEmptyParts).size());
-                if (count > 0) {
-                    created += count;
-                    auto report = std::make_unique<TTableStatusThread>();
-                    report->DocType = AStep.ReportCode();
-                    report->DocIds = ids;
-                    report->ResultCode = 1;
-                    ActiveThreadList.LaunchUnguarded(std::move(report));
-                }
+                created += static_cast<int>(ids.split(u',', Qt::SkipEmptyParts).size());
+                if (created > 0)
+                    SendOwedReports({AStep.ReportKind});
             }
             documents->SetFiltered(false);
             documents->SetFilter({});
@@ -187,7 +181,7 @@ void TAutoUpOrLoadThread::LoadOrderTableOrCreateTable() {
                                   1,
                                   &TCreateTableWorkBase::CreateTableXS,
                                   TCreateTableKind::XS,
-                                  [] { return CreateTableWork->GetXSQZ(); },
+                                  TReceiveKind::Order,
                                   QStringLiteral("frmLoadOrder"),
                                   QStringLiteral(" 笔 批销单, 请查收!"),
                                   QStringLiteral("LoadOrderTable"),
@@ -208,7 +202,7 @@ void TAutoUpOrLoadThread::LoadRationTableOrCreateTable() {
                                   2,
                                   &TCreateTableWorkBase::CreateTableJH,
                                   TCreateTableKind::JH,
-                                  [] { return CreateTableWork->GetJHQZ(); },
+                                  TReceiveKind::Allot,
                                   QStringLiteral("frmLoadRation"),
                                   QStringLiteral(" 笔 进货单, 请查收!"),
                                   QStringLiteral("LoadRationTable"),
@@ -229,7 +223,7 @@ void TAutoUpOrLoadThread::LoadTHTableOrCreateTable() {
                                   3,
                                   &TCreateTableWorkBase::CreateTableXT,
                                   TCreateTableKind::XT,
-                                  [] { return QStringLiteral("XT"); },
+                                  TReceiveKind::Reject,
                                   QStringLiteral("frmLoadTH"),
                                   QStringLiteral(" 笔 退货单, 请查收!"),
                                   QStringLiteral("LoadTHTable"),

@@ -41,6 +41,39 @@ TFormDataField FormField(const QString& AName, const QString& AValue) {
 
 } // namespace
 
+QString TableStatusTitle(const QString& ADocType) {
+    const std::optional<TReportTarget> target = TargetOf(ADocType);
+    return target ? target->Title : QString();
+}
+
+std::optional<QString> SendTableStatus(const TTableStatusReport& AReport) {
+    const std::optional<TReportTarget> target = TargetOf(AReport.DocType);
+    if (!target) {
+        CreateErrorLogInfo(nullptr, "TableStatus" + QString::number(GetRandomCount(1)),
+                           QStringLiteral("TableStatus"), QStringLiteral("单据状态反馈"),
+                           "未知的单据类型: " + AReport.DocType, true);
+        return std::nullopt;
+    }
+    try {
+        const QString url = www + target->Address + wwwLogInUserOrPassCompress.get();
+        const TMultiPartFormDataStream form{
+            FormField(target->IdField, AReport.DocIds),
+            FormField(QStringLiteral("resultCode"), QString::number(AReport.ResultCode)),
+            FormField(QStringLiteral("postscript"), AReport.Postscript),
+            FormField(QStringLiteral("ackToken"), AReport.AckToken)};
+        QString reply;
+        if (!access::UrlPostMulti(url, form, reply))
+            return std::nullopt;
+        CreateLogInfo(nullptr, target->LogType + "(Return)" + QString::number(GetRandomCount(1)),
+                      target->LogType, target->Title + "反回报文", reply);
+        return reply;
+    } catch (const std::exception& e) {
+        CreateErrorLogInfo(nullptr, target->LogType + QString::number(GetRandomCount(1)), target->LogType,
+                           target->Title, QString::fromUtf8(e.what()), true);
+        return std::nullopt;
+    }
+}
+
 TTableStatusThread::TTableStatusThread() {
     SetName(QStringLiteral("TTableStatusThread"));
 }
@@ -48,36 +81,16 @@ TTableStatusThread::TTableStatusThread() {
 void TTableStatusThread::Run() {
     if (ResultCode == 2 && DocIds.trimmed().isEmpty())
         return;
-    const std::optional<TReportTarget> target = TargetOf(DocType);
-    if (!target) {
-        CreateErrorLogInfo(nullptr, "TableStatus" + QString::number(GetRandomCount(1)),
-                           QStringLiteral("TableStatus"), QStringLiteral("单据状态反馈"),
-                           "未知的单据类型: " + DocType, true);
-        return;
-    }
-    SetCaption(target->Title);
-    try {
-        const QString url = www + target->Address + wwwLogInUserOrPassCompress.get();
-        const TMultiPartFormDataStream form{
-            FormField(target->IdField, DocIds),
-            FormField(QStringLiteral("resultCode"), QString::number(ResultCode)),
-            FormField(QStringLiteral("postscript"), Postscript),
-            FormField(QStringLiteral("ackToken"), AckToken)};
-        QString reply;
-        if (!access::UrlPostMulti(url, form, reply))
-            return;
-        CreateLogInfo(nullptr, target->LogType + "(Return)" + QString::number(GetRandomCount(1)),
-                      target->LogType, target->Title + "反回报文", reply);
-        if (ReplyHandle != 0) {
-            TWindowMessage message;
-            message.Msg = WM_REFRESH_DATA;
-            message.WParam = 10;
-            message.LParam = CheckUpSuccess(reply, false) ? 1 : 0;
-            SendWindowMessage(ReplyHandle, message);
-        }
-    } catch (const std::exception& e) {
-        CreateErrorLogInfo(nullptr, target->LogType + QString::number(GetRandomCount(1)), target->LogType,
-                           target->Title, QString::fromUtf8(e.what()), true);
+    const QString title = TableStatusTitle(DocType);
+    if (!title.isEmpty())
+        SetCaption(title);
+    const std::optional<QString> reply = SendTableStatus({DocType, DocIds, AckToken, Postscript, ResultCode});
+    if (reply && ReplyHandle != 0) {
+        TWindowMessage message;
+        message.Msg = WM_REFRESH_DATA;
+        message.WParam = 10;
+        message.LParam = CheckUpSuccess(*reply, false) ? 1 : 0;
+        SendWindowMessage(ReplyHandle, message);
     }
 }
 

@@ -130,10 +130,16 @@ bool TCreateTableBase::ClaimTable(TADOConnection& ASession, const QString& ATabl
     for (const QString& column : {TableIDField, StateField, UpdateTimeField})
         SqlDialect::checkName(column);
     // Only a document nobody has taken yet: processed, deleted or otherwise changed ones stay as they are.
-    QString header = "UPDATE " + MainTableName + " SET " + StateField + " = :state, " + UpdateTimeField +
-                     " = :now WHERE " + TableIDField + " = :id AND (" + StateField + " IS NULL OR " +
-                     StateField + " = :open)";
-    QStringList values{QStringLiteral("2"), ANow, ATableID, QStringLiteral("0")};
+    QString set = StateField + " = :state, " + UpdateTimeField + " = :now";
+    QStringList values{QStringLiteral("2"), ANow};
+    if (ReportResult != 0) {
+        // Owed with the document in the same commit, so that a crash before the report loses nothing.
+        set += QStringLiteral(", ReportType = :rtype, ReportResult = :rresult");
+        values << TableType << QString::number(ReportResult);
+    }
+    QString header = "UPDATE " + MainTableName + " SET " + set + " WHERE " + TableIDField + " = :id AND (" +
+                     StateField + " IS NULL OR " + StateField + " = :open)";
+    values << ATableID << QStringLiteral("0");
     for (const QString& flag : ClaimOpenFields) {
         SqlDialect::checkName(flag);
         header += " AND " + flag + " = :f" + QString::number(values.size());
@@ -339,6 +345,17 @@ QString TCreateTableWorkBase::CreatedIDs(TCreateTableKind AKind) const {
 void TCreateTableWorkBase::SetCreatedIDs(TCreateTableKind AKind, const QString& AIDs) {
     std::lock_guard lock(m_lock);
     m_ids[std::this_thread::get_id()][static_cast<std::size_t>(AKind)] = AIDs;
+}
+
+int TCreateTableWorkBase::ReportResult() const {
+    std::lock_guard lock(m_lock);
+    const auto it = m_reportResults.find(std::this_thread::get_id());
+    return it == m_reportResults.end() ? 1 : it->second;
+}
+
+void TCreateTableWorkBase::SetReportResult(int AResult) {
+    std::lock_guard lock(m_lock);
+    m_reportResults[std::this_thread::get_id()] = AResult;
 }
 
 } // namespace tessaro

@@ -61,6 +61,9 @@ public:
     QString MainTableName;   ///< qualified local header table
     QString DetailTableName; ///< qualified local line table
     TProgressDisplay* ProgressBar;
+    /// The result code the claim leaves owed to the platform with the document (ReportType := TableType),
+    /// until the report was accepted; 0 for a table that keeps no report.
+    int ReportResult = 1;
     // Working lists of the creator's statements.
     QList<TSqlBatchItem> ERPSqlList;
     QList<TSqlBatchItem> LocalSqlList;
@@ -82,11 +85,11 @@ public:
     /// The trimmed text cut to AMaxLen characters.
     virtual QString GetMemo(const QString& AText, int AMaxLen);
 
-    /// Claims the document inside the caller's transaction: sets the header's state to 2 and its update
-    /// time to ANow, and the lines' state to 2 when DetailStateField is set. Only a header in state null
-    /// or 0, with ClaimOpenFields 0 and, with ClaimAnalysedOnly, analysed and free of data errors is claimed;
-    /// false means another creator holds it, it was deleted or processed meanwhile, or it is gone: the caller
-    /// rolls back and skips it.
+    /// Claims the document inside the caller's transaction: sets the header's state to 2, its update
+    /// time to ANow and (unless ReportResult is 0) the report it owes, and the lines' state to 2 when
+    /// DetailStateField is set. Only a header in state null or 0, with ClaimOpenFields 0 and, with
+    /// ClaimAnalysedOnly, analysed and free of data errors is claimed; false means another creator holds it,
+    /// it was deleted or processed meanwhile, or it is gone: the caller rolls back and skips it.
     bool ClaimTable(TADOConnection& ASession, const QString& ATableID, const QString& ANow);
     /// Runs one document in a transaction of its own on a pooled connection: ClaimTable, then AWrite
     /// (ERP rows and number, on the same session), commit, and the id is recorded. False, rolled back,
@@ -156,6 +159,10 @@ public:
     /// The ids the calling thread's last creation of the kind committed; each thread reads its own.
     QString CreatedIDs(TCreateTableKind AKind) const;
     void SetCreatedIDs(TCreateTableKind AKind, const QString& AIDs);
+    /// The result code that the calling thread's creations leave owed with their documents (1 unless
+    /// the thread set another).
+    int ReportResult() const;
+    void SetReportResult(int AResult);
     QString XSIDs() const { return CreatedIDs(TCreateTableKind::XS); }
     QString JHIDs() const { return CreatedIDs(TCreateTableKind::JH); }
     QString PurchaseTHIDs() const { return CreatedIDs(TCreateTableKind::PurchaseTH); }
@@ -164,6 +171,7 @@ public:
 private:
     mutable std::mutex m_lock;
     std::map<std::thread::id, std::array<QString, 4>> m_ids;
+    std::map<std::thread::id, int> m_reportResults;
 };
 
 extern std::unique_ptr<TCreateTableWorkBase> CreateTableWork;

@@ -72,12 +72,14 @@ QList<ColumnDef> lineWorkColumns() {
             text("book_type_name"),   id("sell_type_id"),     text("sell_type_name")};
 }
 
-// Header columns shared by downloaded orders, allots and returns.
+// Header columns shared by downloaded orders, allots and returns. ReportType and ReportResult hold the
+// creation report a processed document still owes the platform (its document code and result code); a
+// null or 0 result owes nothing.
 QList<ColumnDef> headerColumns() {
     return {dateTime("CREATE_TIME"), text("Address"), text("Linkman"), text("Telephone"), text("City"),
             number("TOTAL_MY"), number("TOTAL_SY"), longText("postscript"), flag("IsClient"), flag("IsBook"),
             integer("State"), dateTime("UpdateDateTime"), text("is_export"), id("operator_id"),
-            text("operator_name"),
+            text("operator_name"), text("ReportType"), integer("ReportResult"),
             // 0 from the store until the analysis ran; null on rows written before the column existed.
             flag("Analysed"),
             // Why the document's values cannot be written; a document with a reason is never created.

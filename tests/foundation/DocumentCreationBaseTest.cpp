@@ -111,6 +111,12 @@ protected:
                       DataTable->GetKX_RECEIVE_ORDER_ITEM() + " ORDER BY ITEM_ID");
     }
     static QStringList ErpDocs() { return Values("SELECT id FROM public.erp_docs ORDER BY id"); }
+    /// The report each document owes, as "id:type/result" ("-" for null).
+    static QStringList Owed() {
+        return Values("SELECT ORDER_ID || ':' || COALESCE(ReportType, '-') || '/' || "
+                      "COALESCE(ReportResult::text, '-') FROM " +
+                      DataTable->GetKX_RECEIVE_ORDER() + " ORDER BY ORDER_ID");
+    }
 };
 
 TEST_F(DocumentCreationBaseTest, CreatedDocumentsAreMarkedWithTheirLinesAndConsumed) {
@@ -156,6 +162,27 @@ TEST_F(DocumentCreationBaseTest, OnlyOpenDocumentsAreClaimed) {
     EXPECT_EQ(ErpDocs(), QStringList{"7"});
     EXPECT_EQ(States(), (QStringList{"5:1", "6:2", "7:2"}));
     EXPECT_EQ(LineStates(), (QStringList{"5-0:-", "6-0:-", "7-0:2"}));
+    EXPECT_EQ(Owed(), (QStringList{"5:-/-", "6:-/-", "7:XS/1"}));
+}
+
+TEST_F(DocumentCreationBaseTest, TheClaimLeavesTheReportOwedWithTheDocument) {
+    const struct {
+        int result;
+        const char* owed;
+    } cases[] = {{1, "7:XS/1"}, {3, "7:XS/3"}, {0, "7:-/-"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.result);
+        DBAccess->ExcSql("DELETE FROM " + DataTable->GetKX_RECEIVE_ORDER(), false);
+        DBAccess->ExcSql("DELETE FROM " + DataTable->GetKX_RECEIVE_ORDER_ITEM(), false);
+        Download("7", "0");
+        const auto headers = Headers({"7"});
+        const auto lines = Lines({{"7", "B1"}});
+        TestCreator creator(*headers, *lines);
+        creator.ReportResult = c.result;
+        EXPECT_TRUE(creator.CreateTable());
+        EXPECT_EQ(States(), QStringList{"7:2"});
+        EXPECT_EQ(Owed(), QStringList{c.owed});
+    }
 }
 
 TEST_F(DocumentCreationBaseTest, AFailedDocumentLeavesNoTraceAndNoMark) {
@@ -168,6 +195,7 @@ TEST_F(DocumentCreationBaseTest, AFailedDocumentLeavesNoTraceAndNoMark) {
     EXPECT_TRUE(ErpDocs().isEmpty());
     EXPECT_EQ(States(), QStringList{"7:0"});
     EXPECT_EQ(LineStates(), QStringList{"7-0:-"});
+    EXPECT_EQ(Owed(), QStringList{"7:-/-"}) << "a rolled-back document owes no report";
     EXPECT_TRUE(creator.CreatedIDs.isEmpty());
 }
 

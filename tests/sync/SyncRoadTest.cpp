@@ -2,6 +2,7 @@
 #include "QuillonParam.h"
 #include "SyncComposition.h"
 #include "business/CreateTableUtils.h"
+#include "received/ReceivedDocuments.h"
 #include "uMsgUtils.h"
 
 #include <QCoreApplication>
@@ -68,6 +69,28 @@ protected:
         EXPECT_EQ(Count("select count(*) from zcd34.kx_receive_order where state = 2"), 1);
         EXPECT_EQ(Count("select count(*) from zcd34.kx_receive_allot where state = 2"), 1);
         EXPECT_EQ(Count("select count(*) from zcd34.kx_receive_reject where state = 2"), 1);
+    }
+    /// The creation reports still owed, per kind "id:type/result" in id order, kinds joined by "|".
+    std::string Owed() const {
+        std::string owed;
+        for (const char* table : {"order", "allot", "reject"}) {
+            if (std::string(table) != "order")
+                owed += "|";
+            owed += Scalar(std::string("select coalesce(string_agg(") + table +
+                           "_id || ':' || reporttype || '/' || reportresult, ',' order by " + table +
+                           "_id), '') from zcd34.kx_receive_" + table + " where reportresult > 0");
+        }
+        return owed;
+    }
+    /// The ids of the creation reports (no acknowledgement token) sent to the path, in sending order, as
+    /// "id/result".
+    QStringList Reported(const QString& APath, const QString& AIdField) {
+        QStringList reported;
+        for (const auto& r : RequestsTo(APath))
+            if (Part(r, "ackToken").isEmpty())
+                for (const QString& id : Part(r, AIdField).split(u',', Qt::SkipEmptyParts))
+                    reported << id + '/' + Part(r, "resultCode");
+        return reported;
     }
     /// Ends the database session that runs the statement, once, when the table gets its Nth row.
     void KillSessionOnInsert(const std::string& ATable, int ANth) {
@@ -160,6 +183,7 @@ TEST_F(SyncRoadTest, DocumentsAreDownloadedAcknowledgedAnalysedThenCreatedAndRep
         if (e.kind == RecordingDispatcher::Kind::SendToForm && e.message.Msg == WM_REFRESH_DATA)
             refreshed << e.formName;
     EXPECT_EQ(refreshed, (QStringList{"frmLoadOrder", "frmLoadRation", "frmLoadTH"}));
+    EXPECT_EQ(Owed(), "||") << "the accepted reports owe nothing";
     ExpectRoadInvariant();
 
     // Nothing new: no creation call, no empty report, no message; the counters still come.
@@ -248,6 +272,114 @@ TEST_F(SyncRoadTest, AStatusReportThatFails) {
     RunJob(CreationSwitches);
     ExpectRoadInvariant();
     EXPECT_EQ(Count("select count(*) from zcd34.kx_receive_order where state = 2"), 1);
+}
+
+// A created document's report is owed until the platform accepted it.
+
+TEST_F(SyncRoadTest, AReportNotAcceptedStaysOwedAndTheNextRunSendsItOnce) {
+    const QString refused = "<message><head successful=\"0\" errorCode=\"9\"/><body/></message>";
+    const QStringList paths = {"/orderDone.html", "/allotDone.html", "/rejectDone.html"};
+    const struct {
+        const char* name;
+        std::function<void()> fault;
+        std::function<void()> repair;
+    } cases[] = {
+        {"refused",
+         [&] {
+             for (const QString& path : paths)
+                 sim().setUrlReply(path, refused);
+         },
+         [&] {
+             for (const QString& path : paths)
+                 sim().setUrlReply(path, AcceptedReply());
+         }},
+        {"platform unreachable", [this] { sim().stop(); }, [this] { sim().start(); }},
+        {"offline", [] { FInternetState = false; }, [] { FInternetState = true; }},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Fresh documents each round; those of the rounds before are processed and paid.
+        const QString n = QString::number(++round);
+        Deliver("order", "TOK-O" + n, {{"O" + n, "PC1", {"R1"}}});
+        Deliver("allot", "TOK-A" + n, {{"A" + n, "PF1", {"R1"}}});
+        Deliver("reject", "TOK-R" + n, {{"T" + n, "PC1", {"R1"}}});
+        RunJob(DownloadSwitches);
+        c.fault();
+        RunJob(CreationSwitches);
+        c.repair();
+        EXPECT_EQ(Owed(), QString("O%1:XS/1|A%1:GR/1|T%1:XT/1").arg(n).toStdString());
+
+        // The next run, even one that creates nothing, pays every debt once.
+        sim().clearRequests();
+        RunJob([](TAutoUpOrLoadThread& t) { t.IsGetOrderCount = true; });
+        EXPECT_EQ(Reported("/orderDone.html", "orderId"), QStringList{"O" + n + "/1"});
+        EXPECT_EQ(Reported("/allotDone.html", "allotId"), QStringList{"A" + n + "/1"});
+        EXPECT_EQ(Reported("/rejectDone.html", "rejectId"), QStringList{"T" + n + "/1"});
+        EXPECT_EQ(Owed(), "||");
+        ExpectRoadInvariant();
+
+        sim().clearRequests();
+        RunJob([](TAutoUpOrLoadThread& t) { t.IsGetOrderCount = true; });
+        EXPECT_EQ(sim().requestCount(), 0) << "a report accepted is never sent again";
+    }
+}
+
+TEST_F(SyncRoadTest, AHandMadeCreationOwesItsOwnResultCodeAndAWorkerReportsIt) {
+    DeliverRoad();
+    RunJob(DownloadSwitches);
+    sim().clearRequests();
+    const struct {
+        int kind;
+        const char* path;
+        const char* field;
+        const char* reported;
+    } cases[] = {{0, "/orderDone.html", "orderId", "O1/3"},
+                 {1, "/allotDone.html", "allotId", "A1/2"},
+                 {2, "/rejectDone.html", "rejectId", "T1/2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        TDataSetPtr d1, d2, d3, d4, d5, documents, items;
+        if (c.kind == 0)
+            OrderAccess->GetLoadOrderDataEx(d1, d2, d3, d4, documents, items);
+        else if (c.kind == 1)
+            PXAccess->GetLoadRationDataEx(d1, d2, d3, d4, d5, documents, items, nullptr);
+        else
+            THAccess->GetLoadRejectDataEx(d1, d2, d3, d4, d5, documents, items, nullptr);
+        QString ids;
+        EXPECT_EQ(TReceivedDocuments::CreatePass(
+                      c.kind, *documents, *items,
+                      [](const Dataset& ARows) {
+                          return !ARows.FieldByName("IsClient").AsBoolean() &&
+                                 !ARows.FieldByName("IsBook").AsBoolean();
+                      },
+                      ids),
+                  1);
+        WaitForWorkers();
+        EXPECT_EQ(Reported(c.path, c.field), QStringList{c.reported});
+    }
+    EXPECT_EQ(Owed(), "||");
+    EXPECT_EQ(CreateTableWork->ReportResult(), 1) << "the thread's later creations owe 1 again";
+    ExpectRoadInvariant();
+}
+
+TEST_F(SyncRoadTest, TwoSendersAtOnceSendAnOwedReportOnce) {
+    Deliver("order", "TOK", kOrders);
+    RunJob(DownloadSwitches);
+    sim().setUrlReply("/orderDone.html", "<message><head successful=\"0\"/><body/></message>");
+    RunJob(CreationSwitches);
+    ASSERT_EQ(Owed(), "O1:XS/1||");
+    sim().clearRequests();
+    // A slow acceptance keeps the first sender between its read and its clear.
+    sim().setUrlResponder("/orderDone.html", [](const TRecordedRequest&) {
+        QThread::msleep(300);
+        return AcceptedReply();
+    });
+    std::thread other([] { SendOwedReports(); });
+    SendOwedReports();
+    other.join();
+    EXPECT_EQ(Reported("/orderDone.html", "orderId"), QStringList{"O1/1"});
+    EXPECT_EQ(Owed(), "||");
 }
 
 TEST_F(SyncRoadTest, TheDatabaseSessionEndsWhileABatchIsStored) {
@@ -489,6 +621,12 @@ TEST_F(SyncRoadTest, TheJobKilledInTheMiddleOfARunThenANewRun) {
     RunJob(FullSwitches);
     ExpectRoadInvariant();
     EXPECT_EQ(Count("select count(*) from zcd34.kx_receive_order where state = 2"), 6);
+    // Those created before the kill were reported by the new run, the others after their creation.
+    QStringList reported = Reported("/orderDone.html", "orderId");
+    reported.sort();
+    EXPECT_EQ(reported, (QStringList{"O1/1", "O2/1", "O3/1", "O4/1", "O5/1", "O6/1"}))
+        << "every created document reported once, none twice";
+    EXPECT_EQ(Owed(), "||");
 }
 
 // No secret reaches a log, a trace file or an error report, also with a short session id.
