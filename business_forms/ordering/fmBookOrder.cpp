@@ -6,7 +6,6 @@
 #include "MessageRows.h"
 #include "OrderingRules.h"
 #include "boxes/MsgBoxUtils.h"
-#include "database/uDBUtils.h"
 #include "fmBookOrderShow.h"
 #include "fmLookOrderBook.h"
 #include "forms/FormGuard.h"
@@ -412,12 +411,9 @@ bool TfrmBookOrder::eventFilter(QObject* AWatched, QEvent* AEvent) {
 void TfrmBookOrder::InitDSBookOrder() {
     if (cxgrdBook)
         cxgrdBook->SetDataset(nullptr);
-    FBookRows =
-        DBAccess->OpenDataSetEx("Select * From " + DataTable->GetKX_RECEIVE_ORDER_ITEM() + " Where 1 = 0");
+    OrderAccess->GetEmptyOrderData(FBookHeader, FBookRows);
     if (!FBookRows->FindField(QStringLiteral("IsSelect")))
         FBookRows->AddField(QStringLiteral("IsSelect"), FieldType::Boolean);
-    FBookHeader =
-        DBAccess->OpenDataSetEx("Select * From " + DataTable->GetKX_RECEIVE_ORDER() + " Where 1 = 0");
 }
 
 void TfrmBookOrder::SetEnable(bool AEnabled) {

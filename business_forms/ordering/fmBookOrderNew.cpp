@@ -14,7 +14,6 @@
 #include "boxes/MsgBoxUtils.h"
 #include "business/TClientCorvell.h"
 #include "company/fmCompanyFirstPage.h"
-#include "database/uDBUtils.h"
 #include "fmBookOrderShow.h"
 #include "fmLookOrderBook.h"
 #include "forms/FormGuard.h"
@@ -93,12 +92,9 @@ TfrmBookOrderNew::TfrmBookOrderNew(QWidget* AOwner, const QVariant& AParam) : Tf
     layout->addWidget(pnlTop);
     layout->addWidget(cxgrdBook, 1);
     layout->addWidget(pnlBottom);
-    FBookRows =
-        DBAccess->OpenDataSetEx("Select * From " + DataTable->GetKX_RECEIVE_ORDER_ITEM() + " Where 1 = 0");
+    OrderAccess->GetEmptyOrderData(FBookHeader, FBookRows);
     if (!FBookRows->FindField(QStringLiteral("IsSelect")))
         FBookRows->AddField(QStringLiteral("IsSelect"), FieldType::Boolean);
-    FBookHeader =
-        DBAccess->OpenDataSetEx("Select * From " + DataTable->GetKX_RECEIVE_ORDER() + " Where 1 = 0");
     tmrLoad.setInterval(50);
     tmrLoad.setSingleShot(true);
     connect(&tmrLoad, &QTimer::timeout, this, [this] {
