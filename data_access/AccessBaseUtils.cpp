@@ -37,11 +37,6 @@ QString WhereClause(const TSqlFragment& AFilter) {
     return AFilter.Sql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + AFilter.Sql;
 }
 
-// Parameters left for the filter once the statement's own values are bound.
-int FilterBudget(int AOwnParams) {
-    return Dialect().maxBoundParameters() - AOwnParams;
-}
-
 // The values of the current row, to load into another dataset of the same columns.
 QVariantList RowValues(const Dataset& ADataSet) {
     QVariantList values;
@@ -104,13 +99,19 @@ TDataSetPtr TAccessBase::OpenChunked(const QList<TSqlBatchItem>& AStatements, bo
     return result;
 }
 
-void TAccessBase::DeleteData(const QString& ATableName, const TSqlFilter& AFilter) const {
+QList<TSqlBatchItem> TAccessBase::DeleteStatements(const SqlDialect& ADialect, const QString& ATableName,
+                                                   const TSqlFilter& AFilter) {
     if (AFilter.IsEmpty())
         throw std::invalid_argument("DeleteData needs a condition: an empty one would delete every row");
     QList<TSqlBatchItem> statements;
-    for (const TSqlFragment& part : AFilter.RenderChunks(FilterBudget(0)))
+    for (const TSqlFragment& part : AFilter.RenderChunks(ADialect.maxBoundParameters()))
         statements << TSqlBatchItem{
             NumberSqlMarkers(QStringLiteral("DELETE FROM ") + ATableName + WhereClause(part)), part.Params};
+    return statements;
+}
+
+void TAccessBase::DeleteData(const QString& ATableName, const TSqlFilter& AFilter) const {
+    const QList<TSqlBatchItem> statements = DeleteStatements(Dialect(), ATableName, AFilter);
     // A statement cut into chunks still deletes all of its rows or none.
     DBAccess->ExcSqlBatch(statements, statements.size() > 1);
 }

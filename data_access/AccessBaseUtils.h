@@ -98,6 +98,10 @@ public:
     static QList<TSqlBatchItem> SelectStatements(const SqlDialect& ADialect, const QString& ATableName,
                                                  const QString& AFields, const TSqlFilter& AFilter,
                                                  int ATop = 0);
+    /// The DELETE of DeleteData with its placeholders numbered; one statement per IN chunk. An empty
+    /// filter raises std::invalid_argument.
+    static QList<TSqlBatchItem> DeleteStatements(const SqlDialect& ADialect, const QString& ATableName,
+                                                 const TSqlFilter& AFilter);
     /// The UPDATE of UpdateData with its placeholders numbered; one statement per IN chunk.
     static QList<TSqlBatchItem> UpdateStatements(const SqlDialect& ADialect, const QString& ATableName,
                                                  const TSqlAssignments& AAssignments,

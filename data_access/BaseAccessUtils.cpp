@@ -20,21 +20,29 @@ struct TKindTables {
     QString Header;
     QString Item;
     QString PartnerColumn;
+    QString Key;     // the document id, in the header and its lines
+    QString ItemKey; // a line's id, unique within its document
 };
 
 TKindTables TablesOf(TReceiveKind AKind) {
     switch (AKind) {
     case TReceiveKind::Order:
         return {DataTable->GetKX_RECEIVE_ORDER(), DataTable->GetKX_RECEIVE_ORDER_ITEM(),
-                QStringLiteral("NetClient_ID")};
+                QStringLiteral("NetClient_ID"), QStringLiteral("ORDER_ID"), QStringLiteral("ITEM_ID")};
     case TReceiveKind::Allot:
         return {DataTable->GetKX_RECEIVE_ALLOT(), DataTable->GetKX_RECEIVE_ALLOT_ITEM(),
-                QStringLiteral("NetSupplier_ID")};
+                QStringLiteral("NetSupplier_ID"), QStringLiteral("ALLOT_ID"),
+                QStringLiteral("ALLOT_ITEM_ID")};
     case TReceiveKind::Reject:
         return {DataTable->GetKX_RECEIVE_REJECT(), DataTable->GetKX_RECEIVE_REJECT_ITEM(),
-                QStringLiteral("NetClient_ID")};
+                QStringLiteral("NetClient_ID"), QStringLiteral("REJECT_ID"), QStringLiteral("ITEM_ID")};
     }
     throw std::invalid_argument("unknown document kind");
+}
+
+/// The header of that id while it is neither processed nor deleted.
+TSqlFilter OpenHeader(const TKindTables& ATables, const QVariant& AId) {
+    return TSqlFilter::Equal(ATables.Key, AId) && TSqlFilter::Equal(TSqlColumn::NullAs("State", 0), 0);
 }
 
 int CountOf(const QString& ASql, const TSqlParams& AParams) {
@@ -274,6 +282,64 @@ bool TBaseAccess::DoUpLogGo(const QString& AImageID) const {
     if (!ok)
         return false;
     return TCommResponseInfo(reply, ErrorClass<TCommResponseInfoErr>).CheckSuccessful();
+}
+
+void TBaseAccess::GetEmptyCompanies(TDataSetPtr& ADataSet) const {
+    GetData(ADataSet, DataTable->GetT_COMPANY(), TSqlFilter::NoRow());
+}
+
+// Edits of downloaded documents from the workbench and the lists
+
+std::optional<int> TBaseAccess::HeaderState(TReceiveKind AKind, const QString& AId) const {
+    const TKindTables tables = TablesOf(AKind);
+    TDataSetPtr rows;
+    GetDataEx(rows, tables.Header, QStringLiteral("COALESCE(State, 0)"), TSqlFilter::Equal(tables.Key, AId));
+    if (!rows || rows->IsEmpty())
+        return std::nullopt;
+    rows->First();
+    return rows->Fields(0).AsInteger();
+}
+
+void TBaseAccess::SetHeaderBooksMatched(TReceiveKind AKind, const QVariant& AId) const {
+    const TKindTables tables = TablesOf(AKind);
+    UpdateData(tables.Header, TSqlAssignments().Set("IsBook", ReceiveMatched), OpenHeader(tables, AId));
+}
+
+void TBaseAccess::SaveHeaderTotals(TReceiveKind AKind, const QVariant& AId, double ATotalMY,
+                                   double ATotalSY) const {
+    const TKindTables tables = TablesOf(AKind);
+    UpdateData(tables.Header, TSqlAssignments().Set("TOTAL_MY", ATotalMY).Set("TOTAL_SY", ATotalSY),
+               OpenHeader(tables, AId));
+}
+
+void TBaseAccess::SaveLineBook(TReceiveKind AKind, const Dataset& ALines) const {
+    const TKindTables tables = TablesOf(AKind);
+    TSqlAssignments set;
+    for (const char* column : {"IsProblem", "BOOK_ID", "BOOK_NAME", "PRICE"})
+        set.Set(column, ALines.FieldByName(QString::fromLatin1(column)).Value());
+    UpdateData(tables.Item, set,
+               TSqlFilter::Equal(tables.Key, ALines.FieldByName(tables.Key).Value()) &&
+                   TSqlFilter::Equal(tables.ItemKey, ALines.FieldByName(tables.ItemKey).Value()) &&
+                   TSqlFilter::Equal(TSqlColumn::NullAs("DetailState", 0), 0));
+}
+
+void TBaseAccess::SoftDeleteByFlag(TReceiveKind AKind, const QStringList& AIds) const {
+    if (AIds.isEmpty())
+        return;
+    const TKindTables tables = TablesOf(AKind);
+    const SqlDialect& dialect = CurrentSqlDialect();
+    // A processed document keeps its mark: it is what stops a second ERP document.
+    const TSqlFilter open = TSqlFilter::NotEqual(TSqlColumn::NullAs("State", 0), 2);
+    const TSqlFilter ids = TSqlFilter::In(tables.Key, AIds);
+    const TSqlFilter openLines =
+        TSqlFilter::Text(QStringLiteral("%1 IN (SELECT %1 FROM %2 WHERE COALESCE(State, 0) <> 2)")
+                             .arg(tables.Key, tables.Header));
+    QList<TSqlBatchItem> statements =
+        UpdateStatements(dialect, tables.Item, TSqlAssignments().Set("DetailState", 1), ids && openLines);
+    statements += UpdateStatements(
+        dialect, tables.Header, TSqlAssignments().Set("State", 1).Set("updatedatetime", GetTodayDateTime()),
+        ids && open);
+    DBAccess->ExcSqlBatch(statements, true);
 }
 
 } // namespace tessaro

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace tessaro {
 
@@ -35,6 +36,19 @@ public:
     void GetTotalDataByFlag(TReceiveKind AKind, TDataSetPtr& ARecordSet, TADOConnection* AConn) const;
     void GetTableDataCountByMatch(TReceiveKind& AKind, TDataSetPtr& ARecordSet, TADOConnection* AConn) const;
 
+    /// COALESCE(State, 0) of the kind's header with that id; none when there is no such header.
+    std::optional<int> HeaderState(TReceiveKind AKind, const QString& AId) const;
+    /// IsBook off (every book matched) on the header while it is neither processed nor deleted.
+    void SetHeaderBooksMatched(TReceiveKind AKind, const QVariant& AId) const;
+    /// TOTAL_MY and TOTAL_SY of the header while it is neither processed nor deleted.
+    void SaveHeaderTotals(TReceiveKind AKind, const QVariant& AId, double ATotalMY, double ATotalSY) const;
+    /// The book match of the current line (IsProblem, BOOK_ID, BOOK_NAME, PRICE) into its row, while the
+    /// line is new.
+    void SaveLineBook(TReceiveKind AKind, const Dataset& ALines) const;
+    /// Marks the documents and their lines deleted (State, DetailState 1), in one transaction; processed
+    /// documents and their lines keep their state.
+    void SoftDeleteByFlag(TReceiveKind AKind, const QStringList& AIds) const;
+
     // Saves into a local table named without its database part (DataTable's GetTableName... getters).
     bool DoSaveDataSet(TADOConnection* AConn, Dataset& ADataSet, const QString& ATableName,
                        const QString& AKeyFields, bool AIsInsert) const;
@@ -52,6 +66,8 @@ public:
     /// The ERP suppliers no supplier mapping uses yet (editable).
     void GetFactoryByLocal(TDataSetPtr& ADataSet, const TSqlFilter& AFilter, TADOConnection* AConn) const;
 
+    /// An empty editable dataset of the platform companies' columns.
+    void GetEmptyCompanies(TDataSetPtr& ADataSet) const;
     /// Downloads the platform companies of the type and replaces them in T_COMPANY in one transaction;
     /// true when rows arrived. A failed call or an empty list leaves the stored companies.
     bool LoadFactoryORClientDataInfo(TPartnerKind AKind, TADOConnection* AConn) const;

@@ -339,6 +339,12 @@ void TBookEditAccessBase::QueryB2CBookCatelogByIdRsp(const QString& AReply,
     }
 }
 
+void TBookEditAccessBase::GetSelectBookTypeLayout(TDataSetPtr& ADataSet) const {
+    // The parameter file keeps the rows; the temporary table gives their column types.
+    GetDataEx(ADataSet, DataTable->GetKX_Temp(), QStringLiteral("TempUniqueID, NetClient, ExpireTime"),
+              TSqlFilter::NoRow());
+}
+
 void TBookEditAccessBase::GetHasSelectBookType(Dataset& ADataSet) const {
     QVXmlDocument doc;
     GetParam(doc, ParamFileName());

@@ -72,6 +72,8 @@ public:
     /// Reads a "b2c.book.catalog.get" reply into the two lists.
     void QueryB2CBookCatelogByIdRsp(const QString& AReply, TB2CBookCatelogByIdList& AByBookId,
                                     TB2CBookCatelogByIsbnList& AByIsbn) const;
+    /// An empty editable dataset of the chosen B2C types' three columns.
+    void GetSelectBookTypeLayout(TDataSetPtr& ADataSet) const;
     /// Appends the chosen B2C types (TempUniqueID, NetClient, ExpireTime) from the parameter file.
     void GetHasSelectBookType(Dataset& ADataSet) const;
     /// Replaces the stored choice by the dataset's rows; an empty dataset changes nothing. Raises

@@ -234,6 +234,18 @@ const QString kItemFields = QStringLiteral(
 const QString kItemXml = QStringLiteral(
     "sheetNo;sheetDate;expenses;receivable;receipted;unreceived;advances;postscript;my;bookAmount");
 
+// The lines of the statements, and with AStatements the statements too, on the caller's transaction.
+void DeleteLinesAndStatements(const TPooledConn& AConn, const QStringList& AAccountIDs, bool AStatements) {
+    if (AAccountIDs.isEmpty())
+        return;
+    const TSqlFilter ids = TSqlFilter::In(QStringLiteral("AccountID"), AAccountIDs);
+    QList<TSqlBatchItem> items =
+        TAccessBase::DeleteStatements(AConn.Dialect(), DataTable->GetKX_CheckUpAccount_Item(), ids);
+    if (AStatements)
+        items += TAccessBase::DeleteStatements(AConn.Dialect(), DataTable->GetKX_CheckUpAccount(), ids);
+    DBAccess->ExcSqlBatch(AConn.Session(), AConn.Dialect(), items);
+}
+
 } // namespace
 
 // Building from the ERP ledgers
@@ -556,6 +568,36 @@ void TCheckUpAccount::GetTotalDataBySearch(TDataSetPtr& ADataSet, const QString&
     }
     ADataSet = DBAccess->OpenDataSetEx(NumberSqlMarkers(sql), params);
     SetClientInfo(*ADataSet);
+}
+
+void TCheckUpAccount::StoreStatements(Dataset& AStatements, Dataset& ALines,
+                                      const QStringList& AAccountIDs) const {
+    const TPooledConn conn;
+    TSessionTransaction transaction(conn.Session());
+    DeleteLinesAndStatements(conn, AAccountIDs, false);
+    DBAccess->SaveDataSet(conn.Session(), conn.Dialect(), ALines, DataTable->GetKX_CheckUpAccount_Item(),
+                          QStringLiteral("ItemID"), true);
+    DBAccess->SaveDataSet(conn.Session(), conn.Dialect(), AStatements, DataTable->GetKX_CheckUpAccount(),
+                          QStringLiteral("AccountID"), true);
+    transaction.Commit();
+}
+
+void TCheckUpAccount::DeleteStatements(const QStringList& AAccountIDs) const {
+    if (AAccountIDs.isEmpty())
+        return;
+    const TPooledConn conn;
+    TSessionTransaction transaction(conn.Session());
+    DeleteLinesAndStatements(conn, AAccountIDs, true);
+    transaction.Commit();
+}
+
+void TCheckUpAccount::GetReceivedListLayout(TDataSetPtr& ADataSet) const {
+    ADataSet = DBAccess->OpenDataSetEx(
+        QStringLiteral("select A.*, B.RCOM_ID as NetClient, C.QQ, C.LINKMAN, C.TEL_CODE, C.COMPANY_ADDR, "
+                       "C.COMPANY_SITE, C.IMAGE_ID from ") +
+        DataTable->GetKX_CheckUpAccount() + QStringLiteral(" A left join ") +
+        DataTable->GetT_COMPANY_MAPPING() + QStringLiteral(" B on 1 = 0 left join ") +
+        DataTable->GetT_COMPANY() + QStringLiteral(" C on 1 = 0 where 1 = 0"));
 }
 
 void TCheckUpAccount::GetAccountDetailByAccountID(TDataSetPtr& ADataSet, const QString& AAccountID) const {

@@ -62,6 +62,14 @@ public:
     /// The stored lines of one statement, or of a comma list of (quoted) ids, by date and number.
     void GetAccountDetailByAccountID(TDataSetPtr& ADataSet, const QString& AAccountID) const;
     void GetAccountDetailByAccountIDStr(TDataSetPtr& ADataSet, const QString& AAccountIDs) const;
+    /// Stores the statements and, as their only stored lines, ALines (statement ids AAccountIDs), in one
+    /// transaction; raises on failure with the tables as they were.
+    void StoreStatements(Dataset& AStatements, Dataset& ALines, const QStringList& AAccountIDs) const;
+    /// Deletes the statements and their lines in one transaction.
+    void DeleteStatements(const QStringList& AAccountIDs) const;
+    /// An empty editable list of received statements: the table's columns, the sender (NetClient) and its
+    /// contact data (QQ, LINKMAN, TEL_CODE, COMPANY_ADDR, COMPANY_SITE, IMAGE_ID).
+    void GetReceivedListLayout(TDataSetPtr& ADataSet) const;
     /// Replaces the dataset's rows with one page of statements partners sent.
     void GetAccountTotalByNet(Dataset& ADataSet, const QString& AComID, const QString& ABeginDate,
                               const QString& AEndDate, const QString& APageNo,

@@ -96,6 +96,21 @@ void TOrderAccess::GetOrderItemData(TDataSetPtr& ADataSet, const TSqlFilter& AFi
     GetData(ADataSet, ItemTable(), AFilter);
 }
 
+void TOrderAccess::GetEmptyOrderData(TDataSetPtr& AOrders, TDataSetPtr& ALines) const {
+    GetData(AOrders, OrderTable(), TSqlFilter::NoRow());
+    GetData(ALines, ItemTable(), TSqlFilter::NoRow());
+}
+
+void TOrderAccess::MarkBookOrderUnmatched() const {
+    UpdateData(OrderTable(), TSqlAssignments().Set("IsBook", ReceiveNotMatched),
+               TSqlFilter::Equal("ORDER_ID", QString::fromLatin1(BookOrderID)));
+}
+
+void TOrderAccess::SaveOrderLines(Dataset& ALines) const {
+    // Line ids are unique only within their document.
+    DBAccess->SaveDataSet(ALines, ItemTable(), QStringLiteral("order_id;item_id"), false);
+}
+
 void TOrderAccess::GetLoadOrderData(TDataSetPtr& ADataSet1, TDataSetPtr& ADataSet2, TDataSetPtr& ADataSet3,
                                     TDataSetPtr& ADataSet4) {
     TOrderAccessBase::GetLoadOrderData(ADataSet1, ADataSet2, ADataSet3, ADataSet4);

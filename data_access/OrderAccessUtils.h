@@ -63,6 +63,13 @@ public:
     void GetLoadOrderDataEx(TDataSetPtr& ADataSet1, TDataSetPtr& ADataSet2, TDataSetPtr& ADataSet3,
                             TDataSetPtr& ADataSet4, TDataSetPtr& ADataSet5, TDataSetPtr& ADataSet6) override;
 
+    /// Empty editable datasets of the orders' and of the lines' columns.
+    void GetEmptyOrderData(TDataSetPtr& AOrders, TDataSetPtr& ALines) const;
+
+    /// Sets IsBook on the pseudo order of the downloaded books, so that its books count as unmatched.
+    void MarkBookOrderUnmatched() const;
+    /// Writes the edited order lines back, each by its order and line id; no line is inserted.
+    void SaveOrderLines(Dataset& ALines) const;
     /// Stores a downloaded batch of orders and lines (see SaveReceiveBatch).
     void SaveLoadOrderData(Dataset& AOrders, Dataset& ALines) const;
 
@@ -107,6 +114,8 @@ public:
     void DeleteBookOrder(const QString& ASupplierId, Dataset& ALines) const;
     /// Removes the user's cart of the supplier, or every cart of the user for an empty id.
     void DeleteAllBookOrder(const QString& ASupplierId) const;
+    /// The user's carts with their supplier's QQ, and every line of them; editable.
+    void GetUserCarts(TDataSetPtr& AHeaders, TDataSetPtr& ALines) const;
     /// The number of lines in all the user's carts, as decimal text.
     QString GetBookOrderCount() const;
     /// Marks the catalogue lines that are in the user's cart of the supplier: ORDER_AMOUNT from the cart,

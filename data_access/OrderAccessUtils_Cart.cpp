@@ -370,6 +370,19 @@ void TOrderAccess::DeleteAllBookOrder(const QString& ASupplierId) const {
     });
 }
 
+void TOrderAccess::GetUserCarts(TDataSetPtr& AHeaders, TDataSetPtr& ALines) const {
+    AHeaders = DBAccess->OpenDataSetEx("SELECT A.*, B.QQ FROM " + Orders() + " A LEFT JOIN " +
+                                           DataTable->GetT_COMPANY() +
+                                           " B ON A.NetClient_ID = B.COMPANY_ID WHERE A.State = :p1 AND "
+                                           "A.Operator = :p2",
+                                       TSqlParams{kCart, LogInUserName});
+    // Only the lines of the user's own carts.
+    ALines = DBAccess->OpenDataSetEx("SELECT * FROM " + Lines() +
+                                         " WHERE DetailState = :p1 AND ORDER_ID IN (SELECT ORDER_ID FROM " +
+                                         Orders() + " WHERE State = :p2 AND Operator = :p3)",
+                                     TSqlParams{kCart, kCart, LogInUserName});
+}
+
 QString TOrderAccess::GetBookOrderCount() const {
     // A count for display: it need not wait for a station that is changing its cart.
     const QString noLock = CurrentSqlDialect().noLockHint();

@@ -168,6 +168,20 @@ TSqlFilter TSqlFilter::In(const TSqlColumn& AColumn, const QStringList& AValues)
     return In(AColumn, values);
 }
 
+TSqlFilter TSqlFilter::Contains(const TSqlColumn& AColumn, const QString& AText) {
+    QString pattern = QStringLiteral("%");
+    for (const QChar c : AText) {
+        if (c == u'%' || c == u'_' || c == u'[' || c == u'!')
+            pattern += u'!';
+        pattern += c;
+    }
+    pattern += u'%';
+    TSqlParams params;
+    const QString column = AColumn.Sql(params);
+    params << pattern;
+    return TSqlFilter(leaf(column + QStringLiteral(" LIKE ? ESCAPE '!'"), params));
+}
+
 TSqlFilter TSqlFilter::NoRow() {
     return TSqlFilter(leaf(QStringLiteral("1 = 0"), {}));
 }

@@ -52,6 +52,8 @@ public:
     /// Column IN (one marker per value); an empty list selects no row.
     static TSqlFilter In(const TSqlColumn& AColumn, const QVariantList& AValues);
     static TSqlFilter In(const TSqlColumn& AColumn, const QStringList& AValues);
+    /// Column LIKE "%text%" with the text's own "%", "_", "[" and "!" taken literally.
+    static TSqlFilter Contains(const TSqlColumn& AColumn, const QString& AText);
     /// The condition that holds for no row, for empty layouts.
     static TSqlFilter NoRow();
     /// A condition the code writes itself (never outside text), with "?" markers for AParams. Quoted

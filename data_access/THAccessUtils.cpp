@@ -258,6 +258,11 @@ bool TTHAccess::UpRejectReturnTable(Dataset& AHeader, Dataset& ALines, const TRe
     return CommResponseAccepted(ok, reply);
 }
 
+void TTHAccess::SaveRejectText(const QString& ARejectID, const QString& AField, const QString& AValue) const {
+    UpdateData(RejectTable(), TSqlAssignments().Set(AField, AValue),
+               TSqlFilter::Equal("reject_id", ARejectID));
+}
+
 void TTHAccess::CancelUpData(Dataset& ADocuments, Dataset& ALines, TADOConnection*) const {
     const QString key = UploadKeyField(THBusiness, THUploadKeyField);
     WithdrawFromUpload(ADocuments, ALines, key, DataTable->GetKX_JH(), QStringLiteral("jh_id"));

@@ -57,6 +57,9 @@ public:
     /// Uploads the acknowledgement of the return at the header's current row with all lines; false
     /// without a call for an empty document, else true when the platform accepted it.
     bool UpRejectReturnTable(Dataset& AHeader, Dataset& ALines, const TReturnMoneyInfo& AMoney) const;
+    /// Writes one text column of a downloaded return the user edits on the list (its postscript, the
+    /// client's own return number).
+    void SaveRejectText(const QString& ARejectID, const QString& AField, const QString& AValue) const;
     /// Withdraws the selected local purchase returns from the return upload: removes them and their lines
     /// from the two lists and marks them in KX_JH with MarkFlag 4.
     void CancelUpData(Dataset& ADocuments, Dataset& ALines, TADOConnection* AConn = nullptr) const;

@@ -9,7 +9,6 @@
 #include "catalogue/B2CUpLoadRules.h"
 #include "catalogue/fmB2CSelectBookType.h"
 #include "catalogue/fmBookTypeTree.h"
-#include "database/uDBUtils.h"
 #include "fmUpOrLoadFunction.h"
 #include "forms/FormGuard.h"
 #include "logs/uFunctionUitls_Log.h"
@@ -235,11 +234,13 @@ void TfrmB2CUpLoadBook::ApplyLookupReply(const QString& AReply) {
 
 Dataset& TfrmB2CUpLoadBook::RecentTypes() {
     if (!FRecent) {
-        FRecent = DBAccess->OpenDataSetEx(QStringLiteral("Select TempUniqueID, NetClient, ExpireTime From ") +
-                                              DataTable->GetKX_Temp() + QStringLiteral(" where 1=0 "),
-                                          TSqlParams{});
-        if (BookEditAccess)
+        if (BookEditAccess) {
+            BookEditAccess->GetSelectBookTypeLayout(FRecent);
             BookEditAccess->GetHasSelectBookType(*FRecent);
+        } else {
+            FRecent = std::make_unique<Dataset>(
+                std::vector<FieldDef>{{"TempUniqueID"}, {"NetClient"}, {"ExpireTime"}});
+        }
     }
     return *FRecent;
 }

@@ -4,6 +4,7 @@
 #include "boxes/MsgBoxUtils.h"
 #include "company/PartnerLookup.h"
 #include "company/fmDetailMsg.h"
+#include "forms/ActionBar.h"
 #include "forms/FormGuard.h"
 #include "grid/CellColorDelegate.h"
 #include "grid/QVGrid.h"
@@ -62,43 +63,31 @@ TfrmCompanyMessage::TfrmCompanyMessage(QWidget* AOwner) : TfrmBaseForm(AOwner) {
     layout->addWidget(lblFormTitle);
 
     auto* bar = new QHBoxLayout();
-    const auto button = [this](QHBoxLayout* ABar, const char* AName, const QString& ACaption) {
-        auto* b = new QPushButton(ACaption, this);
-        b->setObjectName(QString::fromLatin1(AName));
-        ABar->addWidget(b);
-        return b;
-    };
-    const auto edit = [this](QHBoxLayout* ABar, const char* AName, int AWidth) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(AName));
-        e->setFixedWidth(AWidth);
-        ABar->addWidget(e);
-        return e;
-    };
-    btnAll = button(bar, "btnAll", QStringLiteral("全部"));
-    btnUnread = button(bar, "btnUnread", QStringLiteral("未读"));
-    btnReceived = button(bar, "btnReceived", QStringLiteral("收到"));
-    btnSent = button(bar, "btnSent", QStringLiteral("发送"));
+    const TActionBar barRow(this, bar);
+    btnAll = barRow.Button("btnAll", QStringLiteral("全部"));
+    btnUnread = barRow.Button("btnUnread", QStringLiteral("未读"));
+    btnReceived = barRow.Button("btnReceived", QStringLiteral("收到"));
+    btnSent = barRow.Button("btnSent", QStringLiteral("发送"));
     bar->addSpacing(12);
     bar->addWidget(new QLabel(QStringLiteral("商业伙伴"), this));
-    edtPartner = edit(bar, "edtPartner", 180);
+    edtPartner = barRow.Edit("edtPartner", 180);
     bar->addWidget(new QLabel(QStringLiteral("消息时间"), this));
-    edtFromDate = edit(bar, "edtFromDate", 84);
+    edtFromDate = barRow.Edit("edtFromDate", 84);
     bar->addWidget(new QLabel(QStringLiteral("至"), this));
-    edtToDate = edit(bar, "edtToDate", 84);
+    edtToDate = barRow.Edit("edtToDate", 84);
     for (QLineEdit* date : {edtFromDate, edtToDate}) {
         date->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,8}")), date));
         date->installEventFilter(this);
     }
-    btnSearch = button(bar, "btnSearch", QStringLiteral("查询"));
+    btnSearch = barRow.Button("btnSearch", QStringLiteral("查询"));
     cbbTime = new QComboBox(this);
     cbbTime->setObjectName(QStringLiteral("cbbTime"));
     cbbTime->addItems({QStringLiteral("-所有消息-"), QStringLiteral("今天"), QStringLiteral("最近三天"),
                        QStringLiteral("最近七天")});
     bar->addWidget(cbbTime);
-    bar->addStretch(1);
-    btnNewMsg = button(bar, "btnNewMsg", QStringLiteral("写消息"));
+    barRow.Stretch();
+    btnNewMsg = barRow.Button("btnNewMsg", QStringLiteral("写消息"));
     layout->addLayout(bar);
 
     cxgrdMessage = new TQVGrid(this);
@@ -111,20 +100,19 @@ TfrmCompanyMessage::TfrmCompanyMessage(QWidget* AOwner) : TfrmBaseForm(AOwner) {
     lblEmpty->hide();
 
     auto* bottom = new QHBoxLayout();
-    chkSelectAll = new QCheckBox(QStringLiteral("全选"), this);
-    chkSelectAll->setObjectName(QStringLiteral("chkSelectAll"));
-    bottom->addWidget(chkSelectAll);
+    const TActionBar bottomRow(this, bottom);
+    chkSelectAll = bottomRow.CheckAll(QStringLiteral("chkSelectAll"));
     btnDelete = LinkButton(QStringLiteral("删除"));
     btnDelete->setParent(this);
     btnDelete->setObjectName(QStringLiteral("btnDelete"));
     bottom->addWidget(btnDelete);
-    bottom->addStretch(1);
-    btnPrior = button(bottom, "btnPrior", QStringLiteral("上一页"));
+    bottomRow.Stretch();
+    btnPrior = bottomRow.Button("btnPrior", QStringLiteral("上一页"));
     lblPage = new QLabel(QStringLiteral("1"), this);
     lblPage->setObjectName(QStringLiteral("lblPage"));
     bottom->addWidget(lblPage);
     bottom->addSpacing(4);
-    btnNext = button(bottom, "btnNext", QStringLiteral("下一页"));
+    btnNext = bottomRow.Button("btnNext", QStringLiteral("下一页"));
     layout->addLayout(bottom);
     btnPrior->setEnabled(false);
 

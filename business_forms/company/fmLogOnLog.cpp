@@ -4,6 +4,7 @@
 #include "boxes/MsgBoxUtils.h"
 #include "company/LogOnLogRules.h"
 #include "company/fmLogOnLogDetail.h"
+#include "forms/ActionBar.h"
 #include "forms/FormGuard.h"
 #include "grid/QVGrid.h"
 #include "ordering/OrderingRules.h"
@@ -46,39 +47,22 @@ TfrmLogOnLog::TfrmLogOnLog(QWidget* AOwner, const QVariant& AParam) : TfrmTableF
     layout->setContentsMargins(8, 8, 8, 4);
 
     auto* bar = new QHBoxLayout();
-    const auto label = [this](QHBoxLayout* ABar, const QString& AText) {
-        auto* l = new QLabel(AText, pnlContent);
-        ABar->addWidget(l);
-        return l;
-    };
-    const auto edit = [this](QHBoxLayout* ABar, const char* AName, int AWidth) {
-        auto* e = new QLineEdit(pnlContent);
-        e->setObjectName(QString::fromLatin1(AName));
-        e->setFixedWidth(AWidth);
-        ABar->addWidget(e);
-        return e;
-    };
-    const auto button = [this](QHBoxLayout* ABar, const char* AName, const QString& ACaption) {
-        auto* b = new QPushButton(ACaption, pnlContent);
-        b->setObjectName(QString::fromLatin1(AName));
-        ABar->addWidget(b);
-        return b;
-    };
-    label(bar, QStringLiteral("登录名："));
-    edtUserName = edit(bar, "edtUserName", 120);
-    label(bar, QStringLiteral("登录IP："));
-    edtLogonIp = edit(bar, "edtLogonIp", 120);
-    label(bar, QStringLiteral("登录时间："));
-    edtBeginDate = edit(bar, "edtBeginDate", 96);
-    label(bar, QStringLiteral("至"));
-    edtEndDate = edit(bar, "edtEndDate", 96);
+    const TActionBar barRow(pnlContent, bar);
+    barRow.Label(QStringLiteral("登录名："));
+    edtUserName = barRow.Edit("edtUserName", 120);
+    barRow.Label(QStringLiteral("登录IP："));
+    edtLogonIp = barRow.Edit("edtLogonIp", 120);
+    barRow.Label(QStringLiteral("登录时间："));
+    edtBeginDate = barRow.Edit("edtBeginDate", 96);
+    barRow.Label(QStringLiteral("至"));
+    edtEndDate = barRow.Edit("edtEndDate", 96);
     for (QLineEdit* date : {edtBeginDate, edtEndDate}) {
         date->setPlaceholderText(QStringLiteral("yyyy-mm-dd"));
         date->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9-]{0,10}")), date));
     }
-    btnSearch = button(bar, "btnSearch", QStringLiteral("查询"));
-    bar->addStretch(1);
+    btnSearch = barRow.Button("btnSearch", QStringLiteral("查询"));
+    barRow.Stretch();
     layout->addLayout(bar);
 
     cxgrdLog = new TQVGrid(pnlContent);
@@ -86,26 +70,25 @@ TfrmLogOnLog::TfrmLogOnLog(QWidget* AOwner, const QVariant& AParam) : TfrmTableF
     layout->addWidget(cxgrdLog, 1);
 
     auto* bottom = new QHBoxLayout();
-    chkSelectAll = new QCheckBox(QStringLiteral("全选"), pnlContent);
-    chkSelectAll->setObjectName(QStringLiteral("chkSelectAll"));
-    bottom->addWidget(chkSelectAll);
-    btnDeleteByTime = button(bottom, "btnDeleteByTime", QStringLiteral("按时间范围删除"));
-    btnDelete = button(bottom, "btnDelete", QStringLiteral("删除"));
+    const TActionBar bottomRow(pnlContent, bottom);
+    chkSelectAll = bottomRow.CheckAll(QStringLiteral("chkSelectAll"));
+    btnDeleteByTime = bottomRow.Button("btnDeleteByTime", QStringLiteral("按时间范围删除"));
+    btnDelete = bottomRow.Button("btnDelete", QStringLiteral("删除"));
     for (QWidget* w : std::initializer_list<QWidget*>{chkSelectAll, btnDeleteByTime, btnDelete})
         w->hide();
-    bottom->addStretch(1);
-    btnPriorPage = button(bottom, "btnPriorPage", QStringLiteral("上页"));
-    lblCurrPage = label(bottom, QStringLiteral("0"));
+    bottomRow.Stretch();
+    btnPriorPage = bottomRow.Button("btnPriorPage", QStringLiteral("上页"));
+    lblCurrPage = bottomRow.Label(QStringLiteral("0"));
     lblCurrPage->setObjectName(QStringLiteral("lblCurrPage"));
-    label(bottom, QStringLiteral("/"));
-    lblPageCount = label(bottom, QStringLiteral("0"));
+    bottomRow.Label(QStringLiteral("/"));
+    lblPageCount = bottomRow.Label(QStringLiteral("0"));
     lblPageCount->setObjectName(QStringLiteral("lblPageCount"));
-    btnNextPage = button(bottom, "btnNextPage", QStringLiteral("下页"));
-    label(bottom, QStringLiteral("到第"));
-    edtJumpPage = edit(bottom, "edtJumpPage", 40);
+    btnNextPage = bottomRow.Button("btnNextPage", QStringLiteral("下页"));
+    bottomRow.Label(QStringLiteral("到第"));
+    edtJumpPage = bottomRow.Edit("edtJumpPage", 40);
     edtJumpPage->installEventFilter(this);
-    label(bottom, QStringLiteral("页"));
-    btnJump = button(bottom, "btnJump", QStringLiteral("确定"));
+    bottomRow.Label(QStringLiteral("页"));
+    btnJump = bottomRow.Button("btnJump", QStringLiteral("确定"));
     layout->addLayout(bottom);
     for (QPushButton* b : {btnPriorPage, btnNextPage, btnJump})
         b->setEnabled(false);

@@ -9,6 +9,7 @@
 #include "company/UserEditorRules.h"
 #include "company/fmAddUser.h"
 #include "company/fmDistributeClient.h"
+#include "forms/ActionBar.h"
 #include "grid/CellColorDelegate.h"
 #include "grid/QVGrid.h"
 #include "threads/FormJobThread.h"
@@ -66,19 +67,12 @@ TfrmUserInfo::TfrmUserInfo(QWidget* AOwner, const QVariant& AParam) : TfrmTableF
     cxgrdUser->setObjectName(QStringLiteral("cxgrdUser"));
     layout->addWidget(cxgrdUser, 1);
     auto* actions = new QHBoxLayout;
-    chkAll = new QCheckBox(QStringLiteral("全选"), pnlContent);
-    chkAll->setObjectName(QStringLiteral("chkAll"));
-    actions->addWidget(chkAll);
-    actions->addStretch(1);
-    const auto button = [&](const QString& ACaption, const QString& AName) {
-        auto* b = new QPushButton(ACaption, pnlContent);
-        b->setObjectName(AName);
-        actions->addWidget(b);
-        return b;
-    };
-    btnAdd = button(QStringLiteral("+ 新增用户"), QStringLiteral("btnAdd"));
-    btnPassWord = button(QStringLiteral("更改密码"), QStringLiteral("btnPassWord"));
-    btnDelete = button(QStringLiteral("删除"), QStringLiteral("btnDelete"));
+    const TActionBar bar(pnlContent, actions);
+    chkAll = bar.CheckAll(QStringLiteral("chkAll"));
+    bar.Stretch();
+    btnAdd = bar.Button(QStringLiteral("btnAdd"), QStringLiteral("+ 新增用户"));
+    btnPassWord = bar.Button(QStringLiteral("btnPassWord"), QStringLiteral("更改密码"));
+    btnDelete = bar.Button(QStringLiteral("btnDelete"), QStringLiteral("删除"));
     layout->addLayout(actions);
 
     tmrLoad.setSingleShot(true);

@@ -3,7 +3,6 @@
 #include "AccessManagerGlobals.h"
 #include "NumberText.h"
 #include "SqlFilter.h"
-#include "database/uDBUtils.h"
 #include "fmUpOrLoadFunction.h"
 
 #include <QLocale>
@@ -14,17 +13,6 @@ namespace {
 
 // An integer parse that fails yields this default, so it marks a text that is not a number.
 constexpr int kNotANumber = 1999870;
-
-QString ItemTable(int ADocKind) {
-    switch (ADocKind) {
-    case 1:
-        return DataTable->GetKX_RECEIVE_ALLOT_ITEM();
-    case 2:
-        return DataTable->GetKX_RECEIVE_REJECT_ITEM();
-    default:
-        return DataTable->GetKX_RECEIVE_ORDER_ITEM();
-    }
-}
 
 double Number(const QVariant& AValue) {
     return ReadNumber(AValue.toString()).value_or(0);
@@ -155,10 +143,8 @@ void TLoadOrderDealRules::CheckBookMapping(Dataset& AMaster, Dataset& ALines, in
     AMaster.Edit();
     AMaster.FieldByName(QStringLiteral("IsBook")).SetAsBoolean(false);
     AMaster.Post();
-    const TLoadOrderDealKind& kind = Kind(ADocKind);
-    DBAccess->ExcSql(QStringLiteral("UPDATE %1 SET IsBook = 0 WHERE %2 = :key AND COALESCE(State, 0) = 0")
-                         .arg(MatchMainTable(ADocKind), kind.DocKeyField),
-                     {AMaster.FieldByName(kind.DocKeyField).Value()}, true);
+    BaseAccess->SetHeaderBooksMatched(static_cast<TReceiveKind>(ADocKind),
+                                      AMaster.FieldByName(Kind(ADocKind).DocKeyField).Value());
 }
 
 void TLoadOrderDealRules::SaveMySy(Dataset& AMaster, int ADocKind, double ATotalMY, double ATotalSY) {
@@ -168,26 +154,12 @@ void TLoadOrderDealRules::SaveMySy(Dataset& AMaster, int ADocKind, double ATotal
     AMaster.FieldByName(QStringLiteral("TOTAL_MY")).SetAsFloat(my);
     AMaster.FieldByName(QStringLiteral("TOTAL_SY")).SetAsFloat(sy);
     AMaster.Post();
-    const TLoadOrderDealKind& kind = Kind(ADocKind);
-    DBAccess->ExcSql(
-        QStringLiteral(
-            "UPDATE %1 SET TOTAL_MY = :my, TOTAL_SY = :sy WHERE %2 = :key AND COALESCE(State, 0) = 0")
-            .arg(MatchMainTable(ADocKind), kind.DocKeyField),
-        {my, sy, AMaster.FieldByName(kind.DocKeyField).Value()}, true);
+    BaseAccess->SaveHeaderTotals(static_cast<TReceiveKind>(ADocKind),
+                                 AMaster.FieldByName(Kind(ADocKind).DocKeyField).Value(), my, sy);
 }
 
 void TLoadOrderDealRules::SaveLineBook(Dataset& ALines, int ADocKind) {
-    const TLoadOrderDealKind& kind = Kind(ADocKind);
-    DBAccess->ExcSql(QStringLiteral("UPDATE %1 SET IsProblem = :p, BOOK_ID = :b, BOOK_NAME = :n, PRICE = :r "
-                                    "WHERE %2 = :d AND %3 = :l AND COALESCE(DetailState, 0) = 0")
-                         .arg(ItemTable(ADocKind), kind.DocKeyField, kind.ItemKeyField),
-                     {ALines.FieldByName(QStringLiteral("IsProblem")).Value(),
-                      ALines.FieldByName(QStringLiteral("BOOK_ID")).Value(),
-                      ALines.FieldByName(QStringLiteral("BOOK_NAME")).Value(),
-                      ALines.FieldByName(QStringLiteral("PRICE")).Value(),
-                      ALines.FieldByName(kind.DocKeyField).Value(),
-                      ALines.FieldByName(kind.ItemKeyField).Value()},
-                     true);
+    BaseAccess->SaveLineBook(static_cast<TReceiveKind>(ADocKind), ALines);
 }
 
 void TLoadOrderDealRules::DeleteLine(Dataset& ALines, int ADocKind) {
@@ -218,10 +190,7 @@ bool TLoadOrderDealRules::ConfirmAmounts(Dataset& AMaster, Dataset& ALines, doub
         return true;
     const QString orderId = AMaster.FieldByName(QStringLiteral("order_id")).AsString();
     // The platform must not hear of amounts for an order the job has created meanwhile.
-    const auto state = DBAccess->OpenDataSet(
-        QStringLiteral("SELECT COALESCE(State, 0) FROM %1 WHERE ORDER_ID = :id").arg(MatchMainTable(0)),
-        {orderId});
-    if (state->IsEmpty() || state->Fields(0).AsInteger() != 0)
+    if (BaseAccess->HeaderState(TReceiveKind::Order, orderId) != 0)
         return false;
     const QString total = NumberText(ATotalMY);
     bool stored = false;

@@ -3,7 +3,6 @@
 #include "AccessManagerGlobals.h"
 #include "Definition.h"
 #include "WindowMessageDispatcher.h"
-#include "database/uDBUtils.h"
 #include "database/uDBUtils_Dataset.h"
 #include "fmUpOrLoadFunction.h"
 #include "matching/fmAddBook.h"
@@ -153,8 +152,7 @@ void GridImagMatchInfo(Dataset& AMainData, Dataset& ADetailData, int AType, cons
 
 void SetMatchByLoadBook() {
     const TSqlFilter pseudo = TSqlFilter::Equal(QStringLiteral("order_id"), kLoadBookOrder);
-    BaseAccess->UpdateData(DataTable->GetKX_RECEIVE_ORDER(),
-                           TSqlAssignments().Set(QStringLiteral("isbook"), 1), pseudo);
+    OrderAccess->MarkBookOrderUnmatched();
     TDataSetPtr order;
     TDataSetPtr lines;
     OrderAccess->GetOrderData(order, pseudo);
@@ -163,9 +161,7 @@ void SetMatchByLoadBook() {
         return;
     if (!BookBatchMatch(*order, *lines, 0, QStringLiteral("0"), QStringLiteral("order_id")))
         return;
-    // Line ids are unique only within their document.
-    DBAccess->SaveDataSet(*lines, DataTable->GetKX_RECEIVE_ORDER_ITEM(), QStringLiteral("order_id;item_id"),
-                          false);
+    OrderAccess->SaveOrderLines(*lines);
     PostWindowMessage(MainFormHandle.load(), WM_RECOUNT_PENDING_BOOKS);
 }
 

@@ -6,7 +6,6 @@
 #include "MessageRows.h"
 #include "OrderingRules.h"
 #include "boxes/MsgBoxUtils.h"
-#include "database/uDBUtils.h"
 #include "fmBookOrderShow.h"
 #include "fmLookOrderBook.h"
 #include "forms/FormGuard.h"
@@ -412,12 +411,9 @@ bool TfrmBookOrder::eventFilter(QObject* AWatched, QEvent* AEvent) {
 void TfrmBookOrder::InitDSBookOrder() {
     if (cxgrdBook)
         cxgrdBook->SetDataset(nullptr);
-    FBookRows =
-        DBAccess->OpenDataSetEx("Select * From " + DataTable->GetKX_RECEIVE_ORDER_ITEM() + " Where 1 = 0");
+    OrderAccess->GetEmptyOrderData(FBookHeader, FBookRows);
     if (!FBookRows->FindField(QStringLiteral("IsSelect")))
         FBookRows->AddField(QStringLiteral("IsSelect"), FieldType::Boolean);
-    FBookHeader =
-        DBAccess->OpenDataSetEx("Select * From " + DataTable->GetKX_RECEIVE_ORDER() + " Where 1 = 0");
 }
 
 void TfrmBookOrder::SetEnable(bool AEnabled) {
@@ -441,13 +437,7 @@ void TfrmBookOrder::ShowSortPictures(int AActive, TSortPicture APicture) {
     if (AActive < 0)
         return;
     FSortPictures[AActive] = APicture;
-    for (int i = 0; i < static_cast<int>(SortButtons.size()); ++i) {
-        const QString caption = SortButtons[i]->property("caption").toString();
-        SortButtons[i]->setText(FSortPictures[i] == TSortPicture::Ascending ? caption + QStringLiteral(" ↑")
-                                : FSortPictures[i] == TSortPicture::Descending
-                                    ? caption + QStringLiteral(" ↓")
-                                    : caption);
-    }
+    ShowSortCaptions(SortButtons, FSortPictures);
 }
 
 bool TfrmBookOrder::SearchData(const QString& APageNo, const QString& APageSize, const QString& ASortKey,
@@ -468,12 +458,7 @@ bool TfrmBookOrder::SearchData(const QString& APageNo, const QString& APageSize,
     record.EndPublishDate = DateCondition(edtEndPublishDate);
     record.BeginCreateTime = DateCondition(edtBeginShelfDate);
     record.EndCreateTime = DateCondition(edtEndShelfDate);
-    for (auto [box, condition] :
-         {std::pair{edtBeginPrice, &record.BeginPrice}, std::pair{edtEndPrice, &record.EndPrice}}) {
-        *condition = PriceCondition(box->text());
-        if (condition->isEmpty())
-            box->clear();
-    }
+    ReadPriceConditions(edtBeginPrice, edtEndPrice, record);
     record.CommendType = FCommendType;
     record.PageNo = APageNo;
     record.PageSize = APageSize;
@@ -681,15 +666,7 @@ void TfrmBookOrder::btnClearSupplierClick() {
 void TfrmBookOrder::btnSearchBookClick() {
     if (cxedtSupplier->text().isEmpty())
         FSupplierId.clear();
-    if (!SearchData(QStringLiteral("1"), FPageSize, FSortKey, 1))
-        return;
-    FCurrentPage = 1;
-    lblPageNo->setText(QStringLiteral("1"));
-    cxbtnPrePage->setEnabled(false);
-    if (FBookRows->IsEmpty()) {
-        cxbtnNextPage->setEnabled(false);
-        lblPageNo->clear();
-    }
+    FirstCataloguePage(BookPaging(1), lblPageNo);
 }
 
 void TfrmBookOrder::SortButtonClick(int AButton) {
@@ -699,33 +676,23 @@ void TfrmBookOrder::SortButtonClick(int AButton) {
     ShowSortPictures(AButton, FSortKey == QLatin1String(kBookOrderSortButtons[AButton].Ascending)
                                   ? TSortPicture::Ascending
                                   : TSortPicture::Descending);
-    if (SearchData(QStringLiteral("1"), FPageSize, FSortKey, 0)) {
-        FCurrentPage = 1;
-        lblPageNo->setText(QStringLiteral("1"));
-        cxbtnPrePage->setEnabled(false);
-    }
+    BookPaging().First();
     button->setEnabled(true);
     button->setFocus();
 }
 
+TBlindPaging TfrmBookOrder::BookPaging(int AFlag) {
+    return CataloguePaging(
+        cxbtnPrePage, cxbtnNextPage, lblPageNo, FCurrentPage, FBookRows,
+        [this, AFlag](const QString& APage) { return SearchData(APage, FPageSize, FSortKey, AFlag); });
+}
+
 void TfrmBookOrder::cxbtnPrePageClick() {
-    cxbtnPrePage->setEnabled(false);
-    if (FCurrentPage > 1 && SearchData(QString::number(FCurrentPage - 1), FPageSize, FSortKey, 0)) {
-        --FCurrentPage;
-        lblPageNo->setText(QString::number(FCurrentPage));
-    }
-    cxbtnPrePage->setEnabled(FCurrentPage > 1);
-    cxbtnNextPage->setEnabled(true);
+    BookPaging().PreviousPage();
 }
 
 void TfrmBookOrder::cxbtnNextPageClick() {
-    cxbtnNextPage->setEnabled(false);
-    if (SearchData(QString::number(FCurrentPage + 1), FPageSize, FSortKey, 0)) {
-        ++FCurrentPage;
-        lblPageNo->setText(QString::number(FCurrentPage));
-        cxbtnPrePage->setEnabled(true);
-    }
-    cxbtnNextPage->setEnabled(!FBookRows->IsEmpty());
+    BookPaging().NextPage();
 }
 
 void TfrmBookOrder::OrderAmountSetText(int ARow, const QString& AText) {

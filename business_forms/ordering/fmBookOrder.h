@@ -156,6 +156,8 @@ protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
+    /// The catalogue's page buttons over the current search; AFlag as SearchData takes it.
+    TBlindPaging BookPaging(int AFlag = 0);
     void BuildCatalogueTab();
     void BuildSheetTab();
     void BindBookGrid();

@@ -14,7 +14,6 @@
 #include "boxes/MsgBoxUtils.h"
 #include "business/TClientCorvell.h"
 #include "company/fmCompanyFirstPage.h"
-#include "database/uDBUtils.h"
 #include "fmBookOrderShow.h"
 #include "fmLookOrderBook.h"
 #include "forms/FormGuard.h"
@@ -78,6 +77,24 @@ QString PriceCondition(const QString& AText) {
     return ok && price > 0 ? FixedText(price, 2) : QString();
 }
 
+void ReadPriceConditions(QLineEdit* ABegin, QLineEdit* AEnd, TBookOrderRecord& ARecord) {
+    for (auto [box, condition] :
+         {std::pair{ABegin, &ARecord.BeginPrice}, std::pair{AEnd, &ARecord.EndPrice}}) {
+        *condition = PriceCondition(box->text());
+        if (condition->isEmpty())
+            box->clear();
+    }
+}
+
+void ShowSortCaptions(const std::vector<QPushButton*>& AButtons, const std::vector<TSortPicture>& APictures) {
+    for (std::size_t i = 0; i < AButtons.size(); ++i) {
+        const QString caption = AButtons[i]->property("caption").toString();
+        AButtons[i]->setText(APictures[i] == TSortPicture::Ascending    ? caption + QStringLiteral(" ↑")
+                             : APictures[i] == TSortPicture::Descending ? caption + QStringLiteral(" ↓")
+                                                                        : caption);
+    }
+}
+
 TfrmBookOrderNew::TfrmBookOrderNew(QWidget* AOwner, const QVariant& AParam) : TfrmTableForm(AOwner, AParam) {
     setObjectName(QStringLiteral("frmBookOrderNew"));
     setWindowTitle(QStringLiteral("图书报订"));
@@ -93,12 +110,9 @@ TfrmBookOrderNew::TfrmBookOrderNew(QWidget* AOwner, const QVariant& AParam) : Tf
     layout->addWidget(pnlTop);
     layout->addWidget(cxgrdBook, 1);
     layout->addWidget(pnlBottom);
-    FBookRows =
-        DBAccess->OpenDataSetEx("Select * From " + DataTable->GetKX_RECEIVE_ORDER_ITEM() + " Where 1 = 0");
+    OrderAccess->GetEmptyOrderData(FBookHeader, FBookRows);
     if (!FBookRows->FindField(QStringLiteral("IsSelect")))
         FBookRows->AddField(QStringLiteral("IsSelect"), FieldType::Boolean);
-    FBookHeader =
-        DBAccess->OpenDataSetEx("Select * From " + DataTable->GetKX_RECEIVE_ORDER() + " Where 1 = 0");
     tmrLoad.setInterval(50);
     tmrLoad.setSingleShot(true);
     connect(&tmrLoad, &QTimer::timeout, this, [this] {
@@ -456,14 +470,9 @@ TSortPicture TfrmBookOrderNew::SortPicture(int AButton) const {
 }
 
 void TfrmBookOrderNew::ShowSortPictures(int AActive, TSortPicture APicture) {
-    for (int i = 0; i < static_cast<int>(SortButtons.size()); ++i) {
+    for (int i = 0; i < static_cast<int>(FSortPictures.size()); ++i)
         FSortPictures[i] = i == AActive ? APicture : TSortPicture::Neutral;
-        const QString caption = SortButtons[i]->property("caption").toString();
-        SortButtons[i]->setText(FSortPictures[i] == TSortPicture::Ascending ? caption + QStringLiteral(" ↑")
-                                : FSortPictures[i] == TSortPicture::Descending
-                                    ? caption + QStringLiteral(" ↓")
-                                    : caption);
-    }
+    ShowSortCaptions(SortButtons, FSortPictures);
 }
 
 TBookOrderRecord TfrmBookOrderNew::MakeRecord(const QString& APageNo, const QString& APageSize,
@@ -480,12 +489,7 @@ TBookOrderRecord TfrmBookOrderNew::MakeRecord(const QString& APageNo, const QStr
     record.BeginCreateTime = DateCondition(edtBeginCreateTime);
     record.EndCreateTime = DateCondition(edtEndCreateTime);
     record.Author = edtAuthor->text();
-    for (auto [box, condition] :
-         {std::pair{edtBeginPrice, &record.BeginPrice}, std::pair{edtEndPrice, &record.EndPrice}}) {
-        *condition = PriceCondition(box->text());
-        if (condition->isEmpty())
-            box->clear();
-    }
+    ReadPriceConditions(edtBeginPrice, edtEndPrice, record);
     record.CodeErpCatalog = FCategoryCode;
     record.CommendType = FCommendType;
     record.PageNo = APageNo;
@@ -587,15 +591,7 @@ void TfrmBookOrderNew::RefreshSearchData() {
 }
 
 void TfrmBookOrderNew::btnSearchBookClick() {
-    if (!SearchData(QStringLiteral("1"), FPageSize, FSortKey))
-        return;
-    FCurrentPage = 1;
-    lblPageNo->setText(QStringLiteral("1"));
-    cxbtnPrePage->setEnabled(false);
-    if (FBookRows->IsEmpty()) {
-        cxbtnNextPage->setEnabled(false);
-        lblPageNo->clear();
-    }
+    FirstCataloguePage(BookPaging(), lblPageNo);
 }
 
 void TfrmBookOrderNew::SortButtonClick(int AButton) {
@@ -623,24 +619,17 @@ void TfrmBookOrderNew::TypeLabelClick(int AIndex) {
     btnSearchBookClick();
 }
 
+TBlindPaging TfrmBookOrderNew::BookPaging() {
+    return CataloguePaging(cxbtnPrePage, cxbtnNextPage, lblPageNo, FCurrentPage, FBookRows,
+                           [this](const QString& APage) { return SearchData(APage, FPageSize, FSortKey); });
+}
+
 void TfrmBookOrderNew::cxbtnPrePageClick() {
-    cxbtnPrePage->setEnabled(false);
-    if (FCurrentPage > 1 && SearchData(QString::number(FCurrentPage - 1), FPageSize, FSortKey)) {
-        --FCurrentPage;
-        lblPageNo->setText(QString::number(FCurrentPage));
-    }
-    cxbtnPrePage->setEnabled(FCurrentPage > 1);
-    cxbtnNextPage->setEnabled(true);
+    BookPaging().PreviousPage();
 }
 
 void TfrmBookOrderNew::cxbtnNextPageClick() {
-    cxbtnNextPage->setEnabled(false);
-    if (SearchData(QString::number(FCurrentPage + 1), FPageSize, FSortKey)) {
-        ++FCurrentPage;
-        lblPageNo->setText(QString::number(FCurrentPage));
-        cxbtnPrePage->setEnabled(true);
-    }
-    cxbtnNextPage->setEnabled(!FBookRows->IsEmpty());
+    BookPaging().NextPage();
 }
 
 void TfrmBookOrderNew::TickRow(int ARow, bool ATick) {

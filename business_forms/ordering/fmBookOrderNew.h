@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BlindPaging.h"
 #include "Dataset.h"
 #include "OrderAccessUtils.h"
 #include "forms/fmTableForm.h"
@@ -41,6 +42,10 @@ QString NextSortKey(const QString& ACurrent, const TSortKeys& AButton);
 std::pair<int, TSortPicture> DefaultSortPicture(const QString& ADefaultOrderBy);
 /// A price condition: "%.2f" of a value above 0, else empty (and the box is cleared).
 QString PriceCondition(const QString& AText);
+/// The record's price bounds from the two boxes; a box that gives no condition is cleared.
+void ReadPriceConditions(QLineEdit* ABegin, QLineEdit* AEnd, TBookOrderRecord& ARecord);
+/// Each sort button's caption with the arrow of its picture.
+void ShowSortCaptions(const std::vector<QPushButton*>& AButtons, const std::vector<TSortPicture>& APictures);
 
 /// Ordering from one supplier's platform catalogue: the supplier choice, then the catalogue page by page
 /// with keyword, conditions, recommendation type and category; ticked books and typed amounts go to the
@@ -155,6 +160,8 @@ protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
+    /// The catalogue's page buttons over the current search.
+    TBlindPaging BookPaging();
     void BuildChoiceFace();
     void BuildCatalogueFace();
     void BindBookGrid();

@@ -3,8 +3,8 @@
 #include "AccessManagerGlobals.h"
 #include "OrderAccessUtils.h"
 #include "boxes/MsgBoxUtils.h"
-#include "database/uDBUtils.h"
 #include "fmOrderBookGrid.h"
+#include "forms/ActionBar.h"
 #include "forms/FormGuard.h"
 #include "platform/uClientComUtils.h"
 #include "uMsgUtils.h"
@@ -38,17 +38,12 @@ TfrmLookOrderBook::TfrmLookOrderBook(QWidget* AOwner, const QVariant& AParam)
     layout->addWidget(lblEmpty);
 
     auto* buttons = new QHBoxLayout();
-    const auto button = [this, buttons](const char* AName, const QString& ACaption) {
-        auto* b = new QPushButton(ACaption, pnlContent);
-        b->setObjectName(QString::fromLatin1(AName));
-        buttons->addWidget(b);
-        return b;
-    };
-    btnReturnComOrder = button("btnReturnComOrder", QStringLiteral("返回继续报订"));
-    btnSelectZDBook = button("btnSelectZDBook", QStringLiteral("从征订单选择"));
-    buttons->addStretch(1);
-    btnDeleteAllBook = button("btnDeleteAllBook", QStringLiteral("全部删除"));
-    btnOrderNow = button("btnOrderNow", QStringLiteral("立即报订"));
+    const TActionBar buttonsRow(pnlContent, buttons);
+    btnReturnComOrder = buttonsRow.Button("btnReturnComOrder", QStringLiteral("返回继续报订"));
+    btnSelectZDBook = buttonsRow.Button("btnSelectZDBook", QStringLiteral("从征订单选择"));
+    buttonsRow.Stretch();
+    btnDeleteAllBook = buttonsRow.Button("btnDeleteAllBook", QStringLiteral("全部删除"));
+    btnOrderNow = buttonsRow.Button("btnOrderNow", QStringLiteral("立即报订"));
     layout->addLayout(buttons);
     btnSelectZDBook->hide();
 
@@ -136,17 +131,7 @@ void TfrmLookOrderBook::FormShow() {
     btnOrderNow->setEnabled(false);
     lblEmpty->hide();
 
-    FHeaders = DBAccess->OpenDataSetEx("Select A.*, B.QQ  From " + DataTable->GetKX_RECEIVE_ORDER() +
-                                           " A  Left join " + DataTable->GetT_COMPANY() +
-                                           " B ON A.NetClient_ID = B.COMPANY_ID  Where A.state = 20000 and "
-                                           "A.Operator = :p1",
-                                       TSqlParams{LogInUserName});
-    // Only the lines of the user's own carts.
-    FLines = DBAccess->OpenDataSetEx("Select * From " + DataTable->GetKX_RECEIVE_ORDER_ITEM() +
-                                         " Where DetailState = 20000 and ORDER_ID in (Select ORDER_ID From " +
-                                         DataTable->GetKX_RECEIVE_ORDER() +
-                                         " Where State = 20000 and Operator = :p1)",
-                                     TSqlParams{LogInUserName});
+    OrderAccess->GetUserCarts(FHeaders, FLines);
     FPageList = BuildPageList(*FHeaders);
     if (!FPageList.isEmpty()) {
         btnDeleteAllBook->setEnabled(true);

@@ -7,7 +7,6 @@
 #include "OrderingRules.h"
 #include "boxes/MsgBoxUtils.h"
 #include "boxes/fmShowModalEx.h"
-#include "database/uDBUtils.h"
 #include "forms/FormGuard.h"
 #include "forms/fmBaseForm.h"
 #include "grid/CellColorDelegate.h"
@@ -28,10 +27,6 @@ namespace tessaro {
 namespace {
 
 const QString kOperateField = QStringLiteral("Operate");
-
-std::unique_ptr<Dataset> EmptyTable(const QString& ATable) {
-    return DBAccess->OpenDataSetEx("select * from " + ATable + " where 1=0 ");
-}
 
 /// Appends the rows of ASource whose ORDER_ID is AOrderId, the named columns only.
 void CopyPageRows(Dataset& ASource, Dataset& ATarget, const QString& AOrderId, const QString& AColumns) {
@@ -56,8 +51,7 @@ void CopyPageRows(Dataset& ASource, Dataset& ATarget, const QString& AOrderId, c
 
 TFrameQV::TFrameQV(QWidget* AParent) : QWidget(AParent) {
     setObjectName(QStringLiteral("FrameQV"));
-    FPageHeader = EmptyTable(DataTable->GetKX_RECEIVE_ORDER());
-    FPageLines = EmptyTable(DataTable->GetKX_RECEIVE_ORDER_ITEM());
+    OrderAccess->GetEmptyOrderData(FPageHeader, FPageLines);
     FPageLines->AddField(kOperateField, FieldType::String);
 
     auto* layout = new QVBoxLayout(this);

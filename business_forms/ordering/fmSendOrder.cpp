@@ -6,6 +6,7 @@
 #include "OrderingRules.h"
 #include "boxes/MsgBoxUtils.h"
 #include "fmSendOrderDetail.h"
+#include "forms/ActionBar.h"
 #include "forms/FormGuard.h"
 #include "grid/CellColorDelegate.h"
 #include "grid/QVGrid.h"
@@ -50,39 +51,22 @@ TfrmSendOrder::TfrmSendOrder(QWidget* AOwner, const QVariant& AParam) : TfrmTabl
     auto* layout = new QVBoxLayout(pnlContent);
     layout->setContentsMargins(8, 8, 8, 4);
     auto* bar = new QHBoxLayout();
-    const auto label = [this, bar](const QString& AText) {
-        auto* l = new QLabel(AText, pnlContent);
-        bar->addWidget(l);
-        return l;
-    };
-    const auto button = [this, bar](const char* AName, const QString& ACaption) {
-        auto* b = new QPushButton(ACaption, pnlContent);
-        b->setObjectName(QString::fromLatin1(AName));
-        bar->addWidget(b);
-        return b;
-    };
-    const auto edit = [this, bar](const char* AName, int AWidth) {
-        auto* e = new QLineEdit(pnlContent);
-        e->setObjectName(QString::fromLatin1(AName));
-        e->setFixedWidth(AWidth);
-        bar->addWidget(e);
-        return e;
-    };
-    label(QStringLiteral("供应商："));
-    cxedtSupplierSO = edit("cxedtSupplierSO", 160);
+    const TActionBar barRow(pnlContent, bar);
+    barRow.Label(QStringLiteral("供应商："));
+    cxedtSupplierSO = barRow.Edit("cxedtSupplierSO", 160);
     // Only "选择" fills it, so the list never filters by a supplier other than the one shown.
     cxedtSupplierSO->setReadOnly(true);
-    btnSelectFactorySO = button("btnSelectFactorySO", QStringLiteral("选择"));
-    btnClearSupplierSO = button("btnClearSupplierSO", QStringLiteral("清除"));
-    label(QStringLiteral("报订日期："));
-    cxdtdBeginDataSO = edit("cxdtdBeginDataSO", 96);
-    label(QStringLiteral("至"));
-    cxdtdEndDataSO = edit("cxdtdEndDataSO", 96);
+    btnSelectFactorySO = barRow.Button("btnSelectFactorySO", QStringLiteral("选择"));
+    btnClearSupplierSO = barRow.Button("btnClearSupplierSO", QStringLiteral("清除"));
+    barRow.Label(QStringLiteral("报订日期："));
+    cxdtdBeginDataSO = barRow.Edit("cxdtdBeginDataSO", 96);
+    barRow.Label(QStringLiteral("至"));
+    cxdtdEndDataSO = barRow.Edit("cxdtdEndDataSO", 96);
     for (QLineEdit* date : {cxdtdBeginDataSO, cxdtdEndDataSO})
         date->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9-]*")), date));
-    btnSearchSO = button("btnSearchSO", QStringLiteral("查询"));
-    bar->addStretch(1);
+    btnSearchSO = barRow.Button("btnSearchSO", QStringLiteral("查询"));
+    barRow.Stretch();
     cbbQuickFilterSO = new QComboBox(pnlContent);
     cbbQuickFilterSO->setObjectName(QStringLiteral("cbbQuickFilterSO"));
     cbbQuickFilterSO->addItems({QStringLiteral("-快速过滤-"), QStringLiteral("未处理"),

@@ -3,7 +3,6 @@
 #include "AccessManagerGlobals.h"
 #include "OrderAccessUtils.h"
 #include "boxes/MsgBoxUtils.h"
-#include "database/uDBUtils.h"
 #include "grid/CellColorDelegate.h"
 #include "grid/QVGrid.h"
 #include "settings/uAppPaths.h"
@@ -29,9 +28,7 @@ TfrmSendOrderDetail::TfrmSendOrderDetail(QWidget* AOwner, const QVariant& AParam
     setPalette(palette);
     setAutoFillBackground(true);
 
-    FHeader = DBAccess->OpenDataSetEx("Select * From " + DataTable->GetKX_RECEIVE_ORDER() + " Where 1 = 0");
-    FLines =
-        DBAccess->OpenDataSetEx("Select * From " + DataTable->GetKX_RECEIVE_ORDER_ITEM() + " Where 1 = 0");
+    OrderAccess->GetEmptyOrderData(FHeader, FLines);
 
     auto* layout = new QVBoxLayout(pnlContent);
     layout->setContentsMargins(10, 30, 10, 8);

@@ -2,10 +2,9 @@
 
 #include "AccessBaseUtils.h"
 #include "AccessManagerGlobals.h"
-#include "SqlFilter.h"
+#include "CompanyMappingAccessUtils.h"
 #include "business/BusinessLogIds.h"
 #include "business/TFactoryCorvell.h"
-#include "database/uDBUtils.h"
 #include "platform/BusinessParamUtils.h"
 #include "platform/fmXMLFrame_Reply.h"
 
@@ -13,7 +12,7 @@ namespace tessaro {
 
 std::unique_ptr<Dataset> EmptyNetCompanies() {
     TDataSetPtr companies;
-    BaseAccess->GetData(companies, DataTable->GetT_COMPANY(), TSqlFilter::NoRow());
+    BaseAccess->GetEmptyCompanies(companies);
     return companies;
 }
 
@@ -46,9 +45,7 @@ void MarkNetCompanies(Dataset& ACompanies, int AKind) {
     if (AKind == 1)
         FactoryBussiness->GetMatchFactoryData(rows, QString());
     else
-        rows = DBAccess->OpenDataSet(QStringLiteral("SELECT RCOM_ID, LCOM_ID FROM %1 WHERE COM_TYPE = 2")
-                                         .arg(DataTable->GetT_COMPANY_MAPPING()),
-                                     TSqlParams{});
+        TCompanyMappingAccess().GetClientPairs(rows);
     FactoryBussiness->CheckHasMatchAndModify(
         ACompanies, *rows, QStringLiteral("COMPANY_ID"), QStringLiteral("RCOM_ID"), QStringLiteral("IsMatch"),
         QStringLiteral("1"), AKind == 1 ? QStringLiteral("COMPANY_NAME_PY") : QString(),

@@ -3,7 +3,7 @@
 #include "boxes/MsgBoxUtils.h"
 #include "business/TClientCorvell.h"
 #include "business/TFactoryCorvell.h"
-#include "database/uDBUtils.h"
+#include "database/OtherSetTable.h"
 #include "desktop/uFunctionUitls_Desktop.h"
 #include "fmUpOrLoadFunction.h"
 #include "matching/fmBookMatchAgreement.h"
@@ -183,9 +183,7 @@ void TfrmFactoryinfo::GreenChannelClick() {
         if (!ShowMsgBox(QStringLiteral("取消绿色通道"), QStringLiteral("是否要取消当前供应商绿色通道？"),
                         QString(), this, itIcoQues))
             return;
-        DBAccess->ExcSql(QStringLiteral("DELETE FROM %1 WHERE Flag = 20 AND SetName = :n")
-                             .arg(DataTable->GetKX_OtherSet()),
-                         {id});
+        DeleteGreenChannel(id);
         SetTexts(*Data(), {{"SelfMatch", QStringLiteral("未开通 ")}});
         Search();
         return;

@@ -5,6 +5,7 @@
 #include "business/TClientCorvell.h"
 #include "database/uDBUtils.h"
 #include "desktop/uFunctionUitls_Desktop.h"
+#include "forms/ActionBar.h"
 #include "partners/CompanyMapping.h"
 #include "partners/fmSelectClientByNet.h"
 #include "pickers/fmSelectClientByLocal.h"
@@ -64,12 +65,9 @@ TfrmNoMatchClient::TfrmNoMatchClient(QWidget* AOwner, const QVariant& AParam)
     layout->addLayout(top);
     layout->addWidget(cxgrdList, 1);
     auto* bottom = new QHBoxLayout();
-    chkAll = new QCheckBox(QStringLiteral("全选"), pnlContent);
-    chkAll->setObjectName(QStringLiteral("chkAll"));
-    bottom->addWidget(chkAll);
-    btnCancelJoin = new QPushButton(QStringLiteral("取消对接"), pnlContent);
-    btnCancelJoin->setObjectName(QStringLiteral("btnCancelJoin"));
-    bottom->addWidget(btnCancelJoin);
+    const TActionBar bottomRow(pnlContent, bottom);
+    chkAll = bottomRow.CheckAll(QStringLiteral("chkAll"));
+    btnCancelJoin = bottomRow.Button("btnCancelJoin", QStringLiteral("取消对接"));
     btnExport = new QPushButton(QStringLiteral("导出"), pnlContent);
     btnCreateCode = new QPushButton(QStringLiteral("生成邀请码"), pnlContent);
     bottom->addWidget(btnExport);

@@ -22,30 +22,13 @@
 
 namespace tessaro {
 
-namespace {
-
-/// "%text%" with the LIKE wildcards of the text escaped by "!".
-QString ContainsPattern(const QString& AText) {
-    QString escaped;
-    for (const QChar c : AText) {
-        if (c == u'%' || c == u'_' || c == u'[' || c == u'!')
-            escaped += u'!';
-        escaped += c;
-    }
-    return u'%' + escaped + u'%';
-}
-
-} // namespace
-
 TSqlFilter NoMatchFactoryFilter(const QString& AName, const QString& AAddress, const QString& ALinkman) {
     TSqlFilter filter;
     const std::pair<const char*, QString> parts[] = {
         {"f.f_department", AName}, {"f.f_contact_man", ALinkman}, {"f.f_address", AAddress}};
     for (const auto& [column, text] : parts)
         if (!text.trimmed().isEmpty())
-            filter =
-                filter && TSqlFilter::Text(QString::fromLatin1(column) + QStringLiteral(" LIKE ? ESCAPE '!'"),
-                                           {ContainsPattern(text.trimmed())});
+            filter = filter && TSqlFilter::Contains(QString::fromLatin1(column), text.trimmed());
     return filter;
 }
 

@@ -3,11 +3,8 @@
 #include "AccessCallUtils.h"
 #include "AccessManagerGlobals.h"
 #include "MessageRows.h"
-#include "SqlFilter.h"
 #include "business/BaseInfoUtils.h"
 #include "business/CreateTableUtils.h"
-#include "database/uDBUtils.h"
-#include "logs/uFunctionUitls_ServerTime.h"
 #include "matching/fmUpOrLoadFunction_Dialogs.h"
 #include "received/ReceivedFormRules.h"
 #include "uTableFuncUtils.h"
@@ -22,32 +19,6 @@ TGridImagMatchInfo ReceivedGridImagMatchInfo = [](Dataset& AList, Dataset& ALine
                                                   const QString& AKeyField, const QString& ATag) {
     GridImagMatchInfo(AList, ALines, AKind, ATag, AKeyField);
 };
-
-namespace {
-
-QString MainTableOf(int AKind) {
-    switch (AKind) {
-    case 1:
-        return DataTable->GetKX_RECEIVE_ALLOT();
-    case 2:
-        return DataTable->GetKX_RECEIVE_REJECT();
-    default:
-        return DataTable->GetKX_RECEIVE_ORDER();
-    }
-}
-
-QString ItemTableOf(int AKind) {
-    switch (AKind) {
-    case 1:
-        return DataTable->GetKX_RECEIVE_ALLOT_ITEM();
-    case 2:
-        return DataTable->GetKX_RECEIVE_REJECT_ITEM();
-    default:
-        return DataTable->GetKX_RECEIVE_ORDER_ITEM();
-    }
-}
-
-} // namespace
 
 TReceivedDocuments::TPage TReceivedDocuments::LoadPage(int AKind, const TTableSearchCondition& ACondition) {
     // What an outage left stored but unanalysed is listed with the analysis's flags, and can be created.
@@ -155,22 +126,7 @@ int TReceivedDocuments::CreatePass(int AKind, Dataset& AList, Dataset& ALines, c
 }
 
 void TReceivedDocuments::SoftDelete(int AKind, const QStringList& AIds) {
-    if (AIds.isEmpty())
-        return;
-    const TReceivedKind& kind = TReceivedFormRules::Kind(AKind);
-    const QString main = MainTableOf(AKind);
-    const SqlDialect& dialect = CurrentSqlDialect();
-    // A processed document keeps its mark: it is what stops a second ERP document.
-    const TSqlFilter open = TSqlFilter::Text(QStringLiteral("COALESCE(State, 0) <> 2"));
-    const TSqlFilter ids = TSqlFilter::In(kind.IdField, AIds);
-    const TSqlFilter openLines = TSqlFilter::Text(
-        QStringLiteral("%1 IN (SELECT %1 FROM %2 WHERE COALESCE(State, 0) <> 2)").arg(kind.IdField, main));
-    QList<TSqlBatchItem> statements = TAccessBase::UpdateStatements(
-        dialect, ItemTableOf(AKind), TSqlAssignments().Set("DetailState", 1), ids && openLines);
-    statements += TAccessBase::UpdateStatements(
-        dialect, main, TSqlAssignments().Set("State", 1).Set("updatedatetime", GetTodayDateTime()),
-        ids && open);
-    DBAccess->ExcSqlBatch(statements, true);
+    BaseAccess->SoftDeleteByFlag(static_cast<TReceiveKind>(AKind), AIds);
 }
 
 QStringList TReceivedDocuments::TickedIds(Dataset& AList, const QString& AIdField) {

@@ -6,7 +6,6 @@
 #include "boxes/fmMemo.h"
 #include "business/BaseInfoUtils.h"
 #include "business/TClientCorvell.h"
-#include "database/uDBUtils.h"
 #include "fmUpOrLoadFunction.h"
 #include "platform/uClientComUtils.h"
 #include "platform/uPurviewUtils.h"
@@ -315,9 +314,7 @@ void TfrmLoadTH::SaveColumn(const QString& AField, const QString& AValue) {
     ListData->Edit();
     ListData->FieldByName(AField).SetAsString(AValue);
     ListData->Post();
-    DBAccess->ExcSql(NumberSqlMarkers(QStringLiteral("update ") + MainTable + QStringLiteral(" set ") +
-                                      AField + QStringLiteral(" = ? where reject_id = ?")),
-                     TSqlParams{AValue, id}, false);
+    THAccess->SaveRejectText(id, AField, AValue);
 }
 
 void TfrmLoadTH::cxtvModyDataColumnpostscriptPropertiesButtonClick() {

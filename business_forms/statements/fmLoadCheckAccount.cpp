@@ -73,13 +73,8 @@ void TfrmLoadCheckAccount::SearchData() {
 }
 
 void TfrmLoadCheckAccount::DoSearchData(const QString& APageNo, const QString& APageSize) {
-    // The list's layout: the table's columns with the sender and its contact data.
-    auto rows = DBAccess->OpenDataSetEx(
-        QStringLiteral("select A.*, B.RCOM_ID as NetClient, C.QQ, C.LINKMAN, C.TEL_CODE, C.COMPANY_ADDR, "
-                       "C.COMPANY_SITE, C.IMAGE_ID from ") +
-        DataTable->GetKX_CheckUpAccount() + QStringLiteral(" A left join ") +
-        DataTable->GetT_COMPANY_MAPPING() + QStringLiteral(" B on 1 = 0 left join ") +
-        DataTable->GetT_COMPANY() + QStringLiteral(" C on 1 = 0 where 1 = 0"));
+    TDataSetPtr rows;
+    CheckUpAccountAccess->GetReceivedListLayout(rows);
     const QString company = ClientID;
     const QString begin = cxdtBegin->text().trimmed();
     const QString end = cxdtEnd->text().trimmed();

@@ -3,9 +3,6 @@
 #include "AccessManagerGlobals.h"
 #include "CommonFunctionDataset.h"
 #include "MessageRows.h"
-#include "SqlFilter.h"
-#include "database/SqlDialect.h"
-#include "database/uDBUtils.h"
 
 #include <QHash>
 #include <algorithm>
@@ -31,29 +28,6 @@ const std::pair<const char*, const char*> kTotals[] = {
 bool Ticked(const Dataset& ALines) {
     const Field* tick = ALines.FindField(QStringLiteral("IsSelect"));
     return tick && tick->AsBoolean();
-}
-
-// The ids in groups that the engine's bound-parameter limit allows.
-QList<QStringList> Chunks(const QStringList& AIds, int ALimit) {
-    QList<QStringList> chunks;
-    const int size = std::max(1, ALimit - 10);
-    for (qsizetype at = 0; at < AIds.size(); at += size)
-        chunks << AIds.mid(at, size);
-    return chunks;
-}
-
-void DeleteByAccount(TDBAccess& AAccess, soci::session& ASession, const SqlDialect& ADialect,
-                     const QString& ATable, const QStringList& AIds) {
-    for (const QStringList& chunk : Chunks(AIds, ADialect.maxBoundParameters())) {
-        TSqlParams params;
-        for (const QString& id : chunk)
-            params << id;
-        AAccess.DoExcSql(ASession,
-                         NumberSqlMarkers(QStringLiteral("delete from ") + ATable +
-                                          QStringLiteral(" where AccountID in (") +
-                                          QStringList(chunk.size(), QStringLiteral("?")).join(u',') + u')'),
-                         false, params);
-    }
 }
 
 QStringList AccountIDs(Dataset& AStatements) {
@@ -230,26 +204,11 @@ void TAccountStore::StoreStatements(Dataset& AStatements, Dataset& ALines) {
         }
         ALines.First();
     }
-    TPooledConn conn;
-    TSessionTransaction transaction(conn.Session());
-    DeleteByAccount(*DBAccess, conn.Session(), conn.Dialect(), DataTable->GetKX_CheckUpAccount_Item(), ids);
-    DBAccess->SaveDataSet(conn.Session(), conn.Dialect(), *ticked, DataTable->GetKX_CheckUpAccount_Item(),
-                          QStringLiteral("ItemID"), true);
-    DBAccess->SaveDataSet(conn.Session(), conn.Dialect(), AStatements, DataTable->GetKX_CheckUpAccount(),
-                          kAccountID, true);
-    transaction.Commit();
+    CheckUpAccountAccess->StoreStatements(AStatements, *ticked, ids);
 }
 
 void TAccountStore::DeleteStatements(const QStringList& AAccountIDs) {
-    if (AAccountIDs.isEmpty())
-        return;
-    TPooledConn conn;
-    TSessionTransaction transaction(conn.Session());
-    DeleteByAccount(*DBAccess, conn.Session(), conn.Dialect(), DataTable->GetKX_CheckUpAccount_Item(),
-                    AAccountIDs);
-    DeleteByAccount(*DBAccess, conn.Session(), conn.Dialect(), DataTable->GetKX_CheckUpAccount(),
-                    AAccountIDs);
-    transaction.Commit();
+    CheckUpAccountAccess->DeleteStatements(AAccountIDs);
 }
 
 void TAccountStore::MergeIntoList(Dataset& AStatements, Dataset& AList) {

@@ -3,6 +3,7 @@
 #include "Dataset.h"
 #include "boxes/MsgBoxUtils.h"
 #include "catalogue/BookQueryRules.h"
+#include "forms/ActionBar.h"
 #include "forms/fmTableForm.h"
 
 #include <QBoxLayout>
@@ -50,31 +51,18 @@ int TSheetPageBar::PageCount(int ATotal) {
 }
 
 void TSheetPageBar::Build(QWidget* AParent, QBoxLayout* ALayout) {
-    const auto button = [AParent, ALayout](const char* AName, const QString& ACaption) {
-        auto* b = new QPushButton(ACaption, AParent);
-        b->setObjectName(QString::fromLatin1(AName));
-        ALayout->addWidget(b);
-        return b;
-    };
-    const auto label = [AParent, ALayout](const char* AName, const QString& AText) {
-        auto* l = new QLabel(AText, AParent);
-        if (AName)
-            l->setObjectName(QString::fromLatin1(AName));
-        ALayout->addWidget(l);
-        return l;
-    };
-    btnPrePage = button("btnPrePage", QStringLiteral("上页"));
-    lblCurPage = label("lblCurPage", QStringLiteral("0"));
-    label(nullptr, QStringLiteral("/"));
-    lblTotalPage = label("lblTotalPage", QStringLiteral("0"));
-    btnNextPage = button("btnNextPage", QStringLiteral("下页"));
-    label(nullptr, QStringLiteral("到第"));
-    edtPage = new QLineEdit(AParent);
-    edtPage->setObjectName(QStringLiteral("edtPage"));
-    edtPage->setFixedWidth(40);
-    ALayout->addWidget(edtPage);
-    label(nullptr, QStringLiteral("页"));
-    btnOk = button("btnOk", QStringLiteral("确定"));
+    const TActionBar row(AParent, ALayout);
+    btnPrePage = row.Button("btnPrePage", QStringLiteral("上页"));
+    lblCurPage = row.Label(QStringLiteral("0"));
+    lblCurPage->setObjectName(QStringLiteral("lblCurPage"));
+    row.Label(QStringLiteral("/"));
+    lblTotalPage = row.Label(QStringLiteral("0"));
+    lblTotalPage->setObjectName(QStringLiteral("lblTotalPage"));
+    btnNextPage = row.Button("btnNextPage", QStringLiteral("下页"));
+    row.Label(QStringLiteral("到第"));
+    edtPage = row.Edit("edtPage", 40);
+    row.Label(QStringLiteral("页"));
+    btnOk = row.Button("btnOk", QStringLiteral("确定"));
     Show(0, 0);
 }
 

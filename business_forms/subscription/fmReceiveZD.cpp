@@ -5,6 +5,7 @@
 #include "ZDAccessUtils.h"
 #include "boxes/MsgBoxUtils.h"
 #include "catalogue/UpBookListRules.h"
+#include "forms/ActionBar.h"
 #include "forms/FormGuard.h"
 #include "grid/CellColorDelegate.h"
 #include "grid/QVGrid.h"
@@ -52,36 +53,19 @@ TfrmReceiveZD::TfrmReceiveZD(QWidget* AOwner, const QVariant& AParam) : TfrmTabl
     auto* layout = new QVBoxLayout(pnlContent);
     layout->setContentsMargins(8, 8, 8, 4);
     auto* bar = new QHBoxLayout();
-    const auto label = [this](QHBoxLayout* ABar, const QString& AText) {
-        auto* l = new QLabel(AText, pnlContent);
-        ABar->addWidget(l);
-        return l;
-    };
-    const auto button = [this](QHBoxLayout* ABar, const char* AName, const QString& ACaption) {
-        auto* b = new QPushButton(ACaption, pnlContent);
-        b->setObjectName(QString::fromLatin1(AName));
-        ABar->addWidget(b);
-        return b;
-    };
-    const auto edit = [this](QHBoxLayout* ABar, const char* AName, int AWidth) {
-        auto* e = new QLineEdit(pnlContent);
-        e->setObjectName(QString::fromLatin1(AName));
-        e->setFixedWidth(AWidth);
-        ABar->addWidget(e);
-        return e;
-    };
-    label(bar, QStringLiteral("征订日期："));
-    cxdtdBeginDataZD = edit(bar, "cxdtdBeginDataZD", 96);
-    label(bar, QStringLiteral("至"));
-    cxdtdEndDataZD = edit(bar, "cxdtdEndDataZD", 96);
+    const TActionBar barRow(pnlContent, bar);
+    barRow.Label(QStringLiteral("征订日期："));
+    cxdtdBeginDataZD = barRow.Edit("cxdtdBeginDataZD", 96);
+    barRow.Label(QStringLiteral("至"));
+    cxdtdEndDataZD = barRow.Edit("cxdtdEndDataZD", 96);
     for (QLineEdit* date : {cxdtdBeginDataZD, cxdtdEndDataZD})
         date->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9-]*")), date));
-    label(bar, QStringLiteral("发单商家："));
-    cxedtSupplierZD = edit(bar, "cxedtSupplierZD", 160);
-    btnSelectFactoryZD = button(bar, "btnSelectFactoryZD", QStringLiteral("选择"));
-    btnSearchZD = button(bar, "btnSearchZD", QStringLiteral("查询"));
-    bar->addStretch(1);
+    barRow.Label(QStringLiteral("发单商家："));
+    cxedtSupplierZD = barRow.Edit("cxedtSupplierZD", 160);
+    btnSelectFactoryZD = barRow.Button("btnSelectFactoryZD", QStringLiteral("选择"));
+    btnSearchZD = barRow.Button("btnSearchZD", QStringLiteral("查询"));
+    barRow.Stretch();
     cbbQuickFilterZD = new QComboBox(pnlContent);
     cbbQuickFilterZD->setObjectName(QStringLiteral("cbbQuickFilterZD"));
     cbbQuickFilterZD->addItems({QStringLiteral("-快速过滤-"), QStringLiteral("未查看"),
@@ -95,12 +79,11 @@ TfrmReceiveZD::TfrmReceiveZD(QWidget* AOwner, const QVariant& AParam) : TfrmTabl
     lblEmptyZD = NewEmptyLabel(cxgrdZDBook, "lblEmptyZD", 900);
 
     auto* bottom = new QHBoxLayout();
-    cxchkCheckAllZD = new QCheckBox(QStringLiteral("全选"), pnlContent);
-    cxchkCheckAllZD->setObjectName(QStringLiteral("cxchkCheckAllZD"));
-    bottom->addWidget(cxchkCheckAllZD);
-    btnSetAlreadyLookZD = button(bottom, "btnSetAlreadyLookZD", QStringLiteral("标记为已查看"));
-    btnDeleteZD = button(bottom, "btnDeleteZD", QStringLiteral("删除"));
-    bottom->addStretch(1);
+    const TActionBar bottomRow(pnlContent, bottom);
+    cxchkCheckAllZD = bottomRow.CheckAll(QStringLiteral("cxchkCheckAllZD"));
+    btnSetAlreadyLookZD = bottomRow.Button("btnSetAlreadyLookZD", QStringLiteral("标记为已查看"));
+    btnDeleteZD = bottomRow.Button("btnDeleteZD", QStringLiteral("删除"));
+    bottomRow.Stretch();
     PageBar.Build(pnlContent, bottom);
     PageBar.btnOk->installEventFilter(this);
     layout->addLayout(bottom);

@@ -5,6 +5,7 @@
 #include "Definition.h"
 #include "UserMangerAccessUtils.h"
 #include "business/TClientCorvell.h"
+#include "forms/ActionBar.h"
 #include "forms/FormGuard.h"
 #include "pickers/Qvselectshowcontrol.h"
 
@@ -68,16 +69,11 @@ TfrmSelectClientByNetEx::TfrmSelectClientByNetEx(QWidget* AOwner) : TfrmNormalFo
     layout->addWidget(scrClient, 1);
 
     auto* bottom = new QHBoxLayout();
-    cxchkAll = new QCheckBox(QStringLiteral("全选"), this);
-    cxchkAll->setObjectName(QStringLiteral("cxchkAll"));
-    bottom->addWidget(cxchkAll);
-    bottom->addStretch(1);
-    btnSearchOk = new QPushButton(QStringLiteral("确定"), this);
-    btnSearchOk->setObjectName(QStringLiteral("btnSearchOk"));
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    bottom->addWidget(btnSearchOk);
-    bottom->addWidget(btnCancel);
+    const TActionBar bottomRow(this, bottom);
+    cxchkAll = bottomRow.CheckAll(QStringLiteral("cxchkAll"));
+    bottomRow.Stretch();
+    btnSearchOk = bottomRow.Button("btnSearchOk", QStringLiteral("确定"));
+    btnCancel = bottomRow.Button("btnCancel", QStringLiteral("取消"));
     layout->addLayout(bottom);
 
     FContainer = std::make_unique<TMangerSelectCheckBoxContainer>(scrClient, Handle());

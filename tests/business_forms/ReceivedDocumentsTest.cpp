@@ -27,9 +27,11 @@ protected:
         auto work = std::make_unique<erp::TCreateTableWork>();
         work->SetPause([](std::chrono::milliseconds) {});
         CreateTableWork = std::move(work);
+        BaseAccess = std::make_unique<TBaseAccess>();
     }
     void TearDown() override {
         ActiveThreadList.StopAllAndWait(10000);
+        BaseAccess.reset();
         CreateTableWork.reset();
         OrderType = "";
         JHType = "";

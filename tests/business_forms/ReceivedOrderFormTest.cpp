@@ -38,6 +38,7 @@ protected:
         work->SetPause([](std::chrono::milliseconds) {});
         CreateTableWork = std::move(work);
         OrderAccess = std::make_unique<TOrderAccess>();
+        BaseAccess = std::make_unique<TBaseAccess>();
         boxes = std::make_unique<TMsgBoxAnswers>();
         savedMatch = ReceivedSetMatchInfo;
         form.reset(RunFormCreate(new TfrmLoadOrder(nullptr, {})));
@@ -48,6 +49,7 @@ protected:
         ReceivedSetMatchInfo = savedMatch;
         ActiveThreadList.StopAllAndWait(10000);
         OrderAccess.reset();
+        BaseAccess.reset();
         CreateTableWork.reset();
         OrderType = "";
         ErpDBFixture::TearDown();

@@ -33,6 +33,7 @@ protected:
         work->SetPause([](std::chrono::milliseconds) {});
         CreateTableWork = std::move(work);
         THAccess = std::make_unique<TTHAccess>();
+        BaseAccess = std::make_unique<TBaseAccess>();
         if (!PurviewManager)
             PurviewManager = std::make_unique<TPurviewManager>();
         boxes = std::make_unique<TMsgBoxAnswers>();
@@ -47,6 +48,7 @@ protected:
         UserEnvir.ERPTypeCode.clear();
         ActiveThreadList.StopAllAndWait(10000);
         THAccess.reset();
+        BaseAccess.reset();
         CreateTableWork.reset();
         ErpDBFixture::TearDown();
     }

@@ -228,6 +228,25 @@ TEST_F(AccessBaseDB, ValuesShapedLikeSqlAreStoredAndComparedLiterally) {
     EXPECT_EQ(left->FieldByName("RCompany_Name").AsString(), attack);
 }
 
+TEST_F(AccessBaseDB, AContainsTermTakesTheWildcardsOfItsTextLiterally) {
+    for (const char* name : {"50% off", "500 off", "a_b", "axb", "[x]", "x", "a!b"})
+        access.InsertData(mapping, {"RCOM_ID", "LCOM_ID", "COM_TYPE", "RCompany_Name"},
+                          {QString::fromUtf8(name), "L", 2, QString::fromUtf8(name)});
+    const struct {
+        const char* text;
+        QStringList found;
+    } cases[] = {
+        {"0%", {"50% off"}}, {"_", {"a_b"}}, {"[x", {"[x]"}}, {"!", {"a!b"}}, {"X", {"[x]", "axb", "x"}}};
+    for (const auto& c : cases) {
+        auto rows = read(mapping, TSqlFilter::Contains("RCompany_Name", QString::fromUtf8(c.text)));
+        QStringList names;
+        for (rows->First(); !rows->Eof(); rows->Next())
+            names << rows->FieldByName("RCompany_Name").AsString();
+        names.sort();
+        EXPECT_EQ(names, c.found) << c.text;
+    }
+}
+
 TEST_F(AccessBaseDB, APartnerResetCopiesThePlatformColumnsOnItsNewDocumentsOnly) {
     addOrder("O1", 0, "L1", "N1");
     addOrder("O2", QVariant(), "L1", "N1"); // null State counts as new

@@ -1,6 +1,7 @@
 #include "BaseAccessUtils.h"
 #include "Fixtures.h"
 #include "LocalDBFixture.h"
+#include "MessageRows.h"
 #include "PlatformFixture.h"
 #include "logs/uFunctionUitls_ServerTime.h"
 #include "text/uFunctionUitls_Files.h"
@@ -283,6 +284,70 @@ TEST_F(BaseAccessTest, ChosenLinesOfAKindAreDeletedAndItsLayoutOpensEmpty) {
     access.GetDataByFlag(layout, TReceiveKind::Allot, nullptr);
     EXPECT_EQ(layout->RecordCount(), 0);
     EXPECT_GE(layout->FieldIndex("ALLOT_ITEM_ID"), 0);
+}
+
+// The workbench writes a header's totals and match flag and a line's book only while the document is new.
+TEST_F(BaseAccessTest, WorkbenchEditsReachOnlyTheNewDocumentsOfTheirKind) {
+    const struct {
+        TReceiveKind kind;
+        QString headers, lines, key, itemKey;
+    } kinds[] = {
+        {TReceiveKind::Order, DataTable->GetKX_RECEIVE_ORDER(), DataTable->GetKX_RECEIVE_ORDER_ITEM(),
+         "ORDER_ID", "ITEM_ID"},
+        {TReceiveKind::Allot, DataTable->GetKX_RECEIVE_ALLOT(), DataTable->GetKX_RECEIVE_ALLOT_ITEM(),
+         "ALLOT_ID", "ALLOT_ITEM_ID"},
+        {TReceiveKind::Reject, DataTable->GetKX_RECEIVE_REJECT(), DataTable->GetKX_RECEIVE_REJECT_ITEM(),
+         "REJECT_ID", "ITEM_ID"},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.key.toStdString());
+        access.InsertData(k.headers, {k.key, "State", "IsBook"}, {"D1", QVariant(), 1});
+        access.InsertData(k.headers, {k.key, "State", "IsBook"}, {"D2", 2, 1});
+        for (const char* doc : {"D1", "D2"})
+            access.InsertData(k.lines, {k.key, k.itemKey, "IsProblem", "BOOK_ID"}, {doc, "1", 2, "old"});
+        // A line id of another document must not be touched.
+        access.InsertData(k.lines, {k.key, k.itemKey, "IsProblem", "BOOK_ID", "DetailState"},
+                          {"D3", "1", 2, "old", 2});
+        for (const char* doc : {"D1", "D2"}) {
+            access.SaveHeaderTotals(k.kind, doc, 12.5, 3.25);
+            access.SetHeaderBooksMatched(k.kind, doc);
+        }
+        EXPECT_EQ(access.HeaderState(k.kind, "D1"), 0);
+        EXPECT_EQ(access.HeaderState(k.kind, "D2"), 2);
+        EXPECT_EQ(access.HeaderState(k.kind, "D9"), std::nullopt);
+        TDataSetPtr headers;
+        access.GetData(headers, k.headers, {});
+        headers->Sort(k.key);
+        QStringList seen;
+        const auto number = [&](const char* AField) {
+            const Field& f = headers->FieldByName(AField);
+            return f.IsNull() ? QString("-") : QString::number(f.AsFloat());
+        };
+        for (headers->First(); !headers->Eof(); headers->Next())
+            seen << number("TOTAL_MY") + '/' + number("TOTAL_SY") + '/' +
+                        QString::number(headers->FieldByName("IsBook").AsInteger());
+        EXPECT_EQ(seen, QStringList({"12.5/3.25/0", "-/-/1"}));
+
+        TDataSetPtr lines;
+        access.GetData(lines, k.lines, TSqlFilter::In(k.key, QStringList{"D1", "D3"}));
+        lines->Sort(k.key);
+        for (lines->First(); !lines->Eof(); lines->Next()) {
+            EditRow(*lines, [&] {
+                lines->FieldByName("IsProblem").SetAsInteger(1);
+                lines->FieldByName("BOOK_ID").SetAsString("B7");
+                lines->FieldByName("BOOK_NAME").SetAsString("书");
+                lines->FieldByName("PRICE").SetAsFloat(9.5);
+            });
+            access.SaveLineBook(k.kind, *lines);
+        }
+        access.GetData(lines, k.lines, {});
+        lines->Sort(k.key);
+        seen.clear();
+        for (lines->First(); !lines->Eof(); lines->Next())
+            seen << lines->FieldByName(k.key).AsString() + ':' + lines->FieldByName("BOOK_ID").AsString() +
+                        '/' + QString::number(lines->FieldByName("IsProblem").AsInteger());
+        EXPECT_EQ(seen, QStringList({"D1:B7/1", "D2:old/2", "D3:old/2"}));
+    }
 }
 
 TEST_F(BaseAccessTest, StateFlagsAreReadForThePartnersTheUserMaySee) {

@@ -129,6 +129,12 @@ TEST_F(CartAccessTest, OneCartPerUserAndSupplier) {
     EXPECT_EQ(headers("Operator = 'trader'"), "2");
     // Lines, not copies, and only the user's own.
     EXPECT_EQ(cart.GetBookOrderCount(), "3");
+    TDataSetPtr carts;
+    TDataSetPtr cartLines;
+    cart.GetUserCarts(carts, cartLines);
+    EXPECT_EQ(carts->RecordCount(), 2);
+    EXPECT_GE(carts->FieldIndex("QQ"), 0);
+    EXPECT_EQ(cartLines->RecordCount(), 3);
 
     // Removing a book the cart does not hold changes nothing; nor does an empty amount.
     set("S1", "0", book("R9", "B9"));

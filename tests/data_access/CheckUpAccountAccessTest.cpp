@@ -294,11 +294,9 @@ protected:
     }
     // A received-statement list as the screen holds it.
     TDataSetPtr ReceivedList() {
-        return DBAccess->OpenDataSetEx("select A.*, B.RCOM_ID as NetClient, C.QQ, C.LINKMAN, C.TEL_CODE, "
-                                       "C.COMPANY_ADDR, C.COMPANY_SITE, C.IMAGE_ID from " +
-                                       DataTable->GetKX_CheckUpAccount() + " A left join " +
-                                       DataTable->GetT_COMPANY_MAPPING() + " B on 1 = 0 left join " +
-                                       DataTable->GetT_COMPANY() + " C on 1 = 0 where 1 = 0");
+        TDataSetPtr list;
+        access.GetReceivedListLayout(list);
+        return list;
     }
     PlatformSimulator& Sim() { return platform->sim; }
 
@@ -392,6 +390,30 @@ TEST_F(CheckUpExchangeTest, StoredLinesOfOneOrSeveralStatements) {
     EXPECT_EQ(Column(*lines, "TableCode"), QStringList({"XS8", "XS9", "XT9"}));
     access.GetAccountDetailByAccountIDStr(lines, "'S1'') or 1 = 1 --'");
     EXPECT_TRUE(lines->IsEmpty());
+}
+
+TEST_F(CheckUpExchangeTest, StoringStatementsReplacesTheirLinesAndDeletingTakesBoth) {
+    TDataSetPtr statements;
+    access.GetData(statements, DataTable->GetKX_CheckUpAccount(), TSqlFilter::Equal("AccountID", "S1"));
+    statements->Edit();
+    statements->FieldByName("YSFTotalMoney").SetAsFloat(5);
+    statements->Post();
+    TDataSetPtr lines;
+    access.GetData(lines, DataTable->GetKX_CheckUpAccount_Item(), TSqlFilter::Equal("ItemID", "I2"));
+    access.StoreStatements(*statements, *lines, {"S1"});
+    EXPECT_EQ(
+        Scalar("select YSFTotalMoney from " + DataTable->GetKX_CheckUpAccount() + " where AccountID = 'S1'"),
+        "5");
+    // I1 was a line of S1 no longer given; the lines of other statements stay.
+    access.GetData(lines, DataTable->GetKX_CheckUpAccount_Item(), {});
+    lines->Sort("ItemID");
+    EXPECT_EQ(Column(*lines, "ItemID"), QStringList({"I2", "I3", "I4"}));
+
+    access.DeleteStatements({"S1", "S3"});
+    access.GetData(lines, DataTable->GetKX_CheckUpAccount_Item(), {});
+    EXPECT_EQ(Column(*lines, "ItemID"), QStringList({"I4"}));
+    access.GetData(statements, DataTable->GetKX_CheckUpAccount(), {});
+    EXPECT_EQ(Column(*statements, "AccountID"), QStringList({"S2"}));
 }
 
 const QString kSheetList =

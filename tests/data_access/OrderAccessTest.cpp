@@ -147,6 +147,29 @@ TEST_F(OrderAccessTest, LoadsHandNewOrdersWithNullStateAndTheirNewLines) {
     EXPECT_EQ(newLines->RecordCount(), 2);
 }
 
+TEST_F(OrderAccessTest, TheBookOrderIsMarkedUnmatchedAndEditedLinesAreWrittenBackByOrderAndLine) {
+    addOrder("10000", "2024-01-01 00:00:00");
+    addOrder("O1", "2024-01-01 00:00:00");
+    addLine("10000", "L1", 0, "B1", 1);
+    addLine("O1", "L1", 0, "B1", 1);
+    access.MarkBookOrderUnmatched();
+    EXPECT_EQ(column(*read(orders, TSqlFilter::Equal("IsBook", 1)), "ORDER_ID"), QStringList({"10000"}));
+
+    TDataSetPtr empty, emptyLines;
+    access.GetEmptyOrderData(empty, emptyLines);
+    EXPECT_EQ(empty->RecordCount() + emptyLines->RecordCount(), 0);
+    EXPECT_NE(emptyLines->FindField("ITEM_ID"), nullptr);
+
+    // Line ids repeat across documents: only the edited line of its own order changes.
+    TDataSetPtr lines = read(items, TSqlFilter::Equal("ORDER_ID", "10000"));
+    lines->Edit();
+    lines->FieldByName("ORDER_AMOUNT").SetAsInteger(5);
+    lines->Post();
+    access.SaveOrderLines(*lines);
+    EXPECT_EQ(column(*read(items, TSqlFilter::Equal("ORDER_AMOUNT", 5)), "ORDER_ID"), QStringList({"10000"}));
+    EXPECT_EQ(read(items)->RecordCount(), 2);
+}
+
 TEST_F(OrderAccessTest, DisplayStatusFromStateAndFromThePlatformReply) {
     addOrder("S1", "2024-01-01 00:00:04", 0);
     addOrder("S2", "2024-01-01 00:00:03", 2);

@@ -254,6 +254,17 @@ TEST_F(THAccessTest, AcknowledgementUploadTracesRequestAndReply) {
     EXPECT_FALSE(access.UpRejectReturnTable(*header, *lines, {}));
 }
 
+TEST_F(THAccessTest, ATextEditedOnTheListIsWrittenToItsReturnOnly) {
+    addReject("R1", "2024-01-01 00:00:00");
+    addReject("R2", "2024-01-01 00:00:00");
+    access.SaveRejectText("R1", "postscript", "x' or '1'='1");
+    access.SaveRejectText("R1", "clientErpRejectid", "T-9");
+    const TDataSetPtr rows = read(rejects, TSqlFilter::Equal("postscript", "x' or '1'='1"));
+    EXPECT_EQ(column(*rows, "REJECT_ID"), QStringList({"R1"}));
+    EXPECT_EQ(rows->FieldByName("clientErpRejectid").AsString(), "T-9");
+    EXPECT_THROW(access.SaveRejectText("R1", "postscript = 1 --", "x"), std::exception);
+}
+
 TEST_F(THAccessTest, WithdrawalChecksAndDeletes) {
     auto docs = std::make_unique<Dataset>();
     docs->AddField("IsSelect", FieldType::Boolean);
