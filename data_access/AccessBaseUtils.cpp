@@ -1,6 +1,7 @@
 #include "AccessBaseUtils.h"
 
 #include "MessageRows.h"
+#include "TickedRows.h"
 #include "platform/uClientComUtils.h"
 
 #include <QUrl>
@@ -52,19 +53,13 @@ QString QuotedText(const QString& AText) {
     return u'\'' + quoted + u'\'';
 }
 
-// Walks the rows whose flag reads true and joins what `take` makes of each id.
-template <class Take>
-QString JoinSelected(Dataset& ADataSet, const QString& AFlagFieldName, const QString& AIDFieldName,
-                     Take take) {
-    QString result;
-    {
-        const TControlsDisabledScope quiet(ADataSet);
-        for (ADataSet.First(); !ADataSet.Eof(); ADataSet.Next())
-            if (ADataSet.FieldByName(AFlagFieldName).AsBoolean())
-                result += u',' + take(ADataSet.FieldByName(AIDFieldName).AsString());
+// The ticked ids as stored; a column missing from a dataset with rows raises, as a walk over it does.
+QStringList StoredTickedIds(Dataset& ADataSet, const QString& AFlagFieldName, const QString& AIDFieldName) {
+    if (!ADataSet.IsEmpty()) {
+        ADataSet.FieldByName(AFlagFieldName);
+        ADataSet.FieldByName(AIDFieldName);
     }
-    ADataSet.First();
-    return result.mid(1);
+    return TickedIds(ADataSet, AIDFieldName, AFlagFieldName, TIdText::AsStored);
 }
 
 } // namespace
@@ -180,12 +175,16 @@ QString TAccessBase::GetIDStr(Dataset& ADataSet, const QString& AFieldName) cons
 
 QString TAccessBase::GetSelectID(Dataset& ADataSet, const QString& AFlagFieldName,
                                  const QString& AIDFieldName) const {
-    return JoinSelected(ADataSet, AFlagFieldName, AIDFieldName, [](const QString& id) { return id; });
+    const QString ids = StoredTickedIds(ADataSet, AFlagFieldName, AIDFieldName).join(u',');
+    ADataSet.First();
+    return ids;
 }
 
 QString TAccessBase::GetSelectIDStr(Dataset& ADataSet, const QString& AFlagFieldName,
                                     const QString& AIDFieldName) const {
-    return JoinSelected(ADataSet, AFlagFieldName, AIDFieldName, QuotedText);
+    const QString ids = QuotedIdList(StoredTickedIds(ADataSet, AFlagFieldName, AIDFieldName));
+    ADataSet.First();
+    return ids;
 }
 
 void TOrderAccessBase::GetOrderData(TDataSetPtr&, TDataSetPtr&, TDataSetPtr&, TDataSetPtr&, TDataSetPtr&,

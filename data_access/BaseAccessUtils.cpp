@@ -10,6 +10,7 @@
 #include "text/uFunctionUitls_Text.h"
 
 #include <QFile>
+#include <QSet>
 #include <soci/soci.h>
 
 namespace tessaro {
@@ -109,6 +110,44 @@ void TBaseAccess::GetTotalDataByFlag(TReceiveKind AKind, TDataSetPtr& ARecordSet
     ARecordSet = OpenChunked(SelectStatements(CurrentSqlDialect(), tables.Header,
                                               QStringLiteral("State, IsBook, IsClient"), purview),
                              false, 0);
+}
+
+void TBaseAccess::GetDocumentsOfLines(TDataSetPtr& ADataSet, TReceiveKind AKind,
+                                      const Dataset& ALines) const {
+    const TKindTables tables = TablesOf(AKind);
+    QStringList keys;
+    QSet<QString> seen;
+    const int column = ALines.FieldIndex(tables.Key);
+    for (int row = 0; column >= 0 && row < ALines.RecordCount(); ++row) {
+        const QString key = ALines.ValueAt(row, column).toString().trimmed();
+        if (!key.isEmpty() && !seen.contains(key.toLower())) {
+            seen.insert(key.toLower());
+            keys << key;
+        }
+    }
+    GetData(ADataSet, tables.Header, TSqlFilter::In(tables.Key, keys));
+}
+
+void TBaseAccess::SetDocumentBooksDone(TReceiveKind AKind, const QString& ADocKey,
+                                       const QString& ADocId) const {
+    UpdateData(TablesOf(AKind).Header, TSqlAssignments().Set("IsBook", 0),
+               TSqlFilter::Equal(ADocKey, ADocId.trimmed()));
+}
+
+void TBaseAccess::StoreLineBook(TReceiveKind AKind, const TSqlFilter& ALine,
+                                const TSqlAssignments& ABook) const {
+    // An empty filter would write the book into every line of every document.
+    if (ALine.IsEmpty())
+        throw std::invalid_argument("StoreLineBook needs the line's keys");
+    if (!ABook.IsEmpty())
+        UpdateData(TablesOf(AKind).Item, ABook, ALine);
+}
+
+bool TBaseAccess::HasBookMapping(const QString& ARBookId) const {
+    TDataSetPtr rows;
+    GetDataEx(rows, DataTable->GetKX_BOOK_MAPPING(), QStringLiteral("RBOOK_ID"),
+              TSqlFilter::Equal("RBOOK_ID", ARBookId), nullptr, 1);
+    return rows && !rows->IsEmpty();
 }
 
 void TBaseAccess::GetTableDataCountByMatch(TReceiveKind& AKind, TDataSetPtr& ARecordSet,

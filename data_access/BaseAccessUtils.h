@@ -4,6 +4,7 @@
 #include "ReceiveTableCodes.h"
 #include "logs/uFunctionUitls_ServerTime.h"
 
+#include <QDateTime>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -35,6 +36,32 @@ public:
     /// State, IsBook and IsClient of the kind's headers that the user may see, read-only.
     void GetTotalDataByFlag(TReceiveKind AKind, TDataSetPtr& ARecordSet, TADOConnection* AConn) const;
     void GetTableDataCountByMatch(TReceiveKind& AKind, TDataSetPtr& ARecordSet, TADOConnection* AConn) const;
+    /// The kind's documents that the lines belong to, each once, editable; their layout with no row when
+    /// the lines name none.
+    void GetDocumentsOfLines(TDataSetPtr& ADataSet, TReceiveKind AKind, const Dataset& ALines) const;
+    /// Marks the kind's document (its key column and value) as having every book matched: IsBook 0.
+    void SetDocumentBooksDone(TReceiveKind AKind, const QString& ADocKey, const QString& ADocId) const;
+    /// Sets the book values of the kind's lines that the filter selects (a document and line key).
+    void StoreLineBook(TReceiveKind AKind, const TSqlFilter& ALine, const TSqlAssignments& ABook) const;
+    /// True when some book mapping names the platform book.
+    bool HasBookMapping(const QString& ARBookId) const;
+
+    // The maintenance commands and the log viewers (BaseAccessUtils_Maintenance.cpp).
+
+    /// Deletes the message-log rows written before AMessagesBefore and the error-log rows already sent
+    /// and written before AErrorsBefore.
+    void DeleteOldLogs(const QDateTime& AMessagesBefore, const QDateTime& AErrorsBefore) const;
+    /// A log table's rows (LOG_ID, MessageTitle, CREATE_TIME, MESSAGE_Type, MESSAGE), newest first, written
+    /// in [AFrom, ABefore) (an invalid bound does not restrict) whose text column contains AText as it
+    /// stands ("%" and "_" included; empty: any).
+    void GetLogRows(TDataSetPtr& ARows, const QString& ATable, const QDateTime& AFrom,
+                    const QDateTime& ABefore, const QString& ATextColumn, const QString& AText) const;
+    /// Empties the value of a context parameter (KX_CONTEXT_PARAM), so that its next run starts anew.
+    void ClearContextParam(const QString& AName) const;
+    /// Empties the value of a settings row (KX_OtherSet) of that SetName.
+    void ClearOtherSetValue(const QString& ASetName) const;
+    /// The names among ANames that KX_UpdateInfo records as done.
+    QStringList DoneUpdateNames(const QStringList& ANames) const;
 
     /// COALESCE(State, 0) of the kind's header with that id; none when there is no such header.
     std::optional<int> HeaderState(TReceiveKind AKind, const QString& AId) const;

@@ -751,4 +751,19 @@ bool TCheckUpAccount::DeleteAccount(const QString& AType, const QString& AAccoun
     return CheckUpSuccess(reply, false);
 }
 
+void TCheckUpAccount::GetEmptyAccountData(TDataSetPtr& AMaster, TDataSetPtr& ADetail) const {
+    GetData(AMaster, DataTable->GetKX_CheckUpAccount(), TSqlFilter::NoRow());
+    GetData(ADetail, DataTable->GetKX_CheckUpAccount_Item(), TSqlFilter::NoRow());
+}
+
+bool TCheckUpAccount::SaveAccountMemo(const QString& AAccountID, const QString& AMemo) const {
+    const TSqlFilter statement = TSqlFilter::Equal("AccountID", AAccountID);
+    TDataSetPtr stored;
+    GetDataEx(stored, DataTable->GetKX_CheckUpAccount(), QStringLiteral("AccountID"), statement, nullptr, 1);
+    if (!stored || stored->IsEmpty())
+        return false;
+    UpdateData(DataTable->GetKX_CheckUpAccount(), TSqlAssignments().Set("Memo", AMemo), statement);
+    return true;
+}
+
 } // namespace tessaro

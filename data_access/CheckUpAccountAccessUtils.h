@@ -79,6 +79,11 @@ public:
                                int AKind) const;
     /// Deletes received statements on the platform; the platform's answer, false offline.
     bool DeleteAccount(const QString& AType, const QString& AAccountIDs) const;
+
+    /// Empty, editable datasets in the layouts of the stored statements and of their lines.
+    void GetEmptyAccountData(TDataSetPtr& AMaster, TDataSetPtr& ADetail) const;
+    /// Stores the remark of a stored statement; false when no statement has the id.
+    bool SaveAccountMemo(const QString& AAccountID, const QString& AMemo) const;
 };
 
 } // namespace tessaro

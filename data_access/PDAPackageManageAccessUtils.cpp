@@ -199,4 +199,45 @@ bool TPDAPackageManageAccess::DeletePackageManage(const QString& APkgIds) const 
     }
 }
 
+QStringList TPDAPackageManageAccess::HeldPackages(const QStringList& APkgIds) const {
+    const TSqlFilter held = TSqlFilter::In("P.pkg_id", APkgIds) && TSqlFilter::Equal("R.total_status", 0);
+    const TDataSetPtr rows =
+        OpenChunked(SelectStatements(CurrentSqlDialect(),
+                                     DataTable->GetKX_Send_Reject_PKG() + " P INNER JOIN " +
+                                         DataTable->GetKX_Send_Reject() + " R ON R.reject_id = P.reject_id",
+                                     QStringLiteral("P.pkg_id"), held),
+                    false, 0);
+    QStringList ids;
+    for (int row = 0; rows && row < rows->RecordCount(); ++row)
+        ids << rows->ValueAt(row, 0).toString().trimmed();
+    return ids;
+}
+
+bool TPDAPackageManageAccess::IsOpenReturn(const QString& ARejectId) const {
+    TDataSetPtr rows;
+    GetRecordData(rows, DataTable->GetKX_Send_Reject(),
+                  TSqlFilter::Equal("reject_id", ARejectId) && TSqlFilter::Equal("total_status", 0));
+    return rows && !rows->IsEmpty();
+}
+
+void TPDAPackageManageAccess::DeletePackageItem(const QString& AItemId) const {
+    DeleteData(DataTable->GetKX_Send_Reject_PKG_Item(), TSqlFilter::Equal("item_id", AItemId));
+}
+
+void TPDAPackageManageAccess::SavePackageEdit(const TPackageEdit& AEdit) const {
+    const SqlDialect& dialect = CurrentSqlDialect();
+    QList<TSqlBatchItem> statements = UpdateStatements(dialect, DataTable->GetKX_Send_Reject_PKG(),
+                                                       TSqlAssignments()
+                                                           .Set("supplier_id", AEdit.SupplierId)
+                                                           .Set("supplier_name", AEdit.SupplierName)
+                                                           .Set("ship_status", AEdit.ShipStatus)
+                                                           .Set("memo", AEdit.Memo),
+                                                       TSqlFilter::Equal("pkg_id", AEdit.PkgId));
+    for (auto it = AEdit.Amounts.cbegin(); it != AEdit.Amounts.cend(); ++it)
+        statements << UpdateStatements(dialect, DataTable->GetKX_Send_Reject_PKG_Item(),
+                                       TSqlAssignments().Set("book_amount", it.value()),
+                                       TSqlFilter::Equal("item_id", it.key()));
+    DBAccess->ExcSqlBatch(statements, true);
+}
+
 } // namespace tessaro

@@ -3,7 +3,9 @@
 #include "AccessBaseUtils.h"
 #include "Dataset.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace tessaro {
@@ -23,6 +25,16 @@ struct TPackageManageCondition {
     QString SupplierName;
     QString ShipStatus;
     QString RejectState;
+};
+
+/// What the package detail stores: its own columns and the changed line amounts (item id, amount).
+struct TPackageEdit {
+    QString PkgId;
+    QString SupplierId;
+    QString SupplierName;
+    int ShipStatus = 0;
+    QString Memo;
+    QHash<QString, int> Amounts;
 };
 
 /// Return packages that the handheld application packs into kx_send_reject_pkg and its lines: list,
@@ -46,6 +58,16 @@ public:
     bool UpdateShipTime(Dataset& ADataSet) const;
     /// Deletes the packages and their lines together; false, after an error-log entry, when that fails.
     bool DeletePackageManage(const QString& APkgIds) const;
+
+    /// The packages among the ids that belong to a return not yet created, in no set order.
+    QStringList HeldPackages(const QStringList& APkgIds) const;
+    /// True when the return exists and is not yet created.
+    bool IsOpenReturn(const QString& ARejectId) const;
+    /// Deletes one line of a package.
+    void DeletePackageItem(const QString& AItemId) const;
+    /// Stores the package's own columns and the line amounts in one transaction, by key, so that what
+    /// the handheld application wrote meanwhile in the other columns stays.
+    void SavePackageEdit(const TPackageEdit& AEdit) const;
 };
 
 } // namespace tessaro

@@ -88,4 +88,31 @@ bool TRejectPlanAccess::QueryRejectPlan(std::unique_ptr<Dataset>& ADataSet, cons
     return true;
 }
 
+namespace {
+
+// One plan row: the book, and in the supplier plan the supplier too.
+std::pair<QString, TSqlFilter> PlanRow(const QString& ASupplierId, const QString& ABookId) {
+    if (ASupplierId.isEmpty())
+        return {DataTable->GetT_PX_Reject_Plan(), TSqlFilter::Equal("lbook_id", ABookId)};
+    return {DataTable->GetT_JH_Reject_Plan(),
+            TSqlFilter::Equal("lbook_id", ABookId) && TSqlFilter::Equal("supplier_id", ASupplierId)};
+}
+
+constexpr int kPlanMemoLength = 200;
+
+} // namespace
+
+void TRejectPlanAccess::SavePlanDeadline(const QString& ASupplierId, const QString& ABookId,
+                                         const QDate& ADate) const {
+    const auto [table, row] = PlanRow(ASupplierId, ABookId);
+    UpdateData(table,
+               TSqlAssignments().Set("reject_deadline", ADate.isValid() ? QVariant(ADate) : QVariant()), row);
+}
+
+void TRejectPlanAccess::SavePlanMemo(const QString& ASupplierId, const QString& ABookId,
+                                     const QString& AMemo) const {
+    const auto [table, row] = PlanRow(ASupplierId, ABookId);
+    UpdateData(table, TSqlAssignments().Set("memo", AMemo.left(kPlanMemoLength)), row);
+}
+
 } // namespace tessaro

@@ -3,6 +3,7 @@
 #include "AccessBaseUtils.h"
 #include "Dataset.h"
 
+#include <QDate>
 #include <QString>
 #include <memory>
 
@@ -26,6 +27,12 @@ public:
     bool UpdateRejectPlan(const QString& ABookIds, const QString& ADeadline) const;
     /// The lbook_id of the planned books among the ids.
     bool QueryRejectPlan(std::unique_ptr<Dataset>& ADataSet, const QString& ABookIds) const;
+
+    /// Stores one plan row's deadline (NULL for an invalid date) by its key: the book, and in the
+    /// supplier plan (ASupplierId not empty) the supplier. Only that column changes.
+    void SavePlanDeadline(const QString& ASupplierId, const QString& ABookId, const QDate& ADate) const;
+    /// Stores one plan row's remark by its key, cut to 200 characters.
+    void SavePlanMemo(const QString& ASupplierId, const QString& ABookId, const QString& AMemo) const;
 };
 
 } // namespace tessaro

@@ -11,6 +11,7 @@
 #include "logs/uFunctionUitls_ServerTime.h"
 #include "platform/BusinessParamUtils.h"
 #include "text/uFunctionUitls_Text.h"
+#include "uTableFuncUtils.h"
 
 #include <QHash>
 #include <QSet>
@@ -368,6 +369,88 @@ void TTHAccess::GetDetailPDAPurchaseTH(TDataSetPtr& ADataSet, const QString& ARe
     }
     lines->First();
     ADataSet = std::move(lines);
+}
+
+namespace {
+
+// The columns a review edits; it writes nothing else, so what the handheld application or a list
+// wrote meanwhile stays.
+const QStringList& HeaderColumns() {
+    static const QStringList columns{QStringLiteral("Receiving_time"), QStringLiteral("postscript"),
+                                     QStringLiteral("TOTAL_SY"), QStringLiteral("TOTAL_MY"),
+                                     QStringLiteral("IsBook")};
+    return columns;
+}
+const QStringList& ClientColumns() {
+    static const QStringList columns{QStringLiteral("CLIENT_ID"), QStringLiteral("CLIENT_NAME")};
+    return columns;
+}
+// The line columns with the types their text values are cast to.
+const QList<TKeyedColumn>& LineColumns() {
+    static const QString number = QStringLiteral("DECIMAL(20, 7)");
+    static const QString integer = QStringLiteral("INTEGER");
+    static const QList<TKeyedColumn> columns{{QStringLiteral("confirm_amount"), number},
+                                             {QStringLiteral("confirm_discount"), {}},
+                                             {QStringLiteral("REJECT_AMOUNT"), number},
+                                             {QStringLiteral("DISCOUNT"), number},
+                                             {QStringLiteral("Memo"), {}},
+                                             {QStringLiteral("Book_State"), integer},
+                                             {QStringLiteral("IsProblem"), integer},
+                                             {QStringLiteral("BOOK_ID"), {}},
+                                             {QStringLiteral("BOOK_NAME"), {}},
+                                             {QStringLiteral("PRICE"), number},
+                                             {QStringLiteral("ErpActionTHAmount"), number},
+                                             {QStringLiteral("PXDiscount"), number}};
+    return columns;
+}
+
+} // namespace
+
+void TTHAccess::SaveRejectReview(const Dataset* AHeader, bool AClientToo, Dataset& ALines,
+                                 const QString& AOnlyItem) const {
+    QList<TSqlBatchItem> items;
+    if (AHeader) {
+        QStringList columns = HeaderColumns();
+        if (AClientToo)
+            columns += ClientColumns();
+        TSqlAssignments header;
+        for (const QString& column : columns)
+            header.Set(column, AHeader->FieldByName(column).Value());
+        items << UpdateStatements(
+            CurrentSqlDialect(), DataTable->GetKX_RECEIVE_REJECT(), header,
+            TSqlFilter::Equal("REJECT_ID", AHeader->FieldByName("REJECT_ID").AsString()));
+    }
+    // The lines go set-based, by their full key: item ids are unique only within a return.
+    TKeyedUpdate lines{DataTable->GetKX_RECEIVE_REJECT_ITEM(),
+                       {QStringLiteral("REJECT_ID"), QStringLiteral("ITEM_ID")},
+                       LineColumns(),
+                       {},
+                       {}};
+    const int current = ALines.RecNo();
+    {
+        const TControlsDisabledScope quiet(ALines);
+        for (ALines.First(); !ALines.Eof(); ALines.Next()) {
+            const QString item = ALines.FieldByName("ITEM_ID").AsString();
+            if (!AOnlyItem.isEmpty() && item != AOnlyItem)
+                continue;
+            QVariantList row{ALines.FieldByName("REJECT_ID").AsString(), item};
+            for (const TKeyedColumn& column : LineColumns())
+                row << ALines.FieldByName(column.Name).Value();
+            lines.Rows << row;
+        }
+        if (current > 0)
+            ALines.SetRecNo(current);
+    }
+    items << lines.Statements(CurrentSqlDialect());
+    if (!items.isEmpty())
+        DBAccess->ExcSqlBatch(items, true);
+}
+
+void TTHAccess::CancelRejectReview(Dataset* AHeader, Dataset* ALines) const {
+    if (AHeader)
+        DBAccess->CancleDataSetByCurrent(*AHeader, DataTable->GetKX_RECEIVE_REJECT());
+    if (ALines)
+        DBAccess->CancleDataSet(*ALines, DataTable->GetKX_RECEIVE_REJECT_ITEM());
 }
 
 } // namespace tessaro

@@ -74,6 +74,15 @@ public:
     /// list, in the layout of the return lines, with a new item id and the quantity negative as every
     /// return quantity; the output stays as it was when there is no package.
     void GetDetailPDAPurchaseTH(TDataSetPtr& ADataSet, const QString& ARejectIds, bool ASingleID) const;
+
+    /// Writes a review's edits of downloaded returns in one transaction, only the columns a review edits,
+    /// so that what the handheld application or a list wrote meanwhile stays: the header's (with its
+    /// client when AClientToo) by REJECT_ID when AHeader is given, and the lines' (only AOnlyItem's when
+    /// not empty) by REJECT_ID and ITEM_ID. The lines' cursor stays.
+    void SaveRejectReview(const Dataset* AHeader, bool AClientToo, Dataset& ALines,
+                          const QString& AOnlyItem = {}) const;
+    /// Puts the edits back as read: the header's current row and every line; either may be null.
+    void CancelRejectReview(Dataset* AHeader, Dataset* ALines) const;
 };
 
 } // namespace tessaro

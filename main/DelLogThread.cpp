@@ -1,5 +1,6 @@
 #include "DelLogThread.h"
 
+#include "AccessManagerGlobals.h"
 #include "database/uDBUtils.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "settings/uAppPaths.h"
@@ -26,14 +27,9 @@ TDelLogThread::TDelLogThread() {
 
 void TDelLogThread::Run() {
     DeleteTraceFolders(AppDataPath(QStringLiteral("XmlNode")), Now.date().addDays(-kMessageLogDays));
-    if (!DBAccess || !DataTable || Terminated())
+    if (!BaseAccess || !DataTable || Terminated())
         return;
-    DBAccess->ExcSql(QStringLiteral("delete from ") + DataTable->GetT_MSG_LOG() +
-                         QStringLiteral(" where CREATE_TIME < :t"),
-                     TSqlParams{Now.addDays(-kMessageLogDays)});
-    DBAccess->ExcSql(QStringLiteral("delete from ") + DataTable->GetT_Error_LOG() +
-                         QStringLiteral(" where CREATE_TIME < :t and Flag = :f"),
-                     TSqlParams{Now.addDays(-kErrorLogDays), static_cast<int>(TErrorUploadFlag::Sent)});
+    BaseAccess->DeleteOldLogs(Now.addDays(-kMessageLogDays), Now.addDays(-kErrorLogDays));
 }
 
 } // namespace tessaro

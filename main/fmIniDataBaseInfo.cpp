@@ -3,8 +3,7 @@
 #include "CommonFunction.h"
 #include "Dataset.h"
 #include "boxes/MsgBoxUtils.h"
-#include "database/LocalSchemaProvider.h"
-#include "database/SqlRunner.h"
+#include "database/CompanySchemaSetUp.h"
 #include "database/uDBUtils.h"
 #include "database/uUpdateInfoUtils.h"
 #include "logs/uFunctionUitls_ServerTime.h"
@@ -31,8 +30,7 @@ QString ErrorText(const std::exception& AError) {
 } // namespace
 
 bool LocalDataBaseIsSetUp() {
-    const TPooledConn conn;
-    return TfrmSetUpBase::Provider().isSetUp(makeSociRunner(conn.Session()));
+    return CompanySchemaIsSetUp();
 }
 
 bool CheckDataBaseExists(QWidget* AOwner) {
@@ -139,21 +137,19 @@ void TfrmIniDataBaseInfo::StepDataBase() {
 }
 
 void TfrmIniDataBaseInfo::StepTablesBySetUp() {
-    const TPooledConn conn;
     QStringList statements;
     QString extra;
     UpdateTableBySetUp(statements, FStartTime, extra);
     if (!extra.trimmed().isEmpty())
         statements << extra;
-    if (!RunInTransaction(conn.Conn(), statements))
+    if (!RunCompanySchemaStatements(statements))
         return Stop(QStringLiteral("检查数据表结构！"), QStringLiteral("检查数据表结构"));
-    UpdateProcBySetUp(&conn.Conn());
+    UpdateProcBySetUp(nullptr);
     Next(&TfrmIniDataBaseInfo::StepTables);
 }
 
 void TfrmIniDataBaseInfo::StepTables() {
     cxlblTips->setText(QStringLiteral("检查数据表结构"));
-    const TPooledConn conn;
     QStringList statements;
     QString first;
     QString second;
@@ -167,7 +163,7 @@ void TfrmIniDataBaseInfo::StepTables() {
             statements << second;
         if (!first.trimmed().isEmpty())
             statements << first;
-        if (!RunInTransaction(conn.Conn(), statements))
+        if (!RunCompanySchemaStatements(statements))
             return Stop(QStringLiteral("检查数据表结构！"), QStringLiteral("检查数据表结构"));
     }
     Next(&TfrmIniDataBaseInfo::StepData);
@@ -175,27 +171,18 @@ void TfrmIniDataBaseInfo::StepTables() {
 
 void TfrmIniDataBaseInfo::StepData() {
     cxlblTips->setText(QStringLiteral("更新数据信息, 请稍候... "));
-    FUpdateInfo =
-        DBAccess->OpenDataSet("SELECT * FROM " + DataTable->GetKX_UpdateInfo() + " ORDER BY UpdateName");
+    FUpdateInfo = ReadUpdateInfo();
     if (!CheckUpdateInfo(*FUpdateInfo, kAddDataBaseID)) {
-        const TPooledConn conn;
-        const SqlDialect& dialect = conn.Dialect();
-        // The identity and its record go together, so a repeated run never adds a second identity.
-        const QStringList statements{
-            DataBaseIDStatement(dialect, DataTable->GetKX_OtherSet()),
-            InsertIntoUpdateInfoStatement(dialect, DataTable->GetKX_UpdateInfo(), kAddDataBaseID, 1)};
-        if (!RunInTransaction(conn.Conn(), statements))
+        if (!AddDataBaseIdentity(kAddDataBaseID))
             throw EDBError(QStringLiteral("数据库标识写入失败"));
-        FUpdateInfo =
-            DBAccess->OpenDataSet("SELECT * FROM " + DataTable->GetKX_UpdateInfo() + " ORDER BY UpdateName");
+        FUpdateInfo = ReadUpdateInfo();
     }
     RunStep(&TfrmIniDataBaseInfo::StepProcedures);
 }
 
 void TfrmIniDataBaseInfo::StepProcedures() {
     try {
-        const TPooledConn conn;
-        UpdateProc(&conn.Conn(), FUpdateInfo.get());
+        UpdateProc(nullptr, FUpdateInfo.get());
     } catch (const std::exception&) {
         return Stop(QStringLiteral("存储过程更新失败！"), QStringLiteral("存储过程更新失败"));
     }
@@ -203,13 +190,8 @@ void TfrmIniDataBaseInfo::StepProcedures() {
 }
 
 void TfrmIniDataBaseInfo::StepFinish() {
-    {
-        const TPooledConn conn;
-        const SqlRunner runner = makeSociRunner(conn.Session());
-        const LocalSchemaProvider provider = TfrmSetUpBase::Provider();
-        if (!provider.isSetUp(runner) || !provider.isUpToDate(runner))
-            return Stop(QStringLiteral("检查数据表结构！"), QStringLiteral("检查数据表结构"));
-    }
+    if (!CompanySchemaIsSetUp(true))
+        return Stop(QStringLiteral("检查数据表结构！"), QStringLiteral("检查数据表结构"));
     FUpdateInfo.reset();
     cxlblTips->setText(QStringLiteral("完成"));
     btnComplete->setText(QStringLiteral("成功"));
@@ -231,19 +213,6 @@ void TfrmIniDataBaseInfo::EndRun() {
     tmrProgress.stop();
     btnComplete->show();
     btnComplete->setEnabled(true);
-}
-
-bool TfrmIniDataBaseInfo::RunInTransaction(TCustomerConn& AConn, const QStringList& AStatements) {
-    soci::session& session = *AConn.ADOConnection();
-    try {
-        soci::transaction transaction(session);
-        for (const QString& statement : AStatements)
-            DBAccess->DoExcSql(session, statement, false);
-        transaction.commit();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
 }
 
 } // namespace tessaro

@@ -57,8 +57,6 @@ private:
     /// Ends the run with a message and the button text.
     void Stop(const QString& AMessage, const QString& AButton);
     void EndRun();
-    /// The statements on the connection in one transaction; false (rolled back) when one fails.
-    static bool RunInTransaction(TCustomerConn& AConn, const QStringList& AStatements);
 
     QString FStartTime;
     std::unique_ptr<Dataset> FUpdateInfo;

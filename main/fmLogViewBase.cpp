@@ -1,7 +1,7 @@
 #include "fmLogViewBase.h"
 
+#include "AccessManagerGlobals.h"
 #include "boxes/fmMemo.h"
-#include "database/uDBUtils.h"
 #include "logs/uFunctionUitls_ServerTime.h"
 
 #include <QComboBox>
@@ -104,8 +104,7 @@ TfrmLogViewBase::~TfrmLogViewBase() = default;
 
 void TfrmLogViewBase::FormShow() {
     TfrmNormalForm::FormShow();
-    RunGuarded(QStringLiteral("FormShow"),
-               [this] { Query({QStringLiteral("CREATE_TIME >= :p1")}, {StartOf(GetServerDate().date())}); });
+    RunGuarded(QStringLiteral("FormShow"), [this] { Load(StartOf(GetServerDate().date()), {}, {}); });
 }
 
 void TfrmLogViewBase::cbbDateAreaChange() {
@@ -120,17 +119,8 @@ void TfrmLogViewBase::cbbDateAreaChange() {
 }
 
 void TfrmLogViewBase::btnSearchClick() {
-    QStringList conditions;
-    TSqlParams params;
     // Ranges are half-open: every moment of the last day, fractions of a second included.
-    const auto from = [&](const QDate& ADate) {
-        params << StartOf(ADate);
-        conditions << QStringLiteral("CREATE_TIME >= :p%1").arg(params.size());
-    };
-    const auto upTo = [&](const QDate& ADate) {
-        params << GetDataAreaEnd(TDateTime(ADate)).toQDateTime();
-        conditions << QStringLiteral("CREATE_TIME < :p%1").arg(params.size());
-    };
+    QDateTime from, before;
     TDateTime begin, end;
     switch (cbbDateArea->currentIndex()) {
     case daWeek:
@@ -147,28 +137,20 @@ void TfrmLogViewBase::btnSearchClick() {
     }
     if (cbbDateArea->currentIndex() == daCustom) {
         if (dtBegin->date() != NoDate())
-            from(dtBegin->date());
+            from = StartOf(dtBegin->date());
         if (dtEnd->date() != NoDate())
-            upTo(dtEnd->date());
+            before = GetDataAreaEnd(TDateTime(dtEnd->date())).toQDateTime();
     } else {
-        from(begin.date());
-        upTo(end.date());
+        from = StartOf(begin.date());
+        before = GetDataAreaEnd(TDateTime(end.date())).toQDateTime();
     }
-    const QString text = edtText->text();
-    if (!text.isEmpty())
-        conditions << CurrentSqlDialect().likeContains(FTextColumn, text);
-    Query(conditions, params);
+    Load(from, before, edtText->text());
 }
 
-void TfrmLogViewBase::Query(const QStringList& AConditions, const TSqlParams& AParams) {
-    QString sql =
-        QStringLiteral("Select LOG_ID, MessageTitle, CREATE_TIME, MESSAGE_Type, MESSAGE From ") + FTable;
-    if (!AConditions.isEmpty())
-        sql += QStringLiteral(" Where ") + AConditions.join(QStringLiteral(" And "));
-    sql += QStringLiteral(" order by Create_Time desc ");
-    FLastSql = sql;
-    std::unique_ptr<Dataset> rows = DBAccess->OpenDataSet(sql, AParams);
-    FRows = std::move(rows);
+void TfrmLogViewBase::Load(const QDateTime& AFrom, const QDateTime& ABefore, const QString& AText) {
+    FRows.reset();
+    if (BaseAccess)
+        BaseAccess->GetLogRows(FRows, FTable, AFrom, ABefore, FTextColumn, AText);
     FillTree();
 }
 

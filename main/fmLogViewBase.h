@@ -2,9 +2,9 @@
 
 #include "Dataset.h"
 #include "boxes/fmMemo.h"
-#include "database/uDBUtils.h"
 #include "forms/fmNormalForm.h"
 
+#include <QDateTime>
 #include <QPointer>
 #include <memory>
 
@@ -33,7 +33,6 @@ public:
     /// The rows of the last query, newest first.
     Dataset* Rows() const { return FRows.get(); }
     /// The statement and bound values of the last query.
-    const QString& LastSql() const { return FLastSql; }
     /// The memo window of the full text while it is open.
     TfrmMemo* FullTextWindow() const { return FMemo; }
     /// The blank value of the date boxes.
@@ -58,14 +57,15 @@ protected:
     bool event(QEvent* AEvent) override;
 
 private:
-    void Query(const QStringList& AConditions, const TSqlParams& AParams);
+    /// The rows written in [AFrom, ABefore) whose text column contains AText; an invalid bound or an empty
+    /// text does not restrict.
+    void Load(const QDateTime& AFrom, const QDateTime& ABefore, const QString& AText);
     void FillTree();
     void cbbDateAreaChange();
 
     QString FTable;
     QString FTextColumn;
     std::unique_ptr<Dataset> FRows;
-    QString FLastSql;
     QPointer<TfrmMemo> FMemo;
 };
 

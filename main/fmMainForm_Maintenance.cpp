@@ -1,5 +1,6 @@
 #include "fmMainForm_Maintenance.h"
 
+#include "AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "database/uDBUtils.h"
 #include "fmAbout.h"
@@ -278,9 +279,7 @@ void TMainFormMaintenance::NSQLClick() {
 
 void TMainFormMaintenance::mniNPurClick() {
     // A failing statement raises: no download starts and no success is shown.
-    DBAccess->ExcSql(QStringLiteral("Update ") + DataTable->GetKX_CONTEXT_PARAM() +
-                         QStringLiteral(" Set PARAM_VALUE = :p1 Where PARAM_NAME = :p2"),
-                     {QString(), QStringLiteral("RECEIVE_PurView_HW")});
+    BaseAccess->ClearContextParam(QStringLiteral("RECEIVE_PurView_HW"));
     if (MainFormFunc)
         MainFormFunc->AutoLoadPruView(true);
     ShowMsgEx(QStringLiteral("重置成功，请退出后重新登录。"), itIcoOk, FHost.MaintenanceWindow());
@@ -297,12 +296,8 @@ void TMainFormMaintenance::mniNUpAllSaleDataClick() {
         ShowMsgEx(QStringLiteral("商业数据正在上传，请稍后再试。"), itIcoOk, FHost.MaintenanceWindow());
         return;
     }
-    DBAccess->ExcSql(QStringLiteral("Update ") + DataTable->GetKX_OtherSet() +
-                         QStringLiteral(" Set SetValue = :p1 Where SetName = :p2"),
-                     {QString(), QStringLiteral("UpSaleData")});
-    DBAccess->ExcSql(QStringLiteral("Update ") + DataTable->GetKX_CONTEXT_PARAM() +
-                         QStringLiteral(" Set PARAM_VALUE = :p1 Where PARAM_NAME = :p2"),
-                     {QString(), QStringLiteral("SEND_BOOK_SaleData")});
+    BaseAccess->ClearOtherSetValue(QStringLiteral("UpSaleData"));
+    BaseAccess->ClearContextParam(QStringLiteral("SEND_BOOK_SaleData"));
     if (MainFormFunc)
         MainFormFunc->AutoUpSaleData();
 }

@@ -1,4 +1,5 @@
 // The main window's timers, its scheduler, the counters and the navigation page's links.
+#include "AccessManagerGlobals.h"
 #include "MsgCautionThread.h"
 #include "NavigatePage.h"
 #include "QVXmlDocument.h"
@@ -289,14 +290,12 @@ void TfrmMainForm::tmrCheckStationTimer() {
 
 void TfrmMainForm::tmrUpdatePXAndTHTimer() {
     tmrUpdatePXAndTH.stop();
-    if (!DBAccess || !DataTable)
+    if (!BaseAccess || !DataTable)
         return;
-    const auto rows = DBAccess->OpenDataSet(
-        QStringLiteral("select UpdateName from ") + DataTable->GetKX_UpdateInfo() +
-            QStringLiteral(" where UpdateName in (:a, :b, :c)"),
-        TSqlParams{QStringLiteral("UpdatePxDataBeforeSetUp"), QStringLiteral("UpdateTHDataBeforeSetUp"),
-                   QStringLiteral("UpdateOrderDataBeforeSetUp")});
-    if (!IsStopAllThread.load() && rows->RecordCount() < 3) {
+    const QStringList done = BaseAccess->DoneUpdateNames({QStringLiteral("UpdatePxDataBeforeSetUp"),
+                                                          QStringLiteral("UpdateTHDataBeforeSetUp"),
+                                                          QStringLiteral("UpdateOrderDataBeforeSetUp")});
+    if (!IsStopAllThread.load() && done.size() < 3) {
         auto thread = std::make_unique<TUpDataThread>();
         thread->DealType = 2;
         thread->SetCaption(TUpDataThread::ModeCaption(2));

@@ -1,7 +1,7 @@
 #include "fmSql.h"
 
+#include "SqlConsoleAccess.h"
 #include "boxes/MsgBoxUtils.h"
-#include "database/DatasetFromSql.h"
 #include "database/uDBUtils.h"
 #include "export/ExcelExport.h"
 #include "grid/QVGrid.h"
@@ -14,20 +14,8 @@
 #include <QPushButton>
 #include <QTextCursor>
 #include <QVBoxLayout>
-#include <soci/soci.h>
 
 namespace tessaro {
-
-namespace {
-
-/// The server's own words, without the statement the client library adds.
-QString ServerMessage(const std::exception& AError) {
-    if (const auto* soci = dynamic_cast<const soci::soci_error*>(&AError))
-        return QString::fromStdString(soci->get_error_message()).trimmed();
-    return QString::fromUtf8(AError.what()).trimmed();
-}
-
-} // namespace
 
 TfrmSql::TfrmSql(QWidget* AOwner) : TfrmNormalForm(AOwner), FEmpty(std::make_unique<Dataset>()) {
     setObjectName(QStringLiteral("frmSql"));
@@ -77,12 +65,13 @@ void TfrmSql::FormShow() {
     TfrmNormalForm::FormShow();
     lblDataBase->setText(QStringLiteral("分库数据库名称：") +
                          (DataTable ? DataTable->GetDataBaseName() : QString()));
-    if (FSession)
+    if (FConnection)
         return;
     try {
-        FSession = OpenSession(CurrentConnectionSettings().Values);
+        FConnection = std::make_unique<TSqlConsoleConnection>();
     } catch (const std::exception& e) {
-        ShowMsgEx(QStringLiteral("数据库连接失败: ") + ServerMessage(e), itIcoExcl, this);
+        ShowMsgEx(QStringLiteral("数据库连接失败: ") + TSqlConsoleConnection::FailureText(e), itIcoExcl,
+                  this);
     }
 }
 
@@ -92,15 +81,7 @@ void TfrmSql::FormClose() {
 }
 
 void TfrmSql::CloseSession() {
-    if (!FSession)
-        return;
-    try {
-        // A transaction the user began and left open ends with the console.
-        FSession->rollback();
-    } catch (const std::exception&) {
-        // No transaction was open.
-    }
-    FSession.reset();
+    FConnection.reset();
 }
 
 void TfrmSql::btnQueryClick() {
@@ -117,17 +98,9 @@ void TfrmSql::Run(const QString& ASql) {
     grdResult->SetDataset(FEmpty.get());
     FResult.reset();
     try {
-        if (!FSession)
-            FSession = OpenSession(CurrentConnectionSettings().Values);
-        if (!FSession->is_connected())
-            FSession->reconnect();
-        soci::row row;
-        soci::statement statement(*FSession);
-        statement.exchange(soci::into(row));
-        statement.alloc();
-        statement.prepare(ASql.toStdString(), soci::details::st_one_time_query);
-        statement.define_and_bind();
-        std::unique_ptr<Dataset> result = DatasetFromStatement(statement, row);
+        if (!FConnection)
+            FConnection = std::make_unique<TSqlConsoleConnection>();
+        std::unique_ptr<Dataset> result = FConnection->Run(ASql);
         // What the statement gives back decides: columns are a result, none a command.
         if (result->FieldCount() == 0) {
             lblStatus->setText(QStringLiteral("执行成功"));
@@ -139,7 +112,7 @@ void TfrmSql::Run(const QString& ASql) {
                            QStringLiteral(" 条"));
     } catch (const std::exception& e) {
         lblStatus->clear();
-        ShowMsgEx(QStringLiteral("语法错误: ") + ServerMessage(e), itIcoExcl, this);
+        ShowMsgEx(QStringLiteral("语法错误: ") + TSqlConsoleConnection::FailureText(e), itIcoExcl, this);
     }
 }
 

@@ -9,13 +9,10 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace soci {
-class session;
-}
-
 namespace tessaro {
 
 class TQVGrid;
+class TSqlConsoleConnection;
 
 /// The SQL console for support staff. Runs whatever is typed on a connection of its own, opened from
 /// the configured database settings when the console opens and closed (anything left open rolled
@@ -38,7 +35,7 @@ public:
     /// The rows of the last statement that returned columns; nullptr after a command.
     Dataset* Result() const { return FResult.get(); }
     /// True while the console's own connection is open.
-    bool Connected() const { return FSession != nullptr; }
+    bool Connected() const { return FConnection != nullptr; }
 
     QPlainTextEdit* mmoSql = nullptr;
     QPushButton* btnQuery = nullptr;
@@ -54,7 +51,7 @@ private:
     void Run(const QString& ASql);
     void CloseSession();
 
-    std::unique_ptr<soci::session> FSession;
+    std::unique_ptr<TSqlConsoleConnection> FConnection;
     std::unique_ptr<Dataset> FResult;
     std::unique_ptr<Dataset> FEmpty;
 };

@@ -1,6 +1,7 @@
 #include "company/fmCompanyMessage.h"
 
 #include "AccessManagerGlobals.h"
+#include "TickedRows.h"
 #include "boxes/MsgBoxUtils.h"
 #include "company/PartnerLookup.h"
 #include "company/fmDetailMsg.h"
@@ -421,7 +422,7 @@ void TfrmCompanyMessage::btnNewMsgClick() {
 
 void TfrmCompanyMessage::btnDeleteClick() {
     FLookup->Hide();
-    const QString ids = FMessages ? TickedIds(*FMessages) : QString();
+    const QString ids = FMessages ? TickedIds(*FMessages, QStringLiteral("ORDER_ID")).join(u',') : QString();
     if (ids.isEmpty()) {
         ShowMsgEx(QStringLiteral("\r\n 请选择要删除的消息！"), itIcoExcl, this);
         return;

@@ -3,6 +3,7 @@
 #include "AccessManagerGlobals.h"
 #include "BaseAccessUtils.h"
 #include "Definition.h"
+#include "TickedRows.h"
 #include "UserMangerAccessUtils.h"
 #include "boxes/MsgBoxUtils.h"
 #include "company/DistributeRules.h"
@@ -205,13 +206,6 @@ bool TfrmUserInfo::GoToRow(int ARow) {
     return true;
 }
 
-QString TfrmUserInfo::TickedIds(const QString& ANoneText) {
-    const QString ids = FData ? BaseAccess->GetSelectID(*FData, kSelect, kUserId) : QString();
-    if (ids.isEmpty())
-        ShowMsgEx(ANoneText, itIcoExcl, this);
-    return ids;
-}
-
 void TfrmUserInfo::RunJob(const QString& ACaption, const std::function<void()>& AJob) {
     const TButtonsOff off(this);
     WaitShow(0);
@@ -296,9 +290,11 @@ void TfrmUserInfo::GrantClients(int ARow) {
 }
 
 void TfrmUserInfo::btnDeleteClick() {
-    const QString ids = TickedIds(QStringLiteral("\r\n  请选择要删除的用户！"));
-    if (ids.isEmpty())
+    const QString ids = FData ? TickedIds(*FData, kUserId, kSelect, TIdText::AsStored).join(u',') : QString();
+    if (ids.isEmpty()) {
+        ShowMsgEx(QStringLiteral("\r\n  请选择要删除的用户！"), itIcoExcl, this);
         return;
+    }
     if (!ShowMsgBox(QStringLiteral("提示"), QStringLiteral("\r\n  确认删除所选用户？"), QString(), this,
                     itIcoQues))
         return;
@@ -322,9 +318,11 @@ void TfrmUserInfo::btnDeleteClick() {
 }
 
 void TfrmUserInfo::btnPassWordClick() {
-    const QString ids = TickedIds(QStringLiteral("\r\n  请选择要更改密码的用户！"));
-    if (ids.isEmpty())
+    const QString ids = FData ? TickedIds(*FData, kUserId, kSelect, TIdText::AsStored).join(u',') : QString();
+    if (ids.isEmpty()) {
+        ShowMsgEx(QStringLiteral("\r\n  请选择要更改密码的用户！"), itIcoExcl, this);
         return;
+    }
     const auto dialog = NewForm<TfrmReSetPassWord>(this);
     dialog->UserIds = ids;
     dialog->exec();

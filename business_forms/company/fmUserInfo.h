@@ -60,8 +60,6 @@ private:
     /// Makes the row current; false when there is none.
     bool GoToRow(int ARow);
     bool IsSelf(const QString& AUserId) const;
-    /// The ticked user ids; with none, the text is shown and the result is empty.
-    QString TickedIds(const QString& ANoneText);
     /// A platform call on a worker, the form waiting with its buttons off meanwhile.
     void RunJob(const QString& ACaption, const std::function<void()>& AJob);
 

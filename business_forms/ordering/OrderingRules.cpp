@@ -137,16 +137,6 @@ QString DateCondition(const QString& AText) {
     return AText.trimmed().isEmpty() || !date.isValid() ? QString() : GetDateTimeStr(TDateTime(date), true);
 }
 
-QString TickedIds(const Dataset& AList, const QString& AIdField) {
-    QStringList ids;
-    const int tick = AList.FieldIndex(QStringLiteral("IsSelect"));
-    const int id = AList.FieldIndex(AIdField);
-    for (int row = 0; row < AList.RecordCount(); ++row)
-        if (AList.ValueAt(row, tick).toBool())
-            ids << AList.ValueAt(row, id).toString();
-    return ids.join(u',');
-}
-
 void TickAll(Dataset& AList, bool ATick) {
     for (AList.First(); !AList.Eof(); AList.Next())
         EditRow(AList, [&] { AList.FieldByName(QStringLiteral("IsSelect")).SetAsBoolean(ATick); });

@@ -44,8 +44,6 @@ QDate DateOfText(const QString& AText);
 /// The eight-digit condition of a date box's text; empty for an empty or unreadable date.
 QString DateCondition(const QString& AText);
 
-/// The ids (AIdField) of the rows whose IsSelect is ticked, joined by ",".
-QString TickedIds(const Dataset& AList, const QString& AIdField = QStringLiteral("ORDER_ID"));
 /// Sets every row's IsSelect; the cursor ends on the first row.
 void TickAll(Dataset& AList, bool ATick);
 /// Removes the ticked rows; the cursor ends on the first row.

@@ -5,6 +5,7 @@
 #include "CommonFunction.h"
 #include "MessageRows.h"
 #include "OrderingRules.h"
+#include "TickedRows.h"
 #include "boxes/MsgBoxUtils.h"
 #include "fmBookOrderShow.h"
 #include "fmLookOrderBook.h"
@@ -742,7 +743,7 @@ void TfrmBookOrder::ZDSetEnable(bool AEnabled) {
 }
 
 QString TfrmBookOrder::GetZDOrderIDString() const {
-    return FSheets ? TickedIds(*FSheets) : QString();
+    return FSheets ? TickedIds(*FSheets, QStringLiteral("ORDER_ID")).join(u',') : QString();
 }
 
 bool TfrmBookOrder::ZDSearchData(const QString& ABeginDate, const QString& AEndDate, const QString& AState,

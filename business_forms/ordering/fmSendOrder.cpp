@@ -4,6 +4,7 @@
 #include "CommonFunction.h"
 #include "OrderAccessUtils.h"
 #include "OrderingRules.h"
+#include "TickedRows.h"
 #include "boxes/MsgBoxUtils.h"
 #include "fmSendOrderDetail.h"
 #include "forms/ActionBar.h"
@@ -155,7 +156,7 @@ void TfrmSendOrder::SOSetEnable(bool AEnabled) {
 }
 
 QString TfrmSendOrder::GetSendOrderIDString() const {
-    return FList ? TickedIds(*FList) : QString();
+    return FList ? TickedIds(*FList, QStringLiteral("ORDER_ID")).join(u',') : QString();
 }
 
 bool TfrmSendOrder::SOSearchData(const QString& ABeginDate, const QString& AEndDate, const QString& AState,

@@ -129,19 +129,6 @@ void TReceivedDocuments::SoftDelete(int AKind, const QStringList& AIds) {
     BaseAccess->SoftDeleteByFlag(static_cast<TReceiveKind>(AKind), AIds);
 }
 
-QStringList TReceivedDocuments::TickedIds(Dataset& AList, const QString& AIdField) {
-    QStringList ids;
-    if (!AList.FindField(QStringLiteral("IsSelect")))
-        return ids;
-    const int row = AList.RecNo();
-    for (AList.First(); !AList.Eof(); AList.Next())
-        if (AList.FieldByName(QStringLiteral("IsSelect")).AsBoolean())
-            ids << AList.FieldByName(AIdField).AsString().trimmed();
-    if (row > 0 && row <= AList.RecordCount())
-        AList.SetRecNo(row);
-    return ids;
-}
-
 void TReceivedDocuments::FillWork(Dataset& AList, Dataset& AWork, const TRowFilter& AFilter) {
     AWork.SetLayout(AList.Layout());
     const int row = AList.RecNo();

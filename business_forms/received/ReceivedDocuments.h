@@ -39,8 +39,6 @@ public:
     /// Marks the documents deleted (State 1, the server time) and their lines (DetailState 1) in one
     /// transaction; processed documents keep their state. Nothing runs for no id.
     static void SoftDelete(int AKind, const QStringList& AIds);
-    /// The ids of the ticked rows, trimmed, in list order.
-    static QStringList TickedIds(Dataset& AList, const QString& AIdField);
     /// Copies the rows the filter leaves into the work copy (emptied first, given the list's layout).
     static void FillWork(Dataset& AList, Dataset& AWork, const TRowFilter& AFilter);
 };

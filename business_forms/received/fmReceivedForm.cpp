@@ -1,5 +1,6 @@
 #include "received/fmReceivedForm.h"
 
+#include "TickedRows.h"
 #include "boxes/MsgBoxUtils.h"
 #include "boxes/fmSpecialShowModal.h"
 #include "database/uDBUtils.h"
@@ -219,7 +220,7 @@ bool TfrmReceivedForm::DeleteTable() {
     if (!TfrmCustomerLoadForm::DeleteTable())
         return false;
     PostPending(*ListData);
-    const QStringList ids = TReceivedDocuments::TickedIds(*ListData, IdField);
+    const QStringList ids = TickedIds(*ListData, IdField);
     if (ids.isEmpty()) {
         ShowMsgEx(TReceivedFormRules::SelectDeleteText(DocKind), itIcoExcl, this);
         return false;

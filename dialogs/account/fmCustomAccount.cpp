@@ -1,10 +1,10 @@
 #include "account/fmCustomAccount.h"
 
+#include "AccessManagerGlobals.h"
 #include "MessageRows.h"
 #include "SqlFilter.h"
 #include "boxes/MsgBoxUtils.h"
 #include "business/TClientCorvell.h"
-#include "database/uDBUtils.h"
 #include "threads/FormJobThread.h"
 
 #include <QCloseEvent>
@@ -148,24 +148,16 @@ void TfrrmCustomAccount::btnSearchClick() {
 void TfrrmCustomAccount::PrepareDataSets() {
     cxgrdAccount->SetDetail(nullptr, {}, QString(), QString());
     cxgrdAccount->SetDataset(nullptr);
-    FMasterData = DBAccess->OpenDataSetEx(QStringLiteral("select * from ") +
-                                          DataTable->GetKX_CheckUpAccount() + QStringLiteral(" where 1 = 0"));
-    FDetailData =
-        DBAccess->OpenDataSetEx(QStringLiteral("select * from ") + DataTable->GetKX_CheckUpAccount_Item() +
-                                QStringLiteral(" where 1 = 0"));
+    FMasterData.reset();
+    FDetailData.reset();
+    if (CheckUpAccountAccess)
+        CheckUpAccountAccess->GetEmptyAccountData(FMasterData, FDetailData);
 }
 
 bool TfrrmCustomAccount::SaveMemo(Dataset& AList, const QString& AAccountID, const QString& AMemo) {
     const QString memo = AMemo.left(kAccountMemoLength);
-    const auto stored = DBAccess->OpenDataSet(NumberSqlMarkers(QStringLiteral("select AccountID from ") +
-                                                               DataTable->GetKX_CheckUpAccount() +
-                                                               QStringLiteral(" where AccountID = ?")),
-                                              TSqlParams{AAccountID});
-    if (stored->IsEmpty())
+    if (!CheckUpAccountAccess || !CheckUpAccountAccess->SaveAccountMemo(AAccountID, memo))
         return false;
-    DBAccess->ExcSql(NumberSqlMarkers(QStringLiteral("update ") + DataTable->GetKX_CheckUpAccount() +
-                                      QStringLiteral(" set Memo = ? where AccountID = ?")),
-                     TSqlParams{memo, AAccountID}, false);
     const int row = AList.RecNo();
     if (AList.Locate(QStringLiteral("AccountID"), {AAccountID})) {
         AList.Edit();

@@ -1,37 +1,14 @@
 #include "forms/fmCustomerAddBookForm.h"
 
+#include "AccessManagerGlobals.h"
 #include "boxes/BoxLayout.h"
-#include "database/SqlDialect.h"
-#include "database/uDBUtils.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSet>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace tessaro {
-
-namespace {
-
-struct TKindTable {
-    QString Key;
-    QString (TDataTable::*Table)();
-};
-
-TKindTable KindTable(int ADocKind) {
-    switch (ADocKind) {
-    case 1:
-        return {QStringLiteral("ALLOT_ID"), &TDataTable::GetKX_RECEIVE_ALLOT};
-    case 2:
-        return {QStringLiteral("REJECT_ID"), &TDataTable::GetKX_RECEIVE_REJECT};
-    default:
-        return {QStringLiteral("ORDER_ID"), &TDataTable::GetKX_RECEIVE_ORDER};
-    }
-}
-
-} // namespace
 
 TfrmCustomerAddBookForm::TfrmCustomerAddBookForm(QWidget* AOwner) : TfrmBaseForm(AOwner) {
     resize(980, 600);
@@ -94,47 +71,11 @@ void TfrmCustomerAddBookForm::btnAddAllClick() {
 }
 
 std::unique_ptr<Dataset> TfrmCustomerAddBookForm::LoadDocumentsOfLines(int ADocKind, Dataset& ALines) {
-    const TKindTable kind = KindTable(ADocKind);
-    QStringList keys;
-    QSet<QString> seen;
-    const int column = ALines.FieldIndex(kind.Key);
-    if (column >= 0)
-        for (int row = 0; row < ALines.RecordCount(); ++row) {
-            const QString key = ALines.ValueAt(row, column).toString().trimmed();
-            if (!key.isEmpty() && !seen.contains(key.toLower())) {
-                seen.insert(key.toLower());
-                keys << key;
-            }
-        }
-    const QString table = (DataTable.get()->*kind.Table)();
-    const int chunk = std::max(1, CurrentSqlDialect().maxBoundParameters() - 10);
-    std::unique_ptr<Dataset> result;
-    for (qsizetype from = 0; from < keys.size() || !result; from += chunk) {
-        const QStringList part = keys.mid(from, chunk);
-        QStringList marks;
-        TSqlParams params;
-        for (const QString& key : part) {
-            marks << QStringLiteral(":k%1").arg(params.size());
-            params << key;
-        }
-        const QString condition =
-            marks.isEmpty() ? QStringLiteral("1 = 0")
-                            : kind.Key + QStringLiteral(" in (") + marks.join(QStringLiteral(", ")) + u')';
-        auto rows = DBAccess->OpenDataSetEx(QStringLiteral("select * from %1 where %2").arg(table, condition),
-                                            params);
-        if (!result) {
-            result = std::move(rows);
-            continue;
-        }
-        for (int row = 0; row < rows->RecordCount(); ++row) {
-            QVariantList values;
-            for (int c = 0; c < rows->FieldCount(); ++c)
-                values << rows->ValueAt(row, c);
-            result->LoadRecord(values);
-        }
-    }
-    result->First();
-    return result;
+    std::unique_ptr<Dataset> documents;
+    if (BaseAccess)
+        BaseAccess->GetDocumentsOfLines(
+            documents, static_cast<TReceiveKind>(ADocKind < 1 || ADocKind > 2 ? 0 : ADocKind), ALines);
+    return documents;
 }
 
 } // namespace tessaro

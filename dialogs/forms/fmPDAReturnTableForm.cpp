@@ -310,18 +310,4 @@ void TfrmPDAReturnTableForm::PassRow(TfrmPDAReturnDetailBase& ADetail) const {
     ADetail.DetailMemo = text("detailmemo");
 }
 
-QStringList TfrmPDAReturnTableForm::SelectedIds() const {
-    QStringList ids;
-    if (!FList)
-        return ids;
-    const int select = FList->FieldIndex(QStringLiteral("IsSelect"));
-    const int id = FList->FieldIndex(QStringLiteral("TempUniqueID"));
-    for (int row = 0; row < FList->RecordCount(); ++row) {
-        const QVariant ticked = FList->ValueAt(row, select);
-        if (ticked.toBool() || ticked.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-            ids << FList->ValueAt(row, id).toString().trimmed();
-    }
-    return ids;
-}
-
 } // namespace tessaro

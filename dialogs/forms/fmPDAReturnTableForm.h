@@ -82,8 +82,6 @@ public:
     void ShowCurrentDetail();
     /// Hands the current row to a detail form.
     void PassRow(TfrmPDAReturnDetailBase& ADetail) const;
-    /// The ids (TempUniqueID) of the ticked rows.
-    QStringList SelectedIds() const;
 
 protected:
     using TListQuery = std::function<void(THGSearchCond& ACondition, std::unique_ptr<Dataset>& AList)>;

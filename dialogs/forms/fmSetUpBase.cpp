@@ -1,7 +1,6 @@
 #include "forms/fmSetUpBase.h"
 
-#include "database/LocalSchemaProvider.h"
-#include "database/SqlRunner.h"
+#include "database/CompanySchemaSetUp.h"
 #include "database/uDBUtils.h"
 
 namespace tessaro {
@@ -9,13 +8,7 @@ namespace tessaro {
 TfrmSetUpBase::TfrmSetUpBase(QWidget* AOwner) : TfrmNormalForm(AOwner) {}
 
 LocalSchemaProvider TfrmSetUpBase::Provider() {
-    const SqlDialect& dialect = CurrentSqlDialect();
-    const QString database = DataTable->GetDataBaseName();
-    // The place that holds the tables: in prefix mode the ERP database's own one.
-    QString place = dialect.tablePrefix(database, DataBaseName);
-    while (place.endsWith(u'.'))
-        place.chop(1);
-    return LocalSchemaProvider(dialect, place, DataTable->GetDataTablePreName());
+    return CompanySchemaProvider();
 }
 
 bool TfrmSetUpBase::UpdateDataBase() {
@@ -26,10 +19,9 @@ bool TfrmSetUpBase::UpdateDataBase() {
 }
 
 void TfrmSetUpBase::UpdateTableBySetUp(QStringList& AList, const QString& /*AStartTime*/, QString& AExtra) {
-    const TPooledConn conn;
-    const LocalSchemaProvider provider = Provider();
-    AList = provider.tableStatements(makeSociRunner(conn.Session()));
-    AExtra = CurrentSqlDialect().batch(provider.dataStatements());
+    TCompanySchemaWork work = CompanySchemaWork();
+    AList = std::move(work.Tables);
+    AExtra = std::move(work.Data);
 }
 
 void TfrmSetUpBase::UpdateProcBySetUp(TCustomerConn* /*AConn*/) {
@@ -38,10 +30,9 @@ void TfrmSetUpBase::UpdateProcBySetUp(TCustomerConn* /*AConn*/) {
 
 void TfrmSetUpBase::UpdateTable(QStringList& AList, const QString& /*AStartTime*/, QString& AFirst,
                                 QString& ASecond) {
-    const TPooledConn conn;
-    const LocalSchemaProvider provider = Provider();
-    AList = provider.tableStatements(makeSociRunner(conn.Session()));
-    AFirst = CurrentSqlDialect().batch(provider.dataStatements());
+    TCompanySchemaWork work = CompanySchemaWork();
+    AList = std::move(work.Tables);
+    AFirst = std::move(work.Data);
     ASecond.clear();
 }
 

@@ -1,15 +1,11 @@
 #include "pickers/fmSelectClientByLocal.h"
 
 #include "Definition.h"
-#include "boxes/BoxLayout.h"
 #include "boxes/MsgBoxUtils.h"
 #include "business/TClientCorvell.h"
 #include "business/TFactoryCorvell.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tessaro {
@@ -53,57 +49,35 @@ QString TNoMatchPartnerList::SearchCondition(int AMode, const QString& AName) {
 
 std::vector<TGridColumn> TNoMatchPartnerList::Columns(const Dataset& AList, int AMode, int ANameWidth,
                                                       int AAddressWidth, int AContactWidth) const {
-    std::vector<TGridColumn> columns;
-    const auto add = [&](const QString& AField, const QString& ACaption, int AWidth) {
-        if (AList.FindField(AField))
-            columns.push_back({AField, ACaption, AWidth});
-    };
-    add(NameField, AMode == 1 ? QStringLiteral("供应商") : QStringLiteral("客户名称"), ANameWidth);
-    add(AddressField, QStringLiteral("所在地址"), AAddressWidth);
-    add(ContactField, QStringLiteral("联系人"), AContactWidth);
-    return columns;
+    return TfrmSearchPickForm::PresentColumns(
+        AList, {{NameField, AMode == 1 ? QStringLiteral("供应商") : QStringLiteral("客户名称"), ANameWidth},
+                {AddressField, QStringLiteral("所在地址"), AAddressWidth},
+                {ContactField, QStringLiteral("联系人"), AContactWidth}});
 }
 
-TfrmSelectClientByLocal::TfrmSelectClientByLocal(QWidget* AOwner) : TfrmBaseForm(AOwner) {
-    setObjectName(QStringLiteral("frmSelectClientByLocal"));
-    setWindowTitle(QStringLiteral("选择本地客户"));
-    resize(560, 420);
-    TBoxFrame frame = BuildBoxFrame(*this);
-    auto* body = new QVBoxLayout(frame.Body);
-    body->setContentsMargins(10, 0, 10, 0);
-    lblHint = new QLabel(frame.Body);
+namespace {
+TSearchPickLayout Layout() {
+    TSearchPickLayout layout;
+    layout.FormName = QStringLiteral("frmSelectClientByLocal");
+    layout.Title = QStringLiteral("选择本地客户");
+    layout.Size = {560, 420};
+    layout.EditName = QStringLiteral("cxedtName");
+    layout.GridName = QStringLiteral("cxgrdLocal");
+    layout.OkName = QStringLiteral("imgOK");
+    layout.CancelName = QStringLiteral("imgCancel");
+    return layout;
+}
+} // namespace
+
+TfrmSelectClientByLocal::TfrmSelectClientByLocal(QWidget* AOwner)
+    : TfrmSearchPickForm(AOwner, Layout()), lblSearch(FSearchLabel), cxedtName(FSearchEdit),
+      btnSearch(FSearchButton), cxgrdLocal(FGrid), imgOK(FOk), imgCancel(FCancel) {
+    FBody->setContentsMargins(10, 0, 10, 0);
+    lblHint = new QLabel(FGrid->parentWidget());
     lblHint->setObjectName(QStringLiteral("lblHint"));
     lblHint->setTextFormat(Qt::PlainText);
-    body->addWidget(lblHint);
-    auto* search = new QHBoxLayout();
-    lblSearch = new QLabel(frame.Body);
+    FBody->insertWidget(0, lblHint);
     lblSearch->setObjectName(QStringLiteral("lblSearch"));
-    search->addWidget(lblSearch);
-    cxedtName = new QLineEdit(frame.Body);
-    cxedtName->setObjectName(QStringLiteral("cxedtName"));
-    search->addWidget(cxedtName, 1);
-    btnSearch = new QPushButton(QStringLiteral("查询"), frame.Body);
-    btnSearch->setObjectName(QStringLiteral("btnSearch"));
-    search->addWidget(btnSearch);
-    body->addLayout(search);
-    cxgrdLocal = new TQVGrid(frame.Body);
-    cxgrdLocal->setObjectName(QStringLiteral("cxgrdLocal"));
-    body->addWidget(cxgrdLocal, 1);
-    imgOK = new QPushButton(QStringLiteral("确定"), this);
-    imgOK->setObjectName(QStringLiteral("imgOK"));
-    imgCancel = AddBoxButton(*this, frame, QStringLiteral("取消"), 7, QStringLiteral("imgCancel"));
-    frame.Buttons->insertWidget(1, imgOK);
-    for (QPushButton* b : {imgOK, imgCancel})
-        b->setMinimumSize(80, 26);
-    connect(imgOK, &QPushButton::clicked, this, [this] { imgOKClick(); });
-    connect(btnSearch, &QPushButton::clicked, this, [this] { btnSearchClick(); });
-    connect(cxedtName, &QLineEdit::returnPressed, this, [this] { btnSearchClick(); });
-    connect(cxgrdLocal->View(), &QTableView::doubleClicked, this, [this] { imgOKClick(); });
-}
-
-TfrmSelectClientByLocal::~TfrmSelectClientByLocal() {
-    // The grid goes with the base, after the list it shows.
-    cxgrdLocal->SetDataset(nullptr);
 }
 
 void TfrmSelectClientByLocal::InitDBgrid(const TSelectClientByLocal& AFields) {
@@ -129,41 +103,27 @@ void TfrmSelectClientByLocal::FormShow() {
     lblSearch->setText(suppliers ? QStringLiteral("供应商名称") : QStringLiteral("客户名称"));
     if (!FCustomFields)
         FFields = TNoMatchPartnerList::Of(Mode);
-    Load(QString());
+    SearchList();
 }
 
-void TfrmSelectClientByLocal::Load(const QString& ACondition) {
-    std::unique_ptr<Dataset> data = TNoMatchPartnerList::Load(Mode, ACondition);
-    cxgrdLocal->SetDataset(nullptr);
-    FData = std::move(data);
-    BindColumns();
-    // Only a list with rows can be confirmed.
-    imgOK->setEnabled(FData && !FData->IsEmpty());
+std::unique_ptr<Dataset> TfrmSelectClientByLocal::LoadList(const QString& AText) {
+    return TNoMatchPartnerList::Load(Mode, TNoMatchPartnerList::SearchCondition(Mode, AText));
 }
 
-void TfrmSelectClientByLocal::BindColumns() {
-    if (FData)
-        cxgrdLocal->SetDataset(FData.get(), FFields.Columns(*FData, Mode, 180, 200, 90));
+std::vector<TGridColumn> TfrmSelectClientByLocal::ListColumns(const Dataset& AList) const {
+    return FFields.Columns(AList, Mode, 180, 200, 90);
 }
 
-void TfrmSelectClientByLocal::btnSearchClick() {
-    Load(TNoMatchPartnerList::SearchCondition(Mode, cxedtName->text()));
-}
-
-void TfrmSelectClientByLocal::imgOKClick() {
-    if (!FData || FData->IsEmpty())
-        return;
-    const int row = cxgrdLocal->View()->currentIndex().row();
-    FData->SetRecNo(row >= 0 && row < FData->RecordCount() ? row + 1 : 1);
-    const QString name = FData->FieldByName(FFields.NameField).AsString();
+bool TfrmSelectClientByLocal::TakeRow(Dataset& AList) {
+    const QString name = AList.FieldByName(FFields.NameField).AsString();
     const QString text =
         (Mode == 1 ? QStringLiteral("您确定将网站的供应商[") : QStringLiteral("您确定将网站的客户[")) +
         NetCompanyName + QStringLiteral("]对接本地[") + name + QStringLiteral("]？");
     if (!ShowMsgBox(QStringLiteral("提示"), text, QString(), this, itIcoQues))
-        return;
+        return false;
     LocalName = name;
-    LocalID = FData->FieldByName(FFields.IdField).AsString();
-    done(6);
+    LocalID = AList.FieldByName(FFields.IdField).AsString();
+    return true;
 }
 
 } // namespace tessaro

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "WorkFuncFieldUtils.h"
-#include "forms/fmBaseForm.h"
-#include "grid/QVGrid.h"
+#include "pickers/fmSearchPickForm.h"
 
 #include <QPointer>
 #include <memory>
@@ -30,10 +29,9 @@ struct TNoMatchPartnerList {
 
 /// Picks the local ERP client (modes 0 and 2) or supplier (mode 1) for a platform partner that has
 /// no mapping yet. OK asks for confirmation and then fills LocalID and LocalName.
-class TfrmSelectClientByLocal : public TfrmBaseForm {
+class TfrmSelectClientByLocal : public TfrmSearchPickForm {
 public:
     explicit TfrmSelectClientByLocal(QWidget* AOwner = nullptr);
-    ~TfrmSelectClientByLocal() override;
 
     int Mode = 0;
     QString NetCompanyName;
@@ -45,9 +43,9 @@ public:
     void InitDBgrid(const TSelectClientByLocal& AFields);
     void FormShow() override;
     /// Reloads the list for the typed name.
-    void btnSearchClick();
+    void btnSearchClick() { SearchList(); }
     /// Confirms the current row; nothing happens while the list is empty.
-    void imgOKClick();
+    void imgOKClick() { PickRow(); }
 
     QLabel* lblHint = nullptr;
     QLabel* lblSearch = nullptr;
@@ -56,13 +54,14 @@ public:
     TQVGrid* cxgrdLocal = nullptr;
     QPushButton* imgOK = nullptr;
     QPushButton* imgCancel = nullptr;
-    Dataset* Data() const { return FData.get(); }
+    Dataset* Data() const { return List(); }
+
+protected:
+    std::unique_ptr<Dataset> LoadList(const QString& AText) override;
+    std::vector<TGridColumn> ListColumns(const Dataset& AList) const override;
+    bool TakeRow(Dataset& AList) override;
 
 private:
-    void Load(const QString& ACondition);
-    void BindColumns();
-
-    std::unique_ptr<Dataset> FData;
     bool FCustomFields = false;
     TNoMatchPartnerList FFields;
 };

@@ -1,6 +1,6 @@
 #include "pickers/fmSelectFactoryByLocal.h"
 
-#include "database/uDBUtils.h"
+#include "business/TFactoryCorvell.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,7 +44,9 @@ TfrmSelectFactoryByLocal::~TfrmSelectFactoryByLocal() {
 }
 
 void TfrmSelectFactoryByLocal::FormShow() {
-    FData = DBAccess->OpenDataSet(QStringLiteral("Select * From db_factory"), TSqlParams{});
+    FData.reset();
+    if (FactoryBussiness)
+        FactoryBussiness->GetLocalSupplier(FData, QString());
     SetSelectInfo(FData.get(), QStringLiteral("f_id;f_department;f_address;f_contact_man"), QString(),
                   QStringLiteral("供应商编号;供应商名称;所在地址;联系人"), QStringLiteral("80;160;160;80"),
                   QString(), false, QString(), true);

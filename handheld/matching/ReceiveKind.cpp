@@ -1,6 +1,6 @@
 #include "matching/ReceiveKind.h"
 
-#include "database/SqlDialect.h"
+#include "AccessManagerGlobals.h"
 #include "database/uDBUtils.h"
 
 #include <stdexcept>
@@ -98,9 +98,8 @@ bool DocumentLinesComplete(Dataset& ALines, const TReceiveKindColumns& AKind, co
 }
 
 void StoreDocumentBookDone(const TReceiveKindColumns& AKind, const QString& ADocId) {
-    DBAccess->ExcSql(
-        QStringLiteral("update %1 set IsBook = 0 where %2 = :id").arg(AKind.DocTable(), AKind.DocKey),
-        TSqlParams{ADocId.trimmed()});
+    if (BaseAccess)
+        BaseAccess->SetDocumentBooksDone(static_cast<TReceiveKind>(AKind.DocKind), AKind.DocKey, ADocId);
 }
 
 void StoreLineBook(const TReceiveKindColumns& AKind, const Dataset& ALines) {
@@ -110,8 +109,7 @@ void StoreLineBook(const TReceiveKindColumns& AKind, const Dataset& ALines) {
         QStringLiteral("sell_type_id"), QStringLiteral("sell_type_name"), QStringLiteral("RBookName"),
         QStringLiteral("ISBN"),         QStringLiteral("Author"),         QStringLiteral("PublishComName"),
         QStringLiteral("PublishDate")};
-    QStringList sets;
-    TSqlParams params;
+    TSqlAssignments book;
     for (const QString& column : columns) {
         const Field* field = ALines.FindField(column);
         if (!field)
@@ -122,16 +120,13 @@ void StoreLineBook(const TReceiveKindColumns& AKind, const Dataset& ALines) {
         else if (column == QStringLiteral("PublishDate") && value.typeId() == QMetaType::QString &&
                  value.toString().trimmed().isEmpty())
             value = QVariant();
-        sets << QStringLiteral("%1 = :v%2").arg(column).arg(params.size());
-        params << value;
+        book.Set(column, value);
     }
-    if (sets.isEmpty())
-        return;
-    params << FieldText(ALines, AKind.DocKey) << FieldText(ALines, AKind.LineKey);
-    DBAccess->ExcSql(
-        QStringLiteral("update %1 set %2 where %3 = :doc and %4 = :line")
-            .arg(AKind.LineTable(), sets.join(QStringLiteral(", ")), AKind.DocKey, AKind.LineKey),
-        params);
+    if (BaseAccess)
+        BaseAccess->StoreLineBook(static_cast<TReceiveKind>(AKind.DocKind),
+                                  TSqlFilter::Equal(AKind.DocKey, FieldText(ALines, AKind.DocKey)) &&
+                                      TSqlFilter::Equal(AKind.LineKey, FieldText(ALines, AKind.LineKey)),
+                                  book);
 }
 
 void SetLineBook(Dataset& ALines, const TDoneValue& AValue, const TReceiveKindColumns* AStoreKind) {

@@ -1,11 +1,11 @@
 #include "matching/fmSelectBookByLocal.h"
 
+#include "AccessManagerGlobals.h"
 #include "CommonFunction.h"
 #include "boxes/BoxLayout.h"
 #include "boxes/MsgBoxUtils.h"
 #include "business/BookCorvell.h"
 #include "business/BusinessLogIds.h"
-#include "database/SqlDialect.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "matching/BookPrice.h"
 #include "matching/NavigationWalk.h"
@@ -344,12 +344,7 @@ bool TfrmSelectBookByLocal::CandidatePlain(int ARow) const {
 }
 
 bool TfrmSelectBookByLocal::HasMapping() const {
-    const auto rows = DBAccess->OpenDataSet(
-        CurrentSqlDialect().selectTop(
-            1,
-            QStringLiteral("RBOOK_ID from %1 where RBOOK_ID = :rbook").arg(DataTable->GetKX_BOOK_MAPPING())),
-        TSqlParams{NetBookId});
-    return !rows->IsEmpty();
+    return BaseAccess && BaseAccess->HasBookMapping(NetBookId);
 }
 
 QString TfrmSelectBookByLocal::LineText(const QString& AField) const {

@@ -3,7 +3,6 @@
 #include "AccessManagerGlobals.h"
 #include "boxes/BoxLayout.h"
 #include "boxes/MsgBoxUtils.h"
-#include "database/uDBUtils.h"
 #include "plans/fmPDASelectJhRejectSupplier.h"
 
 #include <QComboBox>
@@ -145,12 +144,8 @@ void TfrmPDAPackageDetail::FormShow() {
     lblRejectNo->setText(Text("erp_reject_no"));
     // A package in a return not yet created keeps its supplier: the return was addressed by it.
     const QString reject = Text("reject_id");
-    if (!reject.isEmpty())
-        FInOpenReturn = DBAccess
-                            ->OpenDataSet("SELECT 1 FROM " + DataTable->GetKX_Send_Reject() +
-                                              " WHERE reject_id = :r AND total_status = 0",
-                                          {reject})
-                            ->RecordCount() > 0;
+    if (!reject.isEmpty() && PDAPackageManageAccess)
+        FInOpenReturn = PDAPackageManageAccess->IsOpenReturn(reject);
     btnSelectSupplier->setEnabled(!FInOpenReturn);
     if (PDAPackageManageAccess)
         PDAPackageManageAccess->GetPackageitems(FItems, Text("pkg_id"));
@@ -211,8 +206,8 @@ void TfrmPDAPackageDetail::DeleteItem(int ARow) {
         return;
     FItems->SetRecNo(ARow + 1);
     const QString item = FItems->FieldByName(QStringLiteral("item_id")).AsString().trimmed();
-    DBAccess->ExcSql("DELETE FROM " + DataTable->GetKX_Send_Reject_PKG_Item() + " WHERE item_id = :i",
-                     {item});
+    if (PDAPackageManageAccess)
+        PDAPackageManageAccess->DeletePackageItem(item);
     FAmounts.remove(item);
     FItems->Delete();
 }
@@ -220,20 +215,10 @@ void TfrmPDAPackageDetail::DeleteItem(int ARow) {
 void TfrmPDAPackageDetail::btnSaveClick() {
     if (!PackageData || PackageData->RecNo() < 1)
         return;
-    const QString pkg = Text("pkg_id");
     const int ship = cbbShipStatus->currentIndex();
-    // Only the columns this screen edits change, by key: the handheld application may have written the
-    // others (its document, the checker) while the screen was open.
-    QList<TSqlBatchItem> statements;
-    statements << TSqlBatchItem{"UPDATE " + DataTable->GetKX_Send_Reject_PKG() +
-                                    " SET supplier_id = :s, supplier_name = :n, ship_status = :t, memo = :m "
-                                    "WHERE pkg_id = :p",
-                                {FSupplierId, FSupplierName, ship, edtMemo->text().trimmed(), pkg}};
-    for (auto it = FAmounts.cbegin(); it != FAmounts.cend(); ++it)
-        statements << TSqlBatchItem{"UPDATE " + DataTable->GetKX_Send_Reject_PKG_Item() +
-                                        " SET book_amount = :a WHERE item_id = :i",
-                                    {it.value(), it.key()}};
-    DBAccess->ExcSqlBatch(statements, true);
+    if (PDAPackageManageAccess)
+        PDAPackageManageAccess->SavePackageEdit(
+            {Text("pkg_id"), FSupplierId, FSupplierName, ship, edtMemo->text().trimmed(), FAmounts});
     PackageData->Edit();
     PackageData->FieldByName(QStringLiteral("supplier_id")).SetAsString(FSupplierId);
     PackageData->FieldByName(QStringLiteral("supplier_name")).SetAsString(FSupplierName);

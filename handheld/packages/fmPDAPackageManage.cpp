@@ -1,10 +1,8 @@
 #include "packages/fmPDAPackageManage.h"
 
-#include "AccessCallUtils.h"
 #include "AccessManagerGlobals.h"
-#include "SqlFilter.h"
+#include "TickedRows.h"
 #include "boxes/MsgBoxUtils.h"
-#include "database/uDBUtils.h"
 #include "packages/fmPDAPackageDetail.h"
 #include "plans/RejectPlanRules.h"
 #include "plans/fmPDASelectJhRejectSupplier.h"
@@ -272,7 +270,7 @@ void TfrmPDAPackageManage::chkAllClick() {
 }
 
 void TfrmPDAPackageManage::btnChangeStateClick() {
-    if (!FData || plan::TickedIds(*FData, QStringLiteral("pkg_id")).isEmpty()) {
+    if (!FData || TickedIds(*FData, QStringLiteral("pkg_id")).isEmpty()) {
         ShowMsgEx(QStringLiteral("请选择要更改的包的状态!"), itIcoExcl, this);
         return;
     }
@@ -282,7 +280,7 @@ void TfrmPDAPackageManage::btnChangeStateClick() {
 }
 
 void TfrmPDAPackageManage::btnDeleteClick() {
-    const QString ids = FData ? plan::TickedIds(*FData, QStringLiteral("pkg_id")) : QString();
+    const QStringList ids = FData ? TickedIds(*FData, QStringLiteral("pkg_id")) : QStringList();
     if (ids.isEmpty()) {
         ShowMsgEx(QStringLiteral("请选择要删除的包!"), itIcoExcl, this);
         return;
@@ -290,25 +288,17 @@ void TfrmPDAPackageManage::btnDeleteClick() {
     if (!ShowMsgBox(QStringLiteral("提示"), QStringLiteral("确定删除所选包？"), QString(), this))
         return;
     // Packages of a return not yet created stay: its stored totals and supplier come from them.
-    const TSqlFilter ticked = TSqlFilter::In("P.pkg_id", access::SplitIdList(ids));
-    const TSqlFragment where = ticked.Render();
-    const auto held = DBAccess->OpenDataSet(
-        "SELECT P.pkg_id FROM " + DataTable->GetKX_Send_Reject_PKG() + " P INNER JOIN " +
-            DataTable->GetKX_Send_Reject() + " R ON R.reject_id = P.reject_id WHERE R.total_status = 0 AND " +
-            NumberSqlMarkers(where.Sql),
-        where.Params);
-    QStringList heldIds;
-    for (int row = 0; held && row < held->RecordCount(); ++row)
-        heldIds << held->ValueAt(row, 0).toString().trimmed();
+    const QStringList heldIds =
+        PDAPackageManageAccess ? PDAPackageManageAccess->HeldPackages(ids) : QStringList();
     QStringList free;
-    for (const QString& id : access::SplitIdList(ids))
+    for (const QString& id : ids)
         if (!heldIds.contains(id))
-            free << "'" + QString(id).replace(u'\'', QStringLiteral("''")) + "'";
+            free << id;
     if (!heldIds.isEmpty())
         ShowMsgEx(QStringLiteral("所选包已加入未生成的进货退货单，请先在退货单中移除包。"), itIcoExcl, this);
     if (free.isEmpty())
         return;
-    if (!PDAPackageManageAccess || !PDAPackageManageAccess->DeletePackageManage(free.join(u','))) {
+    if (!PDAPackageManageAccess || !PDAPackageManageAccess->DeletePackageManage(QuotedIdList(free))) {
         ShowMsgEx(QStringLiteral("删除失败。"), itIcoExcl, this);
         return;
     }

@@ -1,6 +1,7 @@
 #include "plans/RejectPlanPanel.h"
 
 #include "AccessManagerGlobals.h"
+#include "TickedRows.h"
 #include "boxes/MsgBoxUtils.h"
 #include "boxes/fmMemo.h"
 #include "business/BookCorvell.h"
@@ -168,7 +169,7 @@ void TRejectPlanPanel::btnAddBookClick() {
 }
 
 void TRejectPlanPanel::btnSetDateClick() {
-    const QString ids = FData ? plan::TickedIds(*FData, kBookId) : QString();
+    const QString ids = FData ? QuotedIdList(TickedIds(*FData, kBookId)) : QString();
     if (ids.isEmpty()) {
         ShowMsgEx(QStringLiteral("请选择要设置退货期限的图书!"), itIcoExcl, this);
         return;
@@ -184,7 +185,7 @@ void TRejectPlanPanel::btnSetDateClick() {
 }
 
 void TRejectPlanPanel::btnDeleteClick() {
-    const QString ids = FData ? plan::TickedIds(*FData, kBookId) : QString();
+    const QString ids = FData ? QuotedIdList(TickedIds(*FData, kBookId)) : QString();
     if (ids.isEmpty()) {
         ShowMsgEx(QStringLiteral("请选择要删除的图书退货计划单!"), itIcoExcl, this);
         return;
@@ -218,7 +219,8 @@ void TRejectPlanPanel::EnterDeadline(int ARow, const QString& AText) {
     QDate date;
     if (book.isEmpty() || !plan::ParseDeadlineText(AText, date))
         return;
-    plan::SaveDeadline(IsSupplierPlan ? SupplierId : QString(), book, date);
+    if (RejectPlanAccess)
+        RejectPlanAccess->SavePlanDeadline(IsSupplierPlan ? SupplierId : QString(), book, date);
     FData->SetRecNo(ARow + 1);
     FData->Edit();
     if (date.isValid())
@@ -237,7 +239,8 @@ void TRejectPlanPanel::EditRemark(int ARow) {
     if (!ShowMemo(QStringLiteral("备注"), 200, memo, false, this))
         return;
     memo = memo.left(200);
-    plan::SaveMemo(IsSupplierPlan ? SupplierId : QString(), book, memo);
+    if (RejectPlanAccess)
+        RejectPlanAccess->SavePlanMemo(IsSupplierPlan ? SupplierId : QString(), book, memo);
     FData->Edit();
     FData->FieldByName(kMemo).SetAsString(memo);
     FData->Post();

@@ -1,45 +1,8 @@
 #include "plans/RejectPlanRules.h"
 
-#include "database/uDBUtils.h"
-
 #include <QRegularExpression>
 
 namespace tessaro::plan {
-
-namespace {
-
-constexpr int kMemoLength = 200;
-
-QString PlanTable(const QString& ASupplierId) {
-    return ASupplierId.isEmpty() ? DataTable->GetT_PX_Reject_Plan() : DataTable->GetT_JH_Reject_Plan();
-}
-
-// The key of a plan row: the book, and for supplier plans the supplier too.
-QString KeyCondition(const QString& ASupplierId, TSqlParams& AParams, const QString& ABookId) {
-    AParams << ABookId;
-    if (ASupplierId.isEmpty())
-        return QStringLiteral(" WHERE lbook_id = :k1");
-    AParams << ASupplierId;
-    return QStringLiteral(" WHERE lbook_id = :k1 AND supplier_id = :k2");
-}
-
-} // namespace
-
-QString TickedIds(const Dataset& AData, const QString& AIdField) {
-    const int select = AData.FieldIndex(QStringLiteral("IsSelect"));
-    const int id = AData.FieldIndex(AIdField);
-    if (select < 0 || id < 0)
-        return QString();
-    QStringList ids;
-    for (int row = 0; row < AData.RecordCount(); ++row) {
-        const QVariant ticked = AData.ValueAt(row, select);
-        if (ticked.isNull() || ticked.toInt() == 0)
-            continue;
-        QString value = AData.ValueAt(row, id).toString().trimmed();
-        ids << "'" + value.replace(u'\'', QStringLiteral("''")) + "'";
-    }
-    return ids.join(u',');
-}
 
 void ClearNullSelection(Dataset& AData) {
     Field* select = AData.FindField(QStringLiteral("IsSelect"));
@@ -100,23 +63,6 @@ bool ParseDeadlineText(const QString& AText, QDate& ADate) {
     ADate = digits.match(text).hasMatch() ? QDate::fromString(text, QStringLiteral("yyyyMMdd"))
                                           : QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
     return ADate.isValid();
-}
-
-void SaveDeadline(const QString& ASupplierId, const QString& ABookId, const QDate& ADate) {
-    TSqlParams params;
-    QString set = QStringLiteral("reject_deadline = NULL");
-    if (ADate.isValid()) {
-        set = QStringLiteral("reject_deadline = :d");
-        params << ADate;
-    }
-    const QString where = KeyCondition(ASupplierId, params, ABookId);
-    DBAccess->ExcSql("UPDATE " + PlanTable(ASupplierId) + " SET " + set + where, params);
-}
-
-void SaveMemo(const QString& ASupplierId, const QString& ABookId, const QString& AMemo) {
-    TSqlParams params{AMemo.left(kMemoLength)};
-    const QString where = KeyCondition(ASupplierId, params, ABookId);
-    DBAccess->ExcSql("UPDATE " + PlanTable(ASupplierId) + " SET memo = :m" + where, params);
 }
 
 } // namespace tessaro::plan

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "Dataset.h"
-#include "forms/fmBaseForm.h"
-#include "grid/QVGrid.h"
+#include "pickers/fmSearchPickForm.h"
 
 #include <memory>
 
@@ -13,10 +11,9 @@ namespace tessaro {
 
 /// "选择供应商": picks an ERP supplier by name; 6 with SupplierId and SupplierName. Unless IsAll, it
 /// offers only suppliers without a return plan and opens the new supplier's plan detail on choosing.
-class TfrmPDASelectJhRejectSupplier : public TfrmBaseForm {
+class TfrmPDASelectJhRejectSupplier : public TfrmSearchPickForm {
 public:
     explicit TfrmPDASelectJhRejectSupplier(QWidget* AOwner = nullptr);
-    ~TfrmPDASelectJhRejectSupplier() override;
 
     bool IsAll = false;
     QString SupplierId;
@@ -27,20 +24,20 @@ public:
     TQVGrid* cxgrdSupplier = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
-    Dataset* SupplierData() const { return FData.get(); }
+    Dataset* SupplierData() const { return List(); }
 
     void FormShow() override;
-    void btnSearchClick();
-    void btnOKClick();
+    void btnSearchClick() { SearchList(); }
+    void btnOKClick() { PickRow(); }
 
 protected:
     virtual void Search(std::unique_ptr<Dataset>& AData, const QString& AName);
     /// After the choice is taken, before the picker closes.
     virtual void Chosen();
-    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
-private:
-    std::unique_ptr<Dataset> FData;
+    std::unique_ptr<Dataset> LoadList(const QString& AText) override;
+    std::vector<TGridColumn> ListColumns(const Dataset& AList) const override;
+    bool TakeRow(Dataset& AList) override;
 };
 
 /// The supplier picker of package management: any ERP supplier, nothing opened on choosing.

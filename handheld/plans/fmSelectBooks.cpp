@@ -1,5 +1,6 @@
 #include "plans/fmSelectBooks.h"
 
+#include "TickedRows.h"
 #include "boxes/BoxLayout.h"
 #include "boxes/MsgBoxUtils.h"
 #include "business/BookCorvell.h"
@@ -173,7 +174,7 @@ void TfrmSelectBooks::chkAllClick() {
 }
 
 void TfrmSelectBooks::btnOKClick() {
-    const QString ids = FData ? plan::TickedIds(*FData, QStringLiteral("h_id")) : QString();
+    const QString ids = FData ? QuotedIdList(TickedIds(*FData, QStringLiteral("h_id"))) : QString();
     if (ids.isEmpty()) {
         ShowMsgEx(QStringLiteral("请选择要添加的退货图书!"), itIcoExcl, this);
         return;

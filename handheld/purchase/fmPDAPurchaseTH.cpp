@@ -1,7 +1,9 @@
 #include "purchase/fmPDAPurchaseTH.h"
 
 #include "AccessManagerGlobals.h"
+#include "PDAPurchaseReturns.h"
 #include "THAccessUtils.h"
+#include "TickedRows.h"
 #include "boxes/MsgBoxUtils.h"
 #include "boxes/fmMemo.h"
 #include "boxes/fmSpecialShowModal.h"
@@ -11,7 +13,6 @@
 #include "database/uDBUtils_Dataset.h"
 #include "desktop/uFunctionUitls_Desktop.h"
 #include "packages/fmPDAPackageManage.h"
-#include "purchase/PDAPurchaseReturns.h"
 #include "purchase/fmPDAPurchaseTHDetail.h"
 #include "purchase/fmShowBoxByRadio.h"
 #include "uMsgUtils.h"
@@ -33,23 +34,6 @@ const QString kId = QStringLiteral("reject_id");
 void PostPending(Dataset& ARows) {
     if (ARows.State() != DatasetState::Browse)
         ARows.Post();
-}
-
-QStringList TickedIds(Dataset& ARows) {
-    QStringList ids;
-    for (ARows.First(); !ARows.Eof(); ARows.Next()) {
-        const Field* ticked = ARows.FindField(QStringLiteral("IsSelect"));
-        if (ticked && ticked->AsBoolean())
-            ids << ARows.FieldByName(kId).AsString().trimmed();
-    }
-    return ids;
-}
-
-QString Quoted(const QStringList& AIds) {
-    QStringList quoted;
-    for (const QString& id : AIds)
-        quoted << "'" + QString(id).replace(u'\'', QStringLiteral("''")) + "'";
-    return quoted.join(u',');
 }
 
 } // namespace
@@ -168,7 +152,7 @@ bool TfrmPDAPurchaseTH::CreateTable(const TRowFilter& AFilter, bool ACurrentOnly
         if (!ListData->IsEmpty())
             ids << ListData->FieldByName(kId).AsString().trimmed();
     } else {
-        ids = TickedIds(*ListData);
+        ids = TickedIds(*ListData, kId);
         if (ids.isEmpty()) {
             ShowMsgEx(QStringLiteral("请选择已清点的退货单！"), itIcoExcl, this);
             return false;
@@ -196,7 +180,8 @@ bool TfrmPDAPurchaseTH::CreateTable(const TRowFilter& AFilter, bool ACurrentOnly
             return;
         TDataSetPtr lines;
         if (THAccess)
-            THAccess->GetDetailPDAPurchaseTH(lines, ACurrentOnly ? ids.first() : Quoted(ids), ACurrentOnly);
+            THAccess->GetDetailPDAPurchaseTH(lines, ACurrentOnly ? ids.first() : QuotedIdList(ids),
+                                             ACurrentOnly);
         if (!lines)
             return;
         if (CreateTableWork->CreateTablePurchaseJH(*ListData, *lines, nullptr))
@@ -221,7 +206,7 @@ bool TfrmPDAPurchaseTH::DeleteTable() {
     if (!TfrmCustomerLoadForm::DeleteTable())
         return false;
     PostPending(*ListData);
-    const QStringList ids = TickedIds(*ListData);
+    const QStringList ids = TickedIds(*ListData, kId);
     if (ids.isEmpty()) {
         ShowMsgEx(QStringLiteral("\r\n请选择要删除的退货单！"), itIcoExcl, this);
         return false;

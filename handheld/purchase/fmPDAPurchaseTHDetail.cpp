@@ -1,13 +1,13 @@
 #include "purchase/fmPDAPurchaseTHDetail.h"
 
 #include "AccessManagerGlobals.h"
+#include "PDAPurchaseReturns.h"
 #include "THAccessUtils.h"
 #include "boxes/BoxLayout.h"
 #include "boxes/MsgBoxUtils.h"
 #include "export/ExcelExport.h"
 #include "export/fmExcelForm.h"
 #include "forms/FormGuard.h"
-#include "purchase/PDAPurchaseReturns.h"
 #include "purchase/fmDeletePkg.h"
 
 #include <QGridLayout>

@@ -1,10 +1,9 @@
 #include "returns/PDARejectReviewModel.h"
 
+#include "AccessManagerGlobals.h"
 #include "MessageRows.h"
 #include "NumberText.h"
 #include "business/BookCorvell.h"
-#include "database/uDBUtils.h"
-#include "uTableFuncUtils.h"
 
 namespace tessaro {
 
@@ -13,55 +12,6 @@ namespace {
 using namespace pda;
 
 const QString kItemId = QStringLiteral("ITEM_ID");
-
-// The columns a review edits; it writes nothing else, so what the handheld application or a list
-// wrote meanwhile stays.
-const QStringList& HeaderColumns() {
-    static const QStringList columns{QStringLiteral("Receiving_time"), QStringLiteral("postscript"),
-                                     QStringLiteral("TOTAL_SY"), QStringLiteral("TOTAL_MY"),
-                                     QStringLiteral("IsBook")};
-    return columns;
-}
-const QStringList& ClientColumns() {
-    static const QStringList columns{QStringLiteral("CLIENT_ID"), QStringLiteral("CLIENT_NAME")};
-    return columns;
-}
-// The line columns with the types their text values are cast to.
-const QList<TKeyedColumn>& LineColumns() {
-    static const QString number = QStringLiteral("DECIMAL(20, 7)");
-    static const QString integer = QStringLiteral("INTEGER");
-    static const QList<TKeyedColumn> columns{{QStringLiteral("confirm_amount"), number},
-                                             {QStringLiteral("confirm_discount"), {}},
-                                             {QStringLiteral("REJECT_AMOUNT"), number},
-                                             {QStringLiteral("DISCOUNT"), number},
-                                             {QStringLiteral("Memo"), {}},
-                                             {QStringLiteral("Book_State"), integer},
-                                             {QStringLiteral("IsProblem"), integer},
-                                             {QStringLiteral("BOOK_ID"), {}},
-                                             {QStringLiteral("BOOK_NAME"), {}},
-                                             {QStringLiteral("PRICE"), number},
-                                             {QStringLiteral("ErpActionTHAmount"), number},
-                                             {QStringLiteral("PXDiscount"), number}};
-    return columns;
-}
-
-TSqlBatchItem UpdateItem(const Dataset& AData, const QString& ATable, const QStringList& AColumns,
-                         const QStringList& AKeys) {
-    QStringList sets;
-    TSqlParams params;
-    for (const QString& column : AColumns) {
-        sets << column + QStringLiteral(" = :v") + QString::number(params.size());
-        params << AData.FieldByName(column).Value();
-    }
-    QStringList where;
-    for (const QString& key : AKeys) {
-        where << key + QStringLiteral(" = :k") + QString::number(params.size());
-        params << QVariant(AData.FieldByName(key).AsString());
-    }
-    return {QStringLiteral("UPDATE ") + ATable + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
-                QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
-            params};
-}
 
 QString Text(const Dataset& AData, const char* AField) {
     return AData.FieldByName(QLatin1String(AField)).AsString();
@@ -368,37 +318,9 @@ void TPDARejectReviewModel::SaveRows(bool AHeader, bool AClientToo, const QStrin
         FLines.Post();
     if (FHeader.State() != DatasetState::Browse)
         FHeader.Post();
-    QList<TSqlBatchItem> items;
-    if (AHeader && !FHeader.IsEmpty()) {
-        QStringList columns = HeaderColumns();
-        if (AClientToo)
-            columns += ClientColumns();
-        items << UpdateItem(FHeader, DataTable->GetKX_RECEIVE_REJECT(), columns,
-                            {QStringLiteral("REJECT_ID")});
-    }
-    // The lines go set-based, by their full key: item ids are unique only within a return.
-    TKeyedUpdate lines{DataTable->GetKX_RECEIVE_REJECT_ITEM(),
-                       {QStringLiteral("REJECT_ID"), QStringLiteral("ITEM_ID")},
-                       LineColumns(),
-                       {},
-                       {}};
-    const int current = FLines.RecNo();
-    {
-        const TControlsDisabledScope quiet(FLines);
-        for (FLines.First(); !FLines.Eof(); FLines.Next()) {
-            if (!AOnlyItem.isEmpty() && Text(FLines, "ITEM_ID") != AOnlyItem)
-                continue;
-            QVariantList row{Text(FLines, "REJECT_ID"), Text(FLines, "ITEM_ID")};
-            for (const TKeyedColumn& column : LineColumns())
-                row << FLines.FieldByName(column.Name).Value();
-            lines.Rows << row;
-        }
-        if (current > 0)
-            FLines.SetRecNo(current);
-    }
-    items << lines.Statements(CurrentSqlDialect());
-    if (!items.isEmpty())
-        DBAccess->ExcSqlBatch(items, true);
+    if (THAccess)
+        THAccess->SaveRejectReview(AHeader && !FHeader.IsEmpty() ? &FHeader : nullptr, AClientToo, FLines,
+                                   AOnlyItem);
 }
 
 void TPDARejectReviewModel::Cancel() const {
@@ -406,8 +328,8 @@ void TPDARejectReviewModel::Cancel() const {
         FLines.Cancel();
     if (FHeader.State() != DatasetState::Browse)
         FHeader.Cancel();
-    DBAccess->CancleDataSetByCurrent(FHeader, DataTable->GetKX_RECEIVE_REJECT());
-    DBAccess->CancleDataSet(FLines, DataTable->GetKX_RECEIVE_REJECT_ITEM());
+    if (THAccess)
+        THAccess->CancelRejectReview(&FHeader, &FLines);
 }
 
 } // namespace tessaro

@@ -1,6 +1,7 @@
 #include "returns/fmPDAPXReturnTable.h"
 
 #include "AccessManagerGlobals.h"
+#include "TickedRows.h"
 #include "boxes/MsgBoxUtils.h"
 #include "forms/FormGuard.h"
 #include "returns/fmPDAPXReturnDetail.h"
@@ -50,7 +51,8 @@ qintptr TfrmPDAPXReturnTable::WndProc(const TWindowMessage& AMessage) {
 void TfrmPDAPXReturnTable::btnDeleteClick() {
     if (FDeleting)
         return;
-    const QStringList ids = SelectedIds();
+    const QStringList ids =
+        ListData() ? TickedIds(*ListData(), QStringLiteral("TempUniqueID")) : QStringList();
     if (ids.isEmpty()) {
         ShowMsgEx(QStringLiteral("请选择要删除的回告单!"), itIcoExcl, this);
         return;

@@ -4,7 +4,6 @@
 #include "NumberText.h"
 #include "boxes/BoxLayout.h"
 #include "boxes/MsgBoxUtils.h"
-#include "database/uDBUtils.h"
 #include "database/uDBUtils_Dataset.h"
 #include "export/ExcelExport.h"
 #include "export/fmExcelForm.h"
@@ -344,14 +343,17 @@ void TfrmPDARejectReturnTable::CancelPending() {
     if (DetailData) {
         if (DetailData->State() != DatasetState::Browse)
             DetailData->Cancel();
-        RunGuarded(QStringLiteral("CancelDataSet"),
-                   [this] { DBAccess->CancleDataSet(*DetailData, DataTable->GetKX_RECEIVE_REJECT_ITEM()); });
+        RunGuarded(QStringLiteral("CancelDataSet"), [this] {
+            if (THAccess)
+                THAccess->CancelRejectReview(nullptr, DetailData);
+        });
     }
     if (HeaderData) {
         if (HeaderData->State() != DatasetState::Browse)
             HeaderData->Cancel();
         RunGuarded(QStringLiteral("CancelDataSet"), [this] {
-            DBAccess->CancleDataSetByCurrent(*HeaderData, DataTable->GetKX_RECEIVE_REJECT());
+            if (THAccess)
+                THAccess->CancelRejectReview(HeaderData, nullptr);
         });
     }
 }

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "Dataset.h"
-#include "forms/fmBaseForm.h"
-#include "grid/QVGrid.h"
+#include "pickers/fmSearchPickForm.h"
 
 #include <QTimer>
 #include <memory>
@@ -13,10 +11,9 @@ class QPushButton;
 namespace tessaro {
 
 /// Picks an ERP client for a return recorded on a handheld, searched by name.
-class TfrmPDASelectClient : public TfrmBaseForm {
+class TfrmPDASelectClient : public TfrmSearchPickForm {
 public:
     explicit TfrmPDASelectClient(QWidget* AOwner = nullptr);
-    ~TfrmPDASelectClient() override;
 
     QString ClientId;
     QString ClientName;
@@ -28,17 +25,21 @@ public:
     QPushButton* btnCancel = nullptr;
     /// Loads the list 500 ms after the form shows.
     QTimer tmrLoad;
-    Dataset* ClientData() const { return FData.get(); }
+    Dataset* ClientData() const { return List(); }
 
     void FormShow() override;
     /// Loads the clients whose name contains the typed text (all for an empty box).
     void btnSearchClick();
     /// Takes the current client; nothing happens without one.
-    void btnOKClick();
+    void btnOKClick() { PickRow(); }
+
+protected:
+    std::unique_ptr<Dataset> LoadList(const QString& AText) override;
+    std::vector<TGridColumn> ListColumns(const Dataset& AList) const override;
+    bool TakeRow(Dataset& AList) override;
 
 private:
-    std::unique_ptr<Dataset> FData;
-    QString FIdField, FNameField;
+    QString FIdField, FNameField, FAddressField, FContactField;
 };
 
 } // namespace tessaro

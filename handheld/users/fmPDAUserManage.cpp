@@ -1,6 +1,7 @@
 #include "users/fmPDAUserManage.h"
 
 #include "AccessManagerGlobals.h"
+#include "TickedRows.h"
 #include "boxes/MsgBoxUtils.h"
 #include "plans/RejectPlanRules.h"
 #include "users/fmPDAAddUser.h"
@@ -125,7 +126,7 @@ void TfrmPDAUserManage::EditUser(int ARow) {
 }
 
 void TfrmPDAUserManage::btnPassWordClick() {
-    const QString ids = FData ? plan::TickedIds(*FData, kUserId) : QString();
+    const QString ids = FData ? QuotedIdList(TickedIds(*FData, kUserId)) : QString();
     if (ids.isEmpty()) {
         ShowMsgEx(QStringLiteral("请选择要修改密码的用户!"), itIcoExcl, this);
         return;
@@ -136,7 +137,7 @@ void TfrmPDAUserManage::btnPassWordClick() {
 }
 
 void TfrmPDAUserManage::btnDeleteClick() {
-    const QString ids = FData ? plan::TickedIds(*FData, kUserId) : QString();
+    const QString ids = FData ? QuotedIdList(TickedIds(*FData, kUserId)) : QString();
     if (ids.isEmpty()) {
         ShowMsgEx(QStringLiteral("请选择要删除的PDA用户!"), itIcoExcl, this);
         return;

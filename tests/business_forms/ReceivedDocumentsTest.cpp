@@ -4,6 +4,7 @@
 #include "CreateTableWork.h"
 #include "ErpDBFixture.h"
 #include "MaxID.h"
+#include "TickedRows.h"
 #include "database/uDBUtils.h"
 #include "platform/uClientComUtils.h"
 #include "threads/BaseThread.h"
@@ -137,7 +138,7 @@ TEST_F(ReceivedDocumentsTest, TickedIdsAndWorkCopyFollowTheTicks) {
     list->Edit();
     list->FieldByName("IsSelect").SetAsBoolean(false);
     list->Post();
-    EXPECT_EQ(TReceivedDocuments::TickedIds(*list, "ORDER_ID"), QStringList{"O2"});
+    EXPECT_EQ(TickedIds(*list, "ORDER_ID"), QStringList{"O2"});
     Dataset work;
     TReceivedDocuments::FillWork(
         *list, work, [](const Dataset& ARows) { return ARows.FieldByName("IsSelect").AsBoolean(); });

@@ -350,6 +350,135 @@ TEST_F(BaseAccessTest, WorkbenchEditsReachOnlyTheNewDocumentsOfTheirKind) {
     }
 }
 
+TEST_F(BaseAccessTest, AMatchedBookIsStoredInItsLineOnlyAndTheDocumentMarkedDone) {
+    const QString orders = DataTable->GetKX_RECEIVE_ORDER();
+    const QString items = DataTable->GetKX_RECEIVE_ORDER_ITEM();
+    access.InsertData(orders, {"ORDER_ID", "IsBook"}, {"O1", 1});
+    access.InsertData(orders, {"ORDER_ID", "IsBook"}, {"O2", 1});
+    for (const auto& [order, item] :
+         std::vector<std::pair<QString, QString>>{{"O1", "1"}, {"O1", "2"}, {"O2", "1"}})
+        access.InsertData(items, {"ORDER_ID", "ITEM_ID", "IsProblem"}, {order, item, 2});
+    access.StoreLineBook(TReceiveKind::Order,
+                         TSqlFilter::Equal("ORDER_ID", "O1") && TSqlFilter::Equal("ITEM_ID", "2"),
+                         TSqlAssignments().Set("BOOK_ID", "B'7").Set("IsProblem", 1));
+    access.StoreLineBook(TReceiveKind::Order, TSqlFilter::Equal("ORDER_ID", "O2"), TSqlAssignments());
+    EXPECT_THROW(access.StoreLineBook(TReceiveKind::Order, {}, TSqlAssignments().Set("IsProblem", 1)),
+                 std::invalid_argument);
+    access.SetDocumentBooksDone(TReceiveKind::Order, "ORDER_ID", " O1 ");
+    std::unique_ptr<Dataset> lines;
+    access.GetData(lines, items, {});
+    lines->Sort("ORDER_ID;ITEM_ID");
+    QStringList stored;
+    for (lines->First(); !lines->Eof(); lines->Next())
+        stored << lines->FieldByName("BOOK_ID").AsString() + ':' + lines->FieldByName("IsProblem").AsString();
+    EXPECT_EQ(stored, (QStringList{":2", "B'7:1", ":2"}));
+    std::unique_ptr<Dataset> documents;
+    access.GetData(documents, orders, {});
+    documents->Sort("ORDER_ID");
+    EXPECT_EQ(documents->FieldByName("IsBook").AsInteger(), 0);
+    documents->Next();
+    EXPECT_EQ(documents->FieldByName("IsBook").AsInteger(), 1);
+}
+
+TEST_F(BaseAccessTest, TheDocumentsOfLinesAreReadOnceEachInTheirLayout) {
+    const QString allots = DataTable->GetKX_RECEIVE_ALLOT();
+    for (const char* id : {"A1", "A2", "A3"})
+        access.InsertData(allots, {"ALLOT_ID", "State"}, {id, 0});
+    Dataset lines;
+    lines.AddField("ALLOT_ID", FieldType::String, 20);
+    for (const char* id : {"A1", " a1 ", "A3", "", "O'1"})
+        lines.AppendRecord({id});
+    std::unique_ptr<Dataset> documents;
+    access.GetDocumentsOfLines(documents, TReceiveKind::Allot, lines);
+    ASSERT_TRUE(documents);
+    documents->Sort("ALLOT_ID");
+    QStringList ids;
+    for (documents->First(); !documents->Eof(); documents->Next())
+        ids << documents->FieldByName("ALLOT_ID").AsString();
+    EXPECT_EQ(ids, (QStringList{"A1", "A3"}));
+
+    lines.EmptyDataSet();
+    access.GetDocumentsOfLines(documents, TReceiveKind::Allot, lines);
+    ASSERT_TRUE(documents);
+    EXPECT_TRUE(documents->IsEmpty());
+    EXPECT_GE(documents->FieldIndex("State"), 0);
+}
+
+TEST_F(BaseAccessTest, TheMaintenanceCommandsClearOnlyTheirRowAndTheLogSearchMatchesTheTextAsItStands) {
+    // The seeded high-water row of the name and one more of another flag: both are cleared.
+    Direct(
+        "INSERT INTO zcd34.KX_CONTEXT_PARAM (PARAM_NAME, PARAM_VALUE, Flag) VALUES ('RECEIVE_PurView_HW', "
+        "'x', 99), "
+        "('Other', 'y', 99); INSERT INTO zcd34.KX_OtherSet (SetName, SetValue, Flag) VALUES ('UpSaleData', "
+        "'2024', 2), ('KeepMe', '9', 2); INSERT INTO zcd34.KX_UpdateInfo (UpdateName, UpdateValue) "
+        "VALUES ('A', 1), ('C', 1)");
+    access.ClearContextParam("RECEIVE_PurView_HW");
+    access.ClearOtherSetValue("UpSaleData");
+    const auto values = [&](const QString& ATable, const QString& AColumns, const TSqlFilter& AFilter = {}) {
+        std::unique_ptr<Dataset> rows;
+        access.GetDataEx(rows, ATable, AColumns, AFilter);
+        QStringList out;
+        for (rows->First(); !rows->Eof(); rows->Next())
+            out << rows->Fields(0).AsString() + '=' + rows->Fields(1).AsString();
+        out.sort();
+        return out;
+    };
+    EXPECT_EQ(values(DataTable->GetKX_CONTEXT_PARAM(), "PARAM_NAME, PARAM_VALUE",
+                     TSqlFilter::In("PARAM_NAME", QStringList{"RECEIVE_PurView_HW", "Other"})),
+              (QStringList{"Other=y", "RECEIVE_PurView_HW=", "RECEIVE_PurView_HW="}));
+    EXPECT_EQ(values(DataTable->GetKX_OtherSet(), "SetName, SetValue",
+                     TSqlFilter::In("SetName", QStringList{"UpSaleData", "KeepMe"})),
+              (QStringList{"KeepMe=9", "UpSaleData="}));
+    QStringList done = access.DoneUpdateNames({"A", "B", "C"});
+    done.sort();
+    EXPECT_EQ(done, (QStringList{"A", "C"}));
+
+    Direct("INSERT INTO zcd34.T_MSG_LOG (LOG_ID, MessageTitle, CREATE_TIME, MESSAGE) VALUES "
+           "('1', '100%', '2026-01-01 08:00', 'a'), ('2', '1000', '2026-01-02 08:00', 'b'), "
+           "('3', 'x_y', '2026-01-03 08:00', 'c'), ('4', 'xzy', '2026-01-04 08:00', 'd')");
+    const struct {
+        const char* text;
+        QDateTime from, before;
+        QStringList ids;
+    } cases[] = {
+        {"", {}, {}, {"4", "3", "2", "1"}},
+        {"%", {}, {}, {"1"}},
+        {"_", {}, {}, {"3"}},
+        {"",
+         QDateTime(QDate(2026, 1, 2), QTime(0, 0)),
+         QDateTime(QDate(2026, 1, 4), QTime(0, 0)),
+         {"3", "2"}},
+        {"' OR '1'='1", {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::unique_ptr<Dataset> rows;
+        access.GetLogRows(rows, DataTable->GetT_MSG_LOG(), c.from, c.before, "MessageTitle", c.text);
+        QStringList ids;
+        for (rows->First(); !rows->Eof(); rows->Next())
+            ids << rows->FieldByName("LOG_ID").AsString();
+        EXPECT_EQ(ids, c.ids);
+    }
+
+    Direct(
+        "INSERT INTO zcd34.T_Error_LOG (LOG_ID, CREATE_TIME, Flag) VALUES ('sent', '2025-12-01 08:00', 1), "
+        "('unsent', '2025-12-01 08:00', 0)");
+    access.DeleteOldLogs(QDateTime(QDate(2026, 1, 3), QTime(0, 0)),
+                         QDateTime(QDate(2026, 1, 1), QTime(0, 0)));
+    EXPECT_EQ(values(DataTable->GetT_MSG_LOG(), "LOG_ID, MessageTitle"), (QStringList{"3=x_y", "4=xzy"}));
+    EXPECT_EQ(values(DataTable->GetT_Error_LOG(), "LOG_ID, Flag"), (QStringList{"unsent=0"}));
+}
+
+TEST_F(BaseAccessTest, ABookMappingIsFoundByItsPlatformBook) {
+    access.InsertData(DataTable->GetKX_BOOK_MAPPING(), {"LBOOK_ID", "RBOOK_ID", "Company_ID"},
+                      {"L1", "R1", "C1"});
+    access.InsertData(DataTable->GetKX_BOOK_MAPPING(), {"LBOOK_ID", "RBOOK_ID", "Company_ID"},
+                      {"L2", "R1", "C1"});
+    EXPECT_TRUE(access.HasBookMapping("R1"));
+    EXPECT_FALSE(access.HasBookMapping("R2"));
+    EXPECT_FALSE(access.HasBookMapping("' OR '1'='1"));
+}
+
 TEST_F(BaseAccessTest, StateFlagsAreReadForThePartnersTheUserMaySee) {
     const QString allots = DataTable->GetKX_RECEIVE_ALLOT();
     access.InsertData(allots, {"ALLOT_ID", "NetSupplier_ID", "State"}, {"A1", "N1", 0});

@@ -60,6 +60,31 @@ protected:
     TCheckUpAccountRet ret;
 };
 
+TEST_F(CheckUpAccountTest, TheEmptyLayoutsOpenEditableAndARemarkGoesOnlyToAStoredStatement) {
+    TDataSetPtr emptyMaster, emptyDetail;
+    access.GetEmptyAccountData(emptyMaster, emptyDetail);
+    ASSERT_TRUE(emptyMaster && emptyDetail);
+    EXPECT_TRUE(emptyMaster->IsEmpty());
+    EXPECT_GE(emptyMaster->FieldIndex("Memo"), 0);
+    EXPECT_GE(emptyDetail->FieldIndex("AccountID"), 0);
+    emptyMaster->Append();
+    emptyMaster->FieldByName("AccountID").SetAsString("A1");
+    emptyMaster->Post();
+
+    access.InsertData(DataTable->GetKX_CheckUpAccount(), {"AccountID", "Memo"}, {"A1", "old"});
+    access.InsertData(DataTable->GetKX_CheckUpAccount(), {"AccountID", "Memo"}, {"A2", "keep"});
+    EXPECT_TRUE(access.SaveAccountMemo("A1", "O'Neil 对账"));
+    EXPECT_FALSE(access.SaveAccountMemo("NOPE", "x"));
+    EXPECT_FALSE(access.SaveAccountMemo("' OR '1'='1", "x"));
+    TDataSetPtr stored;
+    access.GetData(stored, DataTable->GetKX_CheckUpAccount(), {});
+    stored->Sort("AccountID");
+    QStringList memos;
+    for (stored->First(); !stored->Eof(); stored->Next())
+        memos << stored->FieldByName("Memo").AsString();
+    EXPECT_EQ(memos, (QStringList{"O'Neil 对账", "keep"}));
+}
+
 TEST_F(CheckUpAccountTest, ClientBuildTotalsEachDocumentOnce) {
     Build("L01");
     ASSERT_EQ(master->RecordCount(), 1);

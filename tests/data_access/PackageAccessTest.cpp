@@ -220,5 +220,46 @@ TEST_F(PackageAccessTest, APackageGoesWithItsLinesOrNotAtAll) {
     EXPECT_TRUE(errorLog().contains("DeletePackageManage"));
 }
 
+TEST_F(PackageAccessTest, OnlyPackagesOfAReturnNotYetCreatedAreHeld) {
+    const QString rejects = DataTable->GetKX_Send_Reject();
+    DBAccess->ExcSql("INSERT INTO " + rejects + " (reject_id, total_status) VALUES ('R1', 0), ('R2', 1)",
+                     TSqlParams{});
+    DBAccess->ExcSql("UPDATE " + pkgs + " SET reject_id = 'R1' WHERE pkg_id = 'P1'", TSqlParams{});
+    DBAccess->ExcSql("UPDATE " + pkgs + " SET reject_id = 'R2' WHERE pkg_id = 'P2'", TSqlParams{});
+    EXPECT_EQ(access.HeldPackages({"P1", "P2", "P3", "O'1"}), QStringList{"P1"});
+    EXPECT_TRUE(access.HeldPackages({}).isEmpty());
+    const struct {
+        const char* reject;
+        bool open;
+    } cases[] = {{"R1", true}, {"R2", false}, {"R9", false}, {"' OR '1'='1", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reject);
+        EXPECT_EQ(access.IsOpenReturn(c.reject), c.open);
+    }
+}
+
+TEST_F(PackageAccessTest, TheDetailStoresItsOwnColumnsAndAmountsAndDeletesOneLine) {
+    // The handheld application checks the package meanwhile: its columns stay.
+    DBAccess->ExcSql("UPDATE " + pkgs + " SET checker_name = '丙' WHERE pkg_id = 'P1'", TSqlParams{});
+    access.SavePackageEdit({"P1", "F002", "商务印书馆", 1, "加急", {{"I1", 7}, {"I3", 0}}});
+    EXPECT_EQ(stored("P1",
+                     "supplier_id || '|' || supplier_name || '|' || ship_status || '|' || memo || '|' || "
+                     "checker_name"),
+              "F002|商务印书馆|1|加急|丙");
+    const auto amounts = DBAccess->OpenDataSet(
+        "SELECT item_id, book_amount FROM " + items + " WHERE pkg_id = 'P1' ORDER BY item_id", TSqlParams{});
+    EXPECT_EQ(column(*amounts, "book_amount"), (QStringList{"7", "3", "0"}));
+    EXPECT_EQ(stored("P2", "supplier_id || '|' || COALESCE(memo, '')"), "F001|");
+
+    access.DeletePackageItem("I2");
+    access.DeletePackageItem("x' OR '1'='1");
+    EXPECT_EQ(lineCount(), 4);
+    std::unique_ptr<Dataset> lines;
+    access.GetPackageitems(lines, "P1");
+    QStringList left = column(*lines, "item_id");
+    left.sort();
+    EXPECT_EQ(left, (QStringList{"I1", "I3"}));
+}
+
 } // namespace
 } // namespace tessaro::test

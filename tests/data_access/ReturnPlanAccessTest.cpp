@@ -70,6 +70,27 @@ TEST_F(ReturnPlanAccessTest, ASuppliersPlanChangesNoOtherSuppliersRows) {
     EXPECT_EQ(clientPlan(), QStringList({"B0002:" + today}));
 }
 
+TEST_F(ReturnPlanAccessTest, OneRowsDeadlineAndRemarkAreStoredByItsKey) {
+    access.AddRejectPlan("B0001,B0002");
+    access.AddJhRejectBook("B0001", "F001");
+    access.AddJhRejectBook("B0001", "F002");
+    access.SavePlanDeadline("", "B0001", QDate(2099, 1, 2));
+    access.SavePlanDeadline("F002", "B0001", QDate());
+    EXPECT_EQ(clientPlan(), QStringList({"B0001:2099-01-02", "B0002:" + today}));
+    EXPECT_EQ(rows("SELECT supplier_id || ':' || COALESCE(CAST(reject_deadline AS text), 'null') AS r FROM " +
+                   DataTable->GetT_JH_Reject_Plan() + " ORDER BY supplier_id"),
+              QStringList({"F001:" + today, "F002:null"}));
+
+    access.SavePlanMemo("F001", "B0001", QString(250, u'注'));
+    access.SavePlanMemo("", "B0002", "O'Neil");
+    EXPECT_EQ(rows("SELECT supplier_id || ':' || length(COALESCE(memo, '')) AS r FROM " +
+                   DataTable->GetT_JH_Reject_Plan() + " ORDER BY supplier_id"),
+              QStringList({"F001:200", "F002:0"}));
+    EXPECT_EQ(rows("SELECT lbook_id || ':' || COALESCE(memo, '') AS r FROM " +
+                   DataTable->GetT_PX_Reject_Plan() + " ORDER BY lbook_id"),
+              QStringList({"B0001:", "B0002:O'Neil"}));
+}
+
 TEST_F(ReturnPlanAccessTest, ADeadlineMustBeEightDigitsOfARealDate) {
     access.AddRejectPlan("B0001");
     for (const char* bad : {"20140230", "2014-02-28", "201402281", "abcdefgh", ""}) {

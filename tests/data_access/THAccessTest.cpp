@@ -232,6 +232,63 @@ TEST_F(THAccessTest, HandheldPurchaseReturnsCountPackagesAndListPackedBooks) {
     EXPECT_EQ(column(*byId, "erp_reject_no"), QStringList({"JT-2"}));
 }
 
+TEST_F(THAccessTest, AReviewWritesOnlyItsColumnsByTheFullLineKeyAndCancelPutsTheReadValuesBack) {
+    addReject("R1", "2024-03-01");
+    addReject("R2", "2024-03-01");
+    addLine("R1", "1");
+    addLine("R1", "2");
+    addLine("R2", "1");
+    std::unique_ptr<Dataset> header, lines;
+    access.GetData(header, rejects, TSqlFilter::Equal("REJECT_ID", "R1"));
+    access.GetData(lines, items, TSqlFilter::Equal("REJECT_ID", "R1"));
+    lines->Sort("ITEM_ID");
+    // The handheld application writes a column the review does not edit meanwhile.
+    DBAccess->ExcSql("UPDATE " + rejects + " SET total_status = 5", TSqlParams{});
+    header->Edit();
+    header->FieldByName("postscript").SetAsString("O'Neil");
+    header->FieldByName("CLIENT_NAME").SetAsString("新客户");
+    header->FieldByName("total_status").SetAsInteger(9);
+    header->Post();
+    for (lines->First(); !lines->Eof(); lines->Next()) {
+        lines->Edit();
+        lines->FieldByName("Memo").SetAsString("备注" + lines->FieldByName("ITEM_ID").AsString());
+        lines->Post();
+    }
+    lines->SetRecNo(2);
+    access.SaveRejectReview(header.get(), false, *lines, "2");
+    EXPECT_EQ(lines->RecNo(), 2);
+    const auto stored = [&](const QString& sql) {
+        const auto rows = DBAccess->OpenDataSet(sql, TSqlParams{});
+        QStringList out;
+        for (rows->First(); !rows->Eof(); rows->Next())
+            out << rows->Fields(0).AsString();
+        return out;
+    };
+    EXPECT_EQ(
+        stored("SELECT REJECT_ID || ':' || COALESCE(postscript, '') || ':' || COALESCE(CLIENT_NAME, '') || "
+               "':' || total_status FROM " +
+               rejects + " ORDER BY REJECT_ID"),
+        (QStringList{"R1:O'Neil::5", "R2:::5"}));
+    EXPECT_EQ(stored("SELECT REJECT_ID || ITEM_ID || ':' || COALESCE(Memo, '') FROM " + items +
+                     " ORDER BY REJECT_ID, ITEM_ID"),
+              (QStringList{"R11:", "R12:备注2", "R21:"}));
+    access.SaveRejectReview(header.get(), true, *lines);
+    EXPECT_EQ(stored("SELECT COALESCE(CLIENT_NAME, '') FROM " + rejects + " WHERE REJECT_ID = 'R1'"),
+              QStringList{"新客户"});
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM " + items + " WHERE Memo LIKE '备注%'"), QStringList{"2"});
+
+    header->Edit();
+    header->FieldByName("postscript").SetAsString("改了");
+    header->Post();
+    lines->First();
+    lines->Edit();
+    lines->FieldByName("Memo").SetAsString("改了");
+    lines->Post();
+    access.CancelRejectReview(header.get(), lines.get());
+    EXPECT_TRUE(header->FieldByName("postscript").AsString().isEmpty());
+    EXPECT_TRUE(lines->FieldByName("Memo").AsString().isEmpty());
+}
+
 TEST_F(THAccessTest, AcknowledgementUploadTracesRequestAndReply) {
     addReject("A1", "2024-01-01 00:00:00");
     addLine("A1", "I1");

@@ -228,10 +228,10 @@ void shootPickers(Gallery& AGallery, bool AErp) {
         AGallery.Shoot(*list, "picker-list");
     }
     if (AErp) {
-        auto suppliers = NewForm<TfrmSelectFactoryByLocal>();
-        AGallery.Shoot(*suppliers, "picker-erp-supplier");
         ClientBussiness = std::make_unique<erp::TClientBussiness>();
         FactoryBussiness = std::make_unique<erp::TFactoryBussiness>();
+        auto suppliers = NewForm<TfrmSelectFactoryByLocal>();
+        AGallery.Shoot(*suppliers, "picker-erp-supplier");
         ErpAppType = "2";
         for (const int mode : {0, 1}) {
             auto partners = NewForm<TfrmSelectClientByLocal>();

@@ -1,4 +1,5 @@
 #include "ErpDBFixture.h"
+#include "FactoryBussiness.h"
 #include "ModalSupport.h"
 #include "pickers/fmSelectFactoryByLocal.h"
 #include "pickers/fmSelectForm.h"
@@ -220,7 +221,17 @@ TEST(PickersTest, TheFolderPickerReturnsTheChosenFolder) {
     }
 }
 
-class SupplierPickerTest : public ErpDBFixture {};
+class SupplierPickerTest : public ErpDBFixture {
+protected:
+    void SetUp() override {
+        ErpDBFixture::SetUp();
+        FactoryBussiness = std::make_unique<erp::TFactoryBussiness>();
+    }
+    void TearDown() override {
+        FactoryBussiness.reset();
+        ErpDBFixture::TearDown();
+    }
+};
 
 TEST_F(SupplierPickerTest, TheBoxesNarrowTheSuppliersAndOkReturnsIdAndName) {
     auto form = NewForm<TfrmSelectFactoryByLocal>();

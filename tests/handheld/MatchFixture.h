@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccessManagerGlobals.h"
 #include "BookBussiness.h"
 #include "CommonFunction.h"
 #include "ErpDBFixture.h"
@@ -39,6 +40,7 @@ protected:
         Direct("insert into zcd34.KX_StandBookISBN (BookID, BookName, ISBN) values ('T004', '别的书', "
                "'9787020090006')");
         BookBussiness = std::make_unique<erp::TBookBussiness>();
+        BaseAccess = std::make_unique<TBaseAccess>();
         m_dispatcher = std::make_shared<TQtWindowMessageDispatcher>();
         SetWindowMessageDispatcher(m_dispatcher);
     }
@@ -46,6 +48,7 @@ protected:
         SetWindowMessageDispatcher(nullptr);
         m_dispatcher.reset();
         BookBussiness.reset();
+        BaseAccess.reset();
         UserEnvir.ERPTypeCode.clear();
         ErpDBFixture::TearDown();
     }

@@ -3,6 +3,7 @@
 #include "BookBussiness.h"
 #include "ErpDBFixture.h"
 #include "FactoryBussiness.h"
+#include "TickedRows.h"
 #include "boxes/MsgBoxUtils.h"
 #include "boxes/fmMemo.h"
 #include "plans/HandheldReturnForms.h"
@@ -26,7 +27,7 @@
 namespace tessaro::test {
 namespace {
 
-TEST(RejectPlanRules, TickedIdsAreQuotedAndOnlyTicked) {
+TEST(RejectPlanRules, TickedBookIdsAreQuotedAndOnlyTicked) {
     Dataset data;
     data.AddField("IsSelect", FieldType::Integer);
     data.AddField("lbook_id", FieldType::String, 20);
@@ -34,9 +35,9 @@ TEST(RejectPlanRules, TickedIdsAreQuotedAndOnlyTicked) {
     data.AppendRecord({0, "B0002"});
     data.AppendRecord({QVariant(), "B0003"});
     data.AppendRecord({1, "O'1"});
-    EXPECT_EQ(plan::TickedIds(data, "lbook_id"), "'B0001','O''1'");
+    EXPECT_EQ(QuotedIdList(TickedIds(data, "lbook_id")), "'B0001','O''1'");
     data.DeleteWhere([](const Dataset& AData) { return AData.FieldByName("IsSelect").AsInteger() == 1; });
-    EXPECT_EQ(plan::TickedIds(data, "lbook_id"), "");
+    EXPECT_EQ(QuotedIdList(TickedIds(data, "lbook_id")), "");
 }
 
 TEST(RejectPlanRules, DeadlineCellTexts) {

@@ -1,5 +1,6 @@
 #include "DelLogThread.h"
 
+#include "AccessManagerGlobals.h"
 #include "LocalDBFixture.h"
 
 #include <QDir>
@@ -21,7 +22,17 @@ TEST(DeleteTraceFolders, OnlyDayFoldersBeforeTheCutoffGo) {
               QStringList({"2026-01-01.xml", "2026-02-01", "2026-13-01", "notes"}));
 }
 
-using DelLogThreadTest = LocalDBFixture;
+class DelLogThreadTest : public LocalDBFixture {
+protected:
+    void SetUp() override {
+        LocalDBFixture::SetUp();
+        BaseAccess = std::make_unique<TBaseAccess>();
+    }
+    void TearDown() override {
+        BaseAccess.reset();
+        LocalDBFixture::TearDown();
+    }
+};
 
 TEST_F(DelLogThreadTest, OldLogsGoButNoUnsentReport) {
     QTemporaryDir home;

@@ -1,5 +1,6 @@
 // Renders the registration, recovery and maintenance windows offscreen into PNG files.
 //   OrdwickMaintenanceGallery <output folder>
+#include "AccessManagerGlobals.h"
 #include "ApplicationConsole.h"
 #include "GalleryShooter.h"
 #include "MainFormMaintenance.h"
@@ -128,6 +129,7 @@ void ShootTools(Gallery& AGallery, TestDatabase* ADatabase) {
                     soci::use(id), soci::use(title), soci::use(message);
             }
     }
+    BaseAccess = std::make_unique<TBaseAccess>();
     {
         const auto viewer = NewForm<TfrmErrorInfo>();
         viewer->show();
@@ -146,6 +148,7 @@ void ShootTools(Gallery& AGallery, TestDatabase* ADatabase) {
         console->btnQueryClick();
         AGallery.Shoot(*console, "TfrmSql");
     }
+    BaseAccess.reset();
 }
 
 /// The main window with every hidden control revealed by its chords, the help menu beside it.

@@ -2,6 +2,7 @@
 
 #include "Definition.h"
 #include "SqlScript.h"
+#include "database/CompanySchemaSetUp.h"
 #include "database/LocalSchemaProvider.h"
 #include "database/OtherSetTable.h"
 #include "database/SqlRunner.h"
@@ -29,15 +30,6 @@ TConnectionValues ValuesOf(const TSetUpServer& AServer, const QString& ADataBase
     values.Password = AServer.PassWord;
     values.Database = ADataBase;
     return values;
-}
-
-/// The local database as the set-up dialog places it: own schema, or prefixed tables in the ERP one.
-LocalSchemaProvider CurrentProvider() {
-    const SqlDialect& dialect = CurrentSqlDialect();
-    QString place = dialect.tablePrefix(DataTable->GetDataBaseName(), DataBaseName);
-    while (place.endsWith(u'.'))
-        place.chop(1);
-    return LocalSchemaProvider(dialect, place, DataTable->GetDataTablePreName());
 }
 
 const QString kAddDataBaseID = QStringLiteral("AddDataBaseID");
@@ -83,7 +75,7 @@ void CreateLocalDatabase(const TLocalSeed& ASeed) {
     const TPooledConn conn;
     soci::session& session = conn.Session();
     session << "set client_min_messages = warning";
-    const LocalSchemaProvider provider = CurrentProvider();
+    const LocalSchemaProvider provider = CompanySchemaProvider();
     provider.apply(makeSociRunner(session));
 
     QStringList statements{

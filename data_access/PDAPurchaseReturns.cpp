@@ -1,8 +1,8 @@
-#include "purchase/PDAPurchaseReturns.h"
+#include "PDAPurchaseReturns.h"
 
+#include "AccessBaseUtils.h"
+#include "AccessCallUtils.h"
 #include "MessageRows.h"
-#include "SqlFilter.h"
-#include "database/uDBUtils.h"
 #include "logs/uFunctionUitls_ServerTime.h"
 
 #include <stdexcept>
@@ -20,23 +20,19 @@ double Number(const Dataset& ARows, const char* AField) {
     return Text(ARows, AField).toDouble();
 }
 
-/// The statement with its condition appended, markers numbered.
-TSqlBatchItem Statement(const QString& ASql, const TSqlParams& AParams, const TSqlFilter& AWhere) {
-    const TSqlFragment where = AWhere.Render();
-    return {NumberSqlMarkers(ASql + QStringLiteral(" WHERE ") + where.Sql), AParams + where.Params};
+TSqlAssignments Released() {
+    return TSqlAssignments().Set("reject_id", QString()).Set("ship_status", 0);
 }
 
-QStringList OpenIds(soci::session& ASession, const QStringList& AIds) {
-    const TSqlFragment where =
-        (TSqlFilter::In("reject_id", AIds) && TSqlFilter::Equal("total_status", 0)).Render();
-    const auto rows = DBAccess->OpenDataSet(ASession,
-                                            NumberSqlMarkers(QStringLiteral("SELECT reject_id FROM ") +
-                                                             DataTable->GetKX_Send_Reject() +
-                                                             QStringLiteral(" WHERE ") + where.Sql),
-                                            where.Params);
+QStringList OpenIds(soci::session& ASession, const SqlDialect& ADialect, const QStringList& AIds) {
     QStringList open;
-    for (rows->First(); !rows->Eof(); rows->Next())
-        open << rows->Fields(0).AsString().trimmed();
+    for (const TSqlBatchItem& select : TAccessBase::SelectStatements(
+             ADialect, DataTable->GetKX_Send_Reject(), QStringLiteral("reject_id"),
+             TSqlFilter::In("reject_id", AIds) && TSqlFilter::Equal("total_status", 0))) {
+        const auto rows = DBAccess->OpenDataSet(ASession, select.Sql, select.Params);
+        for (rows->First(); !rows->Eof(); rows->Next())
+            open << rows->Fields(0).AsString().trimmed();
+    }
     return open;
 }
 
@@ -77,18 +73,20 @@ TPDAPurchaseReturns::RemovePackages(const QString& ARejectId, const QStringList&
     {
         TPooledConn conn;
         TSessionTransaction transaction(conn.Session());
-        if (OpenIds(conn.Session(), {id}).isEmpty())
+        if (OpenIds(conn.Session(), conn.Dialect(), {id}).isEmpty())
             throw std::runtime_error(QStringLiteral("退货单已生成或已删除，不能移除包。").toStdString());
         const TSqlFilter own = TSqlFilter::Equal("reject_id", id) && TSqlFilter::In("pkg_no", APkgNos);
-        const QList<TSqlBatchItem> statements{
-            Statement(QStringLiteral("DELETE FROM ") + DataTable->GetKX_Send_Reject_Item(), {}, own),
-            Statement(QStringLiteral("UPDATE ") + DataTable->GetKX_Send_Reject_PKG() +
-                          QStringLiteral(" SET reject_id = ?, ship_status = ?"),
-                      {QString(), 0}, own),
-            Statement(QStringLiteral("UPDATE ") + DataTable->GetKX_Send_Reject() +
-                          QStringLiteral(" SET book_amount = ?, total_sy = ?, total_my = ?"),
-                      {totals.Amount, totals.Money, totals.Money},
-                      TSqlFilter::Equal("reject_id", id) && TSqlFilter::Equal("total_status", 0))};
+        const QList<TSqlBatchItem> statements =
+            access::DeleteStatements(DataTable->GetKX_Send_Reject_Item(), own) +
+            TAccessBase::UpdateStatements(conn.Dialect(), DataTable->GetKX_Send_Reject_PKG(), Released(),
+                                          own) +
+            TAccessBase::UpdateStatements(conn.Dialect(), DataTable->GetKX_Send_Reject(),
+                                          TSqlAssignments()
+                                              .Set("book_amount", totals.Amount)
+                                              .Set("total_sy", totals.Money)
+                                              .Set("total_my", totals.Money),
+                                          TSqlFilter::Equal("reject_id", id) &&
+                                              TSqlFilter::Equal("total_status", 0));
         DBAccess->ExcSqlBatch(conn.Session(), conn.Dialect(), statements);
         transaction.Commit();
     }
@@ -111,28 +109,25 @@ QStringList TPDAPurchaseReturns::DeleteReturns(const QStringList& AIds, bool ARe
     TPooledConn conn;
     TSessionTransaction transaction(conn.Session());
     // A return created meanwhile stays: its packages are in an ERP document.
-    const QStringList open = OpenIds(conn.Session(), AIds);
+    const QStringList open = OpenIds(conn.Session(), conn.Dialect(), AIds);
     if (open.isEmpty())
         return {};
     QList<TSqlBatchItem> statements;
     if (AReleasePackages)
-        statements << Statement(QStringLiteral("UPDATE ") + DataTable->GetKX_Send_Reject_PKG() +
-                                    QStringLiteral(" SET reject_id = ?, ship_status = ?"),
-                                {QString(), 0}, TSqlFilter::In("reject_id", open));
-    statements << Statement(QStringLiteral("UPDATE ") + DataTable->GetKX_Send_Reject() +
-                                QStringLiteral(" SET total_status = ?, update_time = ?"),
-                            {1, now.toQDateTime()},
-                            TSqlFilter::In("reject_id", open) && TSqlFilter::Equal("total_status", 0));
+        statements << TAccessBase::UpdateStatements(conn.Dialect(), DataTable->GetKX_Send_Reject_PKG(),
+                                                    Released(), TSqlFilter::In("reject_id", open));
+    statements << TAccessBase::UpdateStatements(
+        conn.Dialect(), DataTable->GetKX_Send_Reject(),
+        TSqlAssignments().Set("total_status", 1).Set("update_time", now.toQDateTime()),
+        TSqlFilter::In("reject_id", open) && TSqlFilter::Equal("total_status", 0));
     DBAccess->ExcSqlBatch(conn.Session(), conn.Dialect(), statements);
     transaction.Commit();
     return open;
 }
 
 void TPDAPurchaseReturns::SaveMemo(const QString& ARejectId, const QString& AMemo) {
-    const TSqlBatchItem statement = Statement(QStringLiteral("UPDATE ") + DataTable->GetKX_Send_Reject() +
-                                                  QStringLiteral(" SET memo = ?"),
-                                              {AMemo}, TSqlFilter::Equal("reject_id", ARejectId.trimmed()));
-    DBAccess->ExcSql(statement.Sql, statement.Params);
+    TAccessBase().UpdateData(DataTable->GetKX_Send_Reject(), TSqlAssignments().Set("memo", AMemo),
+                             TSqlFilter::Equal("reject_id", ARejectId.trimmed()));
 }
 
 } // namespace tessaro
