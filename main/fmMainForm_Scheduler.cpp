@@ -211,9 +211,7 @@ void TfrmMainForm::tmrScanTimer() {
 
 void TfrmMainForm::GetNoMatchCountAutoThread() {
     try {
-        auto thread = std::make_unique<TAutoUpOrLoadThread>();
-        thread->IsGetDealInfo = true;
-        StartThread(std::move(thread));
+        StartThread(std::make_unique<TAutoUpOrLoadThread>(TAutoUpOrLoadOptions{.GetDealInfo = true}));
     } catch (const std::exception& e) {
         CreateErrorLogInfo(nullptr, RandomLogId(QStringLiteral("GetNoMatchCountAutoThread")),
                            QStringLiteral("tmrGetNoMatchCountScan2Timer"), QStringLiteral("取得未处理数据"),

@@ -30,7 +30,7 @@ void LaunchGuarded(std::unique_ptr<TBaseThread> AThread, const QString& ACaption
 }
 
 std::unique_ptr<TAutoUpOrLoadThread> JobThread(bool AIsUpStockInfo = false) {
-    return std::make_unique<TAutoUpOrLoadThread>(false, AIsUpStockInfo);
+    return std::make_unique<TAutoUpOrLoadThread>(TAutoUpOrLoadOptions{.UpStockInfo = AIsUpStockInfo});
 }
 
 std::unique_ptr<TUpDataThread> MaintenanceThread(int AMode) {
