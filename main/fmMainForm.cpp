@@ -11,7 +11,7 @@
 #include "caption/CaptionImg.h"
 #include "company/fmCompanyFirstPage.h"
 #include "desktop/uFunctionUitls_Desktop.h"
-#include "fmOtherSet.h"
+#include "erplink/fmOtherSet.h"
 #include "fmUpOrLoadFunction.h"
 #include "forms/FormGuard.h"
 #include "forms/QVPageControl.h"
