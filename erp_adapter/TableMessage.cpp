@@ -21,7 +21,7 @@ QString ByVersion(const QString& AFull, const QString& ALow) {
 QString TTableMessage::GetCreatePXMessage() {
     const QString companyType = LogInInfo.companyType;
     const QString orderType = OrderType.get();
-    if (companyType == QLatin1String("3"))
+    if (IsRetailStore(companyType))
         return {};
     QString menu;
     if (orderType == QLatin1String("1"))
@@ -31,9 +31,9 @@ QString TTableMessage::GetCreatePXMessage() {
     const QString opening = IsLowVersion ? QStringLiteral("    请到《Halvorin》的 批销管理 →")
                                          : QStringLiteral("    请到《Halvorin》的 批销中心 →");
     QString closing;
-    if (companyType == QLatin1String("1"))
+    if (IsPublisher(companyType))
         closing = QStringLiteral("    处理完成后，通过Tessaro的 批销单 发送给客户");
-    else if (companyType == QLatin1String("2"))
+    else if (IsWholesaler(companyType))
         closing = QStringLiteral("    处理完成后，通过Tessaro的 发送的批销单 发送给客户");
     return opening + menu + QStringLiteral(" 进行批销处理") + QStringLiteral("\r\n\r\n") + closing;
 }

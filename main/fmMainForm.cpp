@@ -11,7 +11,7 @@
 #include "caption/CaptionImg.h"
 #include "company/fmCompanyFirstPage.h"
 #include "desktop/uFunctionUitls_Desktop.h"
-#include "fmOtherSet.h"
+#include "erplink/fmOtherSet.h"
 #include "fmUpOrLoadFunction.h"
 #include "forms/FormGuard.h"
 #include "forms/QVPageControl.h"
@@ -397,7 +397,7 @@ void TfrmMainForm::LayoutToolButtons() {
     };
     place(btnClose);
     place(btnClient);
-    const bool publisher = LogInInfo.companyType == u"1";
+    const bool publisher = IsPublisher(LogInInfo.companyType);
     cxbtnBookOrder->setVisible(!publisher && FShown ? true : !publisher);
     cxbtnBkAlreadyOrder->setVisible(!publisher);
     if (!publisher) {
@@ -421,11 +421,11 @@ void TfrmMainForm::resizeEvent(QResizeEvent* AEvent) {
 }
 
 QString TfrmMainForm::CompanyTypeText(const QString& ACompanyType) {
-    if (ACompanyType == u"1")
+    if (IsPublisher(ACompanyType))
         return QStringLiteral("(出版商)");
-    if (ACompanyType == u"2")
+    if (IsWholesaler(ACompanyType))
         return QStringLiteral("(中盘商)");
-    if (ACompanyType == u"3")
+    if (IsRetailStore(ACompanyType))
         return QStringLiteral("(零售商)");
     return {};
 }

@@ -202,19 +202,17 @@ void TfrmMainForm::tmrScanTimer() {
     const QString type = LogInInfo.companyType;
     if (!MainFormFunc)
         return;
-    if (isDue(TScanJob::UpBook) && type != u"3")
+    if (isDue(TScanJob::UpBook) && !IsRetailStore(type))
         MainFormFunc->AutoUpBook();
-    if (isDue(TScanJob::UpStock) && type != u"3")
+    if (isDue(TScanJob::UpStock) && !IsRetailStore(type))
         MainFormFunc->AutoUpStock();
-    if (isDue(TScanJob::UpSaleData) && type != u"1")
+    if (isDue(TScanJob::UpSaleData) && !IsPublisher(type))
         MainFormFunc->AutoUpSaleData();
 }
 
 void TfrmMainForm::GetNoMatchCountAutoThread() {
     try {
-        auto thread = std::make_unique<TAutoUpOrLoadThread>();
-        thread->IsGetDealInfo = true;
-        StartThread(std::move(thread));
+        StartThread(std::make_unique<TAutoUpOrLoadThread>(TAutoUpOrLoadOptions{.GetDealInfo = true}));
     } catch (const std::exception& e) {
         CreateErrorLogInfo(nullptr, RandomLogId(QStringLiteral("GetNoMatchCountAutoThread")),
                            QStringLiteral("tmrGetNoMatchCountScan2Timer"), QStringLiteral("取得未处理数据"),
@@ -381,15 +379,15 @@ int TfrmMainForm::Counter(unsigned AMsg) const {
 void TfrmMainForm::CheckAccountMenu(const QString& ASetting) {
     if (ASetting == u"1") {
         const QString type = LogInInfo.companyType;
-        if (type == u"1") {
+        if (IsPublisher(type)) {
             wbNavigate->addChildMenu(QStringLiteral("frmUpCheckAccount"), QStringLiteral("对帐单"),
                                      QStringLiteral("Table_Manager"));
-        } else if (type == u"2") {
+        } else if (IsWholesaler(type)) {
             wbNavigate->addChildMenu(QStringLiteral("frmUpCheckAccount"), QStringLiteral("发送的对帐单"),
                                      QStringLiteral("Client_Table_Manager"));
             wbNavigate->addChildMenu(QStringLiteral("frmLoadCheckAccount"), QStringLiteral("收到的对帐单"),
                                      QStringLiteral("Factory_Table_Manager"));
-        } else if (type == u"3") {
+        } else if (IsRetailStore(type)) {
             wbNavigate->addChildMenu(QStringLiteral("frmLoadCheckAccount"), QStringLiteral("对帐单"),
                                      QStringLiteral("Table_Manager"));
         }

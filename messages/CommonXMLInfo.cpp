@@ -1,5 +1,7 @@
 #include "CommonXMLInfo.h"
 
+#include "Definition.h"
+
 namespace tessaro {
 namespace {
 
@@ -59,9 +61,9 @@ void TCompanyXMLInfo::GetCompanyInfo(TCompanyInfo& ACompany) const {
     ACompany.companyId = c.attribute(u"companyId");
     ACompany.companyName = c.attribute(u"companyName");
     const QString type = c.attribute(u"companyType");
-    if (type == QLatin1String("2"))
+    if (IsWholesaler(type))
         ACompany.IsFactory = true;
-    else if (type == QLatin1String("1"))
+    else if (IsPublisher(type))
         ACompany.IsFactory = false;
     ACompany.province = c.attribute(u"province");
     ACompany.city = c.attribute(u"city");

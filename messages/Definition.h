@@ -65,6 +65,11 @@ struct TLogInInfo {
     QString isP2P;
 };
 
+/// The company types of a platform account ("companyType"); the text is compared trimmed.
+bool IsPublisher(const QString& ACompanyType);   // "1" publisher or distributor
+bool IsWholesaler(const QString& ACompanyType);  // "2"
+bool IsRetailStore(const QString& ACompanyType); // "3"
+
 /// Remark codes of handheld returns, indexed 0 to 7.
 using TPDAMemo = std::array<QString, 8>;
 

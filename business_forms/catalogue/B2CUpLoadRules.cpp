@@ -2,6 +2,7 @@
 
 #include "CommonFunction.h"
 #include "Dataset.h"
+#include "Definition.h"
 
 #include <algorithm>
 
@@ -138,8 +139,8 @@ bool TB2CUpLoadRules::Remember(Dataset& ARecent, const QString& AId, const QStri
 }
 
 QString TB2CUpLoadRules::UploadQuestion(const QString& ACompanyType) {
-    return ACompanyType == QStringLiteral("3") ? QStringLiteral("是否把本地图书与同步图书建立匹配关系？")
-                                               : QStringLiteral("\n\r  是否同步已选图书？");
+    return IsRetailStore(ACompanyType) ? QStringLiteral("是否把本地图书与同步图书建立匹配关系？")
+                                       : QStringLiteral("\n\r  是否同步已选图书？");
 }
 
 QString TB2CUpLoadRules::SuccessText(int ACount) {

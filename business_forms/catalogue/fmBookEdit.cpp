@@ -2,8 +2,8 @@
 
 #include "Definition.h"
 #include "business/BookCorvell.h"
-#include "catalogue/fmBookImport.h"
 #include "catalogue/fmB2CUpLoadBook.h"
+#include "catalogue/fmBookImport.h"
 #include "catalogue/fmBookOfPublished.h"
 #include "catalogue/fmBookOfRecommend.h"
 #include "catalogue/fmBookUnderShelf.h"
@@ -103,7 +103,7 @@ void TfrmBookEdit::FormShow() {
     lblFormTitle->setFont(bold);
     lblFormTitle->setText(windowTitle());
     lblFormTitle->show();
-    if (LogInInfo.companyType == QStringLiteral("3")) {
+    if (IsRetailStore(LogInInfo.companyType)) {
         for (QWidget* sheet : {cxtbshtPublished, cxtbshtRecomded, cxtbshtUnderShelf, cxtbshtUnpublished})
             cxpgcntrl->setTabVisible(cxpgcntrl->indexOf(sheet), false);
         Activate(cxtbshtBookImport);

@@ -413,7 +413,7 @@ void TfrmNoMatchBook::btnUploadClick() {
         ShowMsgEx(QStringLiteral("请选择要发布的图书！"), itIcoExcl, this, QStringLiteral("图书发布"));
         return;
     }
-    const QString question = LogInInfo.companyType == QStringLiteral("3")
+    const QString question = IsRetailStore(LogInInfo.companyType)
                                  ? QStringLiteral("是否把本地图书与发布图书建立匹配关系？")
                                  : QStringLiteral("\n\r  是否发布已选图书？");
     if (!ShowMsgBox(QStringLiteral("提示"), question, QString(), this, itIcoQues))

@@ -1,5 +1,6 @@
 #include "company/CompanyProfileRules.h"
 
+#include "Definition.h"
 #include "GbkCodec.h"
 #include "QVXMLBaseUtils.h"
 #include "QVXmlDocument.h"
@@ -81,11 +82,11 @@ TVerdict CheckFaxNumber(const TFieldInput& AIn) {
 } // namespace
 
 QString CompanyTypeCaption(const QString& AType) {
-    if (AType == u"1")
+    if (IsPublisher(AType))
         return QStringLiteral("出版发行机构");
-    if (AType == u"2")
+    if (IsWholesaler(AType))
         return QStringLiteral("中盘商");
-    if (AType == u"3")
+    if (IsRetailStore(AType))
         return QStringLiteral("零售店");
     return {};
 }

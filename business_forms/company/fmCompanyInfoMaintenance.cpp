@@ -205,7 +205,7 @@ void TfrmCompanyInfoMaintenance::FormShow() {
     lblFormTitle->setVisible(true);
     FFlags = profile::TFlags{};
     btnSave->setEnabled(false);
-    const bool retail = LogInInfo.companyType == u"3";
+    const bool retail = IsRetailStore(LogInInfo.companyType);
     lblInviteCaption->setVisible(!retail);
     edtInviteCode->setVisible(!retail);
     lblInviteTip->setVisible(!retail);

@@ -181,7 +181,7 @@ void TfrmUserInfo::BindGrid() {
     QTableView* view = cxgrdUser->View();
     const auto column = [this](const QString& AField) { return cxgrdUser->Model().ColumnOfField(AField); };
     view->setColumnHidden(column(QStringLiteral("roleIds")), true);
-    view->setColumnHidden(column(kGrant), LogInInfo.companyType == u"3");
+    view->setColumnHidden(column(kGrant), IsRetailStore(LogInInfo.companyType));
     // "正常"/"停止" and "在线"/"离线" in place of the flags; an empty flag shows nothing.
     const auto flagText = [this, view, &column](const QString& AField, const QString& AOn,
                                                 const QString& AOff) {

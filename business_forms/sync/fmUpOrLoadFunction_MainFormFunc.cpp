@@ -17,10 +17,6 @@ QPointer<TMainFormFunc> MainFormFunc;
 
 namespace {
 
-bool IsRetailStore() {
-    return LogInInfo.companyType == QLatin1String("3");
-}
-
 // The guarded launch: the caption set here is the one compared by the active-thread list.
 void LaunchGuarded(std::unique_ptr<TBaseThread> AThread, const QString& ACaption, const QString& AName = {}) {
     AThread->SetCaption(ACaption);
@@ -30,7 +26,7 @@ void LaunchGuarded(std::unique_ptr<TBaseThread> AThread, const QString& ACaption
 }
 
 std::unique_ptr<TAutoUpOrLoadThread> JobThread(bool AIsUpStockInfo = false) {
-    return std::make_unique<TAutoUpOrLoadThread>(false, AIsUpStockInfo);
+    return std::make_unique<TAutoUpOrLoadThread>(TAutoUpOrLoadOptions{.UpStockInfo = AIsUpStockInfo});
 }
 
 std::unique_ptr<TUpDataThread> MaintenanceThread(int AMode) {
@@ -57,7 +53,7 @@ void TMainFormFunc::AutoUpStock() {
 
 void TMainFormFunc::AutoUpBook() {
     TMainFormBase::AutoUpBook();
-    if (IsRetailStore())
+    if (IsRetailStore(LogInInfo.companyType))
         return;
     LaunchGuarded(std::make_unique<TAutoUpBookThread>(), QStringLiteral("正在上传图书"),
                   QStringLiteral("AutoUpBookThread"));
@@ -65,7 +61,7 @@ void TMainFormFunc::AutoUpBook() {
 
 void TMainFormFunc::AutoUpBookByJH() {
     TMainFormBase::AutoUpBookByJH();
-    if (IsRetailStore())
+    if (IsRetailStore(LogInInfo.companyType))
         return;
     LaunchGuarded(std::make_unique<TUpUpdateBookThread>(), QStringLiteral("上传最近到货图书信息"),
                   QStringLiteral("AutoUpBookByJHThread"));
@@ -73,7 +69,7 @@ void TMainFormFunc::AutoUpBookByJH() {
 
 void TMainFormFunc::AutoUpBookType() {
     TMainFormBase::AutoUpBookType();
-    if (IsRetailStore())
+    if (IsRetailStore(LogInInfo.companyType))
         return;
     try {
         if (IsStopAllThread.load())
@@ -123,7 +119,7 @@ void TMainFormFunc::CheckOtherSet() {
 
 void TMainFormFunc::AutoUpLimitBook() {
     TMainFormBase::AutoUpLimitBook();
-    if (IsRetailStore())
+    if (IsRetailStore(LogInInfo.companyType))
         return;
     LaunchGuarded(std::make_unique<TUpLimitBookThread>(), QStringLiteral("上传限购书目"),
                   QStringLiteral("AutoUpLimitBookThread"));
@@ -131,7 +127,7 @@ void TMainFormFunc::AutoUpLimitBook() {
 
 void TMainFormFunc::AutoLoadDownBook() {
     TMainFormBase::AutoLoadDownBook();
-    if (IsRetailStore())
+    if (IsRetailStore(LogInInfo.companyType))
         return;
     auto thread = JobThread();
     thread->IsLoadBookData = true;

@@ -107,10 +107,8 @@ struct TDownloadStep {
 
 } // namespace
 
-TAutoUpOrLoadThread::TAutoUpOrLoadThread(bool A1, bool AIsUpStockInfo, bool AIsGetDealInfo, bool A4, bool A5,
-                                         bool A6, bool A7, bool A8, bool A9)
-    : CreateSwitches{A1, AIsUpStockInfo, AIsGetDealInfo, A4, A5, A6, A7, A8, A9},
-      IsUpStockInfo(AIsUpStockInfo), IsGetDealInfo(AIsGetDealInfo) {
+TAutoUpOrLoadThread::TAutoUpOrLoadThread(const TAutoUpOrLoadOptions& AOptions)
+    : IsUpStockInfo(AOptions.UpStockInfo), IsGetDealInfo(AOptions.GetDealInfo) {
     SetName(QStringLiteral("TAutoUpOrLoadThread"));
 }
 

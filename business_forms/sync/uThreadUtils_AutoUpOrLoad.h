@@ -3,7 +3,6 @@
 #include "threads/BaseThread.h"
 
 #include <QString>
-#include <array>
 #include <condition_variable>
 #include <mutex>
 
@@ -32,18 +31,22 @@ private:
 /// The gate of every job thread of the process.
 extern TNavigateGate hMutex;
 
+/// The switches a job thread is created with; the other step switches are set after creation.
+struct TAutoUpOrLoadOptions {
+    /// The stock upload (IsUpStockInfo).
+    bool UpStockInfo = false;
+    /// The counting pass over everything the company type deals in (IsGetDealInfo).
+    bool GetDealInfo = false;
+};
+
 /// The periodic synchronisation job: downloads of received documents, ERP document creation from fully
 /// matched downloads, uploads of outgoing documents, the category upload, the book download, the stock
 /// upload and the counting pass, in that order, as the switches and the company type allow. Create it,
 /// set the switches, Start it; the switches never change while it runs.
 class TAutoUpOrLoadThread : public TBaseThread {
 public:
-    /// The nine start switches: the second is IsUpStockInfo, the third IsGetDealInfo.
-    explicit TAutoUpOrLoadThread(bool A1 = false, bool AIsUpStockInfo = false, bool AIsGetDealInfo = false,
-                                 bool A4 = false, bool A5 = false, bool A6 = false, bool A7 = false,
-                                 bool A8 = false, bool A9 = false);
+    explicit TAutoUpOrLoadThread(const TAutoUpOrLoadOptions& AOptions = {});
 
-    std::array<bool, 9> CreateSwitches{};
     bool IsUpStockInfo = false;
     bool IsGetDealInfo = false;
     bool IsLoadOrderData = false;

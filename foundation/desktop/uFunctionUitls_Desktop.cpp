@@ -6,7 +6,6 @@
 #include "settings/uFunctionUitls_Param.h"
 #include "text/uFunctionUitls_Text.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,10 +13,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QSysInfo>
-#include <QSystemTrayIcon>
 #include <QUrl>
 #include <QUrlQuery>
-#include <QWidget>
 #include <memory>
 #include <signal.h>
 #include <stdexcept>
@@ -167,21 +164,6 @@ qint64 ProcessRealUid(const QString& AProcDir) {
     return -1;
 }
 
-TRect FindTrayIconRect(const QString& AText) {
-    QList<QSystemTrayIcon*> icons = qApp->findChildren<QSystemTrayIcon*>();
-    for (QWidget* window : QApplication::topLevelWidgets())
-        icons += window->findChildren<QSystemTrayIcon*>();
-    for (QSystemTrayIcon* icon : icons) {
-        if (!icon->isVisible() || icon->toolTip().compare(AText, Qt::CaseInsensitive) != 0)
-            continue;
-        const QRect r = icon->geometry();
-        if (!r.isValid())
-            return {};
-        return TRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-    }
-    return {};
-}
-
 } // namespace
 
 bool RegInfo(const QString& AInstallPath) {
@@ -278,30 +260,6 @@ void CreateShortCut(const QString& AFile, const QString& AParameters, const QStr
                           "\nComment=" + DesktopValue(ADescription) + "\nExec=" + exec + "\n";
     if (!WriteTextFile(linkFile, entry))
         throw std::runtime_error(("cannot write " + linkFile).toStdString());
-}
-
-THandle GetSysTrayWnd() {
-    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (!app || !QSystemTrayIcon::isSystemTrayAvailable())
-        return 0;
-    return reinterpret_cast<THandle>(app);
-}
-
-TRect GetToolBarButtonRect(THandle AWnd, const QString& AText) {
-    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (AWnd == 0 || !app)
-        return {};
-    if (QThread::currentThread() == app->thread())
-        return FindTrayIconRect(AText);
-    // Widgets belong to the main thread: a worker asks it and waits.
-    TRect result;
-    QMetaObject::invokeMethod(
-        app, [&result, &AText] { result = FindTrayIconRect(AText); }, Qt::BlockingQueuedConnection);
-    return result;
-}
-
-TRect GetSysTrayIconRect(const QString& AToolTip) {
-    return GetToolBarButtonRect(GetSysTrayWnd(), AToolTip);
 }
 
 qintptr SendMessageByFormName(const QString& AFormName, unsigned AMsg, qintptr AParam, const QString& AText) {

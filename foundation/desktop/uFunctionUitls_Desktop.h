@@ -53,16 +53,6 @@ struct TRect {
     friend bool operator==(const TRect&, const TRect&) = default;
 };
 
-/// A handle standing for the notification area: non-zero while a GUI application runs and the desktop
-/// has a system tray.
-THandle GetSysTrayWnd();
-/// The screen rectangle of the first visible tray icon of this program whose tooltip equals the text
-/// (ignoring case); all zero for a handle of 0 or when none matches. Tray icons are found among the
-/// children of the application object and of its top-level windows.
-TRect GetToolBarButtonRect(THandle AWnd, const QString& AText);
-/// GetToolBarButtonRect on GetSysTrayWnd.
-TRect GetSysTrayIconRect(const QString& AToolTip);
-
 /// Sends the message to the open tab form of that name (wParam AParam, the text as lParam) and returns
 /// its result; 0 when no such form is open or the send fails (logged).
 qintptr SendMessageByFormName(const QString& AFormName, unsigned AMsg, qintptr AParam, const QString& AText);

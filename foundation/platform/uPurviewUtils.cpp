@@ -1,5 +1,6 @@
 #include "platform/uPurviewUtils.h"
 
+#include "Definition.h"
 #include "platform/BusinessParamUtils.h"
 #include "platform/uClientComUtils.h"
 #include "text/uFunctionUitls_Text.h"
@@ -91,9 +92,9 @@ void TPurviewManager::ShowMainMenu(TNavigationMenuPage* ABrowser) const {
 void TPurviewManager::AddHeadMenu(TNavigationMenuPage& ABrowser, const TMenuNodeInfo& ANode) const {
     QString caption = ANode.name;
     if (ANode.url == QLatin1String("PX_Purchase_Manager")) {
-        if (LogInInfo.companyType == QLatin1String("1"))
+        if (IsPublisher(LogInInfo.companyType))
             caption = QStringLiteral("批销管理");
-        else if (LogInInfo.companyType == QLatin1String("3"))
+        else if (IsRetailStore(LogInInfo.companyType))
             caption = QStringLiteral("进货管理");
     }
     ABrowser.addHeadMenu(ANode.url, caption);

@@ -430,8 +430,7 @@ void TfrmOtherSetBase::FormShow() {
     cxpgOtherSet->setCurrentWidget(cxtbsSysSet);
     SetOrder();
     cxpgOtherSet->setTabVisible(cxpgOtherSet->indexOf(cxtbsAutoSet), false);
-    cxpgOtherSet->setTabVisible(cxpgOtherSet->indexOf(cxtbshtShowSet),
-                                LogInInfo.companyType.trimmed() != "3");
+    cxpgOtherSet->setTabVisible(cxpgOtherSet->indexOf(cxtbshtShowSet), !IsRetailStore(LogInInfo.companyType));
 
     QVXmlDocument xml;
     GetParam(xml, ParamFileName());
@@ -480,8 +479,8 @@ void TfrmOtherSetBase::FormShow() {
 }
 
 void TfrmOtherSetBase::SetOrder() {
-    const QString type = LogInInfo.companyType.trimmed();
-    if (type == "3") {
+    const QString type = LogInInfo.companyType;
+    if (IsRetailStore(type)) {
         for (QWidget* w : std::initializer_list<QWidget*>{
                  cxchkUpBook,      cxlblUpBookL,    cxedtUpBook,      cxlblUpBook,        cxlblPXHeader,
                  cxchkUpPX,        cxlblPXJG,       cbbUpPXTime,      cxlblPXScan,        cxlblDBRegion,
@@ -489,7 +488,7 @@ void TfrmOtherSetBase::SetOrder() {
                  cbbLoadTHTime,    cxlblLoadTHScan, cxchkOrder,       cxlblOrder,         cxedtOrderTime,
                  cxlblOrderScan,   cxchkTH,         cxlblTHJG,        cxedtTHTime,        cxlblTHScan})
             w->hide();
-    } else if (type == "1") {
+    } else if (IsPublisher(type)) {
         for (QWidget* w : std::initializer_list<QWidget*>{
                  cxlblTHHeader, cxchkUpTH, cxlblUpTHJG, cbbUpTHTime, cxlblUPTHScan, cxlblOrderHeader,
                  cxchkUpOrder, cxlblUpOrderJG, cbbUpOrderTime, cxlblUpOrderTime, cxlblLoadRation,
@@ -543,7 +542,7 @@ void TfrmOtherSetBase::StackUploadBlocks(QWidget* APXChoice, QWidget* ATHChoice,
 }
 
 bool TfrmOtherSetBase::RegionShown() const {
-    return GrantAll.trimmed() == "1" && LogInInfo.companyType.trimmed() != "3";
+    return GrantAll.trimmed() == "1" && !IsRetailStore(LogInInfo.companyType);
 }
 
 void TfrmOtherSetBase::ShowDBRegion() {

@@ -69,9 +69,9 @@ protected:
     /// The full count pass of the count timer; the posted counters are read with Posted().
     void CountingPass() {
         recording->Clear();
-        auto count = std::make_unique<TAutoUpOrLoadThread>();
-        count->IsGetDealInfo = true;
-        ASSERT_NE(ActiveThreadList.Launch(std::move(count)), nullptr);
+        ASSERT_NE(ActiveThreadList.Launch(
+                      std::make_unique<TAutoUpOrLoadThread>(TAutoUpOrLoadOptions{.GetDealInfo = true})),
+                  nullptr);
         WaitForWorkers();
     }
     /// The last value posted to the main window with the counter message; -1 when none was.

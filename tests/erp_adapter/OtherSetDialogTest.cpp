@@ -4,7 +4,7 @@
 #include "RecordingDispatcher.h"
 #include "SettingsFormEnvironment.h"
 #include "database/MsSqlDialect.h"
-#include "fmOtherSet.h"
+#include "erplink/fmOtherSet.h"
 #include "grid/QVGrid.h"
 #include "pickers/fmSelectForm.h"
 #include "settings/uAppPaths.h"

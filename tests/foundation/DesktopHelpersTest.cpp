@@ -3,6 +3,7 @@
 #include "platform/BusinessParamUtils.h"
 #include "settings/uFunctionUitls_Param.h"
 #include "uMsgUtils.h"
+#include "ui/uFunctionUitls_Tray.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,4 +1,5 @@
 #include "RecordingDispatcher.h"
+#include "TestData.h"
 #include "platform/BusinessParamUtils.h"
 #include "platform/uClientComUtils.h"
 #include "platform/uPurviewUtils.h"
@@ -7,10 +8,6 @@
 
 namespace tessaro::test {
 namespace {
-
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 struct TMenuRow {
     const char* code;

@@ -1,3 +1,4 @@
+#include "TestData.h"
 #include "text/uFirstCharactersHanzi.h"
 
 #include <QByteArray>
@@ -9,9 +10,7 @@
 namespace tessaro {
 namespace {
 
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
+using test::u;
 
 // GetSpellCode over raw bytes, as a std::string (the result may hold bytes that are not UTF-8).
 std::string spellBytes(const std::string& gbk, int flags, int maxLength = 255) {

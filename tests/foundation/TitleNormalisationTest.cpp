@@ -1,3 +1,4 @@
+#include "TestData.h"
 #include "text/uDealStringUtils.h"
 
 #include <QString>
@@ -8,9 +9,7 @@
 namespace tessaro {
 namespace {
 
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
+using test::u;
 
 struct TextCase {
     const char* in;

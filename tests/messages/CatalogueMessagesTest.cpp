@@ -4,6 +4,7 @@
 #include "Dataset.h"
 #include "Fixtures.h"
 #include "RecordingDispatcher.h"
+#include "TestData.h"
 #include "UpBookRetXML.h"
 
 #include <QStringList>
@@ -14,17 +15,8 @@
 namespace tessaro {
 namespace {
 
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-// Text columns, except those named in `integers`.
-std::unique_ptr<Dataset> MakeDataset(const QStringList& columns, const QStringList& integers = {}) {
-    auto ds = std::make_unique<Dataset>();
-    for (const QString& c : columns)
-        ds->AddField(c, integers.contains(c) ? FieldType::Integer : FieldType::String);
-    return ds;
-}
+using test::MakeDataset;
+using test::u;
 
 const QStringList ComBookColumns = {
     "BOOK_ID",         "QML_ID",        "CODE_PUBLISH_COM", "ISBN",
@@ -50,7 +42,8 @@ protected:
 
 TEST_F(CatalogueMessages, ComBookQueryMapsEveryColumn) {
     const TQueryComBookInfo reply(readFixture("combook-query.xml"), ErrorClass<TQueryComBookInfoErr>);
-    auto ds = MakeDataset(ComBookColumns, {"PAGE_NUM", "PACKAGESIZE"});
+    auto ds =
+        MakeDataset(ComBookColumns, {{"PAGE_NUM", FieldType::Integer}, {"PACKAGESIZE", FieldType::Integer}});
     reply.GetComBookInfo(*ds);
     ASSERT_EQ(ds->RecordCount(), 2);
     EXPECT_EQ(reply.GetTotalResult(), 37);

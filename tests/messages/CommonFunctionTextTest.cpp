@@ -1,15 +1,14 @@
 #include "CommonFunction.h"
 #include "ConvertError.h"
 #include "GbkCodec.h"
+#include "TestData.h"
 
 #include <gtest/gtest.h>
 
 namespace tessaro {
 namespace {
 
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
+using test::u;
 
 TEST(Isbn, ThirteenToTen) {
     struct Case {

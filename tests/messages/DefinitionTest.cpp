@@ -53,5 +53,23 @@ TEST(SharedDefinitions, FieldNameRecordsHaveTheirSizes) {
     EXPECT_THROW(main[20], std::out_of_range);
 }
 
+TEST(SharedDefinitions, CompanyTypeRules) {
+    const struct {
+        const char* type;
+        bool publisher, wholesaler, retail;
+    } cases[] = {
+        {"1", true, false, false},   {"2", false, true, false}, {"3", false, false, true},
+        {" 3 ", false, false, true}, {"", false, false, false}, {"4", false, false, false},
+        {"13", false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        const QString type = QString::fromLatin1(c.type);
+        EXPECT_EQ(IsPublisher(type), c.publisher);
+        EXPECT_EQ(IsWholesaler(type), c.wholesaler);
+        EXPECT_EQ(IsRetailStore(type), c.retail);
+    }
+}
+
 } // namespace
 } // namespace tessaro

@@ -1,6 +1,7 @@
 #include "Definition.h"
 #include "QVXMLBaseUtils.h"
 #include "RecordingDispatcher.h"
+#include "TestData.h"
 #include "uMsgUtils.h"
 
 #include <functional>
@@ -10,9 +11,7 @@
 namespace tessaro {
 namespace {
 
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
+using test::u;
 
 constexpr THandle MainWindow = 0x100;
 constexpr THandle LoginWindow = 0x200;

@@ -6,6 +6,7 @@
 #include "MainFormXMLInfo.h"
 #include "ParamXMLInfo.h"
 #include "RecordingDispatcher.h"
+#include "TestData.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,9 +16,7 @@
 namespace tessaro {
 namespace {
 
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
+using test::u;
 
 // No window exists, so error replies show nothing; the recorder keeps any stray message.
 class Messages : public ::testing::Test {

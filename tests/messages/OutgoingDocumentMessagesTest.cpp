@@ -4,6 +4,7 @@
 #include "Definition.h"
 #include "Fixtures.h"
 #include "RecordingDispatcher.h"
+#include "TestData.h"
 #include "UpTableXMLInfo.h"
 
 #include <gtest/gtest.h>
@@ -13,19 +14,8 @@
 namespace tessaro {
 namespace {
 
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-std::unique_ptr<Dataset> makeDataset(const QStringList& columns,
-                                     const std::map<QString, FieldType>& types = {}) {
-    std::vector<FieldDef> layout;
-    for (const QString& name : columns) {
-        const auto typed = types.find(name);
-        layout.push_back({name, typed == types.end() ? FieldType::String : typed->second, 0});
-    }
-    return std::make_unique<Dataset>(layout);
-}
+using test::MakeDataset;
+using test::u;
 
 QString at(Dataset& data, int row, const char* column) {
     data.SetRecNo(row + 1);
@@ -112,7 +102,7 @@ struct AllotFields {
 };
 
 std::unique_ptr<Dataset> allotMain() {
-    auto main = makeDataset({"px_id", "IsSelect", "px_date", "c_name", "px_no", "IsClient", "Memo", "Code",
+    auto main = MakeDataset({"px_id", "IsSelect", "px_date", "c_name", "px_no", "IsClient", "Memo", "Code",
                              "MarkFlag", "Order_ID", "RCOM_ID", "RCompany_Name", "fh_way", "fh_no", "fh_date",
                              "yf_amount", "px_memo"},
                             {{"px_date", FieldType::DateTime}, {"fh_date", FieldType::Date}});
@@ -123,7 +113,7 @@ std::unique_ptr<Dataset> allotMain() {
 }
 
 std::unique_ptr<Dataset> allotDetail() {
-    auto detail = makeDataset(
+    auto detail = MakeDataset(
         {"px_id",     "h_name",      "h_publish_date", "h_writer", "h_type",    "pub_Name",
          "H_ISBN",    "kb_id",       "zz_id",          "h_banci",  "Pagecount", "h_package_ammount",
          "inside_id", "create_time", "RBOOK_ID",       "Ext_ISBN", "price",     "amount",
@@ -142,9 +132,9 @@ std::unique_ptr<Dataset> allotDetail() {
 
 /// Binding, edition and format lists carrying both the ERP's and the reason columns.
 struct LookupLists {
-    std::unique_ptr<Dataset> binding = makeDataset({"zz_id", "zz_name", "reason_id", "reason_name"});
-    std::unique_ptr<Dataset> edition = makeDataset({"LCODE", "LCODENAME", "reason_id", "reason_name"});
-    std::unique_ptr<Dataset> format = makeDataset({"kb_id", "kb_name", "reason_id", "reason_name"});
+    std::unique_ptr<Dataset> binding = MakeDataset({"zz_id", "zz_name", "reason_id", "reason_name"});
+    std::unique_ptr<Dataset> edition = MakeDataset({"LCODE", "LCODENAME", "reason_id", "reason_name"});
+    std::unique_ptr<Dataset> format = MakeDataset({"kb_id", "kb_name", "reason_id", "reason_name"});
     LookupLists() {
         binding->AppendRecord({"3", u("平装"), "3", u("线装")});
         edition->AppendRecord({"1", u("第一版"), "1", u("初版")});
@@ -218,7 +208,7 @@ TEST_F(AllotDocument, OptionalAttributesAreAbsentAndRailwayAmountDefaultsToZero)
 TEST_F(AllotDocument, PositionsOfTheBaseColumnsFeedTheirAttributes) {
     // An off-by-one reading of the record would take the neighbouring column's value.
     AllotFields fields;
-    auto main = makeDataset({"other", "px_date", "px_no", "Order_ID", "RCOM_ID", "RCompany_Name", "fh_way",
+    auto main = MakeDataset({"other", "px_date", "px_no", "Order_ID", "RCOM_ID", "RCompany_Name", "fh_way",
                              "fh_no", "fh_date", "yf_amount", "px_memo", "c_name"});
     main->AppendRecord(
         {"x", "2024-03-05 14:30:15", "PX9", "ORDER-7", "COM-3", u("客户名"), "", "", "", "", "", ""});
@@ -296,7 +286,7 @@ TEST_F(BookCodeLookup, MissingOrBrokenListKeepsTheCode) {
     QString code = "3";
     TUpPXXmlInfo::GetBookZKBCode(nullptr, nullptr, nullptr, code, TUpPXXmlInfo::KindBinding);
     EXPECT_EQ(code, u("3"));
-    auto withoutKey = makeDataset({"zz_id", "zz_name"});
+    auto withoutKey = MakeDataset({"zz_id", "zz_name"});
     withoutKey->AppendRecord({"3", u("平装")});
     TUpPXXmlInfo::GetBookZKBCode(withoutKey.get(), nullptr, nullptr, code, TUpPXXmlInfo::KindBinding);
     EXPECT_EQ(code, u("3"));
@@ -326,7 +316,7 @@ TEST_F(BookCodeLookup, OnlyTheErpCodeColumnsAreTranslated) {
 // ---- the return acknowledgement document
 
 std::unique_ptr<Dataset> ackMain(const char* srcStatus, bool mistake) {
-    auto main = makeDataset({"reject_id", "erp_reject_no", "clientErpRejectId", "netclient_id", "client_name",
+    auto main = MakeDataset({"reject_id", "erp_reject_no", "clientErpRejectId", "netclient_id", "client_name",
                              "netclient_name", "src_status", "is_mistake", "operator_id", "operator_name",
                              "postscript"},
                             {{"is_mistake", FieldType::Boolean}});
@@ -336,7 +326,7 @@ std::unique_ptr<Dataset> ackMain(const char* srcStatus, bool mistake) {
 }
 
 std::unique_ptr<Dataset> ackDetail() {
-    auto detail = makeDataset({"book_id", "rbookID", "isbn", "book_name", "rbookName", "price",
+    auto detail = MakeDataset({"book_id", "rbookID", "isbn", "book_name", "rbookName", "price",
                                "publishComName", "publishDate", "reject_amount", "confirm_amount", "discount",
                                "confirm_discount", "memo"},
                               {{"publishDate", FieldType::Date}});
@@ -392,7 +382,7 @@ TEST(ReturnAcknowledgementDocument, NothingToSendOrAMissingColumn) {
     EXPECT_EQ(doc.GetXMLInfo(*main, *detail->CloneLayout(), money), u(""));
 
     auto noMemo =
-        makeDataset({"book_id", "rbookID", "isbn", "book_name", "rbookName", "price", "publishComName",
+        MakeDataset({"book_id", "rbookID", "isbn", "book_name", "rbookName", "price", "publishComName",
                      "publishDate", "reject_amount", "confirm_amount", "discount", "confirm_discount"});
     noMemo->AppendRecord({"L1"});
     EXPECT_THROW(doc.GetXMLInfo(*main, *noMemo, money), EDatasetError);
@@ -402,13 +392,13 @@ TEST(ReturnAcknowledgementDocument, NothingToSendOrAMissingColumn) {
 // ---- acknowledgement replies
 
 std::unique_ptr<Dataset> ackList() {
-    return makeDataset({"TempUniqueID", "Code", "reject_id", "clientErpRejectId", "erp_reject_no",
+    return MakeDataset({"TempUniqueID", "Code", "reject_id", "clientErpRejectId", "erp_reject_no",
                         "netclient_id", "netclient_name", "state", "operator_id", "operator_name",
                         "detailmemo", "create_time"});
 }
 
 std::unique_ptr<Dataset> ackItems() {
-    return makeDataset({"book_id", "rbookid", "isbn", "rbookname", "price", "publishname", "publishdate",
+    return MakeDataset({"book_id", "rbookid", "isbn", "rbookname", "price", "publishname", "publishdate",
                         "reject_amount", "confirm_amount", "discount", "confirm_discount", "memo",
                         "item_id"});
 }

@@ -3,6 +3,7 @@
 #include "FellowXMLInfo.h"
 #include "Fixtures.h"
 #include "RecordingDispatcher.h"
+#include "TestData.h"
 #include "UserInfoXML.h"
 #include "ZDXMLInfo.h"
 
@@ -14,16 +15,8 @@
 namespace tessaro {
 namespace {
 
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-std::unique_ptr<Dataset> MakeDataset(const QStringList& columns) {
-    auto ds = std::make_unique<Dataset>();
-    for (const QString& c : columns)
-        ds->AddField(c, FieldType::String);
-    return ds;
-}
+using test::MakeDataset;
+using test::u;
 
 struct Expected {
     const char* column;

@@ -4,6 +4,7 @@
 #include "Fixtures.h"
 #include "ReceiveTableXMLInfo.h"
 #include "RecordingDispatcher.h"
+#include "TestData.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -12,37 +13,26 @@
 namespace tessaro {
 namespace {
 
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-std::unique_ptr<Dataset> makeDataset(const QStringList& columns,
-                                     const std::map<QString, FieldType>& types = {}) {
-    std::vector<FieldDef> layout;
-    for (const QString& name : columns) {
-        const auto typed = types.find(name);
-        layout.push_back({name, typed == types.end() ? FieldType::String : typed->second, 0});
-    }
-    return std::make_unique<Dataset>(layout);
-}
+using test::MakeDataset;
+using test::u;
 
 const std::map<QString, FieldType> flags = {{"IsClient", FieldType::Boolean}, {"IsBook", FieldType::Boolean}};
 
 std::unique_ptr<Dataset> orderMain() {
-    return makeDataset({"order_id", "order_no", "CREATE_TIME", "CLIENT_ID", "NetClient_ID", "CLIENT_NAME",
+    return MakeDataset({"order_id", "order_no", "CREATE_TIME", "CLIENT_ID", "NetClient_ID", "CLIENT_NAME",
                         "NetClient_Name", "Address", "Linkman", "Telephone", "City", "TOTAL_MY", "TOTAL_SY",
                         "postscript", "IsClient", "IsBook"},
                        flags);
 }
 std::unique_ptr<Dataset> orderDetail() {
-    return makeDataset({"order_id", "item_id", "Book_ID", "RBookID", "Book_Name", "RBookName", "ISBN",
+    return MakeDataset({"order_id", "item_id", "Book_ID", "RBookID", "Book_Name", "RBookName", "ISBN",
                         "StandISBN", "price", "order_amount", "discount", "author", "PublishComName",
                         "PublishDate", "LOGISTICS_NO", "memo", "Sort_Number"});
 }
 std::unique_ptr<Dataset> rationMain() {
     auto types = flags;
     types["railway_Amount"] = FieldType::Integer;
-    return makeDataset({"ALLOT_ID",       "ALLOT_NO",      "CREATE_TIME",      "SUPPLIER_ID",
+    return MakeDataset({"ALLOT_ID",       "ALLOT_NO",      "CREATE_TIME",      "SUPPLIER_ID",
                         "NetSupplier_ID", "SUPPLIER_NAME", "NetSupplier_Name", "supplierErpAllotId",
                         "Address",        "Linkman",       "Telephone",        "City",
                         "TOTAL_MY",       "TOTAL_SY",      "postscript",       "IsClient",
@@ -52,18 +42,18 @@ std::unique_ptr<Dataset> rationMain() {
 }
 // No "memo": allot and return lines carry none.
 std::unique_ptr<Dataset> rationDetail() {
-    return makeDataset({"allot_id", "Allot_Item_id", "Book_ID", "RBookID", "Book_Name", "RBookName", "ISBN",
+    return MakeDataset({"allot_id", "Allot_Item_id", "Book_ID", "RBookID", "Book_Name", "RBookName", "ISBN",
                         "StandISBN", "price", "amount", "discount", "author", "PublishComName", "PublishDate",
                         "LOGISTICS_NO", "Sort_Number"});
 }
 std::unique_ptr<Dataset> rejectMain() {
-    return makeDataset({"reject_id", "reject_no", "clientErpRejectId", "CREATE_TIME", "CLIENT_ID",
+    return MakeDataset({"reject_id", "reject_no", "clientErpRejectId", "CREATE_TIME", "CLIENT_ID",
                         "NetClient_ID", "CLIENT_NAME", "NetClient_Name", "Address", "Linkman", "Telephone",
                         "City", "TOTAL_MY", "TOTAL_SY", "postscript", "IsClient", "IsBook"},
                        flags);
 }
 std::unique_ptr<Dataset> rejectDetail() {
-    return makeDataset({"reject_id", "item_id", "Book_ID", "RBookID", "Book_Name", "RBookName", "ISBN",
+    return MakeDataset({"reject_id", "item_id", "Book_ID", "RBookID", "Book_Name", "RBookName", "ISBN",
                         "StandISBN", "price", "author", "PublishComName", "reject_amount", "discount",
                         "PublishDate", "LOGISTICS_NO", "Sort_Number"});
 }
@@ -331,7 +321,7 @@ TEST_F(ReceivedDocuments, RowThatCannotBeFilledIsCancelledAndTheFailureReachesTh
                                        ErrorClass<TQueryReceiveOrderInfoError>);
     QString token;
 
-    auto noPostscript = makeDataset({"order_id", "order_no", "CREATE_TIME", "CLIENT_ID", "NetClient_ID",
+    auto noPostscript = MakeDataset({"order_id", "order_no", "CREATE_TIME", "CLIENT_ID", "NetClient_ID",
                                      "CLIENT_NAME", "NetClient_Name", "Address", "Linkman", "Telephone",
                                      "City", "TOTAL_MY", "TOTAL_SY", "IsClient", "IsBook"});
     EXPECT_THROW(reply.GetOrderInfo(noPostscript.get(), nullptr, token), EDatasetError);
@@ -340,7 +330,7 @@ TEST_F(ReceivedDocuments, RowThatCannotBeFilledIsCancelledAndTheFailureReachesTh
 
     // The main row is whole; the line that lacks a column is dropped.
     auto main = orderMain();
-    auto noMemo = makeDataset({"order_id", "item_id", "Book_ID", "RBookID", "Book_Name", "RBookName", "ISBN",
+    auto noMemo = MakeDataset({"order_id", "item_id", "Book_ID", "RBookID", "Book_Name", "RBookName", "ISBN",
                                "StandISBN", "price", "order_amount", "discount", "author", "PublishComName",
                                "PublishDate", "LOGISTICS_NO", "Sort_Number"});
     EXPECT_THROW(reply.GetOrderInfo(main.get(), noMemo.get(), token), EDatasetError);

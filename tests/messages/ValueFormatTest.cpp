@@ -2,6 +2,7 @@
 #include "ConvertError.h"
 #include "NumberText.h"
 #include "QVXMLBaseUtils.h"
+#include "TestData.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -9,9 +10,7 @@
 namespace tessaro {
 namespace {
 
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
+using test::u;
 using B = TQVXMLBase;
 
 struct Case {

@@ -1,6 +1,7 @@
 #include "GbkCodec.h"
 #include "QVXMLBaseUtils.h"
 #include "QVXmlDocument.h"
+#include "TestData.h"
 #include "XmlRowMapping.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +9,7 @@
 namespace tessaro {
 namespace {
 
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
+using test::u;
 
 TEST(XmlDocument, NamesMatchWithoutRegardToCase) {
     QVXmlDocument doc;

@@ -2,6 +2,8 @@
 #include <QFont>
 #include <gtest/gtest.h>
 
+// The main of the widget test programs: offscreen unless a platform is given, in the font the windows are
+// drawn with.
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OtherSetRows.h"
 #include "ui/fmOtherSetBase.h"
 
 #include <QPointer>
@@ -8,12 +9,6 @@ class QGroupBox;
 class QButtonGroup;
 
 namespace tessaro {
-
-class SqlDialect;
-
-/// The picker queries of the settings dialog; AStation binds the station code when a station is shown.
-enum class TOtherSetPick { Station, Operator, Storage };
-QString OtherSetPickSql(TOtherSetPick APick, const SqlDialect& ADialect, bool AByStation);
 
 /// The settings dialog "设置" with the ERP link: station, storage and operator under which documents are
 /// created, the default purchase type, the handling of downloaded orders, the display rules of outgoing

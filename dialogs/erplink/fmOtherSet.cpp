@@ -1,11 +1,9 @@
-#include "fmOtherSet.h"
+#include "erplink/fmOtherSet.h"
 
-#include "Dataset.h"
+#include "OtherSetRows.h"
 #include "QVXmlDocument.h"
 #include "QuillonParam.h"
 #include "WindowMessageDispatcher.h"
-#include "database/SqlDialect.h"
-#include "database/uDBUtils.h"
 #include "desktop/uFunctionUitls_Desktop.h"
 #include "platform/uClientComUtils.h"
 #include "settings/uFunctionUitls_Param.h"
@@ -109,23 +107,6 @@ void sendRefresh(const QString& AFormName) {
 
 } // namespace
 
-QString OtherSetPickSql(TOtherSetPick APick, const SqlDialect& ADialect, bool AByStation) {
-    const QString hint = ADialect.noLockHint();
-    switch (APick) {
-    case TOtherSetPick::Station:
-        return QStringLiteral("Select station_id, station_name From db_station_total") + hint;
-    case TOtherSetPick::Operator:
-        return QStringLiteral("Select o_id, o_name From db_operators") + hint +
-               QStringLiteral(" Where o_name <> 'system'") +
-               (AByStation ? QStringLiteral(" And station_id = :station") : QString()) +
-               QStringLiteral(" Order By o_id");
-    case TOtherSetPick::Storage:
-        return QStringLiteral("Select s_id, s_name From db_stocks") + hint +
-               (AByStation ? QStringLiteral(" Where station_id = :station") : QString());
-    }
-    return {};
-}
-
 TfrmOtherSet::TfrmOtherSet(QWidget* AOwner) : TfrmOtherSetBase(AOwner) {
     setObjectName(QStringLiteral("frmOtherSet"));
     QWidget* page = cxtbsSysSet;
@@ -187,7 +168,7 @@ void TfrmOtherSet::FormShow() {
     SetOrder();
     QVXmlDocument xml;
     GetParam(xml, ParamFileName());
-    const bool retail = LogInInfo.companyType.trimmed() == QStringLiteral("3");
+    const bool retail = IsRetailStore(LogInInfo.companyType);
     cxrgOrderDealWay->setVisible(!retail);
     imgline2->setVisible(!retail);
     cxedtAutoUpdateTime->setText(GetParamValue(xml, u"OtherSet", u"AutoAutoScanUpdateTime"));
@@ -215,8 +196,8 @@ void TfrmOtherSet::FormShow() {
 
 void TfrmOtherSet::SetOrder() {
     TfrmOtherSetBase::SetOrder();
-    const QString type = LogInInfo.companyType.trimmed();
-    if (type == QStringLiteral("3")) {
+    const QString type = LogInInfo.companyType;
+    if (IsRetailStore(type)) {
         for (QWidget* w : std::initializer_list<QWidget*>{
                  cxchkUpBook,      cxlblUpBookL,       cxedtUpBook,   cxlblUpBook,     cxlblLoadOrder,
                  cbbLoadOrderTime, cxlblLoadOrderScan, cxchkOrder,    cxlblOrder,      cxedtOrderTime,
@@ -225,7 +206,7 @@ void TfrmOtherSet::SetOrder() {
                  cbbUpPXTime,      cxlblPXScan,        cxlblPXHeader, cxrpPX,          cxsclboxDBRegion,
                  cxlblDBRegion})
             w->hide();
-    } else if (type == QStringLiteral("1")) {
+    } else if (IsPublisher(type)) {
         for (QWidget* w : std::initializer_list<QWidget*>{
                  cxlblLoadTHScan, cxchkUpTH, cxlblUpTHJG, cbbUpTHTime, cxlblUPTHScan, cxlblTHHeader, cxrpTH,
                  cxlblLoadRation, cbbLoadRationTime, cxlblLoadRationScan, cxchkRation, cxlblRationJG,
@@ -240,11 +221,7 @@ void TfrmOtherSet::SetOrder() {
 
 QStringList TfrmOtherSet::Pick(TOtherSetPick APick, const QString& AFields, const QString& ACaptions,
                                const QString& ATitle) {
-    const QString station = trimmed(cxedtStationCode);
-    const bool byStation = APick != TOtherSetPick::Station && !station.isEmpty();
-    const std::unique_ptr<Dataset> rows =
-        DBAccess->OpenDataSet(OtherSetPickSql(APick, CurrentSqlDialect(), byStation),
-                              byStation ? TSqlParams{station} : TSqlParams{});
+    const std::unique_ptr<Dataset> rows = OtherSetPickRows(APick, cxedtStationCode->text());
     QString chosen;
     if (OnShowSelectForm)
         OnShowSelectForm(chosen, rows.get(), AFields, QString(), ACaptions, QString(), ATitle,
@@ -301,7 +278,6 @@ bool TfrmOtherSet::SaveParamSet() {
     }
     if (!TfrmOtherSetBase::SaveParamSet())
         return false;
-    const QString type = LogInInfo.companyType.trimmed();
     SaveStation(trimmed(cxedtStationCode), trimmed(cxedtStationName));
     Station = trimmed(cxedtStationCode);
     StationName = trimmed(cxedtStationName);
@@ -315,7 +291,7 @@ bool TfrmOtherSet::SaveParamSet() {
     OpID = trimmed(cxedtOpID);
     OpName = trimmed(cxedtOpName);
     SaveValue(QStringLiteral("Oprator"), OpID.get() + u';' + OpName.get(), QStringLiteral("7"));
-    if (type != QStringLiteral("3")) {
+    if (!IsRetailStore(LogInInfo.companyType)) {
         const QString orderType = QString::number(std::max(0, cxrgOrderDealWayItems->checkedId()));
         SaveValue(QStringLiteral("OrderType"), orderType, QStringLiteral("7"));
         OrderType = orderType;
@@ -361,13 +337,7 @@ void TfrmOtherSet::SetBtnImgByShow() {
 
 QString TfrmOtherSet::GetStorageInfo() {
     TfrmOtherSetBase::GetStorageInfo();
-    const std::unique_ptr<Dataset> rows =
-        DBAccess->OpenDataSet(QStringLiteral("Select s_id,s_name From db_stocks"), TSqlParams{});
-    QStringList items;
-    for (rows->First(); !rows->Eof(); rows->Next())
-        items.append(rows->FieldByName(QStringLiteral("s_id")).AsString() + u'/' +
-                     rows->FieldByName(QStringLiteral("s_name")).AsString());
-    return ToCommaText(items);
+    return ToCommaText(OtherSetStorageItems());
 }
 
 void TfrmOtherSet::btnCloseClick() {
