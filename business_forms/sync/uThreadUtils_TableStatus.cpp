@@ -50,9 +50,8 @@ void TTableStatusThread::Run() {
         return;
     const std::optional<TReportTarget> target = TargetOf(DocType);
     if (!target) {
-        CreateErrorLogInfo(nullptr, "TableStatus" + QString::number(GetRandomCount(1)),
-                           QStringLiteral("TableStatus"), QStringLiteral("单据状态反馈"),
-                           "未知的单据类型: " + DocType, true);
+        CreateErrorLogInfo(nullptr, LogKey("TableStatus"), QStringLiteral("TableStatus"),
+                           QStringLiteral("单据状态反馈"), "未知的单据类型: " + DocType, true);
         return;
     }
     SetCaption(target->Title);
@@ -66,8 +65,8 @@ void TTableStatusThread::Run() {
         QString reply;
         if (!access::UrlPostMulti(url, form, reply))
             return;
-        CreateLogInfo(nullptr, target->LogType + "(Return)" + QString::number(GetRandomCount(1)),
-                      target->LogType, target->Title + "反回报文", reply);
+        CreateLogInfo(nullptr, target->LogKey(LogType + "(Return)"), target->LogType,
+                      target->Title + "反回报文", reply);
         if (ReplyHandle != 0) {
             TWindowMessage message;
             message.Msg = WM_REFRESH_DATA;
@@ -76,8 +75,8 @@ void TTableStatusThread::Run() {
             SendWindowMessage(ReplyHandle, message);
         }
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(nullptr, target->LogType + QString::number(GetRandomCount(1)), target->LogType,
-                           target->Title, QString::fromUtf8(e.what()), true);
+        CreateErrorLogInfo(nullptr, target->LogKey(LogType), target->LogType, target->Title,
+                           QString::fromUtf8(e.what()), true);
     }
 }
 
