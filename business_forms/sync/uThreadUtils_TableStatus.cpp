@@ -65,7 +65,7 @@ void TTableStatusThread::Run() {
         QString reply;
         if (!access::UrlPostMulti(url, form, reply))
             return;
-        CreateLogInfo(nullptr, target->LogKey(LogType + "(Return)"), target->LogType,
+        CreateLogInfo(nullptr, LogKey(target->LogType + "(Return)"), target->LogType,
                       target->Title + "反回报文", reply);
         if (ReplyHandle != 0) {
             TWindowMessage message;
@@ -75,8 +75,7 @@ void TTableStatusThread::Run() {
             SendWindowMessage(ReplyHandle, message);
         }
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(nullptr, target->LogKey(LogType), target->LogType, target->Title,
-                           QString::fromUtf8(e.what()), true);
+        LogFailure(target->LogType, target->Title, e);
     }
 }
 
