@@ -53,20 +53,6 @@ bool UrlPostMulti(const QString& AUrl, const TMultiPartFormDataStream& AForm, QS
     return ok;
 }
 
-QString LogKey(const QString& ARoutine) {
-    return ARoutine + QString::number(GetRandomCount(1));
-}
-
-QString FailureText(const std::exception& AError) {
-    if (const auto* db = dynamic_cast<const EDBError*>(&AError))
-        return db->Message();
-    return QString::fromUtf8(AError.what());
-}
-
-void LogFailure(const QString& ARoutine, const QString& ATitle, const std::exception& AError) {
-    CreateErrorLogInfo(nullptr, LogKey(ARoutine), ARoutine, ATitle, FailureText(AError), true);
-}
-
 QStringList SplitIdList(const QString& AIds) {
     QStringList ids;
     const QString text = AIds.trimmed();

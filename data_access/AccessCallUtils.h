@@ -2,6 +2,7 @@
 
 #include "SqlFilter.h"
 #include "database/uDBUtils.h"
+#include "logs/uFunctionUitls_Log.h"
 #include "platform/BusinessParamUtils.h"
 
 #include <QString>
@@ -22,12 +23,10 @@ bool UrlGet(const QString& AUrl, QString& AReply);
 bool UrlPost(const QString& AUrl, const QString& AXml, QString& AReply, bool AUpError);
 bool UrlPostMulti(const QString& AUrl, const TMultiPartFormDataStream& AForm, QString& AReply);
 
-/// The routine's name and a random number: the key of a log entry.
-QString LogKey(const QString& ARoutine);
-/// The failure's text as the logs keep it.
-QString FailureText(const std::exception& AError);
-/// An error-log entry, reported to the platform, under a random key.
-void LogFailure(const QString& ARoutine, const QString& ATitle, const std::exception& AError);
+// The log of the foundation, under the names the access classes have always called it by.
+using tessaro::FailureText;
+using tessaro::LogFailure;
+using tessaro::LogKey;
 
 /// The ids of a list as the screens build them: comma-separated, each bare or single-quoted with inner
 /// quotes doubled. Blank items are dropped; bare ones are trimmed, quoted ones kept as they stand.

@@ -237,8 +237,7 @@ bool TBaseAccess::LoadFactoryORClientDataInfo(TPartnerKind AKind, TADOConnection
     frame.FieldNames = {"", "", "", "COMPANY_ID;COMPANY_NAME;COMPANY_ADDR;LINKMAN;TEL_CODE;qq;PROVINCE;CITY"};
     frame.KeyFields = {"", "", "", ""};
     frame.DataSets[3] = companies.get();
-    const QString logID =
-        QStringLiteral("LoadFactoryORClientDataInfo(%1)%2").arg(type).arg(GetRandomCount(1));
+    const QString logID = LogKey(QStringLiteral("LoadFactoryORClientDataInfo(%1)").arg(type));
     CreateDataByDeCompress(AConn, frame, reply, logID, QStringLiteral("LoadFactoryORClientDataInfo"),
                            QStringLiteral("下载客户或供应商"), reply);
     if (companies->IsEmpty())

@@ -40,7 +40,7 @@ bool ConfirmedPost(const QString& AMethod, const TRouterParams& AParams, const Q
         const TCommResponseInfo info(reply, ErrorClass<TCommResponseInfoErr>);
         return info.CheckSuccessful();
     } catch (const std::exception& e) {
-        access::LogFailure(ARoutine, ATitle, e);
+        LogFailure(ARoutine, ATitle, e);
         return false;
     }
 }
@@ -55,7 +55,7 @@ bool CatalogList(const QString& AMethod, const TRouterParams& AParams, const QSt
         const TGetComBookCatalogInfo info(reply, ErrorClass<TGetComBookCatalogInfoErr>);
         return info.GetComBookCatalogLst(ANames, ACodes);
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(nullptr, ARoutine, ARoutine, ATitle, access::FailureText(e), true);
+        CreateErrorLogInfo(nullptr, ARoutine, ARoutine, ATitle, FailureText(e), true);
         return false;
     }
 }
@@ -112,7 +112,7 @@ bool TBookEditAccessBase::DoQueryComBook(TBookQueryCondRecord& ACondition, Datas
         QString reply;
         if (!access::RouterGet(QStringLiteral("combook.query"), params, reply))
             return false;
-        CreateLogInfo(nullptr, access::LogKey(routine), routine, title, reply);
+        CreateLogInfo(nullptr, LogKey(routine), routine, title, reply);
         const TQueryComBookInfo info(reply, ErrorClass<TQueryComBookInfoErr>);
         if (!info.IsSuccess())
             return false;
@@ -124,7 +124,7 @@ bool TBookEditAccessBase::DoQueryComBook(TBookQueryCondRecord& ACondition, Datas
         MarkBookRows(ADataSet);
         return true;
     } catch (const std::exception& e) {
-        access::LogFailure(routine, title, e);
+        LogFailure(routine, title, e);
         return false;
     }
 }
@@ -145,7 +145,7 @@ bool TBookEditAccessBase::DoGetComBookById(const QString& ABookId, Dataset& ADat
         return true;
     } catch (const std::exception& e) {
         CreateErrorLogInfo(nullptr, QStringLiteral("DoGetComBookById"), QStringLiteral("GetComBook"), title,
-                           access::FailureText(e), true);
+                           FailureText(e), true);
         return false;
     }
 }
@@ -212,7 +212,7 @@ bool TBookEditAccessBase::DoGetCommendType(const QString& ASupplierId, QStringLi
         info.GetCommendTypeLst(ATitles, ACodes);
         return true;
     } catch (const std::exception& e) {
-        access::LogFailure(routine, title, e);
+        LogFailure(routine, title, e);
         return false;
     }
 }
@@ -260,7 +260,7 @@ bool TBookEditAccessBase::DoQueryStandardBook(TBookSearchCond& ACondition, Datas
         QString reply;
         if (!access::RouterGet(QStringLiteral("book.standard.query"), params, reply))
             return false;
-        CreateLogInfo(nullptr, access::LogKey(routine), routine, title, reply);
+        CreateLogInfo(nullptr, LogKey(routine), routine, title, reply);
         const TQueryStandardBookInfo info(reply, ErrorClass<TQueryStandardBookInfoErr>);
         if (!info.IsSuccess())
             return false;
@@ -268,7 +268,7 @@ bool TBookEditAccessBase::DoQueryStandardBook(TBookSearchCond& ACondition, Datas
         ACondition.TotalCount = info.GetTotalCount();
         return true;
     } catch (const std::exception& e) {
-        access::LogFailure(routine, title, e);
+        LogFailure(routine, title, e);
         return false;
     }
 }
@@ -293,7 +293,7 @@ bool TBookEditAccessBase::DoGetB2CComBookCatelog(const QString& APCatalogId,
         const TGetB2CComBookCatalogInfo info(reply, ErrorClass<TGetB2CComBookCatalogInfoErr>);
         return info.GetB2CComBookCatalog(AList);
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(nullptr, routine, routine, title, access::FailureText(e), true);
+        CreateErrorLogInfo(nullptr, routine, routine, title, FailureText(e), true);
         return false;
     }
 }
@@ -334,8 +334,7 @@ void TBookEditAccessBase::QueryB2CBookCatelogByIdRsp(const QString& AReply,
     } catch (const std::exception& e) {
         CreateErrorLogInfo(nullptr, QStringLiteral("QueryB2CBookCatelogByIdRsp"),
                            QStringLiteral("DoQueryB2CBookCatelogById"),
-                           QStringLiteral("根据b2c图书ID或isbn获取B2C图书的分类"), access::FailureText(e),
-                           true);
+                           QStringLiteral("根据b2c图书ID或isbn获取B2C图书的分类"), FailureText(e), true);
     }
 }
 

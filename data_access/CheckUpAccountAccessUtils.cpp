@@ -532,14 +532,13 @@ bool TCheckUpAccount::DoUpAccount(Dataset& AMasterData, Dataset& ADetailData, in
          kItemXml},
         {QStringLiteral("AccountNo;UpdateDateTime;RCOM_ID;BeginDate;EndDate;") + kSheetFields, kItemFields},
         AMasterData, ADetailData, 1, QStringLiteral("AccountID"), QStringLiteral("AccountID"),
-        access::LogKey(QStringLiteral("DoUpAccount")), QStringLiteral("UpAccount"),
-        QStringLiteral("上传对帐"));
+        LogKey(QStringLiteral("DoUpAccount")), QStringLiteral("UpAccount"), QStringLiteral("上传对帐"));
     if (!access::UrlPost(SheetUrl(QStringLiteral("/checkSheet.html"), true) + QStringLiteral("&callType=1"),
                          xml, AReply, true)) {
         AReply.clear();
         return false;
     }
-    CreateLogInfo(nullptr, access::LogKey(QStringLiteral("DoUpAccountReturn")), QStringLiteral("DoUpAccount"),
+    CreateLogInfo(nullptr, LogKey(QStringLiteral("DoUpAccountReturn")), QStringLiteral("DoUpAccount"),
                   QStringLiteral("上传对帐单"), AReply);
     return CheckUpSuccess(AReply, true);
 }
@@ -658,8 +657,8 @@ void TCheckUpAccount::GetAccountTotalByNet(Dataset& ADataSet, const QString& ACo
                             kSheetFields};
     frame.KeyFields = {"", "", "", ""};
     frame.DataSets[3] = &ADataSet;
-    if (CreateDataByDeCompress(nullptr, frame, reply, access::LogKey(routine), routine,
-                               QStringLiteral("下载对帐单"), reply) != DeCompressResult::Done ||
+    if (CreateDataByDeCompress(nullptr, frame, reply, LogKey(routine), routine, QStringLiteral("下载对帐单"),
+                               reply) != DeCompressResult::Done ||
         ADataSet.IsEmpty())
         return;
 
@@ -722,7 +721,7 @@ void TCheckUpAccount::GetAccountDetailByNet(Dataset& AMasterData, Dataset& ADeta
     frame.KeyFields = {"", "", "", ""};
     frame.DataSets[2] = &AMasterData;
     frame.DataSets[3] = &ADetailData;
-    if (CreateDataByDeCompress(nullptr, frame, reply, access::LogKey(routine), routine,
+    if (CreateDataByDeCompress(nullptr, frame, reply, LogKey(routine), routine,
                                QStringLiteral("下载对帐明细"), reply) != DeCompressResult::Done ||
         AMasterData.IsEmpty())
         return;
@@ -747,7 +746,7 @@ bool TCheckUpAccount::DeleteAccount(const QString& AType, const QString& AAccoun
                               form, reply))
         return false;
     const QString routine = QStringLiteral("DeleteAccount");
-    CreateLogInfo(nullptr, access::LogKey(routine), routine, QStringLiteral("删除对帐单"), reply);
+    CreateLogInfo(nullptr, LogKey(routine), routine, QStringLiteral("删除对帐单"), reply);
     return CheckUpSuccess(reply, false);
 }
 

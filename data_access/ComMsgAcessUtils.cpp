@@ -23,10 +23,10 @@ bool PostMessageForm(const QString& AMethod, const TMultiPartFormDataStream& AFo
         QString reply;
         if (!access::UrlPostMulti(MessageUrl() + QStringLiteral("&_method=") + AMethod, AForm, reply))
             return false;
-        CreateLogInfo(nullptr, access::LogKey(ARoutine), ARoutine, ATitle, reply);
+        CreateLogInfo(nullptr, LogKey(ARoutine), ARoutine, ATitle, reply);
         return CheckUpSuccess(reply, false);
     } catch (const std::exception& e) {
-        access::LogFailure(ARoutine, ATitle, e);
+        LogFailure(ARoutine, ATitle, e);
         return false;
     }
 }
@@ -72,11 +72,10 @@ bool TComMsgAcess::QueryCompanyMsg(const QString& AFellowCompanyId, const QStrin
                             "RBookName;PublishName;PublishComName;PublishDate;ITEM_STATUS"};
         frame.KeyFields = {"", "", "", ""};
         frame.DataSets[3] = &ADataSet;
-        CreateDataByDeCompress(nullptr, frame, reply, access::LogKey(routine), routine, title, reply, nullptr,
-                               true);
+        CreateDataByDeCompress(nullptr, frame, reply, LogKey(routine), routine, title, reply, nullptr, true);
         return true;
     } catch (const std::exception& e) {
-        access::LogFailure(routine, title, e);
+        LogFailure(routine, title, e);
         return false;
     }
 }
@@ -91,15 +90,14 @@ bool TComMsgAcess::DoUpComMsg(Dataset& ADataSet) const {
         const QString xml =
             CreateXMLByDataEx(nullptr, QStringLiteral("sendMessage"), 1, {"sendMessage"},
                               {"fellowCompanyId;fellowUserId;content"}, {"BOOK_ID;RBookID;MESSAGE"}, ADataSet,
-                              access::LogKey("DoUpComMsg"), routine, title);
+                              LogKey("DoUpComMsg"), routine, title);
         QString reply;
         if (!access::UrlPost(MessageUrl(), xml, reply, true))
             return false;
-        CreateLogInfo(nullptr, access::LogKey("DoUpComMsgReturn"), routine, title, reply);
+        CreateLogInfo(nullptr, LogKey("DoUpComMsgReturn"), routine, title, reply);
         return CheckUpSuccess(reply, true);
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(nullptr, access::LogKey("DoUpComMsg"), routine, title, access::FailureText(e),
-                           true);
+        CreateErrorLogInfo(nullptr, LogKey("DoUpComMsg"), routine, title, FailureText(e), true);
         return false;
     }
 }

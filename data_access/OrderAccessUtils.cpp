@@ -242,7 +242,7 @@ void TOrderAccess::GetReceiveOrderDataDetail(Dataset& ALines, const QString& AOr
     DeleteADODataSet(ALines);
     if (AOrderIds.isEmpty())
         return;
-    CreateLogInfo(nullptr, QStringLiteral("receiveOrderDetailInfo") + QString::number(GetRandomCount(1)),
+    CreateLogInfo(nullptr, LogKey(QStringLiteral("receiveOrderDetailInfo")),
                   QStringLiteral("GetReceiveOrderDataDetail"), QStringLiteral("下载报订单明细"),
                   QStringLiteral("orderIds=") + AOrderIds);
     // No request is sent, so there is no reply to read into the lines.

@@ -302,7 +302,7 @@ template <class F> bool ReadCommendTypes(const QString& ASupplierId, F&& AAdd) {
         CreateLogInfoNoSql(routine, routine, QStringLiteral("获取商家图书推荐类型"), reply);
         return true;
     } catch (const std::exception& e) {
-        access::LogFailure(routine, QStringLiteral("获取商家图书推荐类型"), e);
+        LogFailure(routine, QStringLiteral("获取商家图书推荐类型"), e);
         return false;
     }
 }
@@ -551,7 +551,7 @@ bool TOrderAccess::GetOrderBook(TBookOrderRecord& ARecord, Dataset& ASuppliers, 
         frame.KeyFields = {"", "", "", "", "ORDER_ID"};
         frame.DataSets[3] = &ASuppliers;
         frame.DataSets[4] = &ALines;
-        CreateDataByDeCompress(nullptr, frame, reply, access::LogKey(routine), routine, title, reply);
+        CreateDataByDeCompress(nullptr, frame, reply, LogKey(routine), routine, title, reply);
 
         // The rows take the shape of a cart, so that SetOrderNum can take them.
         const QString id = GetStrGuid();
@@ -591,7 +591,7 @@ bool TOrderAccess::GetOrderBook(TBookOrderRecord& ARecord, Dataset& ASuppliers, 
                 ARecord.OrderBy = books.attribute(u"defaultOrderBy").trimmed();
         }
     } catch (const std::exception& e) {
-        access::LogFailure(routine, title, e);
+        LogFailure(routine, title, e);
     }
     return true;
 }

@@ -61,13 +61,13 @@ bool ReadListPage(const TListPage& APage, Dataset& AList) {
         frame.FieldNames = {"", "", "", APage.FieldNames};
         frame.KeyFields = {"", "", "", ""};
         frame.DataSets[3] = &AList;
-        CreateDataByDeCompress(nullptr, frame, reply, access::LogKey(APage.Routine), APage.Routine,
-                               APage.Title, reply, nullptr, true);
+        CreateDataByDeCompress(nullptr, frame, reply, LogKey(APage.Routine), APage.Routine, APage.Title,
+                               reply, nullptr, true);
         if (!AList.IsEmpty())
             FillQQ(AList);
         return true;
     } catch (const std::exception& e) {
-        access::LogFailure(APage.Routine, APage.Title, e);
+        LogFailure(APage.Routine, APage.Title, e);
         return false;
     }
 }
@@ -85,7 +85,7 @@ void ReadDocument(const QString& AReply, const QString& AHeaderNode, const QStri
     frame.KeyFields = {"", "", "", "ORDER_ID"};
     frame.DataSets[2] = &AHeader;
     frame.DataSets[3] = &ALines;
-    CreateDataByDeCompress(nullptr, frame, AReply, access::LogKey(ARoutine), ARoutine, ATitle, AReply);
+    CreateDataByDeCompress(nullptr, frame, AReply, LogKey(ARoutine), ARoutine, ATitle, AReply);
 }
 
 // A multipart change posted to the platform; the platform's answer, false offline.
@@ -95,10 +95,10 @@ bool PostChange(const QString& AUrl, const TMultiPartFormDataStream& AForm, cons
     if (!access::UrlPostMulti(AUrl, AForm, reply))
         return false;
     try {
-        CreateLogInfo(nullptr, access::LogKey(ARoutine), ARoutine, ATitle, reply);
+        CreateLogInfo(nullptr, LogKey(ARoutine), ARoutine, ATitle, reply);
         return CheckUpSuccess(reply, false);
     } catch (const std::exception& e) {
-        access::LogFailure(ARoutine, ATitle, e);
+        LogFailure(ARoutine, ATitle, e);
         return false;
     }
 }
@@ -159,7 +159,7 @@ bool TOrderAccess::GetSendOrder(const QString& AOrderId, Dataset& AHeader, Datas
             routine, title, AHeader, ALines);
         return ALines.RecordCount() > before;
     } catch (const std::exception& e) {
-        access::LogFailure(routine, title, e);
+        LogFailure(routine, title, e);
         return false;
     }
 }
@@ -213,7 +213,7 @@ bool TOrderAccess::GetAforderBook(const QString& AAforderId, Dataset& AHeader, D
             routine, title, AHeader, ALines);
         return CheckUpSuccess(reply, true);
     } catch (const std::exception& e) {
-        access::LogFailure(routine, title, e);
+        LogFailure(routine, title, e);
         return false;
     }
 }

@@ -194,7 +194,7 @@ bool TPDAPackageManageAccess::DeletePackageManage(const QString& APkgIds) const 
                               true);
         return true;
     } catch (const std::exception& e) {
-        access::LogFailure(QStringLiteral("DeletePackageManage"), QStringLiteral("删除包信息"), e);
+        LogFailure(QStringLiteral("DeletePackageManage"), QStringLiteral("删除包信息"), e);
         return false;
     }
 }

@@ -20,7 +20,7 @@ QString Fetch(const TRead& ARead, const TRouterParams& AParams) {
     QString reply;
     if (!access::RouterGet(ARead.Method, AParams, reply))
         return {};
-    CreateLogInfo(nullptr, access::LogKey(ARead.Routine), ARead.Routine, ARead.Title, reply);
+    CreateLogInfo(nullptr, LogKey(ARead.Routine), ARead.Routine, ARead.Title, reply);
     return reply;
 }
 
@@ -38,7 +38,7 @@ void ReadInto(const TRead& ARead, const TRouterParams& AParams, std::unique_ptr<
         if (info.IsSuccess())
             AFill(info, ADataSet);
     } catch (const std::exception& e) {
-        access::LogFailure(ARead.Routine, ARead.Title, e);
+        LogFailure(ARead.Routine, ARead.Title, e);
     }
 }
 
@@ -134,7 +134,7 @@ bool TPDAReturnAccess::DoDeleteHGInfo(const QString& AAckIds) const {
         const TCommResponseInfo info(reply, ErrorClass<TCommResponseInfoErr>);
         return info.CheckSuccessful();
     } catch (const std::exception& e) {
-        access::LogFailure(routine, title, e);
+        LogFailure(routine, title, e);
         return false;
     }
 }

@@ -15,9 +15,9 @@ void WithDigestMasked(const QString& ADigest, const QString& ARoutine, const QSt
     try {
         run();
     } catch (const std::exception& e) {
-        QString text = access::FailureText(e);
+        QString text = FailureText(e);
         text.replace(ADigest, QStringLiteral("***"), Qt::CaseInsensitive);
-        CreateErrorLogInfo(nullptr, access::LogKey(ARoutine), ARoutine, ATitle, text, false);
+        CreateErrorLogInfo(nullptr, LogKey(ARoutine), ARoutine, ATitle, text, false);
         throw EDBError(text);
     }
 }

@@ -135,9 +135,8 @@ QList<TSqlBatchItem> MarkStatements(const SqlDialect& ADialect, const TBatchLayo
 
 void LogFaults(const TBatchCheck& ACheck) {
     for (const TDocumentFault& fault : ACheck.Faults)
-        CreateErrorLogInfo(nullptr, "SaveReceiveBatch" + QString::number(GetRandomCount(1)),
-                           QStringLiteral("SaveReceiveBatch"), QStringLiteral("下载单据数据错误"),
-                           fault.Text(), true);
+        CreateErrorLogInfo(nullptr, LogKey("SaveReceiveBatch"), QStringLiteral("SaveReceiveBatch"),
+                           QStringLiteral("下载单据数据错误"), fault.Text(), true);
 }
 
 } // namespace

@@ -220,7 +220,7 @@ void TTHAccess::GetReceiveRejectDataDetail(Dataset& ALines, const QString& AReje
     DeleteADODataSet(ALines);
     if (ARejectIds.isEmpty())
         return;
-    CreateLogInfo(nullptr, QStringLiteral("receiveRejectDetailInfo") + QString::number(GetRandomCount(1)),
+    CreateLogInfo(nullptr, LogKey(QStringLiteral("receiveRejectDetailInfo")),
                   QStringLiteral("GetReceiveRejectDataDetail"), QStringLiteral("下载退货单明细"),
                   QStringLiteral("rejectIds=") + ARejectIds);
     // No request is sent, so there is no reply to read into the lines.

@@ -262,8 +262,8 @@ void TBookMatch::AutoMatchBookInfo(int& Code, QString& Answer, const QString& Ex
                     row);
     } catch (const std::exception& e) {
         Code = bmUncertain;
-        access::LogFailure(QStringLiteral("AutoMatchBookInfo"),
-                           QStringLiteral("处理检查图书匹配") + QString::number(line.DocKind), e);
+        LogFailure(QStringLiteral("AutoMatchBookInfo"),
+                   QStringLiteral("处理检查图书匹配") + QString::number(line.DocKind), e);
         throw;
     }
 }
@@ -306,8 +306,8 @@ int TBookMatch::CheckBookMappingByExtIsbnEx(QString& AAnswer) {
             line.GreenChannel.trimmed() == QLatin1String("1") && !CheckBookMuliSource(candidates);
         return code;
     } catch (const std::exception& e) {
-        access::LogFailure(QStringLiteral("CheckBookMappingByExtIsbn"),
-                           QStringLiteral("检查图书匹配包括Ext") + QString::number(line.DocKind), e);
+        LogFailure(QStringLiteral("CheckBookMappingByExtIsbn"),
+                   QStringLiteral("检查图书匹配包括Ext") + QString::number(line.DocKind), e);
         throw;
     }
 }

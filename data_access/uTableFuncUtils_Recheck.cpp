@@ -241,8 +241,8 @@ void CheckNeedModifyData(TADOConnection*, Dataset& AMain, Dataset& ADetail, cons
         DBAccess->ExcSqlBatch(items, true);
         progress(QString(), 0, count, false);
     } catch (const std::exception& e) {
-        access::LogFailure(QStringLiteral("CheckNeedModifyData"),
-                           QStringLiteral("刷新业务数据同时检查匹配") + QString::number(AKind), e);
+        LogFailure(QStringLiteral("CheckNeedModifyData"),
+                   QStringLiteral("刷新业务数据同时检查匹配") + QString::number(AKind), e);
         progress(QString(), 0, 0, false);
     }
 }

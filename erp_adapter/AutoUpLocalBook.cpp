@@ -2,7 +2,6 @@
 
 #include "BookBussiness.h"
 #include "ErpSql.h"
-#include "business/BusinessLogIds.h"
 #include "database/uDBUtils.h"
 #include "database/uDBUtils_Dataset.h"
 #include "logs/uFunctionUitls_Log.h"
@@ -44,7 +43,7 @@ template <typename Run> auto Logged(const QString& ARoutine, const QString& ACap
     try {
         return ARun();
     } catch (const std::exception& e) {
-        LogError(ARoutine, ACaption, e);
+        LogFailure(ARoutine, ACaption, e);
         throw;
     }
 }

@@ -3,7 +3,6 @@
 #include "CommonFunction.h"
 #include "ErpSql.h"
 #include "QuillonParam.h"
-#include "business/BusinessLogIds.h"
 #include "database/SqlDialect.h"
 #include "database/uDBUtils.h"
 #include "logs/uFunctionUitls_Log.h"
@@ -145,9 +144,7 @@ void TAnalysisData::GetUpSaleData(std::unique_ptr<Dataset>& AData, std::unique_p
         AData = std::move(data);
         ATemplate = std::move(tmpl);
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(nullptr, RandomLogId(QStringLiteral("GetUpSaleData")),
-                           QStringLiteral("GetUpSaleData"), QStringLiteral("取上传stock数据"),
-                           ExceptionText(e), true);
+        LogFailure(QStringLiteral("GetUpSaleData"), QStringLiteral("取上传stock数据"), e);
     }
 }
 
@@ -187,9 +184,7 @@ void TAnalysisData::GetUpLimitBookData(std::unique_ptr<Dataset>& AData, QString&
                 .arg(joins),
             ids);
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(nullptr, RandomLogId(QStringLiteral("GetUpLimitBookData")),
-                           QStringLiteral("GetUpLimitBookData"), QStringLiteral("取限购图书数据"),
-                           ExceptionText(e), true);
+        LogFailure(QStringLiteral("GetUpLimitBookData"), QStringLiteral("取限购图书数据"), e);
     }
 }
 
@@ -226,9 +221,9 @@ bool TAnalysisData::UpLimitBookData(Dataset& AData) {
             send();
         return sent && allAccepted;
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(nullptr, RandomLogId(QStringLiteral("TUpLimitBookThread")),
+        CreateErrorLogInfo(nullptr, LogKey(QStringLiteral("TUpLimitBookThread")),
                            QStringLiteral("TUpLimitBookThread.Run"), QStringLiteral("上传限购图书"),
-                           ExceptionText(e), true);
+                           FailureText(e), true);
         return false;
     }
 }
@@ -254,9 +249,7 @@ void TAnalysisData::GetUpJHTimeData(std::unique_ptr<Dataset>& AData, std::unique
         AData = std::move(data);
         ATemplate = std::move(tmpl);
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(nullptr, RandomLogId(QStringLiteral("GetUpJHTimeData")),
-                           QStringLiteral("GetUpJHTimeData"), QStringLiteral("取进货到货时间数据"),
-                           ExceptionText(e), true);
+        LogFailure(QStringLiteral("GetUpJHTimeData"), QStringLiteral("取进货到货时间数据"), e);
     }
 }
 
@@ -331,8 +324,7 @@ void TCity::GetCityByProvinceID(const QString& AProvinceID, QStringList& AIDs, Q
             ANames << rows->Fields(1).AsString().trimmed();
         }
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(nullptr, RandomLogId(QStringLiteral("GetCityByProvinceID")),
-                           QStringLiteral("GetCityByProvinceID"), QString(), ExceptionText(e), false);
+        LogFailure(QStringLiteral("GetCityByProvinceID"), QString(), e, false);
     }
 }
 
@@ -347,8 +339,7 @@ void TProvince::GetProvinceInfo(QStringList& AIDs, QStringList& ANames) {
             ANames << rows->Fields(1).AsString().trimmed();
         }
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(nullptr, RandomLogId(QStringLiteral("GetProvinceInfo")),
-                           QStringLiteral("GetProvinceInfo"), QString(), ExceptionText(e), false);
+        LogFailure(QStringLiteral("GetProvinceInfo"), QString(), e, false);
     }
 }
 

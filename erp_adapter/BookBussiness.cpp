@@ -4,10 +4,10 @@
 #include "Definition.h"
 #include "ErpSql.h"
 #include "MaxID.h"
-#include "business/BusinessLogIds.h"
 #include "database/SqlDialect.h"
 #include "database/uDBUtils.h"
 #include "database/uDBUtils_Dataset.h"
+#include "logs/uFunctionUitls_Log.h"
 #include "logs/uFunctionUitls_ServerTime.h"
 #include "platform/uClientComUtils.h"
 #include "text/uFunctionUitls_Text.h"
@@ -209,9 +209,9 @@ void TBookBussiness::OpenPage(std::unique_ptr<Dataset>& ADataSet, std::unique_pt
         ReadPage(ADataSet, ASecond, ACondition, APage, AIsB2C);
     } catch (const std::exception& e) {
         if (AIsB2C)
-            LogError(QStringLiteral("GetUplocalBookDataSetByB2C"), QStringLiteral("取手动上传图书B2C"), e);
+            LogFailure(QStringLiteral("GetUplocalBookDataSetByB2C"), QStringLiteral("取手动上传图书B2C"), e);
         else
-            LogError(QStringLiteral("GetUplocalBookDataSet"), QStringLiteral("取手动上传图书"), e);
+            LogFailure(QStringLiteral("GetUplocalBookDataSet"), QStringLiteral("取手动上传图书"), e);
     }
 }
 
@@ -278,7 +278,7 @@ int TBookBussiness::GetUplocalBookCount(const QString& ACondition, bool AIsB2C) 
                      TSqlParams{StockCode.get()})
             .toInt();
     } catch (const std::exception& e) {
-        LogError(QStringLiteral("GetUplocalBookCount"), QStringLiteral("取手动上传图书"), e);
+        LogFailure(QStringLiteral("GetUplocalBookCount"), QStringLiteral("取手动上传图书"), e);
         return 0;
     }
 }
@@ -335,7 +335,7 @@ void TBookBussiness::GetAutoUplocalBookDataSet(std::unique_ptr<Dataset>& ADataSe
                                "1=0"),
             TSqlParams{});
     } catch (const std::exception& e) {
-        LogError(QStringLiteral("GetAutoUplocalBookDataSet"), QStringLiteral("取自动上传图书"), e);
+        LogFailure(QStringLiteral("GetAutoUplocalBookDataSet"), QStringLiteral("取自动上传图书"), e);
     }
 }
 
@@ -460,7 +460,7 @@ bool TBookBussiness::DoCheckBookTypeByLoadBook(const QString& ACode, const QStri
         if (!items.isEmpty())
             DBAccess->ExcSqlBatch(items, true);
     } catch (const std::exception& e) {
-        LogError(QStringLiteral("DoCheckBookTypeByLoadBook"), QStringLiteral("图书类别检查"), e);
+        LogFailure(QStringLiteral("DoCheckBookTypeByLoadBook"), QStringLiteral("图书类别检查"), e);
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include "PartnerSql.h"
 #include "database/SqlDialect.h"
 #include "database/uDBUtils.h"
+#include "logs/uFunctionUitls_Log.h"
 
 namespace tessaro::erp {
 
@@ -95,7 +96,7 @@ void TClientBussiness::GetClientSrc(std::unique_ptr<Dataset>& AData) {
         AData = DBAccess->OpenDataSet(QStringLiteral("select source_id, source_name from dz_source"),
                                       TSqlParams{});
     } catch (const std::exception& e) {
-        LogError(QStringLiteral("GetClientSrc"), QString(), e);
+        LogFailure(QStringLiteral("GetClientSrc"), QString(), e);
     }
 }
 
@@ -104,7 +105,7 @@ void TClientBussiness::GetClientInfoBySrc(std::unique_ptr<Dataset>& AData, const
         AData = DBAccess->OpenDataSet(QStringLiteral("select c_id from db_clients where c_source = :s"),
                                       TSqlParams{ASourceID});
     } catch (const std::exception& e) {
-        LogError(QStringLiteral("GetClientInfoBySrc"), QString(), e);
+        LogFailure(QStringLiteral("GetClientInfoBySrc"), QString(), e);
     }
 }
 

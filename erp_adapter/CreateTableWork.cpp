@@ -20,9 +20,8 @@ bool TCreateTableWork::Run(TCutomerCreateTable& ACreator, TCreateTableKind AKind
         SetCreatedIDs(AKind, created ? ACreator.CreatedIDs : QString());
         return created;
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(Connection, "DoCreateTable" + QString::number(GetRandomCount(1)),
-                           QStringLiteral("DoCreateTable"), ACreator.TableType, QString::fromUtf8(e.what()),
-                           true);
+        CreateErrorLogInfo(Connection, LogKey("DoCreateTable"), QStringLiteral("DoCreateTable"),
+                           ACreator.TableType, QString::fromUtf8(e.what()), true);
         return false;
     }
 }
@@ -32,9 +31,9 @@ bool TCreateTableWork::CreateTableXS(Dataset& AMainData, Dataset& ADetailData,
     const QString tableType = GetXSQZ();
     if (tableType.isEmpty()) {
         SetCreatedIDs(TCreateTableKind::XS, {});
-        CreateErrorLogInfo(Connection, "DoCreateTable" + QString::number(GetRandomCount(1)),
-                           QStringLiteral("DoCreateTable"), QStringLiteral("生成本地批销单"),
-                           "OrderType " + OrderType.get() + " 不是 0 或 1", true);
+        CreateErrorLogInfo(Connection, LogKey("DoCreateTable"), QStringLiteral("DoCreateTable"),
+                           QStringLiteral("生成本地批销单"), "OrderType " + OrderType.get() + " 不是 0 或 1",
+                           true);
         return false;
     }
     TCreateTableXS creator(AMainData, ADetailData, nullptr, AProgressBar, tableType);

@@ -153,9 +153,8 @@ bool TCutomerCreateTable::DoCreateTable() {
         }
     } catch (const std::exception& e) {
         // The failing document rolled back whole; those committed before it stay and are listed.
-        CreateErrorLogInfo(Connection, "DoCreateTable" + QString::number(GetRandomCount(1)),
-                           QStringLiteral("DoCreateTable"), Caption() + TableType,
-                           QString::fromUtf8(e.what()), true);
+        CreateErrorLogInfo(Connection, LogKey("DoCreateTable"), QStringLiteral("DoCreateTable"),
+                           Caption() + TableType, QString::fromUtf8(e.what()), true);
     }
     if (ProgressBar)
         ProgressBar->SetVisible(false);

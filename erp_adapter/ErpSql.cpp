@@ -1,6 +1,5 @@
 #include "ErpSql.h"
 
-#include "business/BusinessLogIds.h"
 #include "database/SqlDialect.h"
 #include "database/uDBUtils_Dataset.h"
 #include "logs/uFunctionUitls_Log.h"
@@ -98,10 +97,6 @@ std::unique_ptr<Dataset> OpenByIdChunks(const QString& ASql, const QStringList& 
             CopyDataSet(*rows, *result);
     }
     return result;
-}
-
-void LogError(const QString& ARoutine, const QString& ACaption, const std::exception& AError) {
-    CreateErrorLogInfo(nullptr, RandomLogId(ARoutine), ARoutine, ACaption, ExceptionText(AError), true);
 }
 
 } // namespace tessaro::erp

@@ -30,7 +30,4 @@ std::unique_ptr<Dataset> OpenByIdChunks(const QString& ASql, const QStringList& 
                                         const TSqlParams& ABefore = {}, const TSqlParams& AAfter = {},
                                         bool AEditable = true);
 
-/// Writes the failure to the error log under the routine's key and reports it to the platform.
-void LogError(const QString& ARoutine, const QString& ACaption, const std::exception& AError);
-
 } // namespace tessaro::erp

@@ -4,6 +4,7 @@
 #include "database/SqlDialect.h"
 #include "database/uDBUtils.h"
 #include "database/uDBUtils_Dataset.h"
+#include "logs/uFunctionUitls_Log.h"
 #include "platform/uClientComUtils.h"
 #include "platform/uFunctionUitls_Purview.h"
 
@@ -136,7 +137,7 @@ void OutgoingPage(const TOutgoingFamily& AFamily, const TQryUPFields& AFields, c
         TakeDataSet(AEmptyMain, *emptyMain);
         TakeDataSet(ADetailCopy, *copy);
     } catch (const std::exception& e) {
-        LogError(AFamily.Routine, AFamily.Caption, e);
+        LogFailure(AFamily.Routine, AFamily.Caption, e);
         throw;
     }
 }

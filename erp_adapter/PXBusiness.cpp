@@ -6,6 +6,7 @@
 #include "QuillonParam.h"
 #include "database/uDBUtils.h"
 #include "database/uDBUtils_Dataset.h"
+#include "logs/uFunctionUitls_Log.h"
 
 namespace tessaro::erp {
 
@@ -65,7 +66,7 @@ std::unique_ptr<Dataset> CodeTable(const QString& ASql) {
     try {
         return DBAccess->OpenDataSet(ASql, TSqlParams{});
     } catch (const std::exception& e) {
-        LogError(QStringLiteral("GetBookZKBData"), QString(), e);
+        LogFailure(QStringLiteral("GetBookZKBData"), QString(), e);
         return nullptr;
     }
 }

@@ -1,7 +1,6 @@
 #include "QuickOrder.h"
 
 #include "ErpSql.h"
-#include "business/BusinessLogIds.h"
 #include "database/SqlDialect.h"
 #include "database/uDBUtils.h"
 #include "database/uDBUtils_Dataset.h"
@@ -254,8 +253,8 @@ void TQuickOrder::UpOrderData(Dataset& ADataSet, QString& AResult) {
     list.AddObject("confirmedSupplier", &confirmed);
     list.AddObject("book", &book);
     const QString xml = CreateXMLByDataEx(Connection, QStringLiteral("message"), 0, start, list,
-                                          RandomLogId(QStringLiteral("QuickOrder")),
-                                          QStringLiteral("UpOrderData"), QStringLiteral("快速报订"));
+                                          LogKey(QStringLiteral("QuickOrder")), QStringLiteral("UpOrderData"),
+                                          QStringLiteral("快速报订"));
 
     QString reply;
     bool ok = false;
@@ -273,11 +272,10 @@ void TQuickOrder::UpOrderData(Dataset& ADataSet, QString& AResult) {
             OpenBrowser(site + QStringLiteral("/logonWaitOrder.html") + wwwLogInUserOrPass);
     } catch (const std::exception&) {
         // The opener's message carries the address with the login; the order stands without the page.
-        CreateErrorLogInfo(Connection, RandomLogId(QStringLiteral("QuickOrder")),
-                           QStringLiteral("UpOrderData"), QStringLiteral("快速报订"),
-                           QStringLiteral("无法打开网址: ") + site, false);
+        CreateErrorLogInfo(Connection, LogKey(QStringLiteral("QuickOrder")), QStringLiteral("UpOrderData"),
+                           QStringLiteral("快速报订"), QStringLiteral("无法打开网址: ") + site, false);
     }
-    CreateLogInfo(Connection, RandomLogId(QStringLiteral("QuickOrder")), QStringLiteral("UpOrderData"),
+    CreateLogInfo(Connection, LogKey(QStringLiteral("QuickOrder")), QStringLiteral("UpOrderData"),
                   QStringLiteral("快速报订返回"), reply);
     Field& select = ADataSet.FieldByName(QStringLiteral("IsSelect"));
     for (ADataSet.First(); !ADataSet.Eof(); ADataSet.Next()) {

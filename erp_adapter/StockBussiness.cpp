@@ -4,6 +4,7 @@
 #include "database/SqlDialect.h"
 #include "database/uDBUtils.h"
 #include "database/uDBUtils_Dataset.h"
+#include "logs/uFunctionUitls_Log.h"
 
 #include <stdexcept>
 
@@ -124,7 +125,7 @@ void TStockBussiness::DoGetStockData(std::unique_ptr<Dataset>& ATotal, std::uniq
             CopyDataSet(*rows, *ARows);
         }
     } catch (const std::exception& e) {
-        LogError(QStringLiteral("GetStockData"), QStringLiteral("取上传stock数据"), e);
+        LogFailure(QStringLiteral("GetStockData"), QStringLiteral("取上传stock数据"), e);
     }
 }
 

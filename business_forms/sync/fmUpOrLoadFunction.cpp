@@ -39,10 +39,6 @@ struct TDownloadKind {
     QString ErrorTitle;
 };
 
-QString Random() {
-    return QString::number(GetRandomCount(1));
-}
-
 template <class TReply, class TReader> TReadReply ReaderOf(TReader AReader) {
     return [AReader](const QString& AReply, Dataset& AMain, Dataset& ADetail, QString& AToken) {
         const TReply reply(AReply, ErrorClass<TXMLErrorMessage>);
@@ -87,7 +83,7 @@ int Download(const TDownloadKind& AKind, Dataset& AMainData, Dataset& ADetailDat
         }
         AKind.Analysis()->AnalysisData(AMainData, ADetailData, AProgress);
     } catch (const std::exception& e) {
-        access::LogFailure(AKind.ErrorRoutine, AKind.ErrorTitle, e);
+        LogFailure(AKind.ErrorRoutine, AKind.ErrorTitle, e);
     }
     return result;
 }
@@ -95,7 +91,7 @@ int Download(const TDownloadKind& AKind, Dataset& AMainData, Dataset& ADetailDat
 const TDownloadKind& OrderKind() {
     static const TDownloadKind kind{
         QStringLiteral("receiveorder.increment.get"),
-        [] { return "receiveOrder" + Random(); },
+        [] { return LogKey("receiveOrder"); },
         QStringLiteral("receiveOrder"),
         QStringLiteral("下载报订单"),
         ReaderOf<TQueryReceiveOrderInfo>(&TQueryReceiveOrderInfo::GetOrderInfo),
@@ -112,24 +108,20 @@ const TDownloadKind& OrderKind() {
 const TDownloadKind& RationKind() {
     static const TDownloadKind kind{
         QStringLiteral("receiveallot.increment.get"),
-        [] { return "receiveAllot" + Random() + Random(); },
-        QStringLiteral("LoadRation"),
+        // This key has always carried two numbers.
+        [] { return LogKey(LogKey("receiveAllot")); }, QStringLiteral("LoadRation"),
         QStringLiteral("下载进货单"),
         ReaderOf<TQueryReceiveRationInfo>(&TQueryReceiveRationInfo::GetRationInfoData),
         [](Dataset& AMain, Dataset& ADetail) { PXAccess->SaveLoadRationData(AMain, ADetail); },
-        QStringLiteral("ALLOT_ID"),
-        TEnum::ALLOT_DONE,
-        AnalysisOf<TLoadAllotAnalysis>(),
-        true,
-        QStringLiteral("LoadRation"),
-        QStringLiteral("下载配货单")};
+        QStringLiteral("ALLOT_ID"), TEnum::ALLOT_DONE, AnalysisOf<TLoadAllotAnalysis>(), true,
+        QStringLiteral("LoadRation"), QStringLiteral("下载配货单")};
     return kind;
 }
 
 const TDownloadKind& RejectKind() {
     static const TDownloadKind kind{
         QStringLiteral("receivereject.increment.get"),
-        [] { return "receiveReject" + Random(); },
+        [] { return LogKey("receiveReject"); },
         QStringLiteral("LoadTH"),
         QStringLiteral("下载退货单"),
         ReaderOf<TQueryReceiveRejectInfo>(&TQueryReceiveRejectInfo::GetRejectInfo),

@@ -1,6 +1,5 @@
 #include "CommonFunction.h"
 #include "PruViewThread.h"
-#include "business/BusinessLogIds.h"
 #include "database/OtherSetTable.h"
 #include "fmUpOrLoadFunction.h"
 #include "logs/uFunctionUitls_Log.h"
@@ -79,9 +78,9 @@ void TMainFormFunc::AutoUpBookType() {
         // No caption test: a second category upload may run beside the first.
         ActiveThreadList.LaunchUnguarded(std::move(thread));
     } catch (const std::exception& error) {
-        CreateErrorLogInfo(nullptr, RandomLogId(QStringLiteral("UpBookTypeAutoThread")),
+        CreateErrorLogInfo(nullptr, LogKey(QStringLiteral("UpBookTypeAutoThread")),
                            QStringLiteral("tmrUpBookTypeTimer"), QStringLiteral("自动上传图书类型"),
-                           ExceptionText(error), false);
+                           FailureText(error), false);
     }
 }
 
@@ -97,9 +96,9 @@ void TMainFormFunc::AutoUpPublish() {
             return;
         ActiveThreadList.LaunchUnguarded(JobThread());
     } catch (const std::exception& error) {
-        CreateErrorLogInfo(nullptr, RandomLogId(QStringLiteral("LoadPublishAutoThread")),
+        CreateErrorLogInfo(nullptr, LogKey(QStringLiteral("LoadPublishAutoThread")),
                            QStringLiteral("tmrLoadPublish30Timer"), QStringLiteral("自动下载出版社"),
-                           ExceptionText(error), false);
+                           FailureText(error), false);
     }
 }
 
@@ -139,7 +138,7 @@ void TMainFormFunc::AutoLoadMsgCaution() {
     TMainFormBase::AutoLoadMsgCaution();
     if (!FMsgCautionFactory) {
         if (!FMsgCautionMissingLogged.exchange(true))
-            CreateErrorLogInfo(nullptr, RandomLogId(QStringLiteral("AutoLoadMsgCaution")),
+            CreateErrorLogInfo(nullptr, LogKey(QStringLiteral("AutoLoadMsgCaution")),
                                QStringLiteral("TMainFormFunc.AutoLoadMsgCaution"),
                                QStringLiteral("正在下载首页消息"),
                                QStringLiteral("home-page message thread not available"), false);
@@ -237,8 +236,7 @@ bool TMainFormFunc::CheckIsDo(TADOConnection* AConn, const QString& ASetName) {
             return false;
         return done->date() == GetServerDate(AConn).date();
     } catch (const std::exception& error) {
-        CreateErrorLogInfo(AConn, RandomLogId(ASetName), ASetName, QStringLiteral("检查当是否已处理"),
-                           ExceptionText(error), false);
+        LogFailure(ASetName, QStringLiteral("检查当是否已处理"), error, false);
         return false;
     }
 }

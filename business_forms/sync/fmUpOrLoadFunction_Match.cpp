@@ -102,13 +102,11 @@ bool UpAllowOrStopFactoryer(TADOConnection* AConn, const QString& AIds, int AMod
         if (!access::UrlPostMulti(www + "/businessData/allowReport.html" + wwwLogInUserOrPassCompress, form,
                                   reply))
             return false;
-        CreateLogInfo(AConn, access::LogKey(QStringLiteral("UpAllowOrStopFactoryerReturn")),
+        CreateLogInfo(AConn, LogKey(QStringLiteral("UpAllowOrStopFactoryerReturn")),
                       QStringLiteral("UpAllowOrStopFactoryer"), QStringLiteral("上传商业数据返回"), reply);
         return CheckUpSuccess(reply, true);
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(AConn, access::LogKey(QStringLiteral("UpAllowOrStopFactoryer")),
-                           QStringLiteral("UpAllowOrStopFactoryer"), QStringLiteral("上传商业数据上传设置"),
-                           access::FailureText(e), true);
+        LogFailure(QStringLiteral("UpAllowOrStopFactoryer"), QStringLiteral("上传商业数据上传设置"), e);
         return false;
     }
 }

@@ -157,16 +157,15 @@ void TAutoUpOrLoadThread::EnsureLinkSettings() {
         OtherSetinfo->EnsureOtherSetLoaded();
     } catch (const std::exception& e) {
         // The creators refuse to run without the settings; this run's steps go on and log their own.
-        CreateErrorLogInfo(nullptr, "EnsureOtherSetLoaded" + QString::number(GetRandomCount(1)),
-                           QStringLiteral("EnsureOtherSetLoaded"), QStringLiteral("读取物流单据站点和操作员"),
-                           QString::fromUtf8(e.what()), false);
+        CreateErrorLogInfo(nullptr, LogKey("EnsureOtherSetLoaded"), QStringLiteral("EnsureOtherSetLoaded"),
+                           QStringLiteral("读取物流单据站点和操作员"), QString::fromUtf8(e.what()), false);
     }
 }
 
 void TAutoUpOrLoadThread::CountingPass() {
     if (!hMutex.Acquire(NavigateWaitMs)) {
-        CreateErrorLogInfo(nullptr, "GetDealInfo" + QString::number(GetRandomCount(1)),
-                           QStringLiteral("GetDealInfo"), QStringLiteral("计算待处理数量"),
+        CreateErrorLogInfo(nullptr, LogKey("GetDealInfo"), QStringLiteral("GetDealInfo"),
+                           QStringLiteral("计算待处理数量"),
                            QStringLiteral("导航页未加载完成, 本次不计算待处理数量"), false);
         return;
     }
@@ -296,7 +295,7 @@ void RunDownloadStep(TBaseThread& AThread, const TDownloadStep& AStep, bool AIsS
             SendWindowMessage(MainWindow(), desktop);
         }
     } catch (const std::exception& e) {
-        access::LogFailure(AStep.StepName, AStep.LogTitle, e);
+        LogFailure(AStep.StepName, AStep.LogTitle, e);
     }
 }
 

@@ -93,7 +93,7 @@ void RunCreateStep(TBaseThread& AThread, const TCreateStep& AStep, const std::fu
             ShowDesktopMessage("已成功生成 " + QString::number(created) + AStep.ToastTail);
         }
     } catch (const std::exception& e) {
-        access::LogFailure(AStep.Routine, AStep.LogTitle, e);
+        LogFailure(AStep.Routine, AStep.LogTitle, e);
     }
 }
 
@@ -142,7 +142,7 @@ void RunUploadStep(TBaseThread& AThread, const TUploadStep& AStep, const std::fu
                 ShowDesktopMessage("已成功发送 " + QString::number(count) + AStep.ToastTail);
         }
     } catch (const std::exception& e) {
-        access::LogFailure(AStep.Routine, AStep.LogTitle, e);
+        LogFailure(AStep.Routine, AStep.LogTitle, e);
     }
 }
 
@@ -318,7 +318,7 @@ void TAutoUpOrLoadThread::UpStockInfo() {
         if (!b2bMark.isEmpty())
             UpdateParamValue(QStringLiteral("SEND_BOOK_INVENTORY_HW"), b2bMark);
     } catch (const std::exception& e) {
-        access::LogFailure(QStringLiteral("UpStockInfo"), QStringLiteral("自动上传库存"), e);
+        LogFailure(QStringLiteral("UpStockInfo"), QStringLiteral("自动上传库存"), e);
     }
 }
 

@@ -69,8 +69,7 @@ bool TLoadDownBookPicThread::IsWebAddress(const QString& AUrl) {
 }
 
 void TLoadDownBookPicThread::LogError(const QString& AMessage) const {
-    CreateErrorLogInfo(ADOConn.get(),
-                       QStringLiteral("TLoadDownBookPicThread") + QString::number(GetRandomCount(1)),
+    CreateErrorLogInfo(ADOConn.get(), LogKey(QStringLiteral("TLoadDownBookPicThread")),
                        QStringLiteral("TLoadDownBookPicThread"), QString(), AMessage, true);
 }
 

@@ -2,7 +2,6 @@
 
 #include "HttpClient.h"
 #include "WindowMessageDispatcher.h"
-#include "business/BusinessLogIds.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "platform/BusinessParamUtils.h"
 #include "platform/uClientComUtils.h"
@@ -74,9 +73,9 @@ void TCheckInternetStateThread::run() {
             Pause(online ? OnlineSleepMs : OfflineSleepMs);
         }
     } catch (const std::exception& error) {
-        CreateErrorLogInfo(nullptr, RandomLogId(QStringLiteral("TCheckInternetStateThread")),
+        CreateErrorLogInfo(nullptr, LogKey(QStringLiteral("TCheckInternetStateThread")),
                            QStringLiteral("TCheckInternetStateThread.Run"),
-                           QStringLiteral("检查网络连接状态"), ExceptionText(error), true);
+                           QStringLiteral("检查网络连接状态"), FailureText(error), true);
     }
 }
 

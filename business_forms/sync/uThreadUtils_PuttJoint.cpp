@@ -1,7 +1,6 @@
 #include "uThreadUtils_PuttJoint.h"
 
 #include "CommonXMLInfo.h"
-#include "business/BusinessLogIds.h"
 #include "database/uDBUtils.h"
 #include "fmUpOrLoadFunction.h"
 #include "logs/uFunctionUitls_Log.h"
@@ -107,9 +106,9 @@ void TLoadPuttJointInfo::Run() {
     try {
         parsed.emplace(reply, ErrorClass<TXMLErrorMessage>);
     } catch (const std::exception& error) {
-        CreateErrorLogInfo(nullptr, RandomLogId(QStringLiteral("LoadPuttJointInfo")),
+        CreateErrorLogInfo(nullptr, LogKey(QStringLiteral("LoadPuttJointInfo")),
                            QStringLiteral("TLoadPuttJointInfo.Run"), QStringLiteral("对接关系下载"),
-                           ExceptionText(error), false);
+                           FailureText(error), false);
         return;
     }
     if (!parsed->IsSuccess())

@@ -49,9 +49,8 @@ QString TableStatusTitle(const QString& ADocType) {
 std::optional<QString> SendTableStatus(const TTableStatusReport& AReport) {
     const std::optional<TReportTarget> target = TargetOf(AReport.DocType);
     if (!target) {
-        CreateErrorLogInfo(nullptr, "TableStatus" + QString::number(GetRandomCount(1)),
-                           QStringLiteral("TableStatus"), QStringLiteral("单据状态反馈"),
-                           "未知的单据类型: " + AReport.DocType, true);
+        CreateErrorLogInfo(nullptr, LogKey("TableStatus"), QStringLiteral("TableStatus"),
+                           QStringLiteral("单据状态反馈"), "未知的单据类型: " + AReport.DocType, true);
         return std::nullopt;
     }
     try {
@@ -64,12 +63,11 @@ std::optional<QString> SendTableStatus(const TTableStatusReport& AReport) {
         QString reply;
         if (!access::UrlPostMulti(url, form, reply))
             return std::nullopt;
-        CreateLogInfo(nullptr, target->LogType + "(Return)" + QString::number(GetRandomCount(1)),
-                      target->LogType, target->Title + "反回报文", reply);
+        CreateLogInfo(nullptr, LogKey(target->LogType + "(Return)"), target->LogType,
+                      target->Title + "反回报文", reply);
         return reply;
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(nullptr, target->LogType + QString::number(GetRandomCount(1)), target->LogType,
-                           target->Title, QString::fromUtf8(e.what()), true);
+        LogFailure(target->LogType, target->Title, e);
         return std::nullopt;
     }
 }

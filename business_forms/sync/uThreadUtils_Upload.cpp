@@ -18,14 +18,6 @@ namespace tessaro {
 
 namespace {
 
-QString RandomId(const QString& AName) {
-    return AName + QString::number(GetRandomCount(1));
-}
-
-QString ErrorText(const std::exception& e) {
-    return QString::fromUtf8(e.what());
-}
-
 QStringList CommaList(const QString& AText) {
     QStringList items;
     for (const QString& item : AText.split(u',', Qt::SkipEmptyParts))
@@ -108,9 +100,7 @@ void TAutoUpBookThread::Run() {
         if (stockSent && changedSent && !stockTime.trimmed().isEmpty())
             UpdateParamValue(QStringLiteral("SEND_BOOK_HW"), stockTime);
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(ADOConn.get(), RandomId(QStringLiteral("UpLocalBook")),
-                           QStringLiteral("UpLocalBook"), QStringLiteral("自动上传本地图书"), ErrorText(e),
-                           true);
+        LogFailure(QStringLiteral("UpLocalBook"), QStringLiteral("自动上传本地图书"), e);
     }
 }
 
@@ -136,9 +126,7 @@ void TUpUpdateBookThread::Run() {
                           [](Dataset& ABatch) { return AnalysisData->UpBookJHTime(ABatch); }))
             UpdateParamValue(QStringLiteral("Send_Update_Book"), mark);
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(ADOConn.get(), RandomId(QStringLiteral("UpUpdateBookThread")),
-                           QStringLiteral("UpUpdateBookThread"), QStringLiteral("图书到货时间上传"),
-                           ErrorText(e), true);
+        LogFailure(QStringLiteral("UpUpdateBookThread"), QStringLiteral("图书到货时间上传"), e);
     }
 }
 
@@ -167,9 +155,9 @@ void TUpSaleDataThread::Run() {
         UpdateParamValue(QStringLiteral("SEND_BOOK_SaleData"), mark);
         UpdateDoDateTime(nullptr, QStringLiteral("UpSaleData"));
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(ADOConn.get(), RandomId(QStringLiteral("TUpSaleDataThread")),
+        CreateErrorLogInfo(ADOConn.get(), LogKey(QStringLiteral("TUpSaleDataThread")),
                            QStringLiteral("TUpSaleDataThread.Run"), QStringLiteral("自动同步商业数据"),
-                           ErrorText(e), true);
+                           FailureText(e), true);
     }
 }
 
@@ -192,9 +180,9 @@ void TUpLimitBookThread::Run() {
         if (AnalysisData->UpLimitBookData(*books))
             UpdateParamValue(QStringLiteral("Send_Limit_Book"), mark);
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(ADOConn.get(), RandomId(QStringLiteral("TUpLimitBookThread")),
+        CreateErrorLogInfo(ADOConn.get(), LogKey(QStringLiteral("TUpLimitBookThread")),
                            QStringLiteral("TUpLimitBookThread.Run"), QStringLiteral("上传限购图书"),
-                           ErrorText(e), true);
+                           FailureText(e), true);
     }
 }
 

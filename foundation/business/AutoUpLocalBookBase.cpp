@@ -1,7 +1,6 @@
 #include "business/AutoUpLocalBookBase.h"
 
 #include "CommonFunction.h"
-#include "business/BusinessLogIds.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "logs/uFunctionUitls_ServerTime.h"
 
@@ -40,9 +39,7 @@ void TAutoUpLocalBookBase::GetLocalBookByBookInfo(std::unique_ptr<Dataset>& ADat
                                  &TAutoUpLocalBookBase::DoGetLocalBookByBookInfoByErrorTime},
                       ADataSet, ASecond, ACurrTime);
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(Connection, RandomLogId(QStringLiteral("GetLocalBookByBookInfo")),
-                           QStringLiteral("GetLocalBookByBookInfo"), QStringLiteral("获取变化的图书"),
-                           ExceptionText(e), true);
+        LogFailure(QStringLiteral("GetLocalBookByBookInfo"), QStringLiteral("获取变化的图书"), e);
     }
 }
 

@@ -27,16 +27,8 @@ std::unique_ptr<TProvinceBase> ProvinceBussiness;
 
 namespace {
 
-QString RandomSuffix() {
-    return QString::number(GetRandomCount(1));
-}
-
 QString Encoded(const QString& AValue) {
     return QString::fromLatin1(QUrl::toPercentEncoding(AValue));
-}
-
-QString ErrorText(const std::exception& e) {
-    return QString::fromUtf8(e.what());
 }
 
 /// The part of a "code;name" value; the name is empty without ";".
@@ -135,8 +127,8 @@ QString TAnalysisDataBase::UpData(TUpArguRecord& ARecord) {
             Connection, QStringLiteral("message"), 2,
             {QStringLiteral("businessData"), QStringLiteral("book")},
             {QStringLiteral("dbid"), QStringLiteral("isbn;price;bookName;inventAmount;stockAmount")},
-            {DBIDValue, ARecord.MainFields}, *ARecord.MainData, logName + RandomSuffix(),
-            QStringLiteral("UpSaleData"), QStringLiteral("同步商业数据"));
+            {DBIDValue, ARecord.MainFields}, *ARecord.MainData, LogKey(logName), QStringLiteral("UpSaleData"),
+            QStringLiteral("同步商业数据"));
         QString reply;
         bool ok = false;
         if (OnPostStrRemoteEvent)
@@ -145,12 +137,12 @@ QString TAnalysisDataBase::UpData(TUpArguRecord& ARecord) {
                                  xml, reply, ok, true);
         if (!ok)
             return {};
-        CreateLogInfo(Connection, logName + "Return" + RandomSuffix(), QStringLiteral("UpSaleData"),
+        CreateLogInfo(Connection, LogKey(logName + "Return"), QStringLiteral("UpSaleData"),
                       QStringLiteral("同步商业数据返回"), reply);
         return reply;
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(Connection, logName + "Data" + RandomSuffix(), QStringLiteral("UpSaleData"),
-                           QStringLiteral("上传stock"), ErrorText(e), true);
+        CreateErrorLogInfo(Connection, LogKey(logName + "Data"), QStringLiteral("UpSaleData"),
+                           QStringLiteral("上传stock"), FailureText(e), true);
         return {};
     }
 }
@@ -172,12 +164,12 @@ bool TAnalysisDataBase::DoUpLimitBookData(const TUpLimitParam& AParam) {
                 www + "/clientOrderLimit.html" + wwwLogInUserOrPassCompress + "&callType=2", form, reply, ok);
         if (!ok)
             return false;
-        CreateLogInfo(Connection, "UpLimitBookDataReturn" + RandomSuffix(), QStringLiteral("UpLimitBookData"),
+        CreateLogInfo(Connection, LogKey("UpLimitBookDataReturn"), QStringLiteral("UpLimitBookData"),
                       QStringLiteral("上传限购返回"), reply);
         return CheckUpSuccess(reply, false);
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(Connection, "UpLimitBookData" + RandomSuffix(), QStringLiteral("UpLimitBookData"),
-                           QStringLiteral("上传限购返回"), ErrorText(e), true);
+        CreateErrorLogInfo(Connection, LogKey("UpLimitBookData"), QStringLiteral("UpLimitBookData"),
+                           QStringLiteral("上传限购返回"), FailureText(e), true);
         return false;
     }
 }
@@ -231,7 +223,7 @@ QString TAnalysisDataBase::UpBookJHTimeBase(TUpArguRecord& ARecord) {
         const QString xml = CreateXMLByDataEx(
             Connection, QStringLiteral("message"), 2, {QStringLiteral("books"), QStringLiteral("book")},
             {QString(), QStringLiteral("qmlBookId;stockTime")}, {QString(), ARecord.MainFields},
-            *ARecord.MainData, logName + RandomSuffix(), QStringLiteral("UpBookJHTime"),
+            *ARecord.MainData, LogKey(logName), QStringLiteral("UpBookJHTime"),
             QStringLiteral("图书到货时间上传"));
         QString reply;
         bool ok = false;
@@ -240,8 +232,8 @@ QString TAnalysisDataBase::UpBookJHTimeBase(TUpArguRecord& ARecord) {
                                  false);
         return ok ? reply : QString();
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(Connection, logName + RandomSuffix(), QStringLiteral("UpBookJHTime"),
-                           QStringLiteral("图书到货时间上传"), ErrorText(e), true);
+        CreateErrorLogInfo(Connection, LogKey(logName), QStringLiteral("UpBookJHTime"),
+                           QStringLiteral("图书到货时间上传"), FailureText(e), true);
         return {};
     }
 }
@@ -284,9 +276,9 @@ TUpdateVersionBase::TUpdateAnswer TUpdateVersionBase::CheckUpdateAnswer() {
                 [&](QVXmlDocument& AXml) { SetParamValue(AXml, u"Service", u"UpdateVersion", announced); });
         return TUpdateAnswer::Newer;
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(Connection, "CheckUpdateApplication" + RandomSuffix(),
-                           QStringLiteral("CheckUpdateApplication"), QStringLiteral("检查更新"), ErrorText(e),
-                           false);
+        CreateErrorLogInfo(Connection, LogKey("CheckUpdateApplication"),
+                           QStringLiteral("CheckUpdateApplication"), QStringLiteral("检查更新"),
+                           FailureText(e), false);
         return TUpdateAnswer::NoAnswer;
     }
 }

@@ -1,7 +1,6 @@
 #include "CommonFunction.h"
 #include "QVXmlDocument.h"
 #include "business/BookCorvell.h"
-#include "business/BusinessLogIds.h"
 #include "database/SqlDialect.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "logs/uFunctionUitls_ServerTime.h"
@@ -61,8 +60,8 @@ bool TBookCorvell::DownLoadBook(std::unique_ptr<Dataset>& ADataSet) {
     const auto errorAck = [&](const QString& ASent, const QString& ALogged) {
         QString reply;
         const bool accepted = PostAck(ids, true, ASent, token, dbid, reply);
-        CreateErrorLogInfo(Connection, RandomLogId(QStringLiteral("DownLoadBook")),
-                           QStringLiteral("DownLoadBook"), QStringLiteral("下载图书"), ALogged, false);
+        CreateErrorLogInfo(Connection, LogKey(QStringLiteral("DownLoadBook")), QStringLiteral("DownLoadBook"),
+                           QStringLiteral("下载图书"), ALogged, false);
         return accepted;
     };
     try {
@@ -78,7 +77,7 @@ bool TBookCorvell::DownLoadBook(std::unique_ptr<Dataset>& ADataSet) {
             OnGetStrRemoteEvent(url, reply, ok);
         if (!ok)
             return false;
-        CreateLogInfo(Connection, RandomLogId(QStringLiteral("DownLoadBook")), QStringLiteral("DownLoadBook"),
+        CreateLogInfo(Connection, LogKey(QStringLiteral("DownLoadBook")), QStringLiteral("DownLoadBook"),
                       QStringLiteral("下载图书"), reply);
         if (!CheckUpSuccess(reply, false))
             return false;
@@ -102,7 +101,7 @@ bool TBookCorvell::DownLoadBook(std::unique_ptr<Dataset>& ADataSet) {
             "BOOK_ID;ISBN;PRICE;Book_Name;Author;PublishDate;PublishName;PublishComName;BookType;"
             "KBID;ZZID;BCID;PageCount;PackageSize;StandISBN;item_id;RBookID;RBookName"};
         frame.DataSets[4] = ADataSet.get();
-        CreateDataByDeCompress(Connection, frame, reply, RandomLogId(QStringLiteral("DownLoadBook")),
+        CreateDataByDeCompress(Connection, frame, reply, LogKey(QStringLiteral("DownLoadBook")),
                                QStringLiteral("DownLoadBook"), QStringLiteral("下载图书"), reply);
         Dataset& books = *ADataSet;
         if (books.IsEmpty())
@@ -139,7 +138,7 @@ bool TBookCorvell::DownLoadBook(std::unique_ptr<Dataset>& ADataSet) {
         errorAck(ackReply, ackReply);
         return false;
     } catch (const std::exception& e) {
-        const QString message = ExceptionText(e);
+        const QString message = FailureText(e);
         return errorAck(ScrubErrorText(message), message);
     }
 }

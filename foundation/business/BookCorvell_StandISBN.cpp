@@ -1,6 +1,5 @@
 #include "CommonFunction.h"
 #include "business/BookCorvell.h"
-#include "business/BusinessLogIds.h"
 #include "database/SqlDialect.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "logs/uFunctionUitls_ServerTime.h"
@@ -53,7 +52,7 @@ bool TBookCorvell::DoUpBookType(TUpArguRecord& AUpArgu, const QString& AMark) {
                                               {QStringLiteral("bookCatalogs"), QStringLiteral("catalog")},
                                               {QString(), QStringLiteral("pcode;code;name;isRoot;orderNo")},
                                               {QString(), AUpArgu.MainFields}, *AUpArgu.MainData,
-                                              RandomLogId(QStringLiteral("UpBookType")),
+                                              LogKey(QStringLiteral("UpBookType")),
                                               QStringLiteral("UpBookType"), QStringLiteral("上传图书类型"));
         const QString url = www + QStringLiteral("/comBookCatalog.html") + wwwLogInUserOrPassCompress +
                             QStringLiteral("&callType=2");
@@ -66,9 +65,7 @@ bool TBookCorvell::DoUpBookType(TUpArguRecord& AUpArgu, const QString& AMark) {
         UpdateParamValue(QStringLiteral("SEND_BOOK_TYPE"), AMark);
         return true;
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(Connection, RandomLogId(QStringLiteral("UpBookType")),
-                           QStringLiteral("UpBookType"), QStringLiteral("上传图书类型"), ExceptionText(e),
-                           true);
+        LogFailure(QStringLiteral("UpBookType"), QStringLiteral("上传图书类型"), e);
         return false;
     }
 }
@@ -99,9 +96,7 @@ void TBookCorvell::SaveLocalBookToList(Dataset& ADataSet, QStringList* AIDList, 
         if (!sql.isEmpty())
             DBAccess->ExcSqlBatch(sql);
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(Connection, RandomLogId(QStringLiteral("SaveLocalBookToList")),
-                           QStringLiteral("SaveLocalBookToList"), QStringLiteral("上传或匹配失败"),
-                           ExceptionText(e), true);
+        LogFailure(QStringLiteral("SaveLocalBookToList"), QStringLiteral("上传或匹配失败"), e);
         if (AIDList)
             AIDList->clear();
         throw std::runtime_error(QStringLiteral("上传或匹配失败!").toStdString());

@@ -4,7 +4,6 @@
 #include "UpBookRetXML.h"
 #include "WindowMessageDispatcher.h"
 #include "business/BookCorvell.h"
-#include "business/BusinessLogIds.h"
 #include "database/SqlDialect.h"
 #include "database/uDBUtils_Dataset.h"
 #include "logs/uFunctionUitls_Log.h"
@@ -113,8 +112,7 @@ QString TBookCorvell::UpData(TUpBookParamRecord& ARecord) {
                            QStringLiteral("上传图书返回"), reply);
         return ok ? reply : QString();
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(Connection, RandomLogId(QStringLiteral("UpLocalBook")),
-                           QStringLiteral("UpLocalBook"), QStringLiteral("上传图书"), ExceptionText(e), true);
+        LogFailure(QStringLiteral("UpLocalBook"), QStringLiteral("上传图书"), e);
         return {};
     }
 }
@@ -138,8 +136,7 @@ QString TBookCorvell::UpDataByB2C(const TUpBookParamRecord& ARecord) {
                            QStringLiteral("上传图书返回"), reply);
         return ok ? reply : QString();
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(Connection, RandomLogId(QStringLiteral("UpDataByB2C")),
-                           QStringLiteral("UpDataByB2C"), QStringLiteral("上传图书"), ExceptionText(e), true);
+        LogFailure(QStringLiteral("UpDataByB2C"), QStringLiteral("上传图书"), e);
         return {};
     }
 }
@@ -180,9 +177,9 @@ bool TBookCorvell::DealReturnBookInfo(const QString& AReply, QStringList& AConfl
         }
         return true;
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(Connection, RandomLogId(QStringLiteral("DealReturnBookInfo(Return)")),
+        CreateErrorLogInfo(Connection, LogKey(QStringLiteral("DealReturnBookInfo(Return)")),
                            QStringLiteral("DealReturnBookInfo"), QStringLiteral("处理上传图书返回"),
-                           ExceptionText(e), true);
+                           FailureText(e), true);
         return false;
     }
 }
@@ -203,9 +200,9 @@ bool TBookCorvell::DealReturnBookInfoByB2C(const QString& ALBookID, const QStrin
                               {{"lbook", erpBookId}, {"rbook", goodsId}});
         return true;
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(Connection, RandomLogId(QStringLiteral("DealReturnBookInfoByB2C(Return)")),
+        CreateErrorLogInfo(Connection, LogKey(QStringLiteral("DealReturnBookInfoByB2C(Return)")),
                            QStringLiteral("DealReturnBookInfoByB2C"), QStringLiteral("处理上传图书返回"),
-                           ExceptionText(e), true);
+                           FailureText(e), true);
         return false;
     }
 }

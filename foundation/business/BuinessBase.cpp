@@ -70,14 +70,6 @@ private:
     bool m_filtered;
 };
 
-QString ErrorText(const std::exception& e) {
-    return QString::fromUtf8(e.what());
-}
-
-QString RandomSuffix() {
-    return QString::number(GetRandomCount(1));
-}
-
 qint64 WholeMinutesBetween(const TDateTime& a, const TDateTime& b) {
     return std::llabs(a.toQDateTime().msecsTo(b.toQDateTime())) / 60000;
 }
@@ -337,7 +329,7 @@ bool TUPTableBase::DealUpReturnMapping(const QString& AReply, int AFlag, const Q
             bool logged = false;
             OnWriteErrorLogEvt(QStringLiteral("DealUpReturnMapping"),
                                QStringLiteral("DealUpReturnMapping") + QString::number(AFlag),
-                               QStringLiteral("建立上传批销或退货返回的匹配关系"), ErrorText(e), true,
+                               QStringLiteral("建立上传批销或退货返回的匹配关系"), FailureText(e), true,
                                logged);
         }
         return false;
@@ -479,9 +471,8 @@ void TUPTableBase::KeepAcceptedDocuments(const TAcceptedDocuments& AWhat, Datase
             marks << UploadMarkItems(AWhat.MarkTable, AWhat.MarkKeyColumn, key);
         DBAccess->ExcSqlBatch(marks, true, static_cast<int>(marks.size()));
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(nullptr, AWhat.LogName + RandomSuffix(), AWhat.LogName,
-                           QStringLiteral("写上传标记"),
-                           markKeys.join(u',') + QStringLiteral(": ") + ErrorText(e), true);
+        CreateErrorLogInfo(nullptr, LogKey(AWhat.LogName), AWhat.LogName, QStringLiteral("写上传标记"),
+                           markKeys.join(u',') + QStringLiteral(": ") + FailureText(e), true);
         throw;
     }
     DeleteADODataSet(AMainData, ADetailData, AWhat.KeyField);
@@ -502,7 +493,7 @@ std::optional<QString> TUPTableBase::PostUrlDocument(const TUpArguRecord& ARecor
         CreateXMLByDataEx(Connection, QStringLiteral("message"), static_cast<int>(ADocument.NodeNames.size()),
                           ADocument.NodeNames, ADocument.XmlNames, fields, *ARecord.MainData, detail,
                           ADocument.MasterLevel, ARecord.MainKeyField, ARecord.DetailKeyField,
-                          ADocument.LogPrefix + RandomSuffix(), ADocument.MessageType, ADocument.Title);
+                          LogKey(ADocument.LogPrefix), ADocument.MessageType, ADocument.Title);
     const QString url = www + ADocument.Path + wwwLogInUserOrPassCompress.get() + ADocument.Query;
     if (OnBeforeUp)
         OnBeforeUp(nullptr);
@@ -512,8 +503,8 @@ std::optional<QString> TUPTableBase::PostUrlDocument(const TUpArguRecord& ARecor
         OnPostStrRemoteEvent(url, document, reply, ok, true);
     if (!ok)
         return std::nullopt;
-    CreateLogInfo(Connection, ADocument.LogPrefix + QStringLiteral("Return") + RandomSuffix(),
-                  ADocument.MessageType, ADocument.Title, reply);
+    CreateLogInfo(Connection, LogKey(ADocument.LogPrefix + QStringLiteral("Return")), ADocument.MessageType,
+                  ADocument.Title, reply);
     return reply;
 }
 
@@ -582,7 +573,7 @@ bool TCompanyMessageBase::DownLoadCompanyMessage(Dataset& ADataSet) {
         frame.KeyFields = {QString(), QString(), QString(), QString()};
         frame.DataSets[3] = &ADataSet;
         const int mapped = CreateDataByDeCompress(
-            Connection, frame, reply, QStringLiteral("DownLoadCompanyMsg") + RandomSuffix(),
+            Connection, frame, reply, LogKey(QStringLiteral("DownLoadCompanyMsg")),
             QStringLiteral("DownLoadCompanyMsg"), QStringLiteral("下载商家消息"), reply);
         if (mapped != DeCompressResult::Done || ADataSet.IsEmpty())
             return false;

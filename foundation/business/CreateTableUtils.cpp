@@ -115,9 +115,8 @@ bool TCreateTableBase::DelHasCreateTable() {
             ProgressBar->SetVisible(false);
         return true;
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(Connection, "DelHasCreateTable" + QString::number(GetRandomCount(1)),
-                           QStringLiteral("DelHasCreateTable"), "更新为已生成状态" + TableType,
-                           QString::fromUtf8(e.what()), true);
+        CreateErrorLogInfo(Connection, LogKey("DelHasCreateTable"), QStringLiteral("DelHasCreateTable"),
+                           "更新为已生成状态" + TableType, QString::fromUtf8(e.what()), true);
         return false;
     }
 }

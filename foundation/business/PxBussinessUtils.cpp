@@ -12,14 +12,6 @@ namespace tessaro {
 
 std::unique_ptr<TPXBusinessBase> PXBusiness;
 
-namespace {
-
-QString Numbered(const QString& APrefix) {
-    return APrefix + QString::number(GetRandomCount(1));
-}
-
-} // namespace
-
 TPXBusinessBase::TPXBusinessBase()
     : UpMainFields(std::make_unique<TUpPXMain>()), UpDetailFields(std::make_unique<TUpPXDetail>()) {
     TUpPXMain& main = *UpMainFields;
@@ -49,7 +41,7 @@ QString TPXBusinessBase::UpData(TUpArguRecord& AUpArguRecord) {
             *AUpArguRecord.MainData, AUpArguRecord.DetailData ? *AUpArguRecord.DetailData : noLines,
             *UpMainFields, *UpDetailFields, AUpArguRecord.BindingData, AUpArguRecord.ReasonData,
             AUpArguRecord.FormatData);
-        CreateLogInfo(nullptr, Numbered(prefix), QStringLiteral("sendAllot"), QStringLiteral("上传批销单"),
+        CreateLogInfo(nullptr, LogKey(prefix), QStringLiteral("sendAllot"), QStringLiteral("上传批销单"),
                       document);
         QStringList names{QStringLiteral("message")};
         QStringList values{document};
@@ -60,12 +52,12 @@ QString TPXBusinessBase::UpData(TUpArguRecord& AUpArguRecord) {
                                            {});
         if (!ok)
             return result;
-        CreateLogInfo(Connection, Numbered(prefix + QStringLiteral("Return")), QStringLiteral("DoUpPxData"),
+        CreateLogInfo(Connection, LogKey(prefix + QStringLiteral("Return")), QStringLiteral("DoUpPxData"),
                       QStringLiteral("上传批销单"), reply);
         result = reply;
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(nullptr, Numbered(prefix), QStringLiteral("UpPxData"),
-                           QStringLiteral("上传批销单"), QString::fromUtf8(e.what()), true);
+        CreateErrorLogInfo(nullptr, LogKey(prefix), QStringLiteral("UpPxData"), QStringLiteral("上传批销单"),
+                           QString::fromUtf8(e.what()), true);
     }
     return result;
 }

@@ -2,7 +2,6 @@
 
 #include "CommonXMLInfo.h"
 #include "QVXMLBaseUtils.h"
-#include "business/BusinessLogIds.h"
 #include "database/SqlDialect.h"
 #include "database/uDBUtils.h"
 #include "logs/uFunctionUitls_Log.h"
@@ -140,7 +139,7 @@ QString TStockCorvell::UpData(TUpArguRecord& AUpArgu) {
         const QString xml = CreateXMLByDataEx(
             Connection, QStringLiteral("message"), 2, {QStringLiteral("inventory"), QStringLiteral("book")},
             {QString(), QStringLiteral("qmlBookId;amount")}, {QString(), AUpArgu.MainFields},
-            *AUpArgu.MainData, RandomLogId(prefix), QStringLiteral("Upstock"), QStringLiteral("上传库存"));
+            *AUpArgu.MainData, LogKey(prefix), QStringLiteral("Upstock"), QStringLiteral("上传库存"));
         const QString url = www + QStringLiteral("/stock.html") + wwwLogInUserOrPassCompress +
                             QStringLiteral("&callType=") +
                             QString::fromLatin1(QUrl::toPercentEncoding(AUpArgu.CallTypeValue));
@@ -151,12 +150,11 @@ QString TStockCorvell::UpData(TUpArguRecord& AUpArgu) {
         if (!ok)
             return result;
         result = reply;
-        CreateLogInfo(Connection, RandomLogId(prefix + QStringLiteral("Return")),
-                      QStringLiteral("UpStockData"), QStringLiteral("上传库存返回"), reply);
+        CreateLogInfo(Connection, LogKey(prefix + QStringLiteral("Return")), QStringLiteral("UpStockData"),
+                      QStringLiteral("上传库存返回"), reply);
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(nullptr, RandomLogId(prefix + QStringLiteral("Data")),
-                           QStringLiteral("UpStockData"), QStringLiteral("上传stock"), ExceptionText(e),
-                           true);
+        CreateErrorLogInfo(nullptr, LogKey(prefix + QStringLiteral("Data")), QStringLiteral("UpStockData"),
+                           QStringLiteral("上传stock"), FailureText(e), true);
     }
     return result;
 }
@@ -188,12 +186,11 @@ QString TStockCorvell::B2CUpData(TUpStockInfo& AInfo) {
         if (!ok)
             return result;
         result = reply;
-        CreateLogInfo(nullptr, RandomLogId(QStringLiteral("B2CUpStockReturn")),
-                      QStringLiteral("B2CUpData(stock)"), QStringLiteral("b2c上传库存返回"), reply);
+        CreateLogInfo(nullptr, LogKey(QStringLiteral("B2CUpStockReturn")), QStringLiteral("B2CUpData(stock)"),
+                      QStringLiteral("b2c上传库存返回"), reply);
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(nullptr, RandomLogId(QStringLiteral("B2CUpStockData")),
-                           QStringLiteral("B2CUpStock"), QStringLiteral("b2c上传库存"), ExceptionText(e),
-                           true);
+        CreateErrorLogInfo(nullptr, LogKey(QStringLiteral("B2CUpStockData")), QStringLiteral("B2CUpStock"),
+                           QStringLiteral("b2c上传库存"), FailureText(e), true);
     }
     return result;
 }

@@ -44,8 +44,7 @@ void AppendSubErrorCodes(const TQVXMLBase& AReply, QStringList& AErrorCodes) {
 }
 
 void LogMalformedReply(const QString& ARoutine, const QString& ATitle, const std::exception& AError) {
-    CreateErrorLogInfo(nullptr, ARoutine + QString::number(GetRandomCount(1)), ARoutine, ATitle,
-                       QString::fromUtf8(AError.what()), false);
+    LogFailure(ARoutine, ATitle, AError, false);
 }
 
 QList<TSqlBatchItem> ErpCompanyInserts(Dataset& AData, const QString& AIDField, const QString& ANameField,
@@ -202,9 +201,8 @@ void TFactoryCorvell::GetBussinessPartner(std::unique_ptr<Dataset>& AData) {
                                         TLockType::ltBatchOptimistic);
     } catch (const std::exception& e) {
         AData.reset();
-        CreateErrorLogInfo(Connection, "GetBussinessPartner" + QString::number(GetRandomCount(1)),
-                           QStringLiteral("GetBussinessPartner"), QStringLiteral("取商业伙伴"),
-                           QString::fromUtf8(e.what()), false);
+        CreateErrorLogInfo(Connection, LogKey("GetBussinessPartner"), QStringLiteral("GetBussinessPartner"),
+                           QStringLiteral("取商业伙伴"), QString::fromUtf8(e.what()), false);
     }
 }
 

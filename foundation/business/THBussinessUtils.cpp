@@ -48,9 +48,8 @@ QString TTHBusinessBase::UpData(TUpArguRecord& AUpArguRecord) {
         result = PostUrlDocument(AUpArguRecord, document).value_or(QString());
     } catch (const std::exception& e) {
         result.clear();
-        CreateErrorLogInfo(nullptr, prefix + QStringLiteral("Data") + QString::number(GetRandomCount(1)),
-                           QStringLiteral("UpTHData"), QStringLiteral("上传退货单"),
-                           QString::fromUtf8(e.what()), true);
+        CreateErrorLogInfo(nullptr, LogKey(prefix + QStringLiteral("Data")), QStringLiteral("UpTHData"),
+                           QStringLiteral("上传退货单"), QString::fromUtf8(e.what()), true);
     }
     return result;
 }

@@ -37,10 +37,6 @@ const std::array<TProductRow, 3>& Products() {
     return rows;
 }
 
-QString LogKey(const QString& ARoutine) {
-    return ARoutine + QString::number(GetRandomCount(1));
-}
-
 /// Whether the settings table has a row of that SetName, and its trimmed value.
 bool ReadOtherSetRow(const QString& ASetName, QString& AValue) {
     const auto data = DBAccess->OpenDataSet("SELECT SetValue FROM " + DataTable->GetKX_OtherSet() +

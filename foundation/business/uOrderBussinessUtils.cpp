@@ -56,9 +56,7 @@ QString TOrderCorvell::UpData(TUpArguRecord& AUpArguRecord) {
         document.Title = QStringLiteral("上传报订单");
         return PostUrlDocument(AUpArguRecord, document).value_or(none);
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(nullptr, QStringLiteral("UpOrderData") + QString::number(GetRandomCount(1)),
-                           QStringLiteral("UpOrderData"), QStringLiteral("上传报订单"),
-                           QString::fromUtf8(e.what()), true);
+        LogFailure(QStringLiteral("UpOrderData"), QStringLiteral("上传报订单"), e);
     }
     return none;
 }

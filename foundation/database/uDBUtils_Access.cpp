@@ -28,7 +28,7 @@ void WriteErrorLog(const QString& routine, const QString& title, const QString& 
         std::lock_guard lock(g_logLock);
         writer = g_logWriter;
     }
-    const QString logId = routine + QString::number(GetRandomCount(1));
+    const QString logId = LogKey(routine);
     if (writer)
         writer(logId, routine, title, message, true);
     else

@@ -1,6 +1,7 @@
 #include "desktop/uFunctionUitls_Desktop.h"
 
 #include "WindowMessageDispatcher.h"
+#include "logs/uFunctionUitls_Log.h"
 #include "logs/uFunctionUitls_ServerTime.h"
 #include "platform/BusinessParamUtils.h"
 #include "settings/uFunctionUitls_Param.h"
@@ -271,7 +272,7 @@ qintptr SendMessageByFormName(const QString& AFormName, unsigned AMsg, qintptr A
             message.LText = AText;
         return SendWindowMessageToForm(AFormName, message);
     } catch (const std::exception& e) {
-        WriteErrorLog(QStringLiteral("SendMessageByFormName") + QString::number(GetRandomCount(1)),
+        WriteErrorLog(LogKey(QStringLiteral("SendMessageByFormName")),
                       QStringLiteral("SendMessageByFormName"), QStringLiteral("通知窗体消息"),
                       QString::fromUtf8(e.what()), true);
         return 0;

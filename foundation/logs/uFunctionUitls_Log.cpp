@@ -187,19 +187,31 @@ bool CreateErrorLogInfo(TADOConnection*, const QString& ALogID, const QString& A
     return true;
 }
 
+QString LogKey(const QString& ARoutine) {
+    return ARoutine + QString::number(GetRandomCount(1));
+}
+
+QString FailureText(const std::exception& AError) {
+    if (const auto* db = dynamic_cast<const EDBError*>(&AError))
+        return db->Message();
+    return QString::fromUtf8(AError.what());
+}
+
+void LogFailure(const QString& ARoutine, const QString& ATitle, const std::exception& AError, bool AUpError) {
+    CreateErrorLogInfo(nullptr, LogKey(ARoutine), ARoutine, ATitle, FailureText(AError), AUpError);
+}
+
 TWriteErrorLogEvent ErrorLogWriterEvent() {
     return [](const QString& AFuncName, const QString& ALogType, const QString& ALogTitle,
               const QString& ALogMessage, bool AUpError, bool& AResult) {
-        AResult = CreateErrorLogInfo(nullptr, AFuncName + QString::number(GetRandomCount(1)), ALogType,
-                                     ALogTitle, ALogMessage, AUpError);
+        AResult = CreateErrorLogInfo(nullptr, LogKey(AFuncName), ALogType, ALogTitle, ALogMessage, AUpError);
     };
 }
 
 TWriteMessageLogEvent MessageLogWriterEvent() {
     return [](const QString& AFuncName, const QString& ALogType, const QString& ALogTitle,
               const QString& ALogMessage, bool& AResult) {
-        AResult = CreateLogInfo(nullptr, AFuncName + QString::number(GetRandomCount(1)), ALogType, ALogTitle,
-                                ALogMessage);
+        AResult = CreateLogInfo(nullptr, LogKey(AFuncName), ALogType, ALogTitle, ALogMessage);
     };
 }
 

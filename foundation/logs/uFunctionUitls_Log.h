@@ -4,6 +4,7 @@
 #include "platform/BusinessParamUtils.h"
 
 #include <QString>
+#include <exception>
 
 namespace tessaro {
 
@@ -28,6 +29,16 @@ bool CreateLogInfoNoSql(const QString& AFileKey, const QString& ARoutine, const 
 /// day's error file (ErrorLogFileName) and not reported. Nothing happens for an empty trimmed message.
 bool CreateErrorLogInfo(TADOConnection* AConn, const QString& ALogID, const QString& ARoutine,
                         const QString& ATitle, const QString& AMessage, bool AUpError);
+
+/// The key of a log entry: the routine's name followed by a number that no other key of this process
+/// repeats, so that entries of one routine stay apart.
+QString LogKey(const QString& ARoutine);
+/// A failure's text as the logs keep it: the database layer's own message, else what().
+QString FailureText(const std::exception& AError);
+/// Records the failure in the error log under a fresh key of the routine; AUpError reports it to the
+/// platform as well.
+void LogFailure(const QString& ARoutine, const QString& ATitle, const std::exception& AError,
+                bool AUpError = true);
 
 /// The trace file of a key on a day ("yyyy-mm-dd"): "XmlNode/<day>/<key>_<day>.xml" in the folder for
 /// written files. Characters of the key that could leave the folder become "_".

@@ -9,8 +9,6 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QUrl>
-#include <curl/curl.h>
-#include <memory>
 #include <stdexcept>
 
 namespace tessaro {
@@ -30,11 +28,6 @@ QDate FirstOfMonth(const QDate& day) {
 
 QDate LastOfMonth(const QDate& day) {
     return QDate(day.year(), day.month(), GetMaxDay(day.year(), day.month()));
-}
-
-size_t CollectBody(char* data, size_t size, size_t count, void* target) {
-    static_cast<QByteArray*>(target)->append(data, static_cast<qsizetype>(size * count));
-    return size * count;
 }
 
 QString ParamFile(const QString& AFileName) {
@@ -77,21 +70,13 @@ QString GetTodayDateTime(TADOConnection* AConn) {
 }
 
 QString GetTodayDateTimeByNet() {
-    const QByteArray url = (www + QStringLiteral("/currTime.html")).toUtf8();
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
-    if (!curl)
+    if (!OnGetMemoryRemoteEvent)
         return {};
+    // The raw bytes: the reply is plain text, not an encoded message.
     QByteArray body;
-    curl_easy_setopt(curl.get(), CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, CollectBody);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, 10L);
-    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, 30L);
-    curl_easy_setopt(curl.get(), CURLOPT_FAILONERROR, 1L);
-    if (curl_easy_perform(curl.get()) != CURLE_OK)
-        return {};
-    const QString text = QString::fromLatin1(body).trimmed();
+    bool ok = false;
+    OnGetMemoryRemoteEvent(www + QStringLiteral("/currTime.html"), body, ok);
+    const QString text = ok ? QString::fromLatin1(body).trimmed() : QString();
     if (text.isEmpty())
         return {};
     try {

@@ -17,8 +17,8 @@ TDateTime GetServerDate(TADOConnection* AConn = nullptr);
 QString GetTodayDate(TADOConnection* AConn = nullptr);
 /// The server date-time as "yyyy-mm-dd HH:mm:ss".
 QString GetTodayDateTime(TADOConnection* AConn = nullptr);
-/// The platform's time as "yyyy-mm-dd HH:mm:ss", fetched from www + "/currTime.html" with a client of its
-/// own; empty on any failure.
+/// The platform's time as "yyyy-mm-dd HH:mm:ss", fetched from www + "/currTime.html" through the
+/// remote-call slot of raw replies; empty on any failure, while offline and while the slot is unbound.
 QString GetTodayDateTimeByNet();
 
 /// The number of days of the month.

@@ -18,12 +18,6 @@ namespace {
 
 const QString kRoutine = QStringLiteral("CreateXMLByDataEx");
 
-QString ErrorText(const std::exception& e) {
-    if (const auto* db = dynamic_cast<const EDBError*>(&e))
-        return db->Message();
-    return QString::fromUtf8(e.what());
-}
-
 void WriteLog(TADOConnection* conn, const QString& logId, const QString& routine, const QString& caption,
               const QString& text) {
     CreateLogInfo(conn, logId, routine, caption, text);
@@ -32,10 +26,6 @@ void WriteLog(TADOConnection* conn, const QString& logId, const QString& routine
 void WriteErrorLog(const QString& logId, const QString& routine, const QString& title, const QString& message,
                    bool upload) {
     CreateErrorLogInfo(ADOConn.get(), logId, routine, title, message, upload);
-}
-
-QString RandomLogId(const QString& prefix) {
-    return prefix + QString::number(GetRandomCount(1));
 }
 
 /// UserEnvir with the operating system and computer name read now. Error reports are built on any
@@ -191,7 +181,7 @@ void CreateXMLHead(std::unique_ptr<QVXmlDocument>& AXml, QVXmlNode& ANode) {
 }
 
 QString CreateEmptyXML() {
-    const QString logId = RandomLogId(QStringLiteral("CreateEmptyXML"));
+    const QString logId = LogKey(QStringLiteral("CreateEmptyXML"));
     try {
         std::unique_ptr<QVXmlDocument> doc;
         QVXmlNode body;
@@ -199,7 +189,7 @@ QString CreateEmptyXML() {
         return Finish(*doc, ADOConn.get(), logId, QStringLiteral("CreateEmptyXML"),
                       QStringLiteral("创建空报文"));
     } catch (const std::exception& e) {
-        WriteErrorLog(logId, QStringLiteral("CreateEmptyXML"), QStringLiteral("创建空报文"), ErrorText(e),
+        WriteErrorLog(logId, QStringLiteral("CreateEmptyXML"), QStringLiteral("创建空报文"), FailureText(e),
                       true);
         throw;
     }
@@ -269,7 +259,7 @@ QString CreateXMLByDataEx(TADOConnection* AConn, const QString& ARootName, int A
     } catch (const std::exception& e) {
         if (OnWriteErrorLogEvt) {
             bool written = false;
-            OnWriteErrorLogEvt(ALogID, kRoutine, QStringLiteral("把指定的单表数据组成报文"), ErrorText(e),
+            OnWriteErrorLogEvt(ALogID, kRoutine, QStringLiteral("把指定的单表数据组成报文"), FailureText(e),
                                true, written);
         }
         throw;
@@ -343,7 +333,7 @@ QString CreateXMLByDataEx(TADOConnection* AConn, const QString& ARootName, int A
         }
         return Finish(*doc, AConn, ALogID, AFunName, ACaption);
     } catch (const std::exception& e) {
-        WriteErrorLog(ALogID, kRoutine, QStringLiteral("把指定的主从表数据组成报文"), ErrorText(e), true);
+        WriteErrorLog(ALogID, kRoutine, QStringLiteral("把指定的主从表数据组成报文"), FailureText(e), true);
         throw;
     }
 }
@@ -367,7 +357,7 @@ QString CreateXMLByDataEx(TADOConnection* AConn, const QString& ARootName, int A
             element.setAttribute(names[k], values.value(k));
         return Finish(*doc, AConn, ALogID, AFunName, ACaption);
     } catch (const std::exception& e) {
-        WriteErrorLog(ALogID, kRoutine, QStringLiteral("把指定的字段串组成报文"), ErrorText(e), true);
+        WriteErrorLog(ALogID, kRoutine, QStringLiteral("把指定的字段串组成报文"), FailureText(e), true);
         throw;
     }
 }
@@ -508,7 +498,7 @@ QString CreateXMLByDataEx(TADOConnection* AConn, const QString& ARootName, int A
         NodeTreeBuilder(AList).Build(ARootInfo, body, nullptr, QString());
         return Finish(*doc, AConn, ALogID, AFunName, ACaption);
     } catch (const std::exception& e) {
-        WriteErrorLog(ALogID, kRoutine, QStringLiteral("把指定的数据组成报文"), ErrorText(e), true);
+        WriteErrorLog(ALogID, kRoutine, QStringLiteral("把指定的数据组成报文"), FailureText(e), true);
         throw;
     }
 }
@@ -538,7 +528,7 @@ void AppendErrorItem(QVXmlNode reports, const QString& className, const QString&
 }
 
 template <typename FillItems> QString BuildErrorReport(FillItems fill) {
-    const QString logId = RandomLogId(QStringLiteral("ErrorLogPost"));
+    const QString logId = LogKey(QStringLiteral("ErrorLogPost"));
     const QString routine = QStringLiteral("CreateErrorLogXML");
     const QString title = QStringLiteral("上传错误信息");
     try {
@@ -550,7 +540,7 @@ template <typename FillItems> QString BuildErrorReport(FillItems fill) {
         return Finish(*doc, ADOConn.get(), logId, routine, title);
     } catch (const std::exception& e) {
         // The report is built while an error is being reported: this entry must not start another one.
-        WriteErrorLog(logId, routine, title, ErrorText(e), false);
+        WriteErrorLog(logId, routine, title, FailureText(e), false);
         throw;
     }
 }
@@ -581,8 +571,8 @@ QString CreateLoginXML() {
     QVXmlNode body;
     CreateXMLHead(doc, body);
     AppendClientDescription(body, u"userContext", UserEnvir);
-    return Finish(*doc, ADOConn.get(), RandomLogId(QStringLiteral("LogInPost")),
-                  QStringLiteral("CreateLogInXML"), QStringLiteral("登录信息"));
+    return Finish(*doc, ADOConn.get(), LogKey(QStringLiteral("LogInPost")), QStringLiteral("CreateLogInXML"),
+                  QStringLiteral("登录信息"));
 }
 
 // ---- Compressed calls

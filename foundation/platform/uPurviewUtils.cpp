@@ -1,6 +1,7 @@
 #include "platform/uPurviewUtils.h"
 
 #include "Definition.h"
+#include "logs/uFunctionUitls_Log.h"
 #include "platform/BusinessParamUtils.h"
 #include "platform/uClientComUtils.h"
 #include "text/uFunctionUitls_Text.h"
@@ -57,8 +58,8 @@ void TPurviewManager::LoadMenuInfo(TMenuNodeList& AMenuList, TMenuNodeList& AUrl
     bool success = false;
     if (OnGetStrRemoteEventEx)
         OnGetStrRemoteEventEx(QStringLiteral("company.privilegeset.get"), TRouterParams(), reply, success);
-    WriteMessageLog(QStringLiteral("LoadMenuInfo") + QString::number(GetRandomCount(1)),
-                    QStringLiteral("LoadMenuInfo"), QStringLiteral("获取权限集返回"), reply);
+    WriteMessageLog(LogKey(QStringLiteral("LoadMenuInfo")), QStringLiteral("LoadMenuInfo"),
+                    QStringLiteral("获取权限集返回"), reply);
     if (!success || reply.isEmpty())
         return;
     const TLoadMenuInfoXML info(reply, ErrorClass<TXMLErrorMessage>);

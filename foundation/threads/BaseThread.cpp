@@ -70,8 +70,7 @@ void TBaseThread::Execute() {
 }
 
 void TBaseThread::DoException(const QString& AMessage) {
-    CreateErrorLogInfo(nullptr, Name() + QString::number(GetRandomCount(1)), Name(), Caption(), AMessage,
-                       false);
+    CreateErrorLogInfo(nullptr, LogKey(Name()), Name(), Caption(), AMessage, false);
 }
 
 void TBaseThread::run() {

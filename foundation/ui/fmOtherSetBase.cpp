@@ -418,9 +418,7 @@ void TfrmOtherSetBase::showEvent(QShowEvent* AEvent) {
     try {
         FormShow();
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(nullptr, QStringLiteral("FormShow") + QString::number(GetRandomCount(1)),
-                           QStringLiteral("FormShow"), QStringLiteral("设置"), QString::fromUtf8(e.what()),
-                           false);
+        LogFailure(QStringLiteral("FormShow"), QStringLiteral("设置"), e, false);
         ShowMsg(QString::fromUtf8(e.what()));
     }
 }
@@ -677,9 +675,7 @@ bool TfrmOtherSetBase::SaveParamSet() {
         else
             UnRegRun(RegRunKey);
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(nullptr, QStringLiteral("btnOkClick") + QString::number(GetRandomCount(1)),
-                           QStringLiteral("btnOkClick"), QStringLiteral("保存参数"),
-                           QString::fromUtf8(e.what()), true);
+        LogFailure(QStringLiteral("btnOkClick"), QStringLiteral("保存参数"), e);
         throw std::runtime_error("设置失败!");
     }
     return true;

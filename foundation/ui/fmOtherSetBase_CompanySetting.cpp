@@ -121,11 +121,8 @@ void TfrmOtherSetBase::ShowCompanySetting() {
                     FCompanySetting = std::move(setting);
                 }
             } catch (const std::exception& e) {
-                CreateErrorLogInfo(
-                    nullptr,
-                    QStringLiteral("companysettingget") + QString::number(GetRandomCount(1000000000)),
-                    QStringLiteral("companysettingget"), QStringLiteral("获得商家的系统设置信息"),
-                    QString::fromUtf8(e.what()), false);
+                LogFailure(QStringLiteral("companysettingget"), QStringLiteral("获得商家的系统设置信息"), e,
+                           false);
             }
         }
     }
@@ -208,10 +205,8 @@ bool TfrmOtherSetBase::UpdateCompanySetting() {
     try {
         accepted = TCommResponseInfo(reply, ErrorClass<TCommResponseInfoErr>).CheckSuccessful();
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(
-            nullptr, QStringLiteral("Companysettingupdate") + QString::number(GetRandomCount(1000000000)),
-            QStringLiteral("Companysettingupdate"), QStringLiteral("编辑商家的系统设置信息"),
-            QString::fromUtf8(e.what()), false);
+        LogFailure(QStringLiteral("Companysettingupdate"), QStringLiteral("编辑商家的系统设置信息"), e,
+                   false);
     }
     if (!accepted) {
         ShowMsg(UpdateFailed);

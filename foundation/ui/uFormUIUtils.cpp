@@ -217,8 +217,7 @@ constexpr int HeaderPieceWidth = 1270;
 constexpr const char* kSizingHooked = "tessaroSizingHooked";
 
 void logMissingPicture(const QString& ARoutine, const QString& AFileName, const QString& AReason) {
-    CreateErrorLogInfo(nullptr, ARoutine + QString::number(GetRandomCount(1)), ARoutine,
-                       QStringLiteral("加载图片"),
+    CreateErrorLogInfo(nullptr, LogKey(ARoutine), ARoutine, QStringLiteral("加载图片"),
                        QStringLiteral("图片无法加载: ") + AFileName + u' ' + AReason, false);
 }
 

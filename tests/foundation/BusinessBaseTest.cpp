@@ -55,6 +55,16 @@ TEST_F(BusinessBaseTest, ClockCheckWithAnEmptyOrUnreadableTime) {
     EXPECT_FALSE(currLocal.isEmpty());
 }
 
+TEST_F(BusinessBaseTest, OfflineThePlatformsClockIsNotAsked) {
+    sim.setUrlReplyBytes("/currTime.html", "20261226120000");
+    FInternetState = false;
+    EXPECT_EQ(GetTodayDateTimeByNet(), "");
+    FInternetState = true;
+    for (const TRecordedRequest& r : sim.requests())
+        EXPECT_NE(r.Path, "/currTime.html");
+    EXPECT_EQ(GetTodayDateTimeByNet(), "2026-12-26 12:00:00");
+}
+
 TEST_F(BusinessBaseTest, TimePairsAreKeptUnderBufferWhichIsCreatedWhenMissing) {
     WriteParamValues(u"Service", {{"www", "http://example.invalid"}});
     TBusinessBase base;

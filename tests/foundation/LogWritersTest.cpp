@@ -14,7 +14,9 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <functional>
 #include <optional>
+#include <stdexcept>
 
 namespace tessaro::test {
 namespace {
@@ -172,6 +174,40 @@ TEST_F(LogWritersTest, TheDatabaseLayerAndTheHookLogThroughTheErrorLog) {
     ASSERT_EQ(hooked->RecordCount(), 1);
     EXPECT_EQ(hooked->FieldByName("MESSAGE").AsString(), "it's broken");
     EXPECT_EQ(hooked->FieldByName("MESSAGE_Type").AsString(), "Routine");
+}
+
+TEST_F(LogWritersTest, AFailureIsLoggedUnderAFreshKeyOfItsRoutine) {
+    const struct {
+        const char* routine;
+        std::function<void()> fail;
+        QString message;
+    } cases[] = {
+        {"GetStockData", [] { throw EDBError(QStringLiteral("连接中断")); }, QStringLiteral("连接中断")},
+        {"UpLocalBook", [] { throw std::runtime_error("bad reply"); }, "bad reply"},
+    };
+    const QRegularExpression keyForm(QStringLiteral("^[A-Za-z]+\\d{1,9}$"));
+    for (const auto& c : cases) {
+        for (int i = 0; i < 2; ++i) {
+            try {
+                c.fail();
+            } catch (const std::exception& e) {
+                LogFailure(c.routine, QStringLiteral("标题"), e, false);
+            }
+        }
+        const auto logged =
+            rows(DataTable->GetT_Error_LOG(), QStringLiteral("MESSAGE_Type = '%1'").arg(c.routine));
+        ASSERT_EQ(logged->RecordCount(), 2) << c.routine;
+        QStringList keys;
+        for (logged->First(); !logged->Eof(); logged->Next()) {
+            const QString key = logged->FieldByName("LOG_ID").AsString();
+            EXPECT_TRUE(key.startsWith(c.routine) && keyForm.match(key).hasMatch()) << key.toStdString();
+            EXPECT_EQ(logged->FieldByName("MESSAGE").AsString(), c.message);
+            EXPECT_EQ(logged->FieldByName("MessageTitle").AsString(), QStringLiteral("标题"));
+            EXPECT_EQ(logged->FieldByName("Flag").AsInteger(), static_cast<int>(TErrorUploadFlag::NotSent));
+            keys << key;
+        }
+        EXPECT_NE(keys[0], keys[1]);
+    }
 }
 
 TEST_F(LogWritersTest, WritersRaiseNothingWithoutADatabase) {
