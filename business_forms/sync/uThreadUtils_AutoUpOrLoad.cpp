@@ -113,9 +113,9 @@ TAutoUpOrLoadThread::TAutoUpOrLoadThread(const TAutoUpOrLoadOptions& AOptions)
 }
 
 void TAutoUpOrLoadThread::Run() {
-    const QString type = LogInInfo.companyType.trimmed();
-    const bool sells = type == u"1" || type == u"2";
-    const bool buys = type == u"2" || type == u"3";
+    const QString type = LogInInfo.companyType;
+    const bool sells = IsPublisher(type) || IsWholesaler(type);
+    const bool buys = IsWholesaler(type) || IsRetailStore(type);
     const auto step = [this](bool AWanted, const std::function<void()>& AStep) {
         if (AWanted && !Terminated())
             AStep();
@@ -141,11 +141,11 @@ void TAutoUpOrLoadThread::Run() {
         step(IsLoadTHTable, [this] { LoadTHTableOrCreateTable(); });
         step(IsLoadTHData, [this] { LoadTHData(IsShowNoTHData, IsNotifyTHData); });
     }
-    if (IsUpBookType && type != u"3" && BookBussiness)
+    if (IsUpBookType && !IsRetailStore(type) && BookBussiness)
         BookBussiness->UpBookType();
-    if (IsLoadBookData && type != u"3")
+    if (IsLoadBookData && !IsRetailStore(type))
         LoadBookData();
-    if (type != u"3")
+    if (!IsRetailStore(type))
         step(IsUpStockInfo, [this] { UpStockInfo(); });
     CountingPass();
 }
@@ -190,24 +190,25 @@ void TAutoUpOrLoadThread::CountingPass() {
 }
 
 void TAutoUpOrLoadThread::GetDealInfo() {
-    const QString type = LogInInfo.companyType.trimmed();
-    if (type == u"1" || type == u"2") {
+    const QString type = LogInInfo.companyType;
+    const bool sells = IsPublisher(type) || IsWholesaler(type);
+    if (sells) {
         GetOrderCount();
         GetPxCount();
         GetPendingBookCount();
     }
-    if (type == u"2" || type == u"3") {
+    if (IsWholesaler(type) || IsRetailStore(type)) {
         GetRationCount();
         GetUpTHCount();
         GetUpOrderCount();
     }
-    if (type == u"1" || type == u"2")
+    if (sells)
         GetTHCount();
-    if (type == u"1")
+    if (IsPublisher(type))
         GetNoMatchClientOrFactoryCount(2);
-    if (type == u"3")
+    if (IsRetailStore(type))
         GetNoMatchClientOrFactoryCount(1);
-    if (type == u"2") {
+    if (IsWholesaler(type)) {
         GetNoMatchClientOrFactoryCount(1);
         GetNoMatchClientOrFactoryCount(2);
     }

@@ -12,13 +12,6 @@ const QList<TTestDocument> kOrders = {{"O1", "PC1", {"R1", "R2"}}};
 const QList<TTestDocument> kAllots = {{"A1", "PF1", {"R1"}}};
 const QList<TTestDocument> kRejects = {{"T1", "PC1", {"R1"}}};
 
-void DownloadSwitches(TAutoUpOrLoadThread& AJob) {
-    AJob.IsLoadOrderData = AJob.IsLoadRationData = AJob.IsLoadTHData = true;
-}
-void CreationSwitches(TAutoUpOrLoadThread& AJob) {
-    AJob.IsLoadOrderTable = AJob.IsLoadRationTable = AJob.IsLoadTHTable = true;
-}
-
 /// The link settings of the login user stored in the local database, the globals empty as before their
 /// first read: what the program has when the database was down at the settings check.
 class OutageRecoveryTest : public SyncRoadFixture {
@@ -27,10 +20,7 @@ protected:
         SyncRoadFixture::SetUp();
         if (IsSkipped())
             return;
-        MapPartner("PC1", "C001", 2);
-        MapPartner("PF1", "F001", 1);
-        MapBook("B0001", "R1");
-        MapBook("B0002", "R2");
+        MapRoadPartnersAndBooks();
         LogInUserName = QStringLiteral("trader");
         SaveStationInfo(LogInUserName, {QStringLiteral("01"), QStringLiteral("总店")});
         SaveOtherSetValue(OtherSetKeys::Oprator, QStringLiteral("0002;张三"));

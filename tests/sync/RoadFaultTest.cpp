@@ -8,18 +8,6 @@
 namespace tessaro::test {
 namespace {
 
-const QList<TTestDocument> kOrders = {
-    {"O1", "PC1", {"R1", "R2"}}, {"O2", "PC9", {"R1"}}, {"O3", "PC1", {"R7"}}};
-const QList<TTestDocument> kAllots = {{"A1", "PF1", {"R1", "R2"}}, {"A2", "PF9", {"R1"}}};
-const QList<TTestDocument> kRejects = {{"T1", "PC1", {"R1"}}, {"T2", "PC1", {"R8"}}};
-
-void DownloadSwitches(TAutoUpOrLoadThread& AJob) {
-    AJob.IsLoadOrderData = AJob.IsLoadRationData = AJob.IsLoadTHData = true;
-}
-void CreationSwitches(TAutoUpOrLoadThread& AJob) {
-    AJob.IsLoadOrderTable = AJob.IsLoadRationTable = AJob.IsLoadTHTable = true;
-}
-
 /// Replaces the value of an attribute inside the first element that starts with AElementStart.
 QString WithAttribute(QString AXml, const QString& AElementStart, const QString& AName,
                       const QString& AValue) {
@@ -39,10 +27,7 @@ protected:
         SyncRoadFixture::SetUp();
         if (IsSkipped())
             return;
-        MapPartner("PC1", "C001", 2);
-        MapPartner("PF1", "F001", 1);
-        MapBook("B0001", "R1");
-        MapBook("B0002", "R2");
+        MapRoadPartnersAndBooks();
     }
 
     /// Ends the database session once, the first time the analysis marks a header of the table analysed.
@@ -83,12 +68,6 @@ protected:
                      "'Tessaro数据%' and i.h_id not in (select h_id from db_product)") +
                Count("select count(*) from yw_jh_item i join yw_jh j on j.jh_id = i.jh_id where j.memo like "
                      "'Tessaro数据%' and i.h_id not in (select h_id from db_product)");
-    }
-
-    void DeliverRoad() {
-        Deliver("order", "TOK-O", kOrders);
-        Deliver("allot", "TOK-A", kAllots);
-        Deliver("reject", "TOK-R", kRejects);
     }
 };
 
@@ -234,7 +213,7 @@ TEST_F(RoadFaultTest, AStoreThatFailsIsNeverShownAsADownload) {
         "'refused'; end $$");
     Direct("create trigger refuse_lines before insert on zcd34.kx_receive_order_item for each row execute "
            "function zcd34.refuse_lines()");
-    Deliver("order", "TOK", kOrders);
+    Deliver("order", "TOK", kRoadOrders);
     RunJob([](TAutoUpOrLoadThread& t) {
         t.IsLoadOrderData = true;
         t.IsNotifyOrderData = true;

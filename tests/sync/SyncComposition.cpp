@@ -133,6 +133,20 @@ SyncComposition::~SyncComposition() {
     www.clear();
 }
 
+const QList<TTestDocument> kRoadOrders = {
+    {"O1", "PC1", {"R1", "R2"}}, {"O2", "PC9", {"R1"}}, {"O3", "PC1", {"R7"}}};
+const QList<TTestDocument> kRoadAllots = {{"A1", "PF1", {"R1", "R2"}}, {"A2", "PF9", {"R1"}}};
+const QList<TTestDocument> kRoadRejects = {{"T1", "PC1", {"R1"}}, {"T2", "PC1", {"R8"}}};
+
+void DownloadSwitches(TAutoUpOrLoadThread& AJob) {
+    AJob.IsLoadOrderData = AJob.IsLoadRationData = AJob.IsLoadTHData = true;
+    AJob.IsNotifyOrderData = AJob.IsNotifyRationData = AJob.IsNotifyTHData = true;
+}
+
+void CreationSwitches(TAutoUpOrLoadThread& AJob) {
+    AJob.IsLoadOrderTable = AJob.IsLoadRationTable = AJob.IsLoadTHTable = true;
+}
+
 void RunJob(const std::function<void(TAutoUpOrLoadThread&)>& ASwitches) {
     auto job = std::make_unique<TAutoUpOrLoadThread>();
     ASwitches(*job);
@@ -198,6 +212,19 @@ void SyncRoadFixture::MapBook(const QString& AErpBook, const QString& APlatformB
     DBAccess->ExcSql("INSERT INTO " + DataTable->GetKX_BOOK_MAPPING() +
                          " (LBOOK_ID, RBOOK_ID, Company_ID, Flag) VALUES (:p1, :p2, :p3, '1')",
                      {AErpBook, APlatformBook, ACompany});
+}
+
+void SyncRoadFixture::MapRoadPartnersAndBooks() {
+    MapPartner("PC1", "C001", 2);
+    MapPartner("PF1", "F001", 1);
+    MapBook("B0001", "R1");
+    MapBook("B0002", "R2");
+}
+
+void SyncRoadFixture::DeliverRoad() {
+    Deliver("order", "TOK-O", kRoadOrders);
+    Deliver("allot", "TOK-A", kRoadAllots);
+    Deliver("reject", "TOK-R", kRoadRejects);
 }
 
 void SyncRoadFixture::Deliver(const QString& AKind, const QString& AToken,

@@ -56,6 +56,16 @@ private:
     QString FDigest;
 };
 
+/// The road's documents: per kind one fully matched document, one of an unmatched partner and (for orders
+/// and returns) one with an unmatched book.
+extern const QList<TTestDocument> kRoadOrders;
+extern const QList<TTestDocument> kRoadAllots;
+extern const QList<TTestDocument> kRoadRejects;
+
+/// Job switches: download every kind (with its notices), create every kind.
+void DownloadSwitches(TAutoUpOrLoadThread& AJob);
+void CreationSwitches(TAutoUpOrLoadThread& AJob);
+
 /// Runs one job thread to its end as its launchers start it, then waits for the reports it started.
 void RunJob(const std::function<void(TAutoUpOrLoadThread&)>& ASwitches);
 /// Waits until every listed worker thread has ended.
@@ -84,6 +94,11 @@ protected:
     static void MapPartner(const QString& APlatformId, const QString& AErpId, int AType);
     /// Maps a platform book to an ERP book.
     static void MapBook(const QString& AErpBook, const QString& APlatformBook, const QString& ACompany = {});
+    /// Maps the road's partners (PC1 to client C001, PF1 to supplier F001) and books (R1, R2 to B0001,
+    /// B0002).
+    static void MapRoadPartnersAndBooks();
+    /// Serves the road's documents of every kind.
+    void DeliverRoad();
     /// Serves the batch on the increment method of the kind ("order", "allot", "reject") and records it.
     void Deliver(const QString& AKind, const QString& AToken, const QList<TTestDocument>& ADocuments);
 

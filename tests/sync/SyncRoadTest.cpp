@@ -17,20 +17,6 @@
 namespace tessaro::test {
 namespace {
 
-/// The documents of the road: per kind one fully matched document, one of an unmatched partner and (for
-/// orders and returns) one with an unmatched book.
-const QList<TTestDocument> kOrders = {
-    {"O1", "PC1", {"R1", "R2"}}, {"O2", "PC9", {"R1"}}, {"O3", "PC1", {"R7"}}};
-const QList<TTestDocument> kAllots = {{"A1", "PF1", {"R1", "R2"}}, {"A2", "PF9", {"R1"}}};
-const QList<TTestDocument> kRejects = {{"T1", "PC1", {"R1"}}, {"T2", "PC1", {"R8"}}};
-
-void DownloadSwitches(TAutoUpOrLoadThread& AJob) {
-    AJob.IsLoadOrderData = AJob.IsLoadRationData = AJob.IsLoadTHData = true;
-    AJob.IsNotifyOrderData = AJob.IsNotifyRationData = AJob.IsNotifyTHData = true;
-}
-void CreationSwitches(TAutoUpOrLoadThread& AJob) {
-    AJob.IsLoadOrderTable = AJob.IsLoadRationTable = AJob.IsLoadTHTable = true;
-}
 void FullSwitches(TAutoUpOrLoadThread& AJob) {
     DownloadSwitches(AJob);
     CreationSwitches(AJob);
@@ -42,15 +28,7 @@ protected:
         SyncRoadFixture::SetUp();
         if (IsSkipped())
             return;
-        MapPartner("PC1", "C001", 2);
-        MapPartner("PF1", "F001", 1);
-        MapBook("B0001", "R1");
-        MapBook("B0002", "R2");
-    }
-    void DeliverRoad() {
-        Deliver("order", "TOK-O", kOrders);
-        Deliver("allot", "TOK-A", kAllots);
-        Deliver("reject", "TOK-R", kRejects);
+        MapRoadPartnersAndBooks();
     }
     /// Downloads, then creates, as two scheduler runs do.
     void RunRoad() {
@@ -364,7 +342,7 @@ TEST_F(SyncRoadTest, AHandMadeCreationOwesItsOwnResultCodeAndAWorkerReportsIt) {
 }
 
 TEST_F(SyncRoadTest, TwoSendersAtOnceSendAnOwedReportOnce) {
-    Deliver("order", "TOK", kOrders);
+    Deliver("order", "TOK", kRoadOrders);
     RunJob(DownloadSwitches);
     sim().setUrlReply("/orderDone.html", "<message><head successful=\"0\"/><body/></message>");
     RunJob(CreationSwitches);
