@@ -2,7 +2,6 @@
 
 #include "boxes/BoxLayout.h"
 #include "boxes/MsgBoxUtils.h"
-#include "business/BusinessLogIds.h"
 #include "database/uDBUtils.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "threads/BaseThread.h"
@@ -127,7 +126,7 @@ void TfrmCheckThread::btnMustCloseClick() {
     tmrCheckThread.stop();
     for (const auto& thread : ActiveThreadList.Snapshot())
         thread->Stop();
-    CreateErrorLogInfo(nullptr, RandomLogId(QStringLiteral("btnMustClose")), QStringLiteral("btnMustClose"),
+    CreateErrorLogInfo(nullptr, LogKey(QStringLiteral("btnMustClose")), QStringLiteral("btnMustClose"),
                        QStringLiteral("强制退出"), names, false);
     done(6);
 }

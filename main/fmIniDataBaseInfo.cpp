@@ -6,6 +6,7 @@
 #include "database/CompanySchemaSetUp.h"
 #include "database/uDBUtils.h"
 #include "database/uUpdateInfoUtils.h"
+#include "logs/uFunctionUitls_Log.h"
 #include "logs/uFunctionUitls_ServerTime.h"
 
 #include <QHBoxLayout>
@@ -20,12 +21,6 @@ namespace {
 
 const QString kAddDataBaseID = QStringLiteral("AddDataBaseID");
 constexpr int kStepPauseMs = 300;
-
-QString ErrorText(const std::exception& AError) {
-    if (const auto* db = dynamic_cast<const EDBError*>(&AError))
-        return db->Message();
-    return QString::fromLocal8Bit(AError.what());
-}
 
 } // namespace
 
@@ -116,7 +111,7 @@ void TfrmIniDataBaseInfo::RunStep(TStep AStep) {
         (this->*AStep)();
     } catch (const std::exception& error) {
         EndRun();
-        ShowMsgEx(ErrorText(error), itIcoExcl, this);
+        ShowMsgEx(FailureText(error), itIcoExcl, this);
     }
 }
 

@@ -71,8 +71,7 @@ QLabel* NewLink(const QString& AText, const char* AName, QWidget* AParent, bool 
 }
 
 void LogError(const QString& AKey, const QString& AFunction, const QString& ATitle, const QString& AText) {
-    CreateErrorLogInfo(nullptr, AKey + QString::number(GetRandomCount(1000000000)), AFunction, ATitle, AText,
-                       false);
+    CreateErrorLogInfo(nullptr, LogKey(AKey), AFunction, ATitle, AText, false);
 }
 
 /// What a login changes before it is complete; put back unless the login went through.

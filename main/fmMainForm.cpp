@@ -6,7 +6,6 @@
 #include "MsgCautionThread.h"
 #include "NavigatePage.h"
 #include "boxes/MsgBoxUtils.h"
-#include "business/BusinessLogIds.h"
 #include "business/VersionUtils.h"
 #include "caption/CaptionImg.h"
 #include "company/fmCompanyFirstPage.h"
@@ -731,9 +730,9 @@ void TfrmMainForm::MainProgressStart(const QString& AFormName) {
         pump->Start();
         FPumps[AFormName] = std::move(pump);
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(nullptr, RandomLogId(QStringLiteral("MainProgressStart")),
-                           QStringLiteral("MainProgressStart"), QStringLiteral("进度条起始"),
-                           ExceptionText(e), true);
+        CreateErrorLogInfo(nullptr, LogKey(QStringLiteral("MainProgressStart")),
+                           QStringLiteral("MainProgressStart"), QStringLiteral("进度条起始"), FailureText(e),
+                           true);
     }
 }
 
@@ -754,8 +753,8 @@ void TfrmMainForm::MainProgressEnd(const QString& AFormName) {
         pump->Terminate();
         WaitForThread(*pump, 5000);
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(nullptr, RandomLogId(QStringLiteral("MainProgressEnd")),
-                           QStringLiteral("MainProgressEnd"), QStringLiteral("进度条结束"), ExceptionText(e),
+        CreateErrorLogInfo(nullptr, LogKey(QStringLiteral("MainProgressEnd")),
+                           QStringLiteral("MainProgressEnd"), QStringLiteral("进度条结束"), FailureText(e),
                            true);
     }
 }

@@ -6,7 +6,6 @@
 #include "ReSetDataThread.h"
 #include "boxes/MsgBoxUtils.h"
 #include "business/BaseInfoUtils.h"
-#include "business/BusinessLogIds.h"
 #include "database/uDBUtils.h"
 #include "fmMainForm.h"
 #include "fmUpOrLoadFunction.h"
@@ -54,8 +53,8 @@ constexpr size_t kCompanyMessages = 10; // item 11
 constexpr size_t kNoAcceptClients = 12; // item 13
 
 void LogScanError(const std::exception& AError) {
-    CreateErrorLogInfo(nullptr, RandomLogId(QStringLiteral("tmrScanTimer")), QStringLiteral("tmrScanTimer"),
-                       QStringLiteral("自动扫描"), ExceptionText(AError), false);
+    CreateErrorLogInfo(nullptr, LogKey(QStringLiteral("tmrScanTimer")), QStringLiteral("tmrScanTimer"),
+                       QStringLiteral("自动扫描"), FailureText(AError), false);
 }
 
 int WholeNumber(const QString& AText) {
@@ -214,9 +213,9 @@ void TfrmMainForm::GetNoMatchCountAutoThread() {
     try {
         StartThread(std::make_unique<TAutoUpOrLoadThread>(TAutoUpOrLoadOptions{.GetDealInfo = true}));
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(nullptr, RandomLogId(QStringLiteral("GetNoMatchCountAutoThread")),
+        CreateErrorLogInfo(nullptr, LogKey(QStringLiteral("GetNoMatchCountAutoThread")),
                            QStringLiteral("tmrGetNoMatchCountScan2Timer"), QStringLiteral("取得未处理数据"),
-                           ExceptionText(e), true);
+                           FailureText(e), true);
     }
 }
 
@@ -259,9 +258,9 @@ void TfrmMainForm::ScanSingleNoMatch(unsigned ARequest) {
         }
         StartThread(std::move(thread));
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(nullptr, RandomLogId(QStringLiteral("ScanSingleNoMatchAutoThread")),
+        CreateErrorLogInfo(nullptr, LogKey(QStringLiteral("ScanSingleNoMatchAutoThread")),
                            QStringLiteral("ScanSingleNoMatch"), QStringLiteral("单独计算未处理信息数量"),
-                           ExceptionText(e), true);
+                           FailureText(e), true);
     }
 }
 

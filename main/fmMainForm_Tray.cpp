@@ -1,7 +1,6 @@
 // The main window's tray icon, notifications, close action and exit.
 #include "AppTermination.h"
 #include "QVXmlDocument.h"
-#include "business/BusinessLogIds.h"
 #include "fmCheckThread.h"
 #include "fmCloseMsg.h"
 #include "fmMainForm.h"
@@ -405,7 +404,7 @@ void TfrmMainForm::LogoutAndTerminate() {
             stillRunning << thread->Caption();
     }
     if (!stillRunning.isEmpty())
-        CreateErrorLogInfo(nullptr, RandomLogId(QStringLiteral("LogoutAndTerminate")),
+        CreateErrorLogInfo(nullptr, LogKey(QStringLiteral("LogoutAndTerminate")),
                            QStringLiteral("LogoutAndTerminate"), QStringLiteral("退出"),
                            QStringLiteral("退出时仍在运行的任务：") + stillRunning.join(u','), false);
     try {
@@ -415,8 +414,8 @@ void TfrmMainForm::LogoutAndTerminate() {
             OnGetStrRemoteEvent(URLManager->GetLogoutUrl(), reply, ok);
         }
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(nullptr, RandomLogId(QStringLiteral("LogoutAndTerminate")),
-                           QStringLiteral("LogoutAndTerminate"), QStringLiteral("退出"), ExceptionText(e),
+        CreateErrorLogInfo(nullptr, LogKey(QStringLiteral("LogoutAndTerminate")),
+                           QStringLiteral("LogoutAndTerminate"), QStringLiteral("退出"), FailureText(e),
                            false);
     }
     FClosingAllowed = true;

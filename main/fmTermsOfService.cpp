@@ -48,8 +48,7 @@ void TfrmTermsOfService::FormShow() {
     }
     cxmmoTerms->clear();
     if (!MissingLogged.exchange(true))
-        CreateErrorLogInfo(nullptr,
-                           QStringLiteral("TermsOfService") + QString::number(GetRandomCount(1000000000)),
+        CreateErrorLogInfo(nullptr, LogKey(QStringLiteral("TermsOfService")),
                            QStringLiteral("TfrmTermsOfService.FormShow"), QStringLiteral("服务条款"),
                            file.fileName() + QStringLiteral(": ") + file.errorString(), false);
 }

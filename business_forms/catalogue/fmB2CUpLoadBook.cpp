@@ -5,7 +5,6 @@
 #include "Definition.h"
 #include "boxes/MsgBoxUtils.h"
 #include "business/BookCorvell.h"
-#include "business/BusinessLogIds.h"
 #include "catalogue/B2CUpLoadRules.h"
 #include "catalogue/fmB2CSelectBookType.h"
 #include "catalogue/fmBookTypeTree.h"
@@ -132,7 +131,7 @@ void TfrmB2CUpLoadBook::FormDestroy() {
             BookEditAccess->SaveHasSelectBookType(*FRecent);
         } catch (const std::exception& e) {
             // A parameter file held by another instance must not break closing the page.
-            CreateErrorLogInfo(nullptr, RandomLogId(QStringLiteral("SaveHasSelectBookType")),
+            CreateErrorLogInfo(nullptr, LogKey(QStringLiteral("SaveHasSelectBookType")),
                                QStringLiteral("TfrmB2CUpLoadBook.FormDestroy"),
                                QStringLiteral("保存已选商城类别"), QString::fromUtf8(e.what()), false);
         }

@@ -149,7 +149,7 @@ void TfrmBookEdit::CreatePage(QWidget* ASheet) {
         create();
     } catch (const std::exception& e) {
         FreeHalfMade(ASheet);
-        CreateErrorLogInfo(nullptr, QStringLiteral("cxpgcntrlChange") + QString::number(GetRandomCount(1)),
+        CreateErrorLogInfo(nullptr, LogKey(QStringLiteral("cxpgcntrlChange")),
                            QStringLiteral("cxpgcntrlChange"), QStringLiteral("窗体事件"),
                            QString::fromUtf8(e.what()), false);
     }

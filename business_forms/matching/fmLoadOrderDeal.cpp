@@ -315,9 +315,8 @@ void TfrmLoadOrderDeal::FormShow() {
             imgQQ =
                 GetQQPic(anchor->parentWidget(), PartnerQQ, anchor->geometry().topRight() + QPoint(2, -2));
         } catch (const std::exception& e) {
-            CreateErrorLogInfo(nullptr, QStringLiteral("GetQQPic") + QString::number(GetRandomCount(1)),
-                               QStringLiteral("GetQQPic"), QStringLiteral("聊天图标"),
-                               QString::fromUtf8(e.what()), false);
+            CreateErrorLogInfo(nullptr, LogKey(QStringLiteral("GetQQPic")), QStringLiteral("GetQQPic"),
+                               QStringLiteral("聊天图标"), QString::fromUtf8(e.what()), false);
         }
     }
     setStyleSheet(QStringLiteral("TfrmLoadOrderDeal, QDialog#frmLoadOrderDeal { background: #FDEED1; }"));

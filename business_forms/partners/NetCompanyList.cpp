@@ -3,8 +3,8 @@
 #include "AccessBaseUtils.h"
 #include "AccessManagerGlobals.h"
 #include "CompanyMappingAccessUtils.h"
-#include "business/BusinessLogIds.h"
 #include "business/TFactoryCorvell.h"
+#include "logs/uFunctionUitls_Log.h"
 #include "platform/BusinessParamUtils.h"
 #include "platform/fmXMLFrame_Reply.h"
 
@@ -34,7 +34,7 @@ bool DownloadNetCompanies(Dataset& ACompanies, int AFellowType) {
     frame.DataSets[3] = &ACompanies;
     const QString routine = QStringLiteral("GetClientData");
     const bool suppliers = AFellowType == 1;
-    CreateDataByDeCompress(nullptr, frame, reply, RandomLogId(routine), routine,
+    CreateDataByDeCompress(nullptr, frame, reply, LogKey(routine), routine,
                            suppliers ? QStringLiteral("下载供应商") : QString(),
                            suppliers ? reply : QString());
     return true;

@@ -96,10 +96,8 @@ void ShowModalEx(const QString& AMsg, const QString& ACaptions, std::vector<TLin
         if (AOwner && AOwner->isVisible())
             AOwner->setFocus();
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(nullptr,
-                           QStringLiteral("ShowModalEx") + QString::number(GetRandomCount(1000000000)),
-                           QStringLiteral("ShowModalEx"), QStringLiteral("显示提示框失败"),
-                           QString::fromUtf8(e.what()), false);
+        CreateErrorLogInfo(nullptr, LogKey(QStringLiteral("ShowModalEx")), QStringLiteral("ShowModalEx"),
+                           QStringLiteral("显示提示框失败"), QString::fromUtf8(e.what()), false);
     }
 }
 

@@ -8,8 +8,7 @@ namespace tessaro {
 namespace {
 
 void report(const QString& AHandler, const QString& AMessage) {
-    CreateErrorLogInfo(nullptr, AHandler + QString::number(GetRandomCount(1)), AHandler,
-                       QStringLiteral("窗体事件"), AMessage, false);
+    CreateErrorLogInfo(nullptr, LogKey(AHandler), AHandler, QStringLiteral("窗体事件"), AMessage, false);
     ShowMsgEx(AMessage, itIcoExcl, nullptr, QStringLiteral("提示"));
 }
 

@@ -41,10 +41,9 @@ void TfrmShowMsgForm::LabelClick(int AIndex) {
         try {
             OpenUrl(www + Param);
         } catch (const std::exception& e) {
-            CreateErrorLogInfo(
-                nullptr, QStringLiteral("ShowMsgFormOpenUrl") + QString::number(GetRandomCount(1000000000)),
-                QStringLiteral("OpenUrl"), QStringLiteral("打开网页失败"), QString::fromUtf8(e.what()),
-                false);
+            CreateErrorLogInfo(nullptr, LogKey(QStringLiteral("ShowMsgFormOpenUrl")),
+                               QStringLiteral("OpenUrl"), QStringLiteral("打开网页失败"),
+                               QString::fromUtf8(e.what()), false);
         }
     }
     close();

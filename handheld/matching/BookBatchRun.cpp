@@ -1,7 +1,6 @@
 #include "matching/BookBatchRun.h"
 
 #include "business/BookCorvell.h"
-#include "business/BusinessLogIds.h"
 #include "logs/uFunctionUitls_Log.h"
 
 namespace tessaro {
@@ -138,9 +137,8 @@ TBatchResult TBookBatchRun::Process(int AIndex) {
         } catch (const std::exception& e) {
             // The line keeps its code and the run goes on.
             result.Action = TBatchAction::None;
-            CreateErrorLogInfo(nullptr, RandomLogId(QStringLiteral("AddAllBook")),
-                               QStringLiteral("AddAllBook"), QStringLiteral("批次生成本地"), ExceptionText(e),
-                               true);
+            CreateErrorLogInfo(nullptr, LogKey(QStringLiteral("AddAllBook")), QStringLiteral("AddAllBook"),
+                               QStringLiteral("批次生成本地"), FailureText(e), true);
         }
     } else {
         result.Action = line.Code == LineCode::Uncertain ? TBatchAction::Manual : TBatchAction::None;

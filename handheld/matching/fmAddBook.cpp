@@ -3,7 +3,6 @@
 #include "WindowMessageDispatcher.h"
 #include "boxes/MsgBoxUtils.h"
 #include "business/BookCorvell.h"
-#include "business/BusinessLogIds.h"
 #include "database/OtherSetTable.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "matching/BookBatchRun.h"
@@ -275,8 +274,8 @@ void TfrmAddBook::AddAllBook() {
         FThread = std::make_unique<TBookBatchThread>(*FRun, Handle());
         FThread->Start();
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(nullptr, RandomLogId(QStringLiteral("AddAllBook")), QStringLiteral("AddAllBook"),
-                           QStringLiteral("批次生成本地"), ExceptionText(e), true);
+        CreateErrorLogInfo(nullptr, LogKey(QStringLiteral("AddAllBook")), QStringLiteral("AddAllBook"),
+                           QStringLiteral("批次生成本地"), FailureText(e), true);
         SetActionsEnabled(true);
     }
 }

@@ -5,7 +5,6 @@
 #include "boxes/BoxLayout.h"
 #include "boxes/MsgBoxUtils.h"
 #include "business/BookCorvell.h"
-#include "business/BusinessLogIds.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "matching/BookPrice.h"
 #include "matching/NavigationWalk.h"
@@ -241,8 +240,8 @@ void TfrmSelectBookByLocal::GetLocalBook(const QString& ATitle, bool ABySearch) 
                                             cbbISBNPriceCompare->currentIndex());
     } catch (const std::exception& e) {
         found.reset();
-        CreateErrorLogInfo(nullptr, RandomLogId(QStringLiteral("GetLocalBook")), QStringLiteral("LoadTH"),
-                           QStringLiteral("匹配本地图书"), ExceptionText(e), true);
+        CreateErrorLogInfo(nullptr, LogKey(QStringLiteral("GetLocalBook")), QStringLiteral("LoadTH"),
+                           QStringLiteral("匹配本地图书"), FailureText(e), true);
     }
     cxgrdLocal->SetDataset(nullptr);
     FCandidates = std::move(found);
@@ -390,8 +389,8 @@ void TfrmSelectBookByLocal::btnMatchClick() {
         }
         AfterDecision({bookId, bookName, price}, false);
     } catch (const std::exception& e) {
-        CreateErrorLogInfo(nullptr, RandomLogId(QStringLiteral("btnMatchClick")), QStringLiteral("LoadTH"),
-                           QStringLiteral("匹配本地图书"), ExceptionText(e), true);
+        CreateErrorLogInfo(nullptr, LogKey(QStringLiteral("btnMatchClick")), QStringLiteral("LoadTH"),
+                           QStringLiteral("匹配本地图书"), FailureText(e), true);
     }
 }
 
