@@ -1,7 +1,6 @@
 #include "partners/PartnerListRules.h"
 
 #include "WindowMessageDispatcher.h"
-#include "database/SqlDialect.h"
 #include "desktop/uFunctionUitls_Desktop.h"
 #include "threads/MainFormBase.h"
 #include "uMsgUtils.h"
@@ -10,22 +9,6 @@
 namespace tessaro {
 
 namespace {
-
-QString Column(const QString& AName) {
-    SqlDialect::checkName(AName);
-    return AName;
-}
-
-void Append(QString& ACondition, const QString& APart) {
-    ACondition += (ACondition.isEmpty() ? QString() : QStringLiteral(" And ")) + APart;
-}
-
-void AppendContains(QString& ACondition, const QString& AColumn, const QString& AText,
-                    const SqlDialect& ADialect) {
-    const QString text = AText.trimmed();
-    if (!text.isEmpty())
-        Append(ACondition, ADialect.likeContains(Column(AColumn), text));
-}
 
 void SetText(Dataset& AData, const char* AField, const QString& AValue) {
     AData.FieldByName(QString::fromLatin1(AField)).SetAsString(AValue);
@@ -42,31 +25,6 @@ void SendToMainForm(unsigned AMsg, qintptr AWParam) {
 
 void RefreshFormByName(const QString& AFormName) {
     SendMessageByFormName(AFormName, WM_REFRESH_DATA, 0, QStringLiteral("0"));
-}
-
-QString ClientSearchCondition(const TNoMatchClient& AFields, const TClientSearch& ASearch,
-                              const SqlDialect& ADialect) {
-    QString condition;
-    AppendContains(condition, AFields[2], ASearch.Name, ADialect);
-    AppendContains(condition, AFields[3], ASearch.Linkman, ADialect);
-    AppendContains(condition, AFields[8], ASearch.Address, ADialect);
-    if (!ASearch.ProvinceId.isEmpty())
-        Append(condition,
-               Column(AFields[7]) + QStringLiteral(" = ") + ADialect.quoteLiteral(ASearch.ProvinceId));
-    if (!ASearch.CityId.isEmpty())
-        Append(condition, Column(AFields[6]) + QStringLiteral(" = ") + ADialect.quoteLiteral(ASearch.CityId));
-    if (ASearch.UnjoinedOnly)
-        Append(condition, QStringLiteral("(B.RCOM_ID IS NULL OR B.RCOM_ID = '')"));
-    return condition;
-}
-
-QString FactorySearchCondition(const TFactoryinfo& AFields, const QString& AName, const QString& AAddress,
-                               const QString& ALinkman, const SqlDialect& ADialect) {
-    QString condition;
-    AppendContains(condition, AFields[2], AName, ADialect);
-    AppendContains(condition, AFields[5], AAddress, ADialect);
-    AppendContains(condition, AFields[3], ALinkman, ADialect);
-    return condition;
 }
 
 void SetClientRowValues(Dataset& AClients) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dataset.h"
+#include "PartnerSearchSql.h"
 #include "WorkFuncFieldUtils.h"
 
 #include <QString>
@@ -8,8 +9,6 @@
 #include <functional>
 
 namespace tessaro {
-
-class SqlDialect;
 
 /// Opens a modal dialog of another area through the main window's registry: its class name and
 /// argument; returns the modal result.
@@ -19,22 +18,6 @@ using TPartnerModalOpener = std::function<int(const QString& AFormClass, const Q
 void SendToMainForm(unsigned AMsg, qintptr AWParam = 0);
 /// Asks the open tab form of that name to reload (WM_REFRESH_DATA with the text "0").
 void RefreshFormByName(const QString& AFormName);
-
-/// The typed conditions of the client list.
-struct TClientSearch {
-    QString Name, Linkman, Address;
-    /// Ids of the chosen province and city; empty when none is chosen.
-    QString ProvinceId, CityId;
-    bool UnjoinedOnly = false;
-};
-
-/// The client list's condition over the ERP columns the record names (each a checked name); the typed
-/// texts are literals that match themselves. Empty when nothing is asked.
-QString ClientSearchCondition(const TNoMatchClient& AFields, const TClientSearch& ASearch,
-                              const SqlDialect& ADialect);
-/// The supplier list's condition: name, address and linkman contain the texts.
-QString FactorySearchCondition(const TFactoryinfo& AFields, const QString& AName, const QString& AAddress,
-                               const QString& ALinkman, const SqlDialect& ADialect);
 
 /// Sets the derived columns of every client row (in memory only).
 void SetClientRowValues(Dataset& AClients);

@@ -1,5 +1,6 @@
 #include "returns/fmPDASelectClient.h"
 
+#include "PartnerSearchSql.h"
 #include "business/TClientCorvell.h"
 #include "database/uDBUtils.h"
 
@@ -50,8 +51,7 @@ std::unique_ptr<Dataset> TfrmPDASelectClient::LoadList(const QString& AText) {
     FAddressField = fields[8];
     FContactField = fields[3];
     // The typed name is a quoted literal, so a name like O'Neil searches as it stands.
-    const QString condition =
-        AText.isEmpty() ? QString() : CurrentSqlDialect().likeContains(FNameField, AText);
+    const QString condition = ContainsCondition(FNameField, AText, CurrentSqlDialect());
     std::unique_ptr<Dataset> data;
     ClientBussiness->GetClientDataByLocal(data, condition);
     return data;
