@@ -133,6 +133,15 @@ QList<TSqlBatchItem> MarkStatements(const SqlDialect& ADialect, const TBatchLayo
     return marks.Rows.isEmpty() ? QList<TSqlBatchItem>{} : marks.Statements(ADialect);
 }
 
+// " (单据 a,b,...)" naming the batch's first documents and how many there are.
+QString BatchDocuments(const QStringList& AIds) {
+    constexpr qsizetype kNamed = 20;
+    QString text = " (单据 " + QStringList(AIds.mid(0, kNamed)).join(u',');
+    if (AIds.size() > kNamed)
+        text += " 等 " + QString::number(AIds.size()) + " 笔";
+    return text + ")";
+}
+
 void LogFaults(const TBatchCheck& ACheck) {
     for (const TDocumentFault& fault : ACheck.Faults)
         CreateErrorLogInfo(nullptr, LogKey("SaveReceiveBatch"), QStringLiteral("SaveReceiveBatch"),
@@ -185,9 +194,9 @@ void SaveReceiveBatch(TReceiveKind AKind, Dataset& AHeaders, Dataset& ALines) {
         transaction.commit();
     } catch (const EDBError& e) {
         // The documents of the batch, so that a value the check let through can be traced to them.
-        throw EDBError(e.Message() + " (单据 " + ids.join(u',') + ")", e.UniqueViolation());
+        throw EDBError(e.Message() + BatchDocuments(ids), e.UniqueViolation());
     } catch (const std::exception& e) {
-        throw EDBError("执行语法错误:" + QString::fromUtf8(e.what()));
+        throw EDBError(DBFailureTitle(e) + ":" + QString::fromUtf8(e.what()) + BatchDocuments(ids));
     }
     LogFaults(check);
 }
