@@ -82,21 +82,7 @@ public:
     QPushButton* btnOrderSelectBook = nullptr;
 
     // Subscription sheet tab.
-    QLineEdit* cxedtSupplierZD = nullptr;
-    QPushButton* btnSelectFactoryZD = nullptr;
-    QPushButton* btnClearSupplierZD = nullptr;
-    QLineEdit* cxdtdBeginDataZD = nullptr;
-    QLineEdit* cxdtdEndDataZD = nullptr;
-    QComboBox* cbbQuickFilterZD = nullptr;
-    QPushButton* btnSearchZD = nullptr;
-    TQVGrid* cxgrdAfOrder = nullptr;
-    QLabel* lblEmptyZD = nullptr;
-    QCheckBox* cxchkCheckAllZD = nullptr;
-    QPushButton* btnDeleteZD = nullptr;
     QPushButton* btnSetAlreadyLookZD = nullptr;
-    QPushButton* btnPrePageZD = nullptr;
-    QLabel* lblPageZD = nullptr;
-    QPushButton* btnNextPageZD = nullptr;
 
     // Sent-order tab.
     TfrmSendOrder* frmSendOrderTab = nullptr;
@@ -110,8 +96,9 @@ public:
     Dataset& BookRows() const { return *FBookRows; }
     const std::vector<QLabel*>& SupplierLabels() const { return FSupplierLabels; }
     TSortPicture SortPicture(int AButton) const { return FSortPictures.at(AButton); }
-    Dataset* SheetList() const { return FSheets.get(); }
-    int SheetPage() const { return FSheetPage; }
+    TOrderListPage& Sheets() const { return *FSheets; }
+    Dataset* SheetList() const { return FSheets->Rows(); }
+    int SheetPage() const { return FSheets->CurrentPage(); }
 
     void FormShow() override;
 
@@ -137,15 +124,15 @@ public:
 
     bool ZDSearchData(const QString& ABeginDate, const QString& AEndDate, const QString& AState,
                       const QString& APageNo, const QString& APageSize);
-    void ZDSetEnable(bool AEnabled);
-    QString GetZDOrderIDString() const;
-    void btnSelectFactoryZDClick();
-    void btnClearSupplierZDClick();
+    void ZDSetEnable(bool AEnabled) { FSheets->SetEnable(AEnabled); }
+    QString GetZDOrderIDString() const { return FSheets->TickedIdText(); }
+    void btnSelectFactoryZDClick() { FSheets->SelectSupplier(); }
+    void btnClearSupplierZDClick() { FSheets->ClearSupplier(); }
     void btnSearchZDClick();
     void cbbQuickFilterZDChange();
-    void btnNextPageZDClick();
-    void btnPrePageZDClick();
-    void cxchkCheckAllZDClick();
+    void btnNextPageZDClick() { FSheets->NextPage(); }
+    void btnPrePageZDClick() { FSheets->PreviousPage(); }
+    void cxchkCheckAllZDClick() { FSheets->TickAll(); }
     void btnDeleteZDClick();
     void btnSetAlreadyLookZDClick();
     /// "转报订单" of the sheet row (0-based).
@@ -166,9 +153,6 @@ private:
     void CreateLabel(bool AHighlight, const QString& AId, const QString& AText);
     void SetcbbRecommendFilter();
     void SetRecommendIndex(int AIndex);
-    void ShowSheetPage(int APage);
-    /// The sheet tab's page buttons over the current search.
-    TBlindPaging SheetPaging();
     void TabChanged(int AIndex);
 
     QString FSupplierId;
@@ -187,14 +171,7 @@ private:
     std::vector<QLabel*> FSupplierLabels;
     bool FQuietRecommend = false;
 
-    QString FSheetSupplierName;
-    QString FSheetSupplierId;
-    QString FSheetBegin;
-    QString FSheetEnd;
-    QString FSheetFilter = QStringLiteral("0");
-    QString FSheetPageSize = QStringLiteral("19");
-    int FSheetPage = 0;
-    std::unique_ptr<Dataset> FSheets;
+    std::unique_ptr<TOrderListPage> FSheets;
 };
 
 extern QPointer<TfrmBookOrder> frmBookOrder;
