@@ -228,6 +228,8 @@ void TfrmBookOrder::BuildCatalogueTab() {
     btnOrderSelectBook = Button(qvpnlBottom, bottom, "btnOrderSelectBook", QStringLiteral("报订已选图书"));
     layout->addWidget(qvpnlBottom);
     cxbtnPrePage->setEnabled(false);
+    FCatalogue.Widgets = {&SortButtons, btnSearchBook, lblEmptyBook, cxbtnPrePage,
+                          lblPageNo,    cxbtnNextPage, lblBookCount};
 
     const auto guarded = [this](const char* AName, std::function<void()> AAction) {
         return [this, AName, AAction] { RunGuarded(QString::fromLatin1(AName), AAction); };
@@ -266,8 +268,8 @@ void TfrmBookOrder::BuildCatalogueTab() {
     connect(cxgrdBook->View(), &QAbstractItemView::clicked, this, [this](const QModelIndex& AIndex) {
         RunGuarded(QStringLiteral("cxgrdBookClick"), [&] {
             if (AIndex.column() == cxgrdBook->Model().ColumnOfField(QStringLiteral("RBookName"))) {
-                FBookRows->SetRecNo(AIndex.row() + 1);
-                ShowBookOrderShow(this, qvpnlBottom, FBookRows.get());
+                FCatalogue.Rows->SetRecNo(AIndex.row() + 1);
+                ShowBookOrderShow(this, qvpnlBottom, FCatalogue.Rows.get());
             }
         });
     });
@@ -365,22 +367,9 @@ bool TfrmBookOrder::eventFilter(QObject* AWatched, QEvent* AEvent) {
 void TfrmBookOrder::InitDSBookOrder() {
     if (cxgrdBook)
         cxgrdBook->SetDataset(nullptr);
-    OrderAccess->GetEmptyOrderData(FBookHeader, FBookRows);
-    if (!FBookRows->FindField(QStringLiteral("IsSelect")))
-        FBookRows->AddField(QStringLiteral("IsSelect"), FieldType::Boolean);
-}
-
-void TfrmBookOrder::SetEnable(bool AEnabled) {
-    for (QPushButton* button : SortButtons)
-        button->setEnabled(AEnabled);
-    lblPageNo->setEnabled(AEnabled);
-    cxbtnNextPage->setEnabled(AEnabled);
-}
-
-void TfrmBookOrder::SetBookCount() {
-    FBookCount = OrderAccess->GetBookOrderCount();
-    lblBookCount->setText(FBookCount);
-    lblBookCount->setEnabled(FBookCount != u"0");
+    OrderAccess->GetEmptyOrderData(FCatalogue.Header, FCatalogue.Rows);
+    if (!FCatalogue.Rows->FindField(QStringLiteral("IsSelect")))
+        FCatalogue.Rows->AddField(QStringLiteral("IsSelect"), FieldType::Boolean);
 }
 
 void TfrmBookOrder::SetSupplierName() {
@@ -398,62 +387,53 @@ bool TfrmBookOrder::SearchData(const QString& APageNo, const QString& APageSize,
                                int AFlag) {
     DestroyAllGridImg();
     InitDSBookOrder();
-    btnSearchBook->setEnabled(false);
-    struct TEnableAgain {
-        QPushButton* Button;
-        ~TEnableAgain() { Button->setEnabled(true); }
-    } enableAgain{btnSearchBook};
-    if (ASortKey.isEmpty())
-        SetEnable(true);
-    TBookOrderRecord record;
-    record.SupplierId = FSupplierId;
-    record.KeyWord = cxedtcomplexCond->text();
-    record.BeginPublishDate = DateCondition(edtBeginPublishDate);
-    record.EndPublishDate = DateCondition(edtEndPublishDate);
-    record.BeginCreateTime = DateCondition(edtBeginShelfDate);
-    record.EndCreateTime = DateCondition(edtEndShelfDate);
-    ReadPriceConditions(edtBeginPrice, edtEndPrice, record);
-    record.CommendType = FCommendType;
-    record.PageNo = APageNo;
-    record.PageSize = APageSize;
-    record.OrderBy = ASortKey;
-    FSupplierSummary.clear();
-    const bool ok = OrderAccess->GetOrderBook(record, *FBookHeader, *FBookRows, FSupplierSummary);
-    if (AFlag == 1)
-        AnalysisSupplierContent(FSupplierSummary);
-    if (ASortKey.isEmpty()) {
-        const auto [button, picture] = BookOrderDefaultSortPicture(record.OrderBy);
-        ShowSortPictures(button, picture);
-        if (button >= 0)
-            SortButtons[button]->setFocus();
-    }
-    if (!record.SupplierId.isEmpty())
-        FSupplierId = record.SupplierId;
-    OrderAccess->ShowBookOrderCount(FSupplierId, *FBookRows);
-    BindBookGrid();
-    if (!cbbRecommendFilter->isEnabled()) {
-        GetComBookType();
-        if (cbbRecommendFilter->isEnabled()) {
-            FQuietRecommend = true;
-            cbbRecommendFilter->setCurrentIndex(0);
-            FQuietRecommend = false;
-            FCommendType.clear();
+    return FCatalogue.Search(ASortKey, [&] {
+        TBookOrderRecord record;
+        record.SupplierId = FSupplierId;
+        record.KeyWord = cxedtcomplexCond->text();
+        record.BeginPublishDate = DateCondition(edtBeginPublishDate);
+        record.EndPublishDate = DateCondition(edtEndPublishDate);
+        record.BeginCreateTime = DateCondition(edtBeginShelfDate);
+        record.EndCreateTime = DateCondition(edtEndShelfDate);
+        ReadPriceConditions(edtBeginPrice, edtEndPrice, record);
+        record.CommendType = FCommendType;
+        record.PageNo = APageNo;
+        record.PageSize = APageSize;
+        record.OrderBy = ASortKey;
+        FSupplierSummary.clear();
+        const bool ok =
+            OrderAccess->GetOrderBook(record, *FCatalogue.Header, *FCatalogue.Rows, FSupplierSummary);
+        if (AFlag == 1)
+            AnalysisSupplierContent(FSupplierSummary);
+        if (ASortKey.isEmpty()) {
+            const auto [button, picture] = BookOrderDefaultSortPicture(record.OrderBy);
+            ShowSortPictures(button, picture);
+            if (button >= 0)
+                SortButtons[button]->setFocus();
         }
-    }
-    if (!ok)
-        ShowMsgEx(QStringLiteral("\r\n获取商家报订图书失败"), itIcoExcl, this);
-    const bool rows = !FBookRows->IsEmpty();
-    lblEmptyBook->setVisible(!rows);
-    SetEnable(rows);
-    if (rows)
-        FBookRows->First();
-    return ok;
+        if (!record.SupplierId.isEmpty())
+            FSupplierId = record.SupplierId;
+        OrderAccess->ShowBookOrderCount(FSupplierId, *FCatalogue.Rows);
+        BindBookGrid();
+        if (!cbbRecommendFilter->isEnabled()) {
+            GetComBookType();
+            if (cbbRecommendFilter->isEnabled()) {
+                FQuietRecommend = true;
+                cbbRecommendFilter->setCurrentIndex(0);
+                FQuietRecommend = false;
+                FCommendType.clear();
+            }
+        }
+        if (!ok)
+            ShowMsgEx(QStringLiteral("\r\n获取商家报订图书失败"), itIcoExcl, this);
+        return ok;
+    });
 }
 
 void TfrmBookOrder::BindBookGrid() {
     const std::vector<TGridColumn> columns = {
         {QStringLiteral("IsTemp"), QString(), 30, Qt::AlignCenter, false, false, false,
-         FBookRows->FieldByName(QStringLiteral("IsTemp")).DataType() != FieldType::Boolean},
+         FCatalogue.Rows->FieldByName(QStringLiteral("IsTemp")).DataType() != FieldType::Boolean},
         {QStringLiteral("RBookName"), QStringLiteral("图书名称"), 260},
         {QStringLiteral("PublishComName"), QStringLiteral("出版社"), 160},
         {QStringLiteral("ISBN"), QStringLiteral("ISBN"), 120},
@@ -462,26 +442,26 @@ void TfrmBookOrder::BindBookGrid() {
         {QStringLiteral("ORDER_AMOUNT"), QStringLiteral("报订数量"), 80, Qt::AlignRight | Qt::AlignVCenter,
          false},
     };
-    cxgrdBook->SetDataset(FBookRows.get(), columns);
+    cxgrdBook->SetDataset(FCatalogue.Rows.get(), columns);
     FormUI().IniGridUI(cxgrdBook->View());
     QTableView* view = cxgrdBook->View();
     auto* amounts = new TAmountEditDelegate(view, [this](const QModelIndex& AIndex, const QString& AText) {
         RunGuarded(QStringLiteral("OrderAmountSetText"), [&] { OrderAmountSetText(AIndex.row(), AText); });
     });
     view->setItemDelegateForColumn(cxgrdBook->Model().ColumnOfField(QStringLiteral("ORDER_AMOUNT")), amounts);
-    const int flag = FBookRows->FieldIndex(QStringLiteral("UnPublished"));
+    const int flag = FCatalogue.Rows->FieldIndex(QStringLiteral("UnPublished"));
     const int name = cxgrdBook->Model().ColumnOfField(QStringLiteral("RBookName"));
     view->setItemDelegateForColumn(
         name, new TCellColorDelegate(
                   [this, flag](const QModelIndex& AIndex) {
-                      return FBookRows->ValueAt(AIndex.row(), flag).toString().trimmed() == u"1"
+                      return FCatalogue.Rows->ValueAt(AIndex.row(), flag).toString().trimmed() == u"1"
                                  ? QColor(Qt::red)
                                  : QColor(0, 74, 128);
                   },
                   view));
-    for (int row = 0; row < FBookRows->RecordCount(); ++row)
-        if (FBookRows->ValueAt(row, flag).toString().trimmed() == u"1")
-            CreateGridImg(view, row, name, QStringLiteral("RBookID"), Text(*FBookRows, row, "RBookID"),
+    for (int row = 0; row < FCatalogue.Rows->RecordCount(); ++row)
+        if (FCatalogue.Rows->ValueAt(row, flag).toString().trimmed() == u"1")
+            CreateGridImg(view, row, name, QStringLiteral("RBookID"), Text(*FCatalogue.Rows, row, "RBookID"),
                           AppResourcePath(QStringLiteral("Skin/Icon/NotPub.png")), view->viewport(), {});
     view->resizeRowsToContents();
 }
@@ -539,9 +519,9 @@ void TfrmBookOrder::LabelComClick(QLabel* ALabel) {
         FCommendType.clear();
         FCommendTitle.clear();
     }
-    if (SearchData(QStringLiteral("1"), FPageSize, QString(), 0)) {
+    if (SearchData(QStringLiteral("1"), FCatalogue.PageSize, QString(), 0)) {
         lblPageNo->setText(QStringLiteral("1"));
-        FCurrentPage = 1;
+        FCatalogue.CurrentPage = 1;
         cxbtnPrePage->setEnabled(false);
     }
 }
@@ -586,9 +566,9 @@ void TfrmBookOrder::cbbRecommendFilterChange() {
             }
     }
     // A search in the platform's default order also drops the stored key, so later pages follow it.
-    FSortKey.clear();
-    if (SearchData(QStringLiteral("1"), FPageSize, QString(), 1)) {
-        FCurrentPage = 1;
+    FCatalogue.SortKey.clear();
+    if (SearchData(QStringLiteral("1"), FCatalogue.PageSize, QString(), 1)) {
+        FCatalogue.CurrentPage = 1;
         lblPageNo->setText(QStringLiteral("1"));
         cxbtnPrePage->setEnabled(false);
     }
@@ -626,8 +606,8 @@ void TfrmBookOrder::btnSearchBookClick() {
 void TfrmBookOrder::SortButtonClick(int AButton) {
     QPushButton* button = SortButtons.at(AButton);
     button->setEnabled(false);
-    FSortKey = NextSortKey(FSortKey, kBookOrderSortButtons[AButton]);
-    ShowSortPictures(AButton, FSortKey == QLatin1String(kBookOrderSortButtons[AButton].Ascending)
+    FCatalogue.SortKey = NextSortKey(FCatalogue.SortKey, kBookOrderSortButtons[AButton]);
+    ShowSortPictures(AButton, FCatalogue.SortKey == QLatin1String(kBookOrderSortButtons[AButton].Ascending)
                                   ? TSortPicture::Ascending
                                   : TSortPicture::Descending);
     BookPaging().First();
@@ -636,9 +616,9 @@ void TfrmBookOrder::SortButtonClick(int AButton) {
 }
 
 TBlindPaging TfrmBookOrder::BookPaging(int AFlag) {
-    return CataloguePaging(
-        cxbtnPrePage, cxbtnNextPage, lblPageNo, FCurrentPage, FBookRows,
-        [this, AFlag](const QString& APage) { return SearchData(APage, FPageSize, FSortKey, AFlag); });
+    return FCatalogue.Paging([this, AFlag](const QString& APage) {
+        return SearchData(APage, FCatalogue.PageSize, FCatalogue.SortKey, AFlag);
+    });
 }
 
 void TfrmBookOrder::cxbtnPrePageClick() {
@@ -650,37 +630,21 @@ void TfrmBookOrder::cxbtnNextPageClick() {
 }
 
 void TfrmBookOrder::OrderAmountSetText(int ARow, const QString& AText) {
-    if (ARow < 0 || ARow >= FBookRows->RecordCount())
-        return;
-    FBookRows->SetRecNo(ARow + 1);
-    Field& amount = FBookRows->FieldByName(QStringLiteral("ORDER_AMOUNT"));
-    const TAmountAction action = CheckOrderAmount(AText);
-    if (action == TAmountAction::Reject)
-        return; // the cell keeps the cart's amount
-    const QString text = action == TAmountAction::Store ? AText.trimmed() : QStringLiteral("0");
-    OrderAccess->SetOrderNum(FSupplierId, FSupplierName, text, *FBookRows, false);
-    FBookRows->SetRecNo(ARow + 1);
-    EditRow(*FBookRows, [&] {
-        if (action == TAmountAction::Store)
-            amount.SetAsString(text);
-        else
-            amount.Clear();
-    });
-    SetBookCount();
+    FCatalogue.StoreAmount(ARow, AText, FSupplierId, FSupplierName, false);
 }
 
 void TfrmBookOrder::OrderSelectBook(int AMode) {
-    if (FBookRows->State() != DatasetState::Browse)
-        FBookRows->Post();
+    if (FCatalogue.Rows->State() != DatasetState::Browse)
+        FCatalogue.Rows->Post();
     auto viewer = NewForm<TfrmLookOrderBook>(this, QVariant(0));
     frmLookOrderBook = viewer.get();
     viewer->OrderKind = AMode;
     viewer->exec();
     if (!viewer->CartChanged)
         return;
-    if (SearchData(QStringLiteral("1"), FPageSize, QString(), 0)) {
+    if (SearchData(QStringLiteral("1"), FCatalogue.PageSize, QString(), 0)) {
         lblPageNo->setText(QStringLiteral("1"));
-        FCurrentPage = 1;
+        FCatalogue.CurrentPage = 1;
     }
     SetBookCount();
 }

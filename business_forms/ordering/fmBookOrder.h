@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BlindPaging.h"
+#include "CataloguePage.h"
 #include "Dataset.h"
 #include "OrderAccessUtils.h"
 #include "fmBookOrderNew.h"
@@ -89,11 +90,11 @@ public:
 
     QString SupplierId() const { return FSupplierId; }
     QString SupplierName() const { return FSupplierName; }
-    QString SortKey() const { return FSortKey; }
+    QString SortKey() const { return FCatalogue.SortKey; }
     QString CommendType() const { return FCommendType; }
-    int CurrentPage() const { return FCurrentPage; }
-    QString BookCount() const { return FBookCount; }
-    Dataset& BookRows() const { return *FBookRows; }
+    int CurrentPage() const { return FCatalogue.CurrentPage; }
+    QString BookCount() const { return FCatalogue.BookCount; }
+    Dataset& BookRows() const { return *FCatalogue.Rows; }
     const std::vector<QLabel*>& SupplierLabels() const { return FSupplierLabels; }
     TSortPicture SortPicture(int AButton) const { return FSortPictures.at(AButton); }
     TOrderListPage& Sheets() const { return *FSheets; }
@@ -103,8 +104,8 @@ public:
     void FormShow() override;
 
     bool SearchData(const QString& APageNo, const QString& APageSize, const QString& ASortKey, int AFlag);
-    void SetEnable(bool AEnabled);
-    void SetBookCount();
+    void SetEnable(bool AEnabled) { FCatalogue.SetEnable(AEnabled); }
+    void SetBookCount() { FCatalogue.SetBookCount(); }
     void SetSupplierName();
     void AnalysisSupplierContent(const QString& AText);
     void GetComBookType();
@@ -157,17 +158,12 @@ private:
 
     QString FSupplierId;
     QString FSupplierName;
-    QString FPageSize = QStringLiteral("17");
-    QString FSortKey;
-    QString FBookCount = QStringLiteral("0");
-    int FCurrentPage = 0;
     QString FCommendType;
     QString FCommendTitle;
     QString FRecommendTypes;
     QString FSupplierSummary;
+    TCataloguePage FCatalogue;
     std::vector<TSortPicture> FSortPictures;
-    std::unique_ptr<Dataset> FBookHeader;
-    std::unique_ptr<Dataset> FBookRows;
     std::vector<QLabel*> FSupplierLabels;
     bool FQuietRecommend = false;
 
