@@ -34,7 +34,7 @@ public:
     int CurrentPage = 0;
     QString SortKey;
     QString PageSize = QStringLiteral("17");
-    /// The cart's count of chosen books, as the platform cart store counts them.
+    /// The count of books in the cart, as the count label shows it.
     QString BookCount = QStringLiteral("0");
 
     /// The sort buttons, the page number and "next".

@@ -43,7 +43,7 @@ struct TOrderListOptions {
     std::vector<TListButton> MoreButtons;
     /// Loads a page (its number as text); true when the platform answered.
     std::function<bool(const QString& APageNo)> LoadPage;
-    /// The form's supplier picker; the list outlives neither.
+    /// The form's supplier picker behind "选择", read at each click.
     const TSupplierPickerOpener* Picker = nullptr;
 };
 
