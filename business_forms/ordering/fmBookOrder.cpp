@@ -15,7 +15,6 @@
 #include "settings/uAppPaths.h"
 #include "uMsgUtils.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -118,7 +117,6 @@ TfrmBookOrder::TfrmBookOrder(QWidget* AOwner, const QVariant& AParam) : TfrmTabl
 
 TfrmBookOrder::~TfrmBookOrder() {
     cxgrdBook->SetDataset(nullptr);
-    cxgrdAfOrder->SetDataset(nullptr);
 }
 
 void TfrmBookOrder::BuildCatalogueTab() {
@@ -230,6 +228,8 @@ void TfrmBookOrder::BuildCatalogueTab() {
     btnOrderSelectBook = Button(qvpnlBottom, bottom, "btnOrderSelectBook", QStringLiteral("报订已选图书"));
     layout->addWidget(qvpnlBottom);
     cxbtnPrePage->setEnabled(false);
+    FCatalogue.Widgets = {&SortButtons, btnSearchBook, lblEmptyBook, cxbtnPrePage,
+                          lblPageNo,    cxbtnNextPage, lblBookCount};
 
     const auto guarded = [this](const char* AName, std::function<void()> AAction) {
         return [this, AName, AAction] { RunGuarded(QString::fromLatin1(AName), AAction); };
@@ -268,84 +268,40 @@ void TfrmBookOrder::BuildCatalogueTab() {
     connect(cxgrdBook->View(), &QAbstractItemView::clicked, this, [this](const QModelIndex& AIndex) {
         RunGuarded(QStringLiteral("cxgrdBookClick"), [&] {
             if (AIndex.column() == cxgrdBook->Model().ColumnOfField(QStringLiteral("RBookName"))) {
-                FBookRows->SetRecNo(AIndex.row() + 1);
-                ShowBookOrderShow(this, qvpnlBottom, FBookRows.get());
+                FCatalogue.Rows->SetRecNo(AIndex.row() + 1);
+                ShowBookOrderShow(this, qvpnlBottom, FCatalogue.Rows.get());
             }
         });
     });
 }
 
 void TfrmBookOrder::BuildSheetTab() {
-    QWidget* tab = cxtbshtAfOrder;
-    auto* layout = new QVBoxLayout(tab);
-    auto* bar = new QHBoxLayout();
-    bar->addWidget(new QLabel(QStringLiteral("供应商："), tab));
-    cxedtSupplierZD = new QLineEdit(tab);
-    cxedtSupplierZD->setObjectName(QStringLiteral("cxedtSupplierZD"));
-    cxedtSupplierZD->setFixedWidth(160);
-    cxedtSupplierZD->setReadOnly(true);
-    bar->addWidget(cxedtSupplierZD);
-    btnSelectFactoryZD = Button(tab, bar, "btnSelectFactoryZD", QStringLiteral("选择"));
-    btnClearSupplierZD = Button(tab, bar, "btnClearSupplierZD", QStringLiteral("清除"));
-    bar->addWidget(new QLabel(QStringLiteral("征订日期："), tab));
-    cxdtdBeginDataZD = DateBox(tab, "cxdtdBeginDataZD");
-    bar->addWidget(cxdtdBeginDataZD);
-    bar->addWidget(new QLabel(QStringLiteral("至"), tab));
-    cxdtdEndDataZD = DateBox(tab, "cxdtdEndDataZD");
-    bar->addWidget(cxdtdEndDataZD);
-    btnSearchZD = Button(tab, bar, "btnSearchZD", QStringLiteral("查询"));
-    bar->addStretch(1);
-    cbbQuickFilterZD = new QComboBox(tab);
-    cbbQuickFilterZD->setObjectName(QStringLiteral("cbbQuickFilterZD"));
-    cbbQuickFilterZD->addItems({QStringLiteral("-快速过滤-"), QStringLiteral("未查看"),
-                                QStringLiteral("已查看"), QStringLiteral("已报订")});
-    bar->addWidget(cbbQuickFilterZD);
-    layout->addLayout(bar);
-
-    cxgrdAfOrder = new TQVGrid(tab);
-    cxgrdAfOrder->setObjectName(QStringLiteral("cxgrdAfOrder"));
-    layout->addWidget(cxgrdAfOrder, 1);
-    lblEmptyZD = new QLabel(cxgrdAfOrder);
-    lblEmptyZD->setObjectName(QStringLiteral("lblEmptyZD"));
-    lblEmptyZD->setAlignment(Qt::AlignCenter);
-    lblEmptyZD->setGeometry(0, 40, 900, 80);
-    lblEmptyZD->hide();
-
-    auto* bottom = new QHBoxLayout();
-    cxchkCheckAllZD = new QCheckBox(QStringLiteral("全选"), tab);
-    cxchkCheckAllZD->setObjectName(QStringLiteral("cxchkCheckAllZD"));
-    bottom->addWidget(cxchkCheckAllZD);
-    btnDeleteZD = Button(tab, bottom, "btnDeleteZD", QStringLiteral("删除"));
-    btnSetAlreadyLookZD = Button(tab, bottom, "btnSetAlreadyLookZD", QStringLiteral("标记为已查看"));
-    bottom->addStretch(1);
-    btnPrePageZD = Button(tab, bottom, "btnPrePageZD", QStringLiteral("上一页"));
-    lblPageZD = new QLabel(tab);
-    lblPageZD->setObjectName(QStringLiteral("lblPageZD"));
-    bottom->addWidget(lblPageZD);
-    bottom->addSpacing(4);
-    btnNextPageZD = Button(tab, bottom, "btnNextPageZD", QStringLiteral("下一页"));
-    layout->addLayout(bottom);
-    btnPrePageZD->setEnabled(false);
+    TOrderListOptions options;
+    options.Suffix = QStringLiteral("ZD");
+    options.GridName = QStringLiteral("cxgrdAfOrder");
+    options.DateCaption = QStringLiteral("征订日期：");
+    options.Filters = {QStringLiteral("-快速过滤-"), QStringLiteral("未查看"), QStringLiteral("已查看"),
+                       QStringLiteral("已报订")};
+    options.EmptyText = QStringLiteral("对不起，没有查到您要的征订单数据！\r\n\r\n");
+    options.MoreButtons = {{QStringLiteral("btnSetAlreadyLookZD"), QStringLiteral("标记为已查看")}};
+    options.LoadPage = [this](const QString& APageNo) {
+        return ZDSearchData(FSheets->Begin, FSheets->End, FSheets->State, APageNo, FSheets->PageSize);
+    };
+    options.Picker = &SelectFactoryByNet;
+    FSheets = std::make_unique<TOrderListPage>(*this, cxtbshtAfOrder, new QVBoxLayout(cxtbshtAfOrder),
+                                               std::move(options));
+    FSheets->State = QStringLiteral("0");
+    btnSetAlreadyLookZD = FSheets->MoreButtons.front();
 
     const auto guard = [this](const char* AName, void (TfrmBookOrder::*AHandler)()) {
         return
             [this, AName, AHandler] { RunGuarded(QString::fromLatin1(AName), [&] { (this->*AHandler)(); }); };
     };
-    connect(btnSelectFactoryZD, &QPushButton::clicked, this,
-            guard("btnSelectFactoryZDClick", &TfrmBookOrder::btnSelectFactoryZDClick));
-    connect(btnClearSupplierZD, &QPushButton::clicked, this,
-            guard("btnClearSupplierZDClick", &TfrmBookOrder::btnClearSupplierZDClick));
-    connect(btnSearchZD, &QPushButton::clicked, this,
+    connect(FSheets->SearchButton, &QPushButton::clicked, this,
             guard("btnSearchZDClick", &TfrmBookOrder::btnSearchZDClick));
-    connect(cbbQuickFilterZD, &QComboBox::activated, this,
+    connect(FSheets->FilterBox, &QComboBox::activated, this,
             guard("cbbQuickFilterZDChange", &TfrmBookOrder::cbbQuickFilterZDChange));
-    connect(btnNextPageZD, &QPushButton::clicked, this,
-            guard("btnNextPageZDClick", &TfrmBookOrder::btnNextPageZDClick));
-    connect(btnPrePageZD, &QPushButton::clicked, this,
-            guard("btnPrePageZDClick", &TfrmBookOrder::btnPrePageZDClick));
-    connect(cxchkCheckAllZD, &QCheckBox::clicked, this,
-            guard("cxchkCheckAllZDClick", &TfrmBookOrder::cxchkCheckAllZDClick));
-    connect(btnDeleteZD, &QPushButton::clicked, this,
+    connect(FSheets->DeleteButton, &QPushButton::clicked, this,
             guard("btnDeleteZDClick", &TfrmBookOrder::btnDeleteZDClick));
     connect(btnSetAlreadyLookZD, &QPushButton::clicked, this,
             guard("btnSetAlreadyLookZDClick", &TfrmBookOrder::btnSetAlreadyLookZDClick));
@@ -361,14 +317,13 @@ void TfrmBookOrder::FormShow() {
     edtEndPublishDate->setText(today);
     edtEndShelfDate->setText(today);
     cbbRecommendFilter->setEnabled(false);
-    ZDSetEnable(false);
-    cxdtdEndDataZD->setText(today);
+    FSheets->Reset();
     frmSendOrderTab->show();
 }
 
 void TfrmBookOrder::TabChanged(int AIndex) {
-    if (AIndex == 1 && FSheets)
-        FormUI().IniGridUI(cxgrdAfOrder->View());
+    if (AIndex == 1 && FSheets->Rows())
+        FormUI().IniGridUI(FSheets->Grid->View());
     else if (AIndex == 2)
         frmSendOrderTab->btnSearchSOClick();
 }
@@ -412,22 +367,9 @@ bool TfrmBookOrder::eventFilter(QObject* AWatched, QEvent* AEvent) {
 void TfrmBookOrder::InitDSBookOrder() {
     if (cxgrdBook)
         cxgrdBook->SetDataset(nullptr);
-    OrderAccess->GetEmptyOrderData(FBookHeader, FBookRows);
-    if (!FBookRows->FindField(QStringLiteral("IsSelect")))
-        FBookRows->AddField(QStringLiteral("IsSelect"), FieldType::Boolean);
-}
-
-void TfrmBookOrder::SetEnable(bool AEnabled) {
-    for (QPushButton* button : SortButtons)
-        button->setEnabled(AEnabled);
-    lblPageNo->setEnabled(AEnabled);
-    cxbtnNextPage->setEnabled(AEnabled);
-}
-
-void TfrmBookOrder::SetBookCount() {
-    FBookCount = OrderAccess->GetBookOrderCount();
-    lblBookCount->setText(FBookCount);
-    lblBookCount->setEnabled(FBookCount != u"0");
+    OrderAccess->GetEmptyOrderData(FCatalogue.Header, FCatalogue.Rows);
+    if (!FCatalogue.Rows->FindField(QStringLiteral("IsSelect")))
+        FCatalogue.Rows->AddField(QStringLiteral("IsSelect"), FieldType::Boolean);
 }
 
 void TfrmBookOrder::SetSupplierName() {
@@ -445,62 +387,53 @@ bool TfrmBookOrder::SearchData(const QString& APageNo, const QString& APageSize,
                                int AFlag) {
     DestroyAllGridImg();
     InitDSBookOrder();
-    btnSearchBook->setEnabled(false);
-    struct TEnableAgain {
-        QPushButton* Button;
-        ~TEnableAgain() { Button->setEnabled(true); }
-    } enableAgain{btnSearchBook};
-    if (ASortKey.isEmpty())
-        SetEnable(true);
-    TBookOrderRecord record;
-    record.SupplierId = FSupplierId;
-    record.KeyWord = cxedtcomplexCond->text();
-    record.BeginPublishDate = DateCondition(edtBeginPublishDate);
-    record.EndPublishDate = DateCondition(edtEndPublishDate);
-    record.BeginCreateTime = DateCondition(edtBeginShelfDate);
-    record.EndCreateTime = DateCondition(edtEndShelfDate);
-    ReadPriceConditions(edtBeginPrice, edtEndPrice, record);
-    record.CommendType = FCommendType;
-    record.PageNo = APageNo;
-    record.PageSize = APageSize;
-    record.OrderBy = ASortKey;
-    FSupplierSummary.clear();
-    const bool ok = OrderAccess->GetOrderBook(record, *FBookHeader, *FBookRows, FSupplierSummary);
-    if (AFlag == 1)
-        AnalysisSupplierContent(FSupplierSummary);
-    if (ASortKey.isEmpty()) {
-        const auto [button, picture] = BookOrderDefaultSortPicture(record.OrderBy);
-        ShowSortPictures(button, picture);
-        if (button >= 0)
-            SortButtons[button]->setFocus();
-    }
-    if (!record.SupplierId.isEmpty())
-        FSupplierId = record.SupplierId;
-    OrderAccess->ShowBookOrderCount(FSupplierId, *FBookRows);
-    BindBookGrid();
-    if (!cbbRecommendFilter->isEnabled()) {
-        GetComBookType();
-        if (cbbRecommendFilter->isEnabled()) {
-            FQuietRecommend = true;
-            cbbRecommendFilter->setCurrentIndex(0);
-            FQuietRecommend = false;
-            FCommendType.clear();
+    return FCatalogue.Search(ASortKey, [&] {
+        TBookOrderRecord record;
+        record.SupplierId = FSupplierId;
+        record.KeyWord = cxedtcomplexCond->text();
+        record.BeginPublishDate = DateCondition(edtBeginPublishDate);
+        record.EndPublishDate = DateCondition(edtEndPublishDate);
+        record.BeginCreateTime = DateCondition(edtBeginShelfDate);
+        record.EndCreateTime = DateCondition(edtEndShelfDate);
+        ReadPriceConditions(edtBeginPrice, edtEndPrice, record);
+        record.CommendType = FCommendType;
+        record.PageNo = APageNo;
+        record.PageSize = APageSize;
+        record.OrderBy = ASortKey;
+        FSupplierSummary.clear();
+        const bool ok =
+            OrderAccess->GetOrderBook(record, *FCatalogue.Header, *FCatalogue.Rows, FSupplierSummary);
+        if (AFlag == 1)
+            AnalysisSupplierContent(FSupplierSummary);
+        if (ASortKey.isEmpty()) {
+            const auto [button, picture] = BookOrderDefaultSortPicture(record.OrderBy);
+            ShowSortPictures(button, picture);
+            if (button >= 0)
+                SortButtons[button]->setFocus();
         }
-    }
-    if (!ok)
-        ShowMsgEx(QStringLiteral("\r\n获取商家报订图书失败"), itIcoExcl, this);
-    const bool rows = !FBookRows->IsEmpty();
-    lblEmptyBook->setVisible(!rows);
-    SetEnable(rows);
-    if (rows)
-        FBookRows->First();
-    return ok;
+        if (!record.SupplierId.isEmpty())
+            FSupplierId = record.SupplierId;
+        OrderAccess->ShowBookOrderCount(FSupplierId, *FCatalogue.Rows);
+        BindBookGrid();
+        if (!cbbRecommendFilter->isEnabled()) {
+            GetComBookType();
+            if (cbbRecommendFilter->isEnabled()) {
+                FQuietRecommend = true;
+                cbbRecommendFilter->setCurrentIndex(0);
+                FQuietRecommend = false;
+                FCommendType.clear();
+            }
+        }
+        if (!ok)
+            ShowMsgEx(QStringLiteral("\r\n获取商家报订图书失败"), itIcoExcl, this);
+        return ok;
+    });
 }
 
 void TfrmBookOrder::BindBookGrid() {
     const std::vector<TGridColumn> columns = {
         {QStringLiteral("IsTemp"), QString(), 30, Qt::AlignCenter, false, false, false,
-         FBookRows->FieldByName(QStringLiteral("IsTemp")).DataType() != FieldType::Boolean},
+         FCatalogue.Rows->FieldByName(QStringLiteral("IsTemp")).DataType() != FieldType::Boolean},
         {QStringLiteral("RBookName"), QStringLiteral("图书名称"), 260},
         {QStringLiteral("PublishComName"), QStringLiteral("出版社"), 160},
         {QStringLiteral("ISBN"), QStringLiteral("ISBN"), 120},
@@ -509,26 +442,26 @@ void TfrmBookOrder::BindBookGrid() {
         {QStringLiteral("ORDER_AMOUNT"), QStringLiteral("报订数量"), 80, Qt::AlignRight | Qt::AlignVCenter,
          false},
     };
-    cxgrdBook->SetDataset(FBookRows.get(), columns);
+    cxgrdBook->SetDataset(FCatalogue.Rows.get(), columns);
     FormUI().IniGridUI(cxgrdBook->View());
     QTableView* view = cxgrdBook->View();
     auto* amounts = new TAmountEditDelegate(view, [this](const QModelIndex& AIndex, const QString& AText) {
         RunGuarded(QStringLiteral("OrderAmountSetText"), [&] { OrderAmountSetText(AIndex.row(), AText); });
     });
     view->setItemDelegateForColumn(cxgrdBook->Model().ColumnOfField(QStringLiteral("ORDER_AMOUNT")), amounts);
-    const int flag = FBookRows->FieldIndex(QStringLiteral("UnPublished"));
+    const int flag = FCatalogue.Rows->FieldIndex(QStringLiteral("UnPublished"));
     const int name = cxgrdBook->Model().ColumnOfField(QStringLiteral("RBookName"));
     view->setItemDelegateForColumn(
         name, new TCellColorDelegate(
                   [this, flag](const QModelIndex& AIndex) {
-                      return FBookRows->ValueAt(AIndex.row(), flag).toString().trimmed() == u"1"
+                      return FCatalogue.Rows->ValueAt(AIndex.row(), flag).toString().trimmed() == u"1"
                                  ? QColor(Qt::red)
                                  : QColor(0, 74, 128);
                   },
                   view));
-    for (int row = 0; row < FBookRows->RecordCount(); ++row)
-        if (FBookRows->ValueAt(row, flag).toString().trimmed() == u"1")
-            CreateGridImg(view, row, name, QStringLiteral("RBookID"), Text(*FBookRows, row, "RBookID"),
+    for (int row = 0; row < FCatalogue.Rows->RecordCount(); ++row)
+        if (FCatalogue.Rows->ValueAt(row, flag).toString().trimmed() == u"1")
+            CreateGridImg(view, row, name, QStringLiteral("RBookID"), Text(*FCatalogue.Rows, row, "RBookID"),
                           AppResourcePath(QStringLiteral("Skin/Icon/NotPub.png")), view->viewport(), {});
     view->resizeRowsToContents();
 }
@@ -586,9 +519,9 @@ void TfrmBookOrder::LabelComClick(QLabel* ALabel) {
         FCommendType.clear();
         FCommendTitle.clear();
     }
-    if (SearchData(QStringLiteral("1"), FPageSize, QString(), 0)) {
+    if (SearchData(QStringLiteral("1"), FCatalogue.PageSize, QString(), 0)) {
         lblPageNo->setText(QStringLiteral("1"));
-        FCurrentPage = 1;
+        FCatalogue.CurrentPage = 1;
         cxbtnPrePage->setEnabled(false);
     }
 }
@@ -633,9 +566,9 @@ void TfrmBookOrder::cbbRecommendFilterChange() {
             }
     }
     // A search in the platform's default order also drops the stored key, so later pages follow it.
-    FSortKey.clear();
-    if (SearchData(QStringLiteral("1"), FPageSize, QString(), 1)) {
-        FCurrentPage = 1;
+    FCatalogue.SortKey.clear();
+    if (SearchData(QStringLiteral("1"), FCatalogue.PageSize, QString(), 1)) {
+        FCatalogue.CurrentPage = 1;
         lblPageNo->setText(QStringLiteral("1"));
         cxbtnPrePage->setEnabled(false);
     }
@@ -673,8 +606,8 @@ void TfrmBookOrder::btnSearchBookClick() {
 void TfrmBookOrder::SortButtonClick(int AButton) {
     QPushButton* button = SortButtons.at(AButton);
     button->setEnabled(false);
-    FSortKey = NextSortKey(FSortKey, kBookOrderSortButtons[AButton]);
-    ShowSortPictures(AButton, FSortKey == QLatin1String(kBookOrderSortButtons[AButton].Ascending)
+    FCatalogue.SortKey = NextSortKey(FCatalogue.SortKey, kBookOrderSortButtons[AButton]);
+    ShowSortPictures(AButton, FCatalogue.SortKey == QLatin1String(kBookOrderSortButtons[AButton].Ascending)
                                   ? TSortPicture::Ascending
                                   : TSortPicture::Descending);
     BookPaging().First();
@@ -683,9 +616,9 @@ void TfrmBookOrder::SortButtonClick(int AButton) {
 }
 
 TBlindPaging TfrmBookOrder::BookPaging(int AFlag) {
-    return CataloguePaging(
-        cxbtnPrePage, cxbtnNextPage, lblPageNo, FCurrentPage, FBookRows,
-        [this, AFlag](const QString& APage) { return SearchData(APage, FPageSize, FSortKey, AFlag); });
+    return FCatalogue.Paging([this, AFlag](const QString& APage) {
+        return SearchData(APage, FCatalogue.PageSize, FCatalogue.SortKey, AFlag);
+    });
 }
 
 void TfrmBookOrder::cxbtnPrePageClick() {
@@ -697,94 +630,42 @@ void TfrmBookOrder::cxbtnNextPageClick() {
 }
 
 void TfrmBookOrder::OrderAmountSetText(int ARow, const QString& AText) {
-    if (ARow < 0 || ARow >= FBookRows->RecordCount())
-        return;
-    FBookRows->SetRecNo(ARow + 1);
-    Field& amount = FBookRows->FieldByName(QStringLiteral("ORDER_AMOUNT"));
-    const TAmountAction action = CheckOrderAmount(AText);
-    if (action == TAmountAction::Reject)
-        return; // the cell keeps the cart's amount
-    const QString text = action == TAmountAction::Store ? AText.trimmed() : QStringLiteral("0");
-    OrderAccess->SetOrderNum(FSupplierId, FSupplierName, text, *FBookRows, false);
-    FBookRows->SetRecNo(ARow + 1);
-    EditRow(*FBookRows, [&] {
-        if (action == TAmountAction::Store)
-            amount.SetAsString(text);
-        else
-            amount.Clear();
-    });
-    SetBookCount();
+    FCatalogue.StoreAmount(ARow, AText, FSupplierId, FSupplierName, false);
 }
 
 void TfrmBookOrder::OrderSelectBook(int AMode) {
-    if (FBookRows->State() != DatasetState::Browse)
-        FBookRows->Post();
+    if (FCatalogue.Rows->State() != DatasetState::Browse)
+        FCatalogue.Rows->Post();
     auto viewer = NewForm<TfrmLookOrderBook>(this, QVariant(0));
     frmLookOrderBook = viewer.get();
     viewer->OrderKind = AMode;
     viewer->exec();
     if (!viewer->CartChanged)
         return;
-    if (SearchData(QStringLiteral("1"), FPageSize, QString(), 0)) {
+    if (SearchData(QStringLiteral("1"), FCatalogue.PageSize, QString(), 0)) {
         lblPageNo->setText(QStringLiteral("1"));
-        FCurrentPage = 1;
+        FCatalogue.CurrentPage = 1;
     }
     SetBookCount();
 }
 
 // ---- subscription sheet tab
 
-void TfrmBookOrder::ZDSetEnable(bool AEnabled) {
-    cxchkCheckAllZD->setEnabled(AEnabled);
-    btnDeleteZD->setEnabled(AEnabled);
-    btnSetAlreadyLookZD->setEnabled(AEnabled);
-    btnNextPageZD->setEnabled(AEnabled);
-    lblPageZD->setEnabled(AEnabled);
-}
-
-QString TfrmBookOrder::GetZDOrderIDString() const {
-    return FSheets ? TickedIds(*FSheets, QStringLiteral("ORDER_ID")).join(u',') : QString();
-}
-
 bool TfrmBookOrder::ZDSearchData(const QString& ABeginDate, const QString& AEndDate, const QString& AState,
                                  const QString& APageNo, const QString& APageSize) {
-    cxgrdAfOrder->SetDataset(nullptr);
-    DestroyAllGridImg();
-    FSheets.reset();
-    btnSearchZD->setEnabled(false);
-    struct TEnableAgain {
-        QPushButton* Button;
-        ~TEnableAgain() { Button->setEnabled(true); }
-    } enableAgain{btnSearchZD};
-    TDataSetPtr list;
-    OrderAccess->GetZDTotalDataSet(list);
-    FSheets = std::move(list);
-    FSheets->AddField(kOperateField, FieldType::String);
     const QString state = AState == u"0" ? QString() : QString::number(AState.toInt() - 1);
-    if (cxedtSupplierZD->text().isEmpty())
-        FSheetSupplierId.clear();
-    const bool ok = OrderAccess->QueryAforderBook(FSheetSupplierId, ABeginDate, AEndDate, state, APageNo,
-                                                  APageSize, *FSheets);
-    FSheets->First();
-    BindSheetGrid();
-    if (!ok)
-        ShowMsgEx(QStringLiteral("\r\n查询征订单列表服务失败"), itIcoExcl, this);
-    if (FSheets->IsEmpty()) {
-        lblEmptyZD->setText(QStringLiteral("对不起，没有查到您要的征订单数据！\r\n\r\n"));
-        lblEmptyZD->show();
-        lblEmptyZD->raise();
-        ZDSetEnable(false);
-    } else {
-        lblEmptyZD->hide();
-        ZDSetEnable(true);
-    }
-    return ok;
+    return FSheets->Load(
+        [&](Dataset& ARows) {
+            return OrderAccess->QueryAforderBook(FSheets->SupplierId, ABeginDate, AEndDate, state, APageNo,
+                                                 APageSize, ARows);
+        },
+        [this] { BindSheetGrid(); }, QStringLiteral("\r\n查询征订单列表服务失败"));
 }
 
 void TfrmBookOrder::BindSheetGrid() {
     const std::vector<TGridColumn> columns = {
         {QStringLiteral("IsSelect"), QString(), 30, Qt::AlignCenter, false, false, false,
-         FSheets->FieldByName(QStringLiteral("IsSelect")).DataType() != FieldType::Boolean},
+         FSheets->Rows()->FieldByName(QStringLiteral("IsSelect")).DataType() != FieldType::Boolean},
         {QStringLiteral("ORDER_NO"), QStringLiteral("征订单号"), 150},
         {QStringLiteral("DetailMemo"), QStringLiteral("征订单名称"), 220},
         {QStringLiteral("NetClient_Name"), QStringLiteral("供应商"), 200},
@@ -792,22 +673,23 @@ void TfrmBookOrder::BindSheetGrid() {
         {QStringLiteral("TOTAL_STATUS"), QStringLiteral("订单状态"), 80},
         {kOperateField, QStringLiteral("操作"), 90},
     };
-    cxgrdAfOrder->SetDataset(FSheets.get(), columns);
-    FormUI().IniGridUI(cxgrdAfOrder->View());
-    QTableView* view = cxgrdAfOrder->View();
+    FSheets->Grid->SetDataset(FSheets->Rows(), columns);
+    FormUI().IniGridUI(FSheets->Grid->View());
+    QTableView* view = FSheets->Grid->View();
     auto* state = new TCellColorDelegate([](const QModelIndex&) { return QColor(); }, view);
     state->SetTextRule([this](const QModelIndex& AIndex) {
-        return SheetStateText(Text(*FSheets, AIndex.row(), "TOTAL_STATUS"));
+        return SheetStateText(Text(*FSheets->Rows(), AIndex.row(), "TOTAL_STATUS"));
     });
-    view->setItemDelegateForColumn(cxgrdAfOrder->Model().ColumnOfField(QStringLiteral("TOTAL_STATUS")),
+    view->setItemDelegateForColumn(FSheets->Grid->Model().ColumnOfField(QStringLiteral("TOTAL_STATUS")),
                                    state);
     auto* date = new TCellColorDelegate([](const QModelIndex&) { return QColor(); }, view);
-    date->SetTextRule(
-        [this](const QModelIndex& AIndex) { return Text(*FSheets, AIndex.row(), "CREATE_TIME").left(10); });
-    view->setItemDelegateForColumn(cxgrdAfOrder->Model().ColumnOfField(QStringLiteral("CREATE_TIME")), date);
-    const int operate = cxgrdAfOrder->Model().ColumnOfField(kOperateField);
-    const int nameColumn = cxgrdAfOrder->Model().ColumnOfField(QStringLiteral("NetClient_Name"));
-    for (int row = 0; row < FSheets->RecordCount(); ++row) {
+    date->SetTextRule([this](const QModelIndex& AIndex) {
+        return Text(*FSheets->Rows(), AIndex.row(), "CREATE_TIME").left(10);
+    });
+    view->setItemDelegateForColumn(FSheets->Grid->Model().ColumnOfField(QStringLiteral("CREATE_TIME")), date);
+    const int operate = FSheets->Grid->Model().ColumnOfField(kOperateField);
+    const int nameColumn = FSheets->Grid->Model().ColumnOfField(QStringLiteral("NetClient_Name"));
+    for (int row = 0; row < FSheets->Rows()->RecordCount(); ++row) {
         auto* order = new QPushButton(QStringLiteral("转报订单"));
         order->setObjectName(QStringLiteral("btnToOrder"));
         order->setFlat(true);
@@ -815,74 +697,25 @@ void TfrmBookOrder::BindSheetGrid() {
         order->setStyleSheet(QStringLiteral("color: #1a5fb4; text-decoration: underline;"));
         connect(order, &QPushButton::clicked, this,
                 [this, row] { RunGuarded(QStringLiteral("ToOrderClick"), [&] { ToOrder(row); }); });
-        view->setIndexWidget(cxgrdAfOrder->Model().index(row, operate), order);
-        const QString qq = Text(*FSheets, row, "QQ").trimmed();
+        view->setIndexWidget(FSheets->Grid->Model().index(row, operate), order);
+        const QString qq = Text(*FSheets->Rows(), row, "QQ").trimmed();
         if (!qq.isEmpty())
-            CreateGridImg(view, row, nameColumn, QStringLiteral("ORDER_NO"), Text(*FSheets, row, "ORDER_NO"),
-                          AppResourcePath(QStringLiteral("Skin/Public/QQ.png")), view->viewport(),
-                          RetQQClickEvent(qq));
+            CreateGridImg(
+                view, row, nameColumn, QStringLiteral("ORDER_NO"), Text(*FSheets->Rows(), row, "ORDER_NO"),
+                AppResourcePath(QStringLiteral("Skin/Public/QQ.png")), view->viewport(), RetQQClickEvent(qq));
     }
     connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { DestroyAllGridImg(); });
 }
 
-void TfrmBookOrder::ShowSheetPage(int APage) {
-    FSheetPage = APage;
-    lblPageZD->setText(QString::number(APage));
-}
-
-void TfrmBookOrder::btnSelectFactoryZDClick() {
-    if (!SelectFactoryByNet)
-        return;
-    QString id;
-    QString name;
-    if (SelectFactoryByNet(this, 3, id, name) != 1)
-        return;
-    FSheetSupplierName = name;
-    FSheetSupplierId = id;
-    cxedtSupplierZD->setText(name);
-}
-
-void TfrmBookOrder::btnClearSupplierZDClick() {
-    FSheetSupplierName.clear();
-    FSheetSupplierId.clear();
-    cxedtSupplierZD->clear();
-}
-
 void TfrmBookOrder::btnSearchZDClick() {
-    FSheetBegin = DateCondition(cxdtdBeginDataZD);
-    FSheetEnd = DateCondition(cxdtdEndDataZD);
-    SheetPaging().First();
+    FSheets->Begin = DateCondition(FSheets->BeginBox);
+    FSheets->End = DateCondition(FSheets->EndBox);
+    FSheets->Paging().First();
 }
 
 void TfrmBookOrder::cbbQuickFilterZDChange() {
-    FSheetFilter = QString::number(std::max(0, cbbQuickFilterZD->currentIndex()));
-    SheetPaging().First();
-}
-
-TBlindPaging TfrmBookOrder::SheetPaging() {
-    return {
-        btnPrePageZD, btnNextPageZD,
-        [this](int APage) {
-            if (!ZDSearchData(FSheetBegin, FSheetEnd, FSheetFilter, QString::number(APage), FSheetPageSize))
-                return false;
-            ShowSheetPage(APage);
-            return true;
-        },
-        [this] { return FSheetPage; }, [this] { return FSheets && !FSheets->IsEmpty(); }};
-}
-
-void TfrmBookOrder::btnNextPageZDClick() {
-    SheetPaging().NextPage();
-}
-
-void TfrmBookOrder::btnPrePageZDClick() {
-    SheetPaging().PreviousPage();
-}
-
-void TfrmBookOrder::cxchkCheckAllZDClick() {
-    if (!FSheets || FSheets->IsEmpty())
-        return;
-    TickAll(*FSheets, cxchkCheckAllZD->isChecked());
+    FSheets->State = QString::number(std::max(0, FSheets->FilterBox->currentIndex()));
+    FSheets->Paging().First();
 }
 
 void TfrmBookOrder::btnDeleteZDClick() {
@@ -896,49 +729,50 @@ void TfrmBookOrder::btnDeleteZDClick() {
         return;
     }
     DestroyAllGridImg();
-    DeleteTickedRows(*FSheets);
+    DeleteTickedRows(*FSheets->Rows());
 }
 
 void TfrmBookOrder::btnSetAlreadyLookZDClick() {
+    Dataset* sheets = FSheets->Rows();
     // Sheets already ordered stay as they are; only the others are marked.
     QStringList ids;
-    if (FSheets)
-        for (int row = 0; row < FSheets->RecordCount(); ++row)
-            if (FSheets->ValueAt(row, FSheets->FieldIndex(QStringLiteral("IsSelect"))).toBool() &&
-                Text(*FSheets, row, "TOTAL_STATUS").trimmed() < u"2")
-                ids << Text(*FSheets, row, "ORDER_ID");
+    if (sheets)
+        for (int row = 0; row < sheets->RecordCount(); ++row)
+            if (sheets->ValueAt(row, sheets->FieldIndex(QStringLiteral("IsSelect"))).toBool() &&
+                Text(*sheets, row, "TOTAL_STATUS").trimmed() < u"2")
+                ids << Text(*sheets, row, "ORDER_ID");
     if (ids.isEmpty()) {
         ShowMsgEx(kSheetNothingTicked, itIcoExcl, this);
         return;
     }
     if (!OrderAccess->UpdateZDStatus(ids.join(u','), QStringLiteral("1")))
         return;
-    for (int row = 0; row < FSheets->RecordCount(); ++row)
-        if (ids.contains(Text(*FSheets, row, "ORDER_ID"))) {
-            FSheets->SetRecNo(row + 1);
-            EditRow(*FSheets, [&] { FSheets->FieldByName(QStringLiteral("TOTAL_STATUS")).SetAsString("1"); });
+    for (int row = 0; row < sheets->RecordCount(); ++row)
+        if (ids.contains(Text(*sheets, row, "ORDER_ID"))) {
+            sheets->SetRecNo(row + 1);
+            EditRow(*sheets, [&] { sheets->FieldByName(QStringLiteral("TOTAL_STATUS")).SetAsString("1"); });
         }
-    FSheets->First();
+    sheets->First();
 }
 
 void TfrmBookOrder::ToOrder(int ARow) {
-    if (!FSheets || ARow < 0 || ARow >= FSheets->RecordCount())
+    const Dataset* shown = FSheets->Rows();
+    if (!shown || ARow < 0 || ARow >= shown->RecordCount())
         return;
-    const QString id = Text(*FSheets, ARow, "ORDER_ID");
-    const QString state = Text(*FSheets, ARow, "TOTAL_STATUS");
-    const QVariantList param = {id, Text(*FSheets, ARow, "DetailMemo"),
-                                Text(*FSheets, ARow, "NetClient_Name"), Text(*FSheets, ARow, "NetClient_ID"),
-                                Text(*FSheets, ARow, "QQ")};
+    const QString id = Text(*shown, ARow, "ORDER_ID");
+    const QString state = Text(*shown, ARow, "TOTAL_STATUS");
+    const QVariantList param = {id, Text(*shown, ARow, "DetailMemo"), Text(*shown, ARow, "NetClient_Name"),
+                                Text(*shown, ARow, "NetClient_ID"), Text(*shown, ARow, "QQ")};
     const int result = OpenModalByKey ? OpenModalByKey(this, QStringLiteral("TfrmZDtoOrder"), param) : 0;
     const QString next = SheetStateAfterOrder(state, result > 0 ? QString::number(result) : QString());
     // The row moves on only once the platform took the new state.
     if (next.isEmpty() || !OrderAccess->UpdateZDStatus(id, next))
         return;
-    for (int row = 0; row < FSheets->RecordCount(); ++row)
-        if (Text(*FSheets, row, "ORDER_ID") == id) {
-            FSheets->SetRecNo(row + 1);
-            EditRow(*FSheets,
-                    [&] { FSheets->FieldByName(QStringLiteral("TOTAL_STATUS")).SetAsString(next); });
+    Dataset& sheets = *FSheets->Rows();
+    for (int row = 0; row < sheets.RecordCount(); ++row)
+        if (Text(sheets, row, "ORDER_ID") == id) {
+            sheets.SetRecNo(row + 1);
+            EditRow(sheets, [&] { sheets.FieldByName(QStringLiteral("TOTAL_STATUS")).SetAsString(next); });
         }
 }
 

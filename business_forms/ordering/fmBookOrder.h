@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BlindPaging.h"
+#include "CataloguePage.h"
 #include "Dataset.h"
 #include "OrderAccessUtils.h"
 #include "fmBookOrderNew.h"
@@ -82,42 +83,29 @@ public:
     QPushButton* btnOrderSelectBook = nullptr;
 
     // Subscription sheet tab.
-    QLineEdit* cxedtSupplierZD = nullptr;
-    QPushButton* btnSelectFactoryZD = nullptr;
-    QPushButton* btnClearSupplierZD = nullptr;
-    QLineEdit* cxdtdBeginDataZD = nullptr;
-    QLineEdit* cxdtdEndDataZD = nullptr;
-    QComboBox* cbbQuickFilterZD = nullptr;
-    QPushButton* btnSearchZD = nullptr;
-    TQVGrid* cxgrdAfOrder = nullptr;
-    QLabel* lblEmptyZD = nullptr;
-    QCheckBox* cxchkCheckAllZD = nullptr;
-    QPushButton* btnDeleteZD = nullptr;
     QPushButton* btnSetAlreadyLookZD = nullptr;
-    QPushButton* btnPrePageZD = nullptr;
-    QLabel* lblPageZD = nullptr;
-    QPushButton* btnNextPageZD = nullptr;
 
     // Sent-order tab.
     TfrmSendOrder* frmSendOrderTab = nullptr;
 
     QString SupplierId() const { return FSupplierId; }
     QString SupplierName() const { return FSupplierName; }
-    QString SortKey() const { return FSortKey; }
+    QString SortKey() const { return FCatalogue.SortKey; }
     QString CommendType() const { return FCommendType; }
-    int CurrentPage() const { return FCurrentPage; }
-    QString BookCount() const { return FBookCount; }
-    Dataset& BookRows() const { return *FBookRows; }
+    int CurrentPage() const { return FCatalogue.CurrentPage; }
+    QString BookCount() const { return FCatalogue.BookCount; }
+    Dataset& BookRows() const { return *FCatalogue.Rows; }
     const std::vector<QLabel*>& SupplierLabels() const { return FSupplierLabels; }
     TSortPicture SortPicture(int AButton) const { return FSortPictures.at(AButton); }
-    Dataset* SheetList() const { return FSheets.get(); }
-    int SheetPage() const { return FSheetPage; }
+    TOrderListPage& Sheets() const { return *FSheets; }
+    Dataset* SheetList() const { return FSheets->Rows(); }
+    int SheetPage() const { return FSheets->CurrentPage(); }
 
     void FormShow() override;
 
     bool SearchData(const QString& APageNo, const QString& APageSize, const QString& ASortKey, int AFlag);
-    void SetEnable(bool AEnabled);
-    void SetBookCount();
+    void SetEnable(bool AEnabled) { FCatalogue.SetEnable(AEnabled); }
+    void SetBookCount() { FCatalogue.SetBookCount(); }
     void SetSupplierName();
     void AnalysisSupplierContent(const QString& AText);
     void GetComBookType();
@@ -137,15 +125,15 @@ public:
 
     bool ZDSearchData(const QString& ABeginDate, const QString& AEndDate, const QString& AState,
                       const QString& APageNo, const QString& APageSize);
-    void ZDSetEnable(bool AEnabled);
-    QString GetZDOrderIDString() const;
-    void btnSelectFactoryZDClick();
-    void btnClearSupplierZDClick();
+    void ZDSetEnable(bool AEnabled) { FSheets->SetEnable(AEnabled); }
+    QString GetZDOrderIDString() const { return FSheets->TickedIdText(); }
+    void btnSelectFactoryZDClick() { FSheets->SelectSupplier(); }
+    void btnClearSupplierZDClick() { FSheets->ClearSupplier(); }
     void btnSearchZDClick();
     void cbbQuickFilterZDChange();
-    void btnNextPageZDClick();
-    void btnPrePageZDClick();
-    void cxchkCheckAllZDClick();
+    void btnNextPageZDClick() { FSheets->NextPage(); }
+    void btnPrePageZDClick() { FSheets->PreviousPage(); }
+    void cxchkCheckAllZDClick() { FSheets->TickAll(); }
     void btnDeleteZDClick();
     void btnSetAlreadyLookZDClick();
     /// "转报订单" of the sheet row (0-based).
@@ -166,35 +154,20 @@ private:
     void CreateLabel(bool AHighlight, const QString& AId, const QString& AText);
     void SetcbbRecommendFilter();
     void SetRecommendIndex(int AIndex);
-    void ShowSheetPage(int APage);
-    /// The sheet tab's page buttons over the current search.
-    TBlindPaging SheetPaging();
     void TabChanged(int AIndex);
 
     QString FSupplierId;
     QString FSupplierName;
-    QString FPageSize = QStringLiteral("17");
-    QString FSortKey;
-    QString FBookCount = QStringLiteral("0");
-    int FCurrentPage = 0;
     QString FCommendType;
     QString FCommendTitle;
     QString FRecommendTypes;
     QString FSupplierSummary;
+    TCataloguePage FCatalogue;
     std::vector<TSortPicture> FSortPictures;
-    std::unique_ptr<Dataset> FBookHeader;
-    std::unique_ptr<Dataset> FBookRows;
     std::vector<QLabel*> FSupplierLabels;
     bool FQuietRecommend = false;
 
-    QString FSheetSupplierName;
-    QString FSheetSupplierId;
-    QString FSheetBegin;
-    QString FSheetEnd;
-    QString FSheetFilter = QStringLiteral("0");
-    QString FSheetPageSize = QStringLiteral("19");
-    int FSheetPage = 0;
-    std::unique_ptr<Dataset> FSheets;
+    std::unique_ptr<TOrderListPage> FSheets;
 };
 
 extern QPointer<TfrmBookOrder> frmBookOrder;

@@ -110,9 +110,9 @@ TfrmBookOrderNew::TfrmBookOrderNew(QWidget* AOwner, const QVariant& AParam) : Tf
     layout->addWidget(pnlTop);
     layout->addWidget(cxgrdBook, 1);
     layout->addWidget(pnlBottom);
-    OrderAccess->GetEmptyOrderData(FBookHeader, FBookRows);
-    if (!FBookRows->FindField(QStringLiteral("IsSelect")))
-        FBookRows->AddField(QStringLiteral("IsSelect"), FieldType::Boolean);
+    OrderAccess->GetEmptyOrderData(FCatalogue.Header, FCatalogue.Rows);
+    if (!FCatalogue.Rows->FindField(QStringLiteral("IsSelect")))
+        FCatalogue.Rows->AddField(QStringLiteral("IsSelect"), FieldType::Boolean);
     tmrLoad.setInterval(50);
     tmrLoad.setSingleShot(true);
     connect(&tmrLoad, &QTimer::timeout, this, [this] {
@@ -317,6 +317,8 @@ void TfrmBookOrderNew::BuildCatalogueFace() {
     bottom->addSpacing(4);
     bottom->addWidget(cxbtnNextPage);
     cxbtnPrePage->setEnabled(false);
+    FCatalogue.Widgets = {&SortButtons, btnSearchBook, lblEmptyBook, cxbtnPrePage,
+                          lblPageNo,    cxbtnNextPage, lblBookCount};
 
     const auto guarded = [this](const char* AName, std::function<void()> ABody) {
         return [AName, ABody] { RunGuarded(QString::fromLatin1(AName), ABody); };
@@ -351,11 +353,11 @@ void TfrmBookOrderNew::BuildCatalogueFace() {
             const int tick = cxgrdBook->Model().ColumnOfField(QStringLiteral("IsSelect"));
             const int name = cxgrdBook->Model().ColumnOfField(QStringLiteral("RBookName"));
             if (AIndex.column() == tick) {
-                const int field = FBookRows->FieldIndex(QStringLiteral("IsSelect"));
-                TickRow(AIndex.row(), !FBookRows->ValueAt(AIndex.row(), field).toBool());
+                const int field = FCatalogue.Rows->FieldIndex(QStringLiteral("IsSelect"));
+                TickRow(AIndex.row(), !FCatalogue.Rows->ValueAt(AIndex.row(), field).toBool());
             } else if (AIndex.column() == name) {
-                FBookRows->SetRecNo(AIndex.row() + 1);
-                ShowBookOrderShow(this, pnlBottom, FBookRows.get());
+                FCatalogue.Rows->SetRecNo(AIndex.row() + 1);
+                ShowBookOrderShow(this, pnlBottom, FCatalogue.Rows.get());
             }
         });
     });
@@ -445,24 +447,11 @@ void TfrmBookOrderNew::FormShow() {
     tmrLoad.start();
 }
 
-void TfrmBookOrderNew::SetEnable(bool AEnabled) {
-    for (QPushButton* button : SortButtons)
-        button->setEnabled(AEnabled);
-    lblPageNo->setEnabled(AEnabled);
-    cxbtnNextPage->setEnabled(AEnabled);
-}
-
 void TfrmBookOrderNew::SetVisible(bool AChoice) {
     qvpnlSelectCompany->setVisible(AChoice);
     pnlTop->setVisible(!AChoice);
     cxgrdBook->setVisible(!AChoice);
     pnlBottom->setVisible(!AChoice);
-}
-
-void TfrmBookOrderNew::SetBookCount() {
-    FBookCount = OrderAccess->GetBookOrderCount();
-    lblBookCount->setText(FBookCount);
-    lblBookCount->setEnabled(FBookCount != u"0");
 }
 
 TSortPicture TfrmBookOrderNew::SortPicture(int AButton) const {
@@ -513,36 +502,26 @@ bool TfrmBookOrderNew::SearchData(const QString& APageNo, const QString& APageSi
     }
     cxgrdBook->SetDataset(nullptr);
     DestroyAllGridImg();
-    FBookRows->EmptyDataSet();
-    FBookHeader->EmptyDataSet();
-    btnSearchBook->setEnabled(false);
-    struct TEnableAgain {
-        QPushButton* Button;
-        ~TEnableAgain() { Button->setEnabled(true); }
-    } enableAgain{btnSearchBook};
-    if (ASortKey.isEmpty())
-        SetEnable(true);
-    TBookOrderRecord record = MakeRecord(APageNo, APageSize, ASortKey);
-    QString suppliers;
-    const bool ok = OrderAccess->GetOrderBook(record, *FBookHeader, *FBookRows, suppliers);
-    if (ASortKey.isEmpty()) {
-        const auto [button, picture] = DefaultSortPicture(record.OrderBy);
-        ShowSortPictures(button, picture);
-    }
-    OrderAccess->ShowBookOrderCount(FSupplierId, *FBookRows);
-    BindBookGrid();
-    const bool rows = !FBookRows->IsEmpty();
-    lblEmptyBook->setVisible(!rows);
-    SetEnable(rows);
-    if (rows)
-        FBookRows->First();
-    return ok;
+    FCatalogue.Rows->EmptyDataSet();
+    FCatalogue.Header->EmptyDataSet();
+    return FCatalogue.Search(ASortKey, [&] {
+        TBookOrderRecord record = MakeRecord(APageNo, APageSize, ASortKey);
+        QString suppliers;
+        const bool ok = OrderAccess->GetOrderBook(record, *FCatalogue.Header, *FCatalogue.Rows, suppliers);
+        if (ASortKey.isEmpty()) {
+            const auto [button, picture] = DefaultSortPicture(record.OrderBy);
+            ShowSortPictures(button, picture);
+        }
+        OrderAccess->ShowBookOrderCount(FSupplierId, *FCatalogue.Rows);
+        BindBookGrid();
+        return ok;
+    });
 }
 
 void TfrmBookOrderNew::BindBookGrid() {
     std::vector<TGridColumn> columns = {
         {QStringLiteral("IsSelect"), QString(), 30, Qt::AlignCenter, true, false, false,
-         FBookRows->FieldByName(QStringLiteral("IsSelect")).DataType() != FieldType::Boolean},
+         FCatalogue.Rows->FieldByName(QStringLiteral("IsSelect")).DataType() != FieldType::Boolean},
         {QStringLiteral("RBookName"), QStringLiteral("图书名称"), 260},
         {QStringLiteral("ISBN"), QStringLiteral("ISBN/自编码"), 130},
         {QStringLiteral("PRICE"), QStringLiteral("定价"), 70, Qt::AlignRight | Qt::AlignVCenter, true, true},
@@ -551,7 +530,7 @@ void TfrmBookOrderNew::BindBookGrid() {
         {QStringLiteral("ORDER_AMOUNT"), QStringLiteral("报订数量"), 80, Qt::AlignRight | Qt::AlignVCenter,
          false},
     };
-    cxgrdBook->SetDataset(FBookRows.get(), columns);
+    cxgrdBook->SetDataset(FCatalogue.Rows.get(), columns);
     FormUI().IniGridUI(cxgrdBook->View());
     QTableView* view = cxgrdBook->View();
     const int amount = cxgrdBook->Model().ColumnOfField(QStringLiteral("ORDER_AMOUNT"));
@@ -563,21 +542,23 @@ void TfrmBookOrderNew::BindBookGrid() {
     auto* codes = new TCellColorDelegate([](const QModelIndex&) { return QColor(); }, view);
     codes->SetTextRule([this](const QModelIndex& AIndex) {
         const QString code =
-            FBookRows->ValueAt(AIndex.row(), FBookRows->FieldIndex(QStringLiteral("LOGISTICS_NO")))
+            FCatalogue.Rows
+                ->ValueAt(AIndex.row(), FCatalogue.Rows->FieldIndex(QStringLiteral("LOGISTICS_NO")))
                 .toString()
                 .trimmed();
-        const QString number = FBookRows->ValueAt(AIndex.row(), FBookRows->FieldIndex(QStringLiteral("ISBN")))
-                                   .toString()
-                                   .trimmed();
+        const QString number =
+            FCatalogue.Rows->ValueAt(AIndex.row(), FCatalogue.Rows->FieldIndex(QStringLiteral("ISBN")))
+                .toString()
+                .trimmed();
         return code.isEmpty() ? number : number + QStringLiteral("/\n") + code;
     });
     view->setItemDelegateForColumn(isbn, codes);
     const int name = cxgrdBook->Model().ColumnOfField(QStringLiteral("RBookName"));
-    const int flag = FBookRows->FieldIndex(QStringLiteral("UnPublished"));
+    const int flag = FCatalogue.Rows->FieldIndex(QStringLiteral("UnPublished"));
     view->setItemDelegateForColumn(
         name, new TCellColorDelegate(
                   [this, flag](const QModelIndex& AIndex) {
-                      return FBookRows->ValueAt(AIndex.row(), flag).toString().trimmed() == u"1"
+                      return FCatalogue.Rows->ValueAt(AIndex.row(), flag).toString().trimmed() == u"1"
                                  ? QColor(200, 90, 20)
                                  : QColor(0, 74, 128);
                   },
@@ -597,12 +578,12 @@ void TfrmBookOrderNew::btnSearchBookClick() {
 void TfrmBookOrderNew::SortButtonClick(int AButton) {
     QPushButton* button = SortButtons.at(AButton);
     button->setEnabled(false);
-    FSortKey = NextSortKey(FSortKey, kSortButtons[AButton]);
-    ShowSortPictures(AButton, FSortKey == QLatin1String(kSortButtons[AButton].Ascending)
+    FCatalogue.SortKey = NextSortKey(FCatalogue.SortKey, kSortButtons[AButton]);
+    ShowSortPictures(AButton, FCatalogue.SortKey == QLatin1String(kSortButtons[AButton].Ascending)
                                   ? TSortPicture::Ascending
                                   : TSortPicture::Descending);
     btnSearchBookClick();
-    button->setEnabled(!FBookRows->IsEmpty());
+    button->setEnabled(!FCatalogue.Rows->IsEmpty());
 }
 
 void TfrmBookOrderNew::TypeLabelClick(int AIndex) {
@@ -615,13 +596,13 @@ void TfrmBookOrderNew::TypeLabelClick(int AIndex) {
     const QString code = FTypeCodes.value(AIndex);
     FCommendType = code == u"X" ? QString() : code;
     // The platform's default order for this and the following pages.
-    FSortKey.clear();
+    FCatalogue.SortKey.clear();
     btnSearchBookClick();
 }
 
 TBlindPaging TfrmBookOrderNew::BookPaging() {
-    return CataloguePaging(cxbtnPrePage, cxbtnNextPage, lblPageNo, FCurrentPage, FBookRows,
-                           [this](const QString& APage) { return SearchData(APage, FPageSize, FSortKey); });
+    return FCatalogue.Paging(
+        [this](const QString& APage) { return SearchData(APage, FCatalogue.PageSize, FCatalogue.SortKey); });
 }
 
 void TfrmBookOrderNew::cxbtnPrePageClick() {
@@ -633,58 +614,43 @@ void TfrmBookOrderNew::cxbtnNextPageClick() {
 }
 
 void TfrmBookOrderNew::TickRow(int ARow, bool ATick) {
-    if (ARow < 0 || ARow >= FBookRows->RecordCount() || FInTick)
+    if (ARow < 0 || ARow >= FCatalogue.Rows->RecordCount() || FInTick)
         return;
     FInTick = true;
     struct TReset {
         bool& Flag;
         ~TReset() { Flag = false; }
     } reset{FInTick};
-    FBookRows->SetRecNo(ARow + 1);
-    Field& amount = FBookRows->FieldByName(QStringLiteral("ORDER_AMOUNT"));
+    FCatalogue.Rows->SetRecNo(ARow + 1);
+    Field& amount = FCatalogue.Rows->FieldByName(QStringLiteral("ORDER_AMOUNT"));
     const QString current = amount.AsString().trimmed();
     if (ATick) {
         if (current.isEmpty() || current == u"0") {
-            EditRow(*FBookRows, [&] { amount.SetAsString(QStringLiteral("1")); });
-            FBookRows->SetRecNo(ARow + 1);
-            OrderAccess->SetOrderNum(FSupplierId, FSupplierName, QStringLiteral("1"), *FBookRows, false);
+            EditRow(*FCatalogue.Rows, [&] { amount.SetAsString(QStringLiteral("1")); });
+            FCatalogue.Rows->SetRecNo(ARow + 1);
+            OrderAccess->SetOrderNum(FSupplierId, FSupplierName, QStringLiteral("1"), *FCatalogue.Rows,
+                                     false);
         }
     } else {
-        OrderAccess->SetOrderNum(FSupplierId, FSupplierName, QStringLiteral("0"), *FBookRows, false);
-        FBookRows->SetRecNo(ARow + 1);
-        EditRow(*FBookRows, [&] { amount.Clear(); });
+        OrderAccess->SetOrderNum(FSupplierId, FSupplierName, QStringLiteral("0"), *FCatalogue.Rows, false);
+        FCatalogue.Rows->SetRecNo(ARow + 1);
+        EditRow(*FCatalogue.Rows, [&] { amount.Clear(); });
     }
-    FBookRows->SetRecNo(ARow + 1);
-    EditRow(*FBookRows, [&] { FBookRows->FieldByName(QStringLiteral("IsSelect")).SetAsBoolean(ATick); });
+    FCatalogue.Rows->SetRecNo(ARow + 1);
+    EditRow(*FCatalogue.Rows,
+            [&] { FCatalogue.Rows->FieldByName(QStringLiteral("IsSelect")).SetAsBoolean(ATick); });
     SetBookCount();
 }
 
 void TfrmBookOrderNew::OrderAmountSetText(int ARow, const QString& AText) {
-    if (ARow < 0 || ARow >= FBookRows->RecordCount())
-        return;
-    FBookRows->SetRecNo(ARow + 1);
-    Field& amount = FBookRows->FieldByName(QStringLiteral("ORDER_AMOUNT"));
-    const TAmountAction action = CheckOrderAmount(AText);
-    if (action == TAmountAction::Reject || AText.trimmed() == amount.AsString().trimmed())
-        return; // the cell keeps the cart's amount
-    const QString text = action == TAmountAction::Store ? AText.trimmed() : QStringLiteral("0");
-    OrderAccess->SetOrderNum(FSupplierId, FSupplierName, text, *FBookRows, false);
-    FBookRows->SetRecNo(ARow + 1);
-    EditRow(*FBookRows, [&] {
-        if (action == TAmountAction::Store)
-            amount.SetAsString(text);
-        else
-            amount.Clear();
-        FBookRows->FieldByName(QStringLiteral("IsSelect")).SetAsBoolean(action == TAmountAction::Store);
-    });
-    SetBookCount();
+    FCatalogue.StoreAmount(ARow, AText, FSupplierId, FSupplierName, true);
 }
 
 void TfrmBookOrderNew::CheckAllClick(bool ATick) {
-    for (int row = 0; row < FBookRows->RecordCount(); ++row)
+    for (int row = 0; row < FCatalogue.Rows->RecordCount(); ++row)
         TickRow(row, ATick);
-    if (!FBookRows->IsEmpty())
-        FBookRows->First();
+    if (!FCatalogue.Rows->IsEmpty())
+        FCatalogue.Rows->First();
 }
 
 void TfrmBookOrderNew::RefreshDataBySupplier(const QString& AId, const QString& AName, const QString& AQQ) {
@@ -694,7 +660,7 @@ void TfrmBookOrderNew::RefreshDataBySupplier(const QString& AId, const QString& 
     SetLblSupplierName();
     GetComBookType();
     FCommendType.clear();
-    FSortKey.clear();
+    FCatalogue.SortKey.clear();
     RefreshSearchData();
 }
 
@@ -811,12 +777,12 @@ void TfrmBookOrderNew::CategoryChange(int ALevel, int AIndex) {
 }
 
 void TfrmBookOrderNew::OrderSelectBook(int AMode) {
-    if (FBookCount.trimmed() == u"0") {
+    if (FCatalogue.BookCount.trimmed() == u"0") {
         ShowMsgEx(QStringLiteral("\r\n您没有已选图书,请先选择要报订的图书！"), itIcoExcl, this);
         return;
     }
-    if (FBookRows->State() != DatasetState::Browse)
-        FBookRows->Post();
+    if (FCatalogue.Rows->State() != DatasetState::Browse)
+        FCatalogue.Rows->Post();
     auto viewer = NewForm<TfrmLookOrderBook>(this, QVariant(0));
     frmLookOrderBook = viewer.get();
     viewer->SupplierId = FSupplierId;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BlindPaging.h"
+#include "CataloguePage.h"
 #include "Dataset.h"
 #include "OrderAccessUtils.h"
 #include "forms/fmTableForm.h"
@@ -109,11 +110,11 @@ public:
     QString SupplierId() const { return FSupplierId; }
     QString SupplierName() const { return FSupplierName; }
     QString SupplierQQ() const { return FSupplierQQ; }
-    QString SortKey() const { return FSortKey; }
+    QString SortKey() const { return FCatalogue.SortKey; }
     QString CommendType() const { return FCommendType; }
-    int CurrentPage() const { return FCurrentPage; }
-    QString BookCount() const { return FBookCount; }
-    Dataset& BookRows() const { return *FBookRows; }
+    int CurrentPage() const { return FCatalogue.CurrentPage; }
+    QString BookCount() const { return FCatalogue.BookCount; }
+    Dataset& BookRows() const { return *FCatalogue.Rows; }
     Dataset& Suppliers() const { return *FSuppliers; }
     /// The recommendation-type labels in order; the highlighted one has the property "chosen".
     const std::vector<QLabel*>& TypeLabels() const { return FTypeLabels; }
@@ -127,12 +128,12 @@ public:
     void RefreshDataBySupplier(const QString& AId, const QString& AName, const QString& AQQ);
     void SearchDataBySupplierStr(QString& AText);
     void RefreshSearchData();
-    void SetBookCount();
+    void SetBookCount() { FCatalogue.SetBookCount(); }
     void GetComBookType();
     void GetComBookCatalog(const QString& ASupplierId, QComboBox* ACombo, QStringList& ANames,
                            QStringList& ACodes);
     void OrderSelectBook(int AMode);
-    void SetEnable(bool AEnabled);
+    void SetEnable(bool AEnabled) { FCatalogue.SetEnable(AEnabled); }
     void SetVisible(bool AChoice);
     // The supplier choice.
     void GetSupplierInfo();
@@ -175,19 +176,14 @@ private:
     QString FSupplierId;
     QString FSupplierName;
     QString FSupplierQQ;
-    QString FPageSize = QStringLiteral("17");
-    int FCurrentPage = 0;
-    QString FSortKey;
     QString FCommendType;
     QString FCategoryCode;
-    QString FBookCount = QStringLiteral("0");
     QStringList FTypeCodes;
     QStringList FTypeTitles;
     QStringList FNames[3];
     QStringList FCodes[3];
+    TCataloguePage FCatalogue;
     std::vector<TSortPicture> FSortPictures;
-    std::unique_ptr<Dataset> FBookRows;
-    std::unique_ptr<Dataset> FBookHeader;
     std::unique_ptr<Dataset> FSuppliers;
     std::vector<QLabel*> FTypeLabels;
     std::vector<QLabel*> FSupplierLabels;

@@ -2,6 +2,7 @@
 
 #include "MessageRows.h"
 #include "ReceiveBatchCheck.h"
+#include "forms/ActionBar.h"
 #include "threads/FormJobThread.h"
 #include "uMsgUtils.h"
 
@@ -111,18 +112,12 @@ TfrmCustomerLoadForm::TfrmCustomerLoadForm(QWidget* AOwner, const QVariant& APar
     pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
     auto* buttons = new QHBoxLayout(pnlButtons);
     buttons->setContentsMargins(0, 0, 0, 0);
-    cxchkAll = new QCheckBox(QStringLiteral("全选"), pnlButtons);
-    cxchkAll->setObjectName(QStringLiteral("cxchkAll"));
-    buttons->addWidget(cxchkAll);
-    const auto button = [&](QPushButton*& ATarget, const char* AName, const QString& ACaption) {
-        ATarget = new QPushButton(ACaption, pnlButtons);
-        ATarget->setObjectName(QString::fromLatin1(AName));
-        buttons->addWidget(ATarget);
-    };
-    button(btnLoad, "btnLoad", QStringLiteral("下载"));
-    button(btnCreateBatch, "btnCreateBatch", QStringLiteral("生成"));
-    button(btnDeleteOrder, "btnDeleteOrder", QStringLiteral("删除"));
-    button(btnOut, "btnOut", QStringLiteral("导出"));
+    const TActionBar bar(pnlButtons, buttons);
+    cxchkAll = bar.CheckAll(QStringLiteral("cxchkAll"));
+    btnLoad = bar.Button(QStringLiteral("btnLoad"), QStringLiteral("下载"));
+    btnCreateBatch = bar.Button(QStringLiteral("btnCreateBatch"), QStringLiteral("生成"));
+    btnDeleteOrder = bar.Button(QStringLiteral("btnDeleteOrder"), QStringLiteral("删除"));
+    btnOut = bar.Button(QStringLiteral("btnOut"), QStringLiteral("导出"));
     pnlButtonsExtra = new QWidget(pnlButtons);
     pnlButtonsExtra->setObjectName(QStringLiteral("pnlButtonsExtra"));
     auto* own = new QHBoxLayout(pnlButtonsExtra);

@@ -3,6 +3,7 @@
 #include "AccessManagerGlobals.h"
 #include "TickedRows.h"
 #include "boxes/MsgBoxUtils.h"
+#include "forms/ActionBar.h"
 #include "packages/fmPDAPackageDetail.h"
 #include "plans/RejectPlanRules.h"
 #include "plans/fmPDASelectJhRejectSupplier.h"
@@ -107,21 +108,14 @@ TfrmPDAPackageManage::TfrmPDAPackageManage(QWidget* AOwner, const QVariant& APar
     place(QStringLiteral("成单状态"), cbbRejectState);
     layout->addLayout(filters);
     auto* actions = new QHBoxLayout();
-    chkAll = new QCheckBox(QStringLiteral("全选"), pnlContent);
-    chkAll->setObjectName(QStringLiteral("chkAll"));
-    actions->addWidget(chkAll);
-    actions->addStretch(1);
-    const auto button = [&](const QString& ACaption, const QString& AName) {
-        auto* b = new QPushButton(ACaption, pnlContent);
-        b->setObjectName(AName);
-        actions->addWidget(b);
-        return b;
-    };
-    btnSearch = button(QStringLiteral("查询"), QStringLiteral("btnSearch"));
-    btnReset = button(QStringLiteral("重置"), QStringLiteral("btnReset"));
-    btnChangeState = button(QStringLiteral("更改状态"), QStringLiteral("btnChangeState"));
-    btnDelete = button(QStringLiteral("删除"), QStringLiteral("btnDelete"));
-    btnClose = button(QStringLiteral("关闭"), QStringLiteral("btnClose"));
+    const TActionBar bar(pnlContent, actions);
+    chkAll = bar.CheckAll(QStringLiteral("chkAll"));
+    bar.Stretch();
+    btnSearch = bar.Button(QStringLiteral("btnSearch"), QStringLiteral("查询"));
+    btnReset = bar.Button(QStringLiteral("btnReset"), QStringLiteral("重置"));
+    btnChangeState = bar.Button(QStringLiteral("btnChangeState"), QStringLiteral("更改状态"));
+    btnDelete = bar.Button(QStringLiteral("btnDelete"), QStringLiteral("删除"));
+    btnClose = bar.Button(QStringLiteral("btnClose"), QStringLiteral("关闭"));
     layout->addLayout(actions);
     cxgrdPackage = new TQVGrid(pnlContent);
     cxgrdPackage->setObjectName(QStringLiteral("cxgrdPackage"));

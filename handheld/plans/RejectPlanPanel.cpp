@@ -5,6 +5,7 @@
 #include "boxes/MsgBoxUtils.h"
 #include "boxes/fmMemo.h"
 #include "business/BookCorvell.h"
+#include "forms/ActionBar.h"
 #include "plans/RejectPlanRules.h"
 #include "plans/fmPDASetRejectDateTime.h"
 #include "plans/fmSelectBooks.h"
@@ -69,19 +70,12 @@ TRejectPlanPanel::TRejectPlanPanel(QWidget* AParent) : QWidget(AParent) {
     filters->addWidget(btnSearch);
     layout->addLayout(filters);
     auto* actions = new QHBoxLayout();
-    chkAll = new QCheckBox(QStringLiteral("全选"), this);
-    chkAll->setObjectName(QStringLiteral("chkAll"));
-    actions->addWidget(chkAll);
-    actions->addStretch(1);
-    const auto button = [&](const QString& ACaption, const QString& AName) {
-        auto* b = new QPushButton(ACaption, this);
-        b->setObjectName(AName);
-        actions->addWidget(b);
-        return b;
-    };
-    btnAddBook = button(QStringLiteral("添加退货图书"), QStringLiteral("btnAddBook"));
-    btnSetDate = button(QStringLiteral("设置退货期限"), QStringLiteral("btnSetDate"));
-    btnDelete = button(QStringLiteral("删除"), QStringLiteral("btnDelete"));
+    const TActionBar bar(this, actions);
+    chkAll = bar.CheckAll(QStringLiteral("chkAll"));
+    bar.Stretch();
+    btnAddBook = bar.Button(QStringLiteral("btnAddBook"), QStringLiteral("添加退货图书"));
+    btnSetDate = bar.Button(QStringLiteral("btnSetDate"), QStringLiteral("设置退货期限"));
+    btnDelete = bar.Button(QStringLiteral("btnDelete"), QStringLiteral("删除"));
     layout->addLayout(actions);
     cxgrdPlan = new TQVGrid(this);
     cxgrdPlan->setObjectName(QStringLiteral("cxgrdPlan"));

@@ -3,6 +3,7 @@
 #include "AccessManagerGlobals.h"
 #include "TickedRows.h"
 #include "boxes/MsgBoxUtils.h"
+#include "forms/ActionBar.h"
 #include "plans/RejectPlanRules.h"
 #include "users/fmPDAAddUser.h"
 #include "users/fmReSetPassWord.h"
@@ -40,19 +41,12 @@ TfrmPDAUserManage::TfrmPDAUserManage(QWidget* AOwner, const QVariant& AParam)
     filters->addStretch(1);
     layout->addLayout(filters);
     auto* actions = new QHBoxLayout();
-    chkAll = new QCheckBox(QStringLiteral("全选"), pnlContent);
-    chkAll->setObjectName(QStringLiteral("chkAll"));
-    actions->addWidget(chkAll);
-    actions->addStretch(1);
-    const auto button = [&](const QString& ACaption, const QString& AName) {
-        auto* b = new QPushButton(ACaption, pnlContent);
-        b->setObjectName(AName);
-        actions->addWidget(b);
-        return b;
-    };
-    btnAdd = button(QStringLiteral("+新增PDA用户"), QStringLiteral("btnAdd"));
-    btnPassWord = button(QStringLiteral("更改密码"), QStringLiteral("btnPassWord"));
-    btnDelete = button(QStringLiteral("删除"), QStringLiteral("btnDelete"));
+    const TActionBar bar(pnlContent, actions);
+    chkAll = bar.CheckAll(QStringLiteral("chkAll"));
+    bar.Stretch();
+    btnAdd = bar.Button(QStringLiteral("btnAdd"), QStringLiteral("+新增PDA用户"));
+    btnPassWord = bar.Button(QStringLiteral("btnPassWord"), QStringLiteral("更改密码"));
+    btnDelete = bar.Button(QStringLiteral("btnDelete"), QStringLiteral("删除"));
     layout->addLayout(actions);
     cxgrdUser = new TQVGrid(pnlContent);
     cxgrdUser->setObjectName(QStringLiteral("cxgrdUser"));

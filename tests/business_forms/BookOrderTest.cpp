@@ -177,12 +177,12 @@ TEST_F(BookOrderTest, OpensOnTheCatalogueTabAndLoadsNothing) {
     EXPECT_TRUE(sim().requests().empty());
     EXPECT_FALSE(ordering.cbbRecommendFilter->isEnabled());
     EXPECT_FALSE(ordering.cxbtnNextPage->isEnabled());
-    EXPECT_FALSE(ordering.btnDeleteZD->isEnabled());
+    EXPECT_FALSE(ordering.Sheets().DeleteButton->isEnabled());
     const QString today = QDate::currentDate().toString("yyyy-MM-dd");
     EXPECT_EQ(ordering.edtEndPublishDate->text(), today);
-    EXPECT_EQ(ordering.cxdtdEndDataZD->text(), today);
-    for (QLineEdit* box :
-         {ordering.cxedtSupplier, ordering.cxedtSupplierZD, ordering.frmSendOrderTab->cxedtSupplierSO})
+    EXPECT_EQ(ordering.Sheets().EndBox->text(), today);
+    for (QLineEdit* box : {ordering.cxedtSupplier, ordering.Sheets().SupplierBox,
+                           ordering.frmSendOrderTab->Page().SupplierBox})
         EXPECT_TRUE(box->isReadOnly()) << box->objectName().toStdString();
 
     // The message with wParam 1 brings the sent orders forward, which loads them.
@@ -344,7 +344,7 @@ TEST_F(BookOrderTest, SheetSearchFiltersAndPaging) {
     TfrmBookOrder& ordering = Open();
     ordering.cxpgcntrlBookOrder->setCurrentIndex(1);
     EXPECT_TRUE(RequestsAt("/aforder.html").empty());
-    ordering.cxdtdBeginDataZD->setText("2014-03-01");
+    ordering.Sheets().BeginBox->setText("2014-03-01");
     ordering.btnSearchZDClick();
     TRecordedRequest request = Last("/aforder.html");
     EXPECT_EQ(Key(request, "beginDate"), "20140301");
@@ -352,7 +352,7 @@ TEST_F(BookOrderTest, SheetSearchFiltersAndPaging) {
     EXPECT_EQ(Key(request, "status"), "");
     EXPECT_EQ(Key(request, "pageSize"), "19");
     EXPECT_EQ(SheetStates(), (QStringList{"0", "1", "2", "0"}));
-    EXPECT_EQ(ordering.lblPageZD->text(), "1");
+    EXPECT_EQ(ordering.Sheets().PageLabel->text(), "1");
     EXPECT_TRUE(ordering.btnSetAlreadyLookZD->isEnabled());
 
     struct Case {
@@ -360,7 +360,7 @@ TEST_F(BookOrderTest, SheetSearchFiltersAndPaging) {
         const char* sent;
     };
     for (const Case& c : std::vector<Case>{{3, "2"}, {1, "0"}, {0, ""}}) {
-        ordering.cbbQuickFilterZD->setCurrentIndex(c.filter);
+        ordering.Sheets().FilterBox->setCurrentIndex(c.filter);
         ordering.cbbQuickFilterZDChange();
         EXPECT_EQ(Key(Last("/aforder.html"), "status"), c.sent) << c.filter;
         EXPECT_EQ(Key(Last("/aforder.html"), "beginDate"), "20140301");
@@ -369,9 +369,9 @@ TEST_F(BookOrderTest, SheetSearchFiltersAndPaging) {
     sim().setUrlReply("/aforder.html", Sheets({}));
     ordering.btnNextPageZDClick();
     EXPECT_EQ(Key(Last("/aforder.html"), "pageNo"), "2");
-    EXPECT_EQ(ordering.lblEmptyZD->text(), "对不起，没有查到您要的征订单数据！\r\n\r\n");
-    EXPECT_FALSE(ordering.btnNextPageZD->isEnabled());
-    EXPECT_FALSE(ordering.btnDeleteZD->isEnabled());
+    EXPECT_EQ(ordering.Sheets().EmptyLabel->text(), "对不起，没有查到您要的征订单数据！\r\n\r\n");
+    EXPECT_FALSE(ordering.Sheets().NextButton->isEnabled());
+    EXPECT_FALSE(ordering.Sheets().DeleteButton->isEnabled());
     sim().injectFault(TFault::ConnectionReset, 10, "/aforder.html");
     ordering.btnSearchZDClick();
     ASSERT_FALSE(Texts().isEmpty());
@@ -464,9 +464,9 @@ TEST_F(BookOrderTest, TheSentOrderTabDeletesWithoutAQuestion) {
     ordering.cxpgcntrlBookOrder->setCurrentIndex(2);
     TfrmSendOrder& sent = *ordering.frmSendOrderTab;
     ASSERT_EQ(sent.List()->RecordCount(), 2);
-    sent.cxchkCheckAllSO->setChecked(true);
+    sent.Page().CheckAllBox->setChecked(true);
     sent.btnSearchSOClick();
-    EXPECT_TRUE(sent.cxchkCheckAllSO->isChecked());
+    EXPECT_TRUE(sent.Page().CheckAllBox->isChecked());
 
     sent.btnDeleteSOClick();
     ASSERT_EQ(boxes->Records().size(), 1u);

@@ -205,7 +205,7 @@ void ShootOrdering(Gallery& AGallery, PlatformSimulator& ASimulator) {
         auto sent = NewForm<TfrmSendOrder>(nullptr, QVariant());
         sent->show();
         Settle([&] {
-            return sent->List() && sent->List()->RecordCount() == 4 && sent->btnSearchSO->isEnabled();
+            return sent->List() && sent->List()->RecordCount() == 4 && sent->Page().SearchButton->isEnabled();
         });
         AGallery.Shoot(*sent, "TfrmSendOrder");
         auto detail = NewForm<TfrmSendOrderDetail>(sent.get(), QVariant(0));

@@ -47,7 +47,8 @@ protected:
         form.reset(dynamic_cast<TfrmSendOrder*>(registry.at("frmSendOrder")(nullptr, QVariant())));
         EXPECT_EQ(frmSendOrder, form.get());
         form->show();
-        EXPECT_TRUE(WaitFor([&] { return ListRequests().size() == 1 && form->btnSearchSO->isEnabled(); }));
+        EXPECT_TRUE(
+            WaitFor([&] { return ListRequests().size() == 1 && form->Page().SearchButton->isEnabled(); }));
         return *form;
     }
     std::vector<TRecordedRequest> ListRequests() const {
@@ -82,10 +83,10 @@ TEST_F(SendOrderTest, TheFirstViewIsPageOneOfAllOrdersUpToToday) {
     EXPECT_EQ(Key(first, "pageNo"), "1");
     EXPECT_EQ(Key(first, "pageSize"), "19");
     EXPECT_EQ(list.windowTitle(), "我发出的报订单");
-    EXPECT_EQ(list.lblPageSO->text(), "1");
-    EXPECT_EQ(list.cxgrdSendOrder->Model().rowCount(), 4);
-    EXPECT_TRUE(list.btnDeleteSO->isEnabled());
-    EXPECT_FALSE(list.btnPrePageSO->isEnabled());
+    EXPECT_EQ(list.Page().PageLabel->text(), "1");
+    EXPECT_EQ(list.Page().Grid->Model().rowCount(), 4);
+    EXPECT_TRUE(list.Page().DeleteButton->isEnabled());
+    EXPECT_FALSE(list.Page().PreviousButton->isEnabled());
     // The order placed on another's behalf carries its mark on the order number.
     EXPECT_EQ(list.GridImgCount(), 1);
 }
@@ -95,24 +96,24 @@ TEST_F(SendOrderTest, PagingPastTheLastPageShowsTheEmptyText) {
     platform->sim.setUrlReply("/sendOrder.html", SentOrders({}));
     list.btnNextPageSOClick();
     EXPECT_EQ(Key(ListRequests().back(), "pageNo"), "2");
-    EXPECT_EQ(list.lblPageSO->text(), "2");
-    EXPECT_TRUE(list.lblEmptySO->isVisible());
-    EXPECT_EQ(list.lblEmptySO->text(), "对不起，没有查到您要的我发出的报订单数据！\r\n\r\n");
-    EXPECT_FALSE(list.btnNextPageSO->isEnabled());
-    EXPECT_FALSE(list.btnDeleteSO->isEnabled());
-    EXPECT_FALSE(list.cxchkCheckAllSO->isEnabled());
-    EXPECT_TRUE(list.btnPrePageSO->isEnabled());
+    EXPECT_EQ(list.Page().PageLabel->text(), "2");
+    EXPECT_TRUE(list.Page().EmptyLabel->isVisible());
+    EXPECT_EQ(list.Page().EmptyLabel->text(), "对不起，没有查到您要的我发出的报订单数据！\r\n\r\n");
+    EXPECT_FALSE(list.Page().NextButton->isEnabled());
+    EXPECT_FALSE(list.Page().DeleteButton->isEnabled());
+    EXPECT_FALSE(list.Page().CheckAllBox->isEnabled());
+    EXPECT_TRUE(list.Page().PreviousButton->isEnabled());
     platform->sim.setUrlReply("/sendOrder.html", SentOrders({"0"}));
     list.btnPrePageSOClick();
     EXPECT_EQ(Key(ListRequests().back(), "pageNo"), "1");
     EXPECT_EQ(list.CurrentPage(), 1);
-    EXPECT_FALSE(list.btnPrePageSO->isEnabled());
+    EXPECT_FALSE(list.Page().PreviousButton->isEnabled());
 }
 
 TEST_F(SendOrderTest, TheQuickFilterKeepsTheDatesOfTheLastSearch) {
     TfrmSendOrder& list = Open();
-    list.cxdtdBeginDataSO->setText("2014-03-01");
-    list.cbbQuickFilterSO->setCurrentIndex(1);
+    list.Page().BeginBox->setText("2014-03-01");
+    list.Page().FilterBox->setCurrentIndex(1);
     list.cbbQuickFilterSOChange();
     EXPECT_EQ(Key(ListRequests().back(), "status"), "undo");
     EXPECT_EQ(Key(ListRequests().back(), "fromCreateDate"), "");
@@ -123,7 +124,7 @@ TEST_F(SendOrderTest, TheQuickFilterKeepsTheDatesOfTheLastSearch) {
 
 TEST_F(SendOrderTest, TheSupplierFieldIsFilledOnlyByThePicker) {
     TfrmSendOrder& list = Open();
-    EXPECT_TRUE(list.cxedtSupplierSO->isReadOnly());
+    EXPECT_TRUE(list.Page().SupplierBox->isReadOnly());
     list.SelectFactoryByNet = [](QWidget*, int AShowType, QString& AId, QString& AName) {
         EXPECT_EQ(AShowType, 3);
         AId = "P1";
@@ -131,7 +132,7 @@ TEST_F(SendOrderTest, TheSupplierFieldIsFilledOnlyByThePicker) {
         return 1;
     };
     list.btnSelectFactorySOClick();
-    EXPECT_EQ(list.cxedtSupplierSO->text(), "甲社");
+    EXPECT_EQ(list.Page().SupplierBox->text(), "甲社");
     EXPECT_EQ(ListRequests().size(), 1u);
     list.btnSearchSOClick();
     EXPECT_EQ(Key(ListRequests().back(), "supplierId"), "P1");
@@ -162,7 +163,7 @@ TEST_F(SendOrderTest, DeletingTickedOrders) {
     EXPECT_EQ(deletion.HttpMethod, "POST");
     EXPECT_EQ(list.List()->RecordCount(), 2);
     EXPECT_EQ(list.GetSendOrderIDString(), "");
-    EXPECT_EQ(list.lblPageSO->text(), "1");
+    EXPECT_EQ(list.Page().PageLabel->text(), "1");
 }
 
 TEST_F(SendOrderTest, TheDetailShowsTheOrderAndItsLines) {
