@@ -1,5 +1,6 @@
 #include "CommonFunction.h"
 #include "GbkCodec.h"
+#include "TempHomeTest.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "settings/DataProtection.h"
 #include "settings/uAppPaths.h"
@@ -24,19 +25,8 @@ using namespace tessaro;
 namespace {
 
 // Every test gets its own application folder and key folder.
-class ParamFileTest : public ::testing::Test {
+class ParamFileTest : public test::TempHomeTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(home.isValid() && keys.isValid());
-        qputenv("TESSARO_HOME", QFile::encodeName(home.path()));
-        qputenv("TESSARO_KEY_DIR", QFile::encodeName(keys.path()));
-        QDir().mkpath(home.filePath("Param"));
-    }
-    void TearDown() override {
-        qunsetenv("TESSARO_HOME");
-        qunsetenv("TESSARO_KEY_DIR");
-    }
-
     QString paramFile() const { return home.filePath("Param/ComParam.xml"); }
     QString plainFile() const { return home.filePath("Param/Param.xml"); }
 
@@ -57,9 +47,6 @@ protected:
         doc.readFromString(Dec(QString::fromLatin1(readRaw(paramFile())).trimmed()));
         return ParamSection(doc, section).child(name).text();
     }
-
-    QTemporaryDir home;
-    QTemporaryDir keys;
 };
 
 const QString kSample = QStringLiteral("<?xml version=\"1.0\" encoding=\"gbk\"?>\r\n<Config><Param>"

@@ -1,6 +1,7 @@
 #include "CommonFunction.h"
 #include "GbkCodec.h"
 #include "LocalDBFixture.h"
+#include "TempHomeTest.h"
 #include "logs/uFunctionUitls_ServerTime.h"
 #include "settings/uFunctionUitls_Param.h"
 
@@ -97,13 +98,10 @@ TEST(TextFileTest, CreateReplacesAndAppendAddsLinesInGbk) {
     EXPECT_THROW(CreateText(dir.filePath("no/such/folder.xml"), "x"), std::runtime_error);
 }
 
-class ParamFileSettingsTest : public ::testing::Test {
+class ParamFileSettingsTest : public test::TempHomeTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(home.isValid() && keys.isValid());
-        qputenv("TESSARO_HOME", QFile::encodeName(home.path()));
-        qputenv("TESSARO_KEY_DIR", QFile::encodeName(keys.path()));
-        QDir().mkpath(home.filePath("Param"));
+        TempHomeTest::SetUp();
         saved = {ServerName, UserName, Password, DataBaseName, ServerPort};
     }
     void TearDown() override {
@@ -113,8 +111,7 @@ protected:
         DataBaseName = saved[3];
         ServerPort = saved[4];
         UserEnvir.PluginVersion.clear();
-        qunsetenv("TESSARO_HOME");
-        qunsetenv("TESSARO_KEY_DIR");
+        TempHomeTest::TearDown();
     }
     void write(const QString& xml) const {
         QFile f(ParamFileName());
@@ -122,7 +119,6 @@ protected:
         f.write(Enc(xml).toLatin1());
     }
 
-    QTemporaryDir home, keys;
     QStringList saved;
 };
 

@@ -2,6 +2,7 @@
 
 #include "ApplicationComposition.h"
 #include "ProgramBody.h"
+#include "TempHomeTest.h"
 #include "boxes/MsgBoxUtils.h"
 #include "settings/uFunctionUitls_Param.h"
 
@@ -18,22 +19,16 @@ namespace {
 constexpr int kConfirmed = 6;
 constexpr int kRefused = 7;
 
-class ParamFileStartCheckTest : public ::testing::Test {
+class ParamFileStartCheckTest : public test::TempHomeTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(home.isValid() && keys.isValid());
-        qputenv("TESSARO_HOME", QFile::encodeName(home.path()));
-        qputenv("TESSARO_KEY_DIR", QFile::encodeName(keys.path()));
-        QDir().mkpath(home.filePath("Param"));
+        TempHomeTest::SetUp();
         WriteParamValues(u"SqlServer", {{"Server", "db-host"}, {"PassWord", "sa-pw"}});
         WriteParamValues(u"Service", {{"www", "http://platform.test"}});
         const QByteArray whole = read(ParamFileName());
         damaged = whole.left(whole.size() / 2);
     }
-    void TearDown() override {
-        qunsetenv("TESSARO_HOME");
-        qunsetenv("TESSARO_KEY_DIR");
-    }
+    void TearDown() override { TempHomeTest::TearDown(); }
     static QByteArray read(const QString& APath) {
         QFile file(APath);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -47,8 +42,6 @@ protected:
         return QDir(home.filePath("Param")).entryList({"ComParam.xml.damaged-*"}, QDir::Files);
     }
 
-    QTemporaryDir home;
-    QTemporaryDir keys;
     QByteArray damaged;
 };
 
