@@ -92,7 +92,10 @@ void IsTaskDue(bool AFlag, const QString& AMinutes, bool& ADue, QDateTime& ALast
     const QString minutes = AMinutes.trimmed();
     if (minutes == u"0" || minutes.isEmpty())
         return;
-    if (ANow >= ALastRun.addSecs(static_cast<qint64>(WholeNumber(minutes)) * 60)) {
+    // The scheduler's 60-second timer may fire a little early; without slack such a tick would wait a whole
+    // period. Half a tick is enough and can never let two ticks in a row both run the job.
+    constexpr qint64 kTickSlackSeconds = 30;
+    if (ANow >= ALastRun.addSecs(static_cast<qint64>(WholeNumber(minutes)) * 60 - kTickSlackSeconds)) {
         ALastRun = ANow;
         ADue = true;
     }

@@ -100,11 +100,16 @@ bool TCreateTableBase::DelHasCreateTable() {
             if (ProgressBar)
                 ProgressBar->SetPosition(ProgressBar->Position() + 1);
             const QString key = MainDataSet->FieldByName(TableIDField).AsString().trimmed();
+            // A document the run did not create stays listed where the caller shows it.
+            if (!committed.contains(key)) {
+                MainDataSet->Next();
+                continue;
+            }
             keys.insert(key.toLower());
-            if (committed.contains(key))
-                ids << key;
+            ids << key;
             MainDataSet->Delete();
         }
+        MainDataSet->First();
         if (!DetailDataSet->IsEmpty()) {
             const Field& detailKey = DetailDataSet->FieldByName(TableIDField);
             DetailDataSet->DeleteWhere(

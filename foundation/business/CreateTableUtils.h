@@ -79,8 +79,9 @@ public:
     /// Creates the ERP documents of MainDataSet, one transaction each (CreateOneTable); true when at
     /// least one was committed. The headers and lines stay in the datasets.
     virtual bool DoCreateTable();
-    /// Consumes the datasets (every header and the lines of each) and sets CreatedIDs to the committed
-    /// ids. Runs no SQL: the marks were written with each document. False on a failure (logged).
+    /// Removes the committed documents (header and lines) from the datasets, leaving the others, and sets
+    /// CreatedIDs to the committed ids. Runs no SQL: the marks were written with each document. False on a
+    /// failure (logged).
     virtual bool DelHasCreateTable();
     /// The trimmed text cut to AMaxLen characters.
     virtual QString GetMemo(const QString& AText, int AMaxLen);

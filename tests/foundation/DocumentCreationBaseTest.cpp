@@ -119,6 +119,21 @@ protected:
     }
 };
 
+TEST_F(DocumentCreationBaseTest, DocumentsTheRunDidNotCreateStayInTheCallersDatasets) {
+    Download("7", "0", 2);
+    Download("8", "2", 1); // processed by another creator meanwhile: its claim fails
+    const auto headers = Headers({"7", "8"});
+    const auto lines = Lines({{"7", "B1"}, {"7", "B2"}, {"8", "B3"}});
+    TestCreator creator(*headers, *lines);
+    EXPECT_TRUE(creator.CreateTable());
+    EXPECT_EQ(creator.CreatedIDs, "7");
+    ASSERT_EQ(headers->RecordCount(), 1);
+    EXPECT_EQ(headers->FieldByName("ORDER_ID").AsString(), "8");
+    ASSERT_EQ(lines->RecordCount(), 1);
+    EXPECT_EQ(lines->FieldByName("ORDER_ID").AsString(), "8");
+    DBAccess->ExcSql("DELETE FROM public.erp_docs", false);
+}
+
 TEST_F(DocumentCreationBaseTest, CreatedDocumentsAreMarkedWithTheirLinesAndConsumed) {
     for (const bool lineStates : {true, false}) {
         SCOPED_TRACE(lineStates ? "lines have a state" : "lines have no state");

@@ -36,6 +36,24 @@ TEST(IsTaskDue, FlagAndMinutesDecide) {
     EXPECT_THROW(IsTaskDue(true, "abc", due, lastRun, last), std::invalid_argument);
 }
 
+TEST(IsTaskDue, AnNMinuteJobRunsEveryNMinutesOnATimerThatFiresEarly) {
+    const QDateTime start(QDate(2026, 3, 2), QTime(21, 33, 13));
+    for (const int minutes : {1, 2, 3, 5}) {
+        SCOPED_TRACE(minutes);
+        QDateTime lastRun = start;
+        int runs = 0;
+        // Thirty ticks of a 60-second timer, each a few milliseconds early.
+        QDateTime now = start;
+        for (int tick = 1; tick <= 30; ++tick) {
+            now = now.addMSecs(60000 - 7);
+            bool due = false;
+            IsTaskDue(true, QString::number(minutes), due, lastRun, now);
+            runs += due ? 1 : 0;
+        }
+        EXPECT_EQ(runs, 30 / minutes);
+    }
+}
+
 class SchedulerTest : public MainFormFixture {
 protected:
     void Jobs(const TParamValues& AValues) { WriteParamValues(u"LoadOrUp", AValues); }
