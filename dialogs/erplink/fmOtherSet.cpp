@@ -196,22 +196,12 @@ void TfrmOtherSet::FormShow() {
 
 void TfrmOtherSet::SetOrder() {
     TfrmOtherSetBase::SetOrder();
+    // Beyond what the base hides: the display rules of the uploads the company type does not send.
     const QString type = LogInInfo.companyType;
     if (IsRetailStore(type)) {
-        for (QWidget* w : std::initializer_list<QWidget*>{
-                 cxchkUpBook,      cxlblUpBookL,       cxedtUpBook,   cxlblUpBook,     cxlblLoadOrder,
-                 cbbLoadOrderTime, cxlblLoadOrderScan, cxchkOrder,    cxlblOrder,      cxedtOrderTime,
-                 cxlblOrderScan,   cxlblLoadTH,        cbbLoadTHTime, cxlblLoadTHScan, cxchkTH,
-                 cxlblTHJG,        cxedtTHTime,        cxlblTHScan,   cxchkUpPX,       cxlblPXJG,
-                 cbbUpPXTime,      cxlblPXScan,        cxlblPXHeader, cxrpPX,          cxsclboxDBRegion,
-                 cxlblDBRegion})
-            w->hide();
+        cxrpPX->hide();
     } else if (IsPublisher(type)) {
-        for (QWidget* w : std::initializer_list<QWidget*>{
-                 cxlblLoadTHScan, cxchkUpTH, cxlblUpTHJG, cbbUpTHTime, cxlblUPTHScan, cxlblTHHeader, cxrpTH,
-                 cxlblLoadRation, cbbLoadRationTime, cxlblLoadRationScan, cxchkRation, cxlblRationJG,
-                 cxedtRationTime, cxlblRationScan, cxlblUpOrderJG, cxlblUpOrderTime, cbbUpOrderTime,
-                 cxchkUpOrder, cxlblOrderHeader})
+        for (QWidget* w : std::initializer_list<QWidget*>{cxlblLoadTHScan, cxrpTH})
             w->hide();
     }
     cxchkAccount->hide();
