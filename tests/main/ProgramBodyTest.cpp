@@ -5,6 +5,7 @@
 #include "uMsgUtils.h"
 #include "uRunOnce.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QProcess>
 #include <QThread>
@@ -155,6 +156,13 @@ TEST_F(ProgramBodyTest, AnEndFromOutsideClosesTheProgramAsTheExitDoes) {
 }
 
 TEST_F(ProgramBodyTest, ATermDuringTheLoginEndsTheProgramWithoutASession) {
+    // Without a main loop after it, an exit would stay pending for the next test's dialogs: the end
+    // closes the login dialog instead.
+    SetTerminateHandler([this] {
+        ++terminations;
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->done(0);
+    });
     TModalAction<TfrmLogInForm> term([](TfrmLogInForm&) { ::kill(::getpid(), SIGTERM); });
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(term.Seen(), 1);
