@@ -99,8 +99,27 @@ def golden_statements(folders):
                 block.append(line)
 
 
+LITERAL = re.compile(r"N?'(?:[^']|'')*'")
+NUMBER = re.compile(r"(?<![\w@#.])\d+(?:\.\d+)?(?![\w.])")
+
+
+PLACEHOLDER_RUN = re.compile(r"(:\w+, :\w+)(?:, :\w+){2,}")
+TUPLE_RUN = re.compile(r"(\((?::\w+, )*:\w+\), ?\((?::\w+, )*:\w+\))(?:, ?\((?::\w+, )*:\w+\)){1,}")
+
+
+def shortened(sql):
+    """Long runs of placeholders and of placeholder rows cut to two: the grammar sees the same."""
+    return TUPLE_RUN.sub(r"\1", PLACEHOLDER_RUN.sub(r"\1", sql))
+
+
+def shape(sql):
+    """The statement with its literal values blanked: values do not change what the grammar sees."""
+    return re.sub(r":p\d+", ":p", NUMBER.sub("0", LITERAL.sub("''", sql)))
+
+
 def recorded_statements(folder):
-    """(statement, where) of each distinct recorded statement meant for both engines, as SQL Server gets it."""
+    """(statement, where) of each recorded statement meant for both engines, as SQL Server gets it: a
+    batch (statements joined by CR LF) counts as its statements, and one statement of each shape is kept."""
     seen = {}
     for path in sorted(glob.glob(os.path.join(folder, "*.jsonl"))):
         for line in open(path, encoding="utf-8"):
@@ -108,10 +127,15 @@ def recorded_statements(folder):
             if not line:
                 continue
             entry = json.loads(line)
-            if entry["kind"] == "postgresql":
+            # Text a test sends of its own, and what only the PostgreSQL dialect sends, is not the program's.
+            if entry["kind"] == "postgresql" or entry.get("origin") == "test":
                 continue
-            seen.setdefault(entry["tsql"], "sent from " + " < ".join(entry["from"][:4]) + " [" + entry["kind"] + "]")
-    return list(seen.items())
+            where = "sent from " + " < ".join(entry["from"][:4]) + " [" + entry["kind"] + "]"
+            for statement in entry["tsql"].split("\r\n"):
+                if statement.strip():
+                    statement = shortened(statement)
+                    seen.setdefault(shape(statement), (statement, where))
+    return list(seen.values())
 
 
 def read_allow(path):

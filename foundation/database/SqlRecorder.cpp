@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <cstdlib>
@@ -31,6 +32,29 @@ bool IsWordChar(QChar c) {
     return c.isLetterOrNumber() || c == '_';
 }
 
+// Parts are kept with their numbered markers as "?": the access layer numbers a statement's markers after
+// the dialect made it, so the numbers a part had need not be the numbers it is sent with.
+QString Denumbered(const QString& AText) {
+    static const QRegularExpression marker(QStringLiteral(":p\\d+\\b"));
+    QString out = AText;
+    return out.replace(marker, QStringLiteral("?"));
+}
+
+QString Renumbered(const QString& AText) {
+    QString out;
+    bool quoted = false;
+    int number = 0;
+    for (const QChar c : AText) {
+        if (c == u'\'')
+            quoted = !quoted;
+        if (c == u'?' && !quoted)
+            out += QStringLiteral(":p%1").arg(++number);
+        else
+            out += c;
+    }
+    return out;
+}
+
 /// What the recording dialect made, and the statements already written.
 class TStatementBook {
 public:
@@ -39,7 +63,9 @@ public:
         return book;
     }
 
-    void AddPart(const QString& APg, const QString& AMs) {
+    void AddPart(const QString& APgText, const QString& AMsText) {
+        const QString APg = Denumbered(APgText);
+        const QString AMs = Denumbered(AMsText);
         if (APg.isEmpty() || APg == AMs)
             return;
         std::lock_guard lock(m_lock);
@@ -62,7 +88,7 @@ public:
         return Translate(AStatement, AParts);
     }
 
-    void Record(const QString& AStatement, const QJsonArray& AFrom) {
+    void Record(const QString& AStatement, const QJsonArray& AFrom, bool AFromTest) {
         std::lock_guard lock(m_lock);
         if (m_written.contains(AStatement))
             return;
@@ -72,11 +98,15 @@ public:
         QString kind = QStringLiteral("shared");
         if (m_engineOnly.contains(AStatement))
             kind = QStringLiteral("postgresql");
-        else if (m_parts.contains(AStatement))
+        else if (m_parts.contains(Denumbered(AStatement)))
             kind = QStringLiteral("dialect");
         else if (parts > 0)
             kind = QStringLiteral("composed");
-        QJsonObject line{{"kind", kind}, {"sent", AStatement}, {"tsql", tsql}, {"from", AFrom}};
+        QJsonObject line{{"kind", kind},
+                         {"sent", AStatement},
+                         {"tsql", tsql},
+                         {"from", AFrom},
+                         {"origin", AFromTest ? "test" : "program"}};
         if (!m_out) {
             const QString folder = qEnvironmentVariable("TESSARO_SQL_RECORD");
             QDir().mkpath(folder);
@@ -92,7 +122,8 @@ public:
 
 private:
     // Longest parts first; a place taken by one part is not looked at again.
-    QString Translate(const QString& AText, int* AParts) const {
+    QString Translate(const QString& AStatement, int* AParts) const {
+        const QString AText = Denumbered(AStatement);
         struct Hit {
             qsizetype at;
             qsizetype length;
@@ -122,7 +153,7 @@ private:
             out += AText.mid(from, hit.at - from) + *hit.by;
             from = hit.at + hit.length;
         }
-        return out + AText.mid(from);
+        return hits.empty() ? AStatement : Renumbered(out + AText.mid(from));
     }
 
     std::mutex m_lock;
@@ -161,23 +192,51 @@ QString Part(const QString& APg, const std::function<QString()>& AMs) {
     return APg;
 }
 
-/// The functions of the program that sent the statement, nearest first.
-QJsonArray CallSites() {
-    QJsonArray sites;
+/// Where a statement came from: the named functions that sent it, nearest first, and whether the code
+/// that asked for it, past the generic access layer, is a test program's own.
+struct TCallSites {
+    QJsonArray names;
+    bool fromTest = false;
+};
+
+TCallSites CallSites() {
+    TCallSites sites;
 #if defined(__GLIBC__)
-    void* frames[40];
-    const int count = backtrace(frames, 40);
-    for (int i = 1; i < count && sites.size() < 5; ++i) {
+    static const QRegularExpression testProgram(QStringLiteral("(Tests|Gallery|Benchmark|Helper)$"));
+    static const QStringList generic = {
+        "tessaro::TDBAccess::",         "tessaro::TAccessBase::",  "tessaro::TCustomerConn",
+        "tessaro::TCountedTransaction", "tessaro::makeSociRunner", "std::"};
+    void* frames[48];
+    const int count = backtrace(frames, 48);
+    bool askerFound = false;
+    for (int i = 1; i < count; ++i) {
         Dl_info info{};
-        if (!dladdr(frames[i], &info) || !info.dli_sname)
+        if (!dladdr(frames[i], &info))
             continue;
-        int status = 0;
-        std::unique_ptr<char, decltype(&std::free)> name(
-            abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status), &std::free);
-        const QString text = QString::fromUtf8(status == 0 && name ? name.get() : info.dli_sname);
-        if (text.startsWith("soci::") || text.contains("TStatementBook") || text.contains("TStatementLogger"))
+        const QString object = QString::fromUtf8(info.dli_fname ? info.dli_fname : "").section('/', -1);
+        if (object.startsWith("libsoci"))
             continue;
-        sites.append(text.left(text.indexOf('(') > 0 ? text.indexOf('(') : text.size()));
+        QString text;
+        if (info.dli_sname) {
+            int status = 0;
+            std::unique_ptr<char, decltype(&std::free)> name(
+                abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status), &std::free);
+            text = QString::fromUtf8(status == 0 && name ? name.get() : info.dli_sname);
+            if (text.contains("TStatementBook") || text.contains("TStatementLogger") ||
+                text.startsWith("soci::"))
+                continue;
+            text = text.left(text.indexOf('(') > 0 ? text.indexOf('(') : text.size());
+            if (sites.names.size() < 5)
+                sites.names.append(text);
+        }
+        // Unnamed frames of the libraries are their internal helpers; a test program's are its tests.
+        const bool inTest = testProgram.match(object).hasMatch();
+        if (!askerFound && (inTest || !text.isEmpty()) &&
+            !std::any_of(generic.begin(), generic.end(),
+                         [&](const QString& prefix) { return !text.isEmpty() && text.startsWith(prefix); })) {
+            askerFound = true;
+            sites.fromTest = inTest;
+        }
     }
 #endif
     return sites;
@@ -188,7 +247,8 @@ class TStatementLogger : public soci::logger_impl {
 public:
     void start_query(const std::string& AQuery) override {
         m_last = AQuery;
-        TStatementBook::Instance().Record(QString::fromStdString(AQuery), CallSites());
+        const TCallSites sites = CallSites();
+        TStatementBook::Instance().Record(QString::fromStdString(AQuery), sites.names, sites.fromTest);
     }
     std::string get_last_query() const override { return m_last; }
 
