@@ -13,6 +13,7 @@ import json
 import multiprocessing
 import os
 import re
+import signal
 import sys
 
 # PostgreSQL forms that sqlfluff's T-SQL grammar accepts although SQL Server refuses them. Looked for outside
@@ -65,15 +66,33 @@ def pg_forms(sql):
 _linter = None
 
 
+PARSE_SECONDS = 60
+
+
+class ParseTimeout(Exception):
+    pass
+
+
+def on_alarm(signum, frame):
+    raise ParseTimeout()
+
+
 def check(sql):
     """Returns the reasons the statement fails, or an empty list."""
     global _linter
     if _linter is None:
         from sqlfluff.core import FluffConfig, Linter
         _linter = Linter(config=FluffConfig(overrides={"dialect": "tsql"}))
+        signal.signal(signal.SIGALRM, on_alarm)
     text = with_parameters(sql)
     reasons = []
-    parsed = _linter.parse_string(text)
+    signal.alarm(PARSE_SECONDS)
+    try:
+        parsed = _linter.parse_string(text)
+    except ParseTimeout:
+        return ["the parser gave up after %d s" % PARSE_SECONDS]
+    finally:
+        signal.alarm(0)
     if parsed.violations or parsed.tree is None:
         bad = [seg.raw for seg in parsed.tree.recursive_crawl("unparsable")] if parsed.tree else []
         reasons.append("does not parse" + (": near " + repr(bad[0][:120]) if bad else ""))
@@ -85,6 +104,9 @@ def golden_statements(folders):
     """(statement, where) of each golden file: blocks parted by GO lines and '-- ' titles."""
     for folder in folders:
         for path in sorted(glob.glob(os.path.join(folder, "**", "*.mssql.sql"), recursive=True)):
+            # The check's own fixtures hold broken statements on purpose; they are checked only when named.
+            if "fixture" in os.path.relpath(path, folder).split(os.sep)[:-1]:
+                continue
             block, title, start = [], "", 1
             lines = open(path, encoding="utf-8").read().split("\n") + ["GO"]
             for number, line in enumerate(lines, 1):
@@ -107,9 +129,15 @@ PLACEHOLDER_RUN = re.compile(r"(:\w+, :\w+)(?:, :\w+){2,}")
 TUPLE_RUN = re.compile(r"(\((?::\w+, )*:\w+\), ?\((?::\w+, )*:\w+\))(?:, ?\((?::\w+, )*:\w+\)){1,}")
 
 
+_NEST1 = r"\([^()']*\)"
+_NEST2 = r"\((?:[^()']|" + _NEST1 + r")*\)"
+SAME_ROW_RUN = re.compile(r"(\((?:[^()']|" + _NEST2 + r")*\))(?:, ?\1){2,}")
+
+
 def shortened(sql):
-    """Long runs of placeholders and of placeholder rows cut to two: the grammar sees the same."""
-    return TUPLE_RUN.sub(r"\1", PLACEHOLDER_RUN.sub(r"\1", sql))
+    """Long runs of placeholders and of rows cut to two: the grammar sees the same."""
+    sql = TUPLE_RUN.sub(r"\1", PLACEHOLDER_RUN.sub(r"\1", sql))
+    return SAME_ROW_RUN.sub(r"\1, \1", sql)
 
 
 def shape(sql):
@@ -140,8 +168,8 @@ def recorded_statements(folder):
 
 def read_allow(path):
     """Entries 'pattern => replacement ## reason' (the statement is parsed after the rewrite, for a form the
-    grammar lacks) and 'pattern ## reason' (a statement the pattern finds is not parsed); patterns are
-    regular expressions searched in the statement."""
+    grammar lacks), 'pattern ## reason' (a statement the pattern finds is not parsed) and 'from pattern ##
+    reason' (nor is one whose sender the pattern finds); patterns are regular expressions."""
     rewrites, skips = [], []
     if path and os.path.exists(path):
         for number, line in enumerate(open(path, encoding="utf-8"), 1):
@@ -152,7 +180,12 @@ def read_allow(path):
             if not sep or not reason.strip():
                 sys.exit("%s:%d: an entry needs ' ## ' and its reason" % (path, number))
             pattern, arrow, replacement = (rule + " ").partition(" => ")
-            entry = (re.compile(pattern.strip(), re.S | re.M), replacement.strip(), reason.strip(), number)
+            pattern = pattern.strip()
+            # "from <pattern>" finds the sender, not the text
+            scope = "from" if pattern.startswith("from ") and not arrow else ""
+            if scope:
+                pattern = pattern[5:]
+            entry = (re.compile(pattern, re.S | re.M), replacement.strip() or scope, reason.strip(), number)
             (rewrites if arrow else skips).append(entry)
     return rewrites, skips
 
@@ -185,7 +218,7 @@ def main():
     for (sql, where), text, reasons in zip(statements, texts, results):
         if not reasons:
             continue
-        entry = next((e for e in skips if e[0].search(sql)), None)
+        entry = next((e for e in skips if e[0].search(where if e[1] == "from" else sql)), None)
         if entry:
             skipped += 1
             used.add(entry[3])

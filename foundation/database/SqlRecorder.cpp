@@ -242,19 +242,23 @@ TCallSites CallSites() {
     return sites;
 }
 
-/// Hands each statement a session starts to the statement book.
+/// Hands each statement a session starts to the statement book, after the session's own logger.
 class TStatementLogger : public soci::logger_impl {
 public:
+    explicit TStatementLogger(const soci::logger& AInner) : m_inner(AInner) {}
+
     void start_query(const std::string& AQuery) override {
-        m_last = AQuery;
+        m_inner.start_query(AQuery);
         const TCallSites sites = CallSites();
         TStatementBook::Instance().Record(QString::fromStdString(AQuery), sites.names, sites.fromTest);
     }
-    std::string get_last_query() const override { return m_last; }
+    void set_stream(std::ostream* AStream) override { m_inner.set_stream(AStream); }
+    std::ostream* get_stream() const override { return m_inner.get_stream(); }
+    std::string get_last_query() const override { return m_inner.get_last_query(); }
 
 private:
-    soci::logger_impl* do_clone() const override { return new TStatementLogger; }
-    std::string m_last;
+    soci::logger_impl* do_clone() const override { return new TStatementLogger(m_inner); }
+    soci::logger m_inner;
 };
 
 } // namespace
@@ -266,7 +270,7 @@ bool SqlRecordingEnabled() {
 
 void RecordStatements(soci::session& ASession) {
     if (SqlRecordingEnabled())
-        ASession.set_logger(soci::logger(new TStatementLogger)); // the logger owns it
+        ASession.set_logger(soci::logger(new TStatementLogger(ASession.get_logger()))); // the logger owns it
 }
 
 QString TranslatedToMsSql(const QString& AStatement, int* AParts) {
