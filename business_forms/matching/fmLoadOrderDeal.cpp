@@ -320,6 +320,10 @@ void TfrmLoadOrderDeal::FormShow() {
                                QStringLiteral("聊天图标"), QString::fromUtf8(e.what()), false);
         }
     }
+}
+
+void TfrmLoadOrderDeal::SetFormColor() {
+    // Set at creation, so that a failure while the form is shown leaves it in its colour.
     setStyleSheet(QStringLiteral("TfrmLoadOrderDeal, QDialog#frmLoadOrderDeal { background: %1; }")
                       .arg(WinColor(16641745).name()));
 }

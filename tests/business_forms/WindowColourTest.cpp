@@ -1,5 +1,6 @@
 // The colours the forms give as Windows colour values (red in the low byte) show as those colours.
 #include "TestData.h"
+#include "boxes/MsgBoxUtils.h"
 #include "catalogue/fmBookConflictHandler.h"
 #include "matching/fmLoadOrderDeal.h"
 #include "ordering/fmBookOrderShow.h"
@@ -50,28 +51,33 @@ std::unique_ptr<Dataset> WorkbenchLines(const QString& AKey, const QString& AAmo
     return lines;
 }
 
-/// The workbench of a received order.
-QColor WorkbenchColour() {
-    Dataset master({{"ORDER_ID", FieldType::String},
+/// The workbench of a received document: 0 an order, 2 a return.
+QColor WorkbenchColour(int AKind) {
+    const QString key = AKind == 2 ? "REJECT_ID" : "ORDER_ID";
+    Dataset master({{key, FieldType::String},
                     {"IsClient", FieldType::Integer},
                     {"IsBook", FieldType::Integer},
                     {"postscript", FieldType::String}});
     master.LoadRecord({"D1", 0, 0, ""});
-    const auto lines = WorkbenchLines("ORDER_ID", "ORDER_AMOUNT");
+    const auto lines = WorkbenchLines(key, AKind == 2 ? "REJECT_AMOUNT" : "ORDER_AMOUNT");
     auto form = NewForm<TfrmLoadOrderDeal>();
+    form->DocKind = AKind;
     form->MasterData = &master;
     form->DetailData = lines.get();
     return CornerColour(*form);
 }
 
 TEST(WindowColourTest, WindowsColourValuesShowWithRedInTheLowByte) {
+    const TMsgBoxAnswers boxes;
     const struct {
         const char* what;
         std::function<QColor()> shown;
         QColor expected;
     } cases[] = {
         // 16641745: red 0xD1, green 0xEE, blue 0xFD.
-        {"workbench", [] { return WorkbenchColour(); }, QColor(209, 238, 253)},
+        {"workbench of an order", [] { return WorkbenchColour(0); }, QColor(209, 238, 253)},
+        // Without the ERP the return's figures fail while it is shown; its colour stays.
+        {"workbench of a return", [] { return WorkbenchColour(2); }, QColor(209, 238, 253)},
         {"book conflict dialog ($00FEEED1)",
          [] {
              auto form = NewForm<TfrmBookConflictHandler>(nullptr);
