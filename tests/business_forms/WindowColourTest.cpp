@@ -3,6 +3,7 @@
 #include "boxes/MsgBoxUtils.h"
 #include "catalogue/fmBookConflictHandler.h"
 #include "matching/fmLoadOrderDeal.h"
+#include "matching/fmSelectBookByLocal.h"
 #include "ordering/fmBookOrderShow.h"
 
 #include <QApplication>
@@ -78,6 +79,12 @@ TEST(WindowColourTest, WindowsColourValuesShowWithRedInTheLowByte) {
         {"workbench of an order", [] { return WorkbenchColour(0); }, QColor(209, 238, 253)},
         // Without the ERP the return's figures fail while it is shown; its colour stays.
         {"workbench of a return", [] { return WorkbenchColour(2); }, QColor(209, 238, 253)},
+        {"single-book matching dialog",
+         [] {
+             auto form = NewForm<TfrmSelectBookByLocal>(nullptr);
+             return form->palette().color(QPalette::Window);
+         },
+         QColor(209, 238, 253)},
         {"book conflict dialog ($00FEEED1)",
          [] {
              auto form = NewForm<TfrmBookConflictHandler>(nullptr);
