@@ -61,10 +61,10 @@ TBatchLayout LayoutOf(TReceiveKind AKind) {
 }
 
 // Joins the stored row "t" to the stage row "s" on the keys.
-QString KeysEqual(const QStringList& AKeys) {
+QString KeysEqual(const QStringList& AKeys, const QString& AStage = QStringLiteral("s")) {
     QStringList terms;
     for (const QString& key : AKeys)
-        terms << "t." + key + " = s." + key;
+        terms << "t." + key + " = " + AStage + "." + key;
     return terms.join(" AND ");
 }
 
@@ -77,14 +77,32 @@ QStringList RefreshSets(const QStringList& ARefresh, const QStringList& AStaged)
     return sets;
 }
 
+// The stage rows already stored leave the stage, so that the insert reads no table it writes: a plan made
+// while the table was empty would scan it again for every row it adds.
+QString DropStoredFromStage(const SqlDialect& ADialect, const QString& ATable, const QStringList& AKeys) {
+    return ADialect.deleteStatement(ADialect.stageTable(), "EXISTS (SELECT 1 FROM " + ATable +
+                                                               " AS t WHERE " +
+                                                               KeysEqual(AKeys, ADialect.stageTable()) + ")");
+}
+
+// Inserts the rows left in the stage that meet the condition on "s" (empty: all of them).
+QString InsertStaged(const SqlDialect& ADialect, const QString& ATable, const QStringList& AStaged,
+                     const QString& ACondition) {
+    QStringList values;
+    for (const QString& column : AStaged)
+        values << "s." + column;
+    return "INSERT INTO " + ATable + " (" + AStaged.join(", ") + ") SELECT " + values.join(", ") + " FROM " +
+           ADialect.stageTable() + " AS s" + (ACondition.isEmpty() ? QString() : " WHERE " + ACondition);
+}
+
 // The lines, applied before their headers, so that a header the batch inserts is not stored yet. Lines of a
 // document with local work done (deleted, processed) are left alone. A line not stored yet goes in when its
 // document is not stored or is still new and untouched: not analysed since it was stored, and no stored
 // line matched. A line missing from a worked-on document may have been deleted by the user, and stays out.
 QStringList LinesApply(const SqlDialect& ADialect, const TBatchLayout& ALayout, const QStringList& AStaged) {
     const QString& key = ALayout.HeaderKey;
-    const QString kept = "SELECT 1 FROM " + ALayout.HeaderTable + " h WHERE h." + key + " = %1." + key +
-                         " AND (COALESCE(h.State, 0) <> 0%2)";
+    const QString kept = "NOT EXISTS (SELECT 1 FROM " + ALayout.HeaderTable + " h WHERE h." + key + " = %1." +
+                         key + " AND (COALESCE(h.State, 0) <> 0%2))";
     const QString worked = " OR COALESCE(h.Analysed, 1) <> 0 OR EXISTS (SELECT 1 FROM " + ALayout.LineTable +
                            " u WHERE u." + key + " = h." + key + " AND COALESCE(u.IsProblem, 0) <> 0)";
     QStringList apply;
@@ -92,10 +110,9 @@ QStringList LinesApply(const SqlDialect& ADialect, const TBatchLayout& ALayout, 
     if (!sets.isEmpty())
         apply << ADialect.updateFromSource(ALayout.LineTable, QStringLiteral("t"), sets,
                                            ADialect.stageTable() + " AS s", KeysEqual(ALayout.LineKeys),
-                                           "NOT EXISTS (" + kept.arg(QStringLiteral("t"), QString()) + ")");
-    // The insert's condition ends its text, so a further term joins it.
-    apply << ADialect.insertFromStage(ALayout.LineTable, AStaged, ALayout.LineKeys) + " AND NOT EXISTS (" +
-                 kept.arg(QStringLiteral("s"), worked) + ")";
+                                           kept.arg(QStringLiteral("t"), QString()));
+    apply << DropStoredFromStage(ADialect, ALayout.LineTable, ALayout.LineKeys)
+          << InsertStaged(ADialect, ALayout.LineTable, AStaged, kept.arg(QStringLiteral("s"), worked));
     return apply;
 }
 
@@ -108,7 +125,8 @@ QStringList HeadersApply(const SqlDialect& ADialect, const TBatchLayout& ALayout
         apply << ADialect.updateFromSource(ALayout.HeaderTable, QStringLiteral("t"), sets,
                                            ADialect.stageTable() + " AS s", KeysEqual({ALayout.HeaderKey}),
                                            QStringLiteral("COALESCE(t.State, 0) = 0"));
-    apply << ADialect.insertFromStage(ALayout.HeaderTable, AStaged, {ALayout.HeaderKey});
+    apply << DropStoredFromStage(ADialect, ALayout.HeaderTable, {ALayout.HeaderKey})
+          << InsertStaged(ADialect, ALayout.HeaderTable, AStaged, {});
     return apply;
 }
 

@@ -22,7 +22,8 @@ QStringList StagedWriteCommands(const SqlDialect& ADialect, const Dataset& AData
 
 /// Runs StagedWriteCommands on a connection the caller borrowed, inside the caller's transaction: every row
 /// goes into the stage at once, by COPY or bound arrays (rows whose keys may be equal on the server one
-/// group after the other, each group applied in turn). Failures raise.
+/// group after the other, each group applied in turn). Unlike SaveDataSet it processes no pending messages
+/// while it reads the rows. Failures raise.
 void SaveDataSetStaged(soci::session& ASession, const SqlDialect& ADialect, Dataset& ADataSet,
                        const QString& ATableName, const QStringList& AKeys, const QStringList& AColumns,
                        const TStageApply& AApply);

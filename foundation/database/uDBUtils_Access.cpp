@@ -731,8 +731,9 @@ void ArraysIntoStage(soci::session& session, const SqlDialect& dialect, const TS
 }
 
 // The rows of the dataset for the stage: every written column, then the keys that are not among them.
+// `keepAlive` lets the calling thread's pending messages be processed after each row.
 TStagedRows StageRows(Dataset& dataset, const std::vector<TWriteColumn>& columns, const QStringList& keys,
-                      std::vector<int>& keyColumns) {
+                      std::vector<int>& keyColumns, bool keepAlive) {
     TStagedRows staged;
     std::vector<TWriteKind> kinds;
     std::vector<int> fields;
@@ -758,7 +759,8 @@ TStagedRows StageRows(Dataset& dataset, const std::vector<TWriteColumn>& columns
     staged.cells.resize(static_cast<std::size_t>(staged.columns.size()));
     staged.nulls.resize(static_cast<std::size_t>(staged.columns.size()));
     for (dataset.First(); !dataset.Eof(); dataset.Next()) {
-        ProcessPendingMessages();
+        if (keepAlive)
+            ProcessPendingMessages();
         for (std::size_t c = 0; c < fields.size(); ++c) {
             const std::optional<QString> text = CellText(dataset.Fields(fields[c]), kinds[c]);
             staged.cells[c].push_back(text ? text->toStdString() : std::string());
@@ -843,7 +845,7 @@ void SaveDataSetStaged(soci::session& ASession, const SqlDialect& ADialect, Data
         return;
     std::vector<int> keyColumns;
     const TStagedRows staged =
-        StageRows(ADataSet, WriteColumns(ADataSet, AKeys, AColumns, false), AKeys, keyColumns);
+        StageRows(ADataSet, WriteColumns(ADataSet, AKeys, AColumns, false), AKeys, keyColumns, false);
     RunStagedWrite(ASession, ADialect, commands, staged, keyColumns);
 }
 
@@ -880,7 +882,7 @@ bool TDBAccess::WriteDataSet(soci::session& ASession, const SqlDialect& ADialect
         // Every row as the text it is written with, read once.
         std::vector<int> keyColumns;
         const TStagedRows staged =
-            StageRows(ADataSet, WriteColumns(ADataSet, keys, tableColumns, false), keys, keyColumns);
+            StageRows(ADataSet, WriteColumns(ADataSet, keys, tableColumns, false), keys, keyColumns, true);
         if (staged.rows > 0) {
             // The whole save is one transaction: it is written whole or not at all.
             std::optional<TCountedTransaction> transaction;
