@@ -2,7 +2,6 @@
 
 #include "MessageRows.h"
 #include "ReceiveBatchCheck.h"
-#include "SqlFilter.h"
 #include "database/StagedWrite.h"
 #include "database/uDBUtils.h"
 #include "logs/uFunctionUitls_Log.h"
