@@ -199,6 +199,9 @@ void TfrmBookConflictHandler::MergeClick(int ACandidate) {
 }
 
 void TfrmBookConflictHandler::btnUpLoadClick() {
+    const TFormAction action(this, QStringLiteral("btnUpLoadClick"));
+    if (!action.Started())
+        return;
     if (!FConflicts || FConflicts->IsEmpty())
         return;
     const QString local = LocalId();

@@ -429,6 +429,9 @@ void TfrmEditBookDetail::btnUploadClick() {
 }
 
 void TfrmEditBookDetail::btnSaveClick() {
+    const TFormAction action(this, QStringLiteral("btnSaveClick"));
+    if (!action.Started())
+        return;
     static const QString refusals[efCount] = {
         QStringLiteral("ISBN输入有误，请重新确认！"), QStringLiteral("书名输入有误，请重新确认！"),
         QStringLiteral("定价输入有误，请重新确认！"), QStringLiteral("出版时间输入有误，请重新确认！"),

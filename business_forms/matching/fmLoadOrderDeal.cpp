@@ -452,6 +452,10 @@ void TfrmLoadOrderDeal::btnErrorCountClick() {
 }
 
 void TfrmLoadOrderDeal::RunPlatformJob(const QString& ACaption, const std::function<void()>& AJob) {
+    // The same job twice at once would send twice; other jobs of the form may nest.
+    const TFormAction action(this, ACaption);
+    if (!action.Started())
+        return;
     const TButtonsOff off(this);
     FBusy = true;
     lblWait->show();
