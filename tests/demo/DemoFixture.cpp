@@ -29,7 +29,8 @@ QString Env(const char* AName, const char* AFallback) {
 void DemoFixture::SetUp() {
     if (!TestDatabase::available())
         GTEST_SKIP() << "no test cluster";
-    ASSERT_TRUE(home.isValid() && keys.isValid());
+    ASSERT_TRUE(home.isValid() && keys.isValid() && runtime.isValid());
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     qputenv("TESSARO_HOME", QFile::encodeName(home.path()));
     qputenv("TESSARO_KEY_DIR", QFile::encodeName(keys.path()));
     QFile::link(QCoreApplication::applicationDirPath() + "/Skin", home.path() + "/Skin");

@@ -36,7 +36,9 @@ protected:
 
     std::unique_ptr<TestDatabase> db;
     std::unique_ptr<demo::TDemoPlatform> platform;
-    QTemporaryDir home, keys;
+    // The single-instance guard lives in the runtime folder: each test gets its own, so tests run side by
+    // side.
+    QTemporaryDir home, keys, runtime;
     std::unique_ptr<TApplicationComposition> composition;
 };
 
