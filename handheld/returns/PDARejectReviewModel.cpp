@@ -83,7 +83,8 @@ QString TPDARejectReviewModel::BringRemarkUpToDate(TReviewLine& ALine) const {
     if (!Locate(ALine.ItemId))
         return ALine.Memo.Readable();
     const double discount = ShownDiscount(FLines.FieldByName(QStringLiteral("DISCOUNT")));
-    const double confirmed = ShownDiscount(FLines.FieldByName(QStringLiteral("confirm_discount")));
+    const double confirmed = ConfirmedDiscount(FLines.FieldByName(QStringLiteral("confirm_discount")),
+                                               FLines.FieldByName(QStringLiteral("DISCOUNT")));
     if (RoundHalfAway(discount, 6) != RoundHalfAway(confirmed, 6))
         ALine.Memo.Set(DiscountErrorCode, PercentText(discount) + u'|' + PercentText(confirmed));
     else
@@ -122,8 +123,9 @@ void TPDARejectReviewModel::SetConfirmDiscount(TReviewLine& ALine, const QString
     // A blank or unreadable entry confirms the line's own return discount, as the creation of the sales
     // return reads a blank confirmed discount; full price when the line has none either.
     const std::optional<double> percent = ReadDecimal(AText);
-    const double fraction = percent ? RoundHalfAway(*percent * 0.01, 6)
-                                    : ShownDiscount(FLines.FieldByName(QStringLiteral("DISCOUNT")));
+    const double fraction =
+        percent ? RoundHalfAway(*percent * 0.01, 6)
+                : ConfirmedDiscount(QString(), FLines.FieldByName(QStringLiteral("DISCOUNT")).AsString());
     EditLine(FLines);
     FLines.FieldByName(QStringLiteral("confirm_discount")).SetAsString(NumberText(fraction));
     FLines.Post();
@@ -275,6 +277,7 @@ TReviewTotals TPDARejectReviewModel::Totals() const {
     const int price = FLines.FieldIndex(QStringLiteral("PRICE"));
     const int amount = FLines.FieldIndex(QStringLiteral("confirm_amount"));
     const int discount = FLines.FieldIndex(QStringLiteral("confirm_discount"));
+    const int returnDiscount = FLines.FieldIndex(QStringLiteral("DISCOUNT"));
     const int state = FLines.FieldIndex(QStringLiteral("Book_State"));
     const auto number = [](const QVariant& AValue) {
         return AValue.isNull() ? 0.0 : ReadNumber(AValue.toString()).value_or(0.0);
@@ -286,7 +289,10 @@ TReviewTotals TPDARejectReviewModel::Totals() const {
         const double p = number(FLines.ValueAt(row, price));
         const double a = number(FLines.ValueAt(row, amount));
         totals.Amount += a;
-        totals.Sy += p * a * number(FLines.ValueAt(row, discount));
+        // The header's net total goes into the sales return beside its lines: both read one discount.
+        totals.Sy += p * a *
+                     ConfirmedDiscount(FLines.ValueAt(row, discount).toString(),
+                                       FLines.ValueAt(row, returnDiscount).toString());
         totals.My += p * a;
     }
     return totals;

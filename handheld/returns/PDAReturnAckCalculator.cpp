@@ -34,6 +34,11 @@ double Money(const Dataset& AData, const char* AField) {
     return MoneyNumber(AData.FieldByName(QLatin1String(AField)));
 }
 
+// A blank return discount is full price, as the sales return takes it.
+double ReturnDiscount(const Dataset& AData) {
+    return ShownDiscount(AData.FieldByName(QStringLiteral("DISCOUNT")));
+}
+
 int Whole(const Dataset& AData, const char* AField) {
     const std::optional<double> n = ReadNumber(AData.FieldByName(QLatin1String(AField)).AsString());
     return n ? static_cast<int>(std::lround(*n)) : 0;
@@ -62,7 +67,7 @@ double TPDAReturnAckCalculator::LineErrorAmount(double APrice, double ARejectAmo
 }
 
 double TPDAReturnAckCalculator::LineReturned() const {
-    return Money(FLines, "PRICE") * Money(FLines, "REJECT_AMOUNT") * Money(FLines, "DISCOUNT");
+    return Money(FLines, "PRICE") * Money(FLines, "REJECT_AMOUNT") * ReturnDiscount(FLines);
 }
 
 void TPDAReturnAckCalculator::RecomputeCurrent() {
@@ -71,8 +76,10 @@ void TPDAReturnAckCalculator::RecomputeCurrent() {
     FLines.FieldByName(QStringLiteral("TempNum"))
         .SetAsString(QString::number(Whole(FLines, "REJECT_AMOUNT") - Whole(FLines, "confirm_amount")));
     const double error =
-        LineErrorAmount(Money(FLines, "PRICE"), Money(FLines, "REJECT_AMOUNT"), Money(FLines, "DISCOUNT"),
-                        Money(FLines, "confirm_amount"), Money(FLines, "confirm_discount"));
+        LineErrorAmount(Money(FLines, "PRICE"), Money(FLines, "REJECT_AMOUNT"), ReturnDiscount(FLines),
+                        Money(FLines, "confirm_amount"),
+                        ConfirmedDiscount(FLines.FieldByName(QStringLiteral("confirm_discount")),
+                                          FLines.FieldByName(QStringLiteral("DISCOUNT"))));
     FLines.FieldByName(QStringLiteral("Code")).SetAsString(MoneyText(error));
     FLines.Post();
 }
@@ -124,11 +131,17 @@ bool TPDAReturnAckCalculator::Enter(TAckColumn AColumn, const QString& AText) {
         const std::optional<int> n = ReadWholeNumber(AText);
         field.SetAsInteger(n ? ReturnQuantity(*n) : 0);
     } else {
+        // A blank confirmed discount confirms the return discount; a blank return discount is full price.
         const std::optional<double> d = ReadDecimal(AText);
+        const double value =
+            d ? *d
+              : ConfirmedDiscount(QString(), AColumn == TAckColumn::ConfirmDiscount
+                                                 ? FLines.FieldByName(QStringLiteral("DISCOUNT")).AsString()
+                                                 : QString());
         if (IsTextType(field.DataType()))
-            field.SetAsString(NumberText(d.value_or(1.0)));
+            field.SetAsString(NumberText(value));
         else
-            field.SetAsFloat(d.value_or(1.0));
+            field.SetAsFloat(value);
     }
     FLines.Post();
     // The returned total comes from the return columns, so it follows their entries.
@@ -140,11 +153,11 @@ bool TPDAReturnAckCalculator::Enter(TAckColumn AColumn, const QString& AText) {
 
 bool TPDAReturnAckCalculator::DiscountDiffers(int ARow) const {
     // Read by position, so that drawing a cell never moves the cursor.
-    const auto shown = [this, ARow](const char* AField) {
-        const QVariant value = FLines.ValueAt(ARow, FLines.FieldIndex(QLatin1String(AField)));
-        return RoundHalfAway(value.isNull() ? 1.0 : ReadNumber(value.toString()).value_or(1.0), 6);
+    const auto text = [this, ARow](const char* AField) {
+        return FLines.ValueAt(ARow, FLines.FieldIndex(QLatin1String(AField))).toString();
     };
-    return shown("confirm_discount") != shown("DISCOUNT");
+    return RoundHalfAway(ConfirmedDiscount(text("confirm_discount"), text("DISCOUNT")), 6) !=
+           RoundHalfAway(ConfirmedDiscount(text("DISCOUNT"), QString()), 6);
 }
 
 bool TPDAReturnAckCalculator::AmountDiffers(int ARow) const {

@@ -62,6 +62,16 @@ double MoneyNumber(const Field& AField) {
     return StoredNumber(AField, 0);
 }
 
+double ConfirmedDiscount(const QString& AConfirmed, const QString& AReturnDiscount) {
+    const QString confirmed = AConfirmed.trimmed();
+    return ReadNumber(confirmed.isEmpty() ? AReturnDiscount.trimmed() : confirmed).value_or(1.0);
+}
+
+double ConfirmedDiscount(const Field& AConfirmed, const Field& AReturnDiscount) {
+    return ConfirmedDiscount(AConfirmed.IsNull() ? QString() : AConfirmed.AsString(),
+                             AReturnDiscount.IsNull() ? QString() : AReturnDiscount.AsString());
+}
+
 QString PercentText(double AFraction) {
     return NumberText(RoundHalfAway(AFraction * 100, 4));
 }

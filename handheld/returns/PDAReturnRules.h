@@ -29,6 +29,11 @@ double StoredNumber(const Field& AField, double ADefault);
 double ShownDiscount(const Field& AField);
 /// A stored discount or price as money is computed from it: empty or unreadable counts as 0.
 double MoneyNumber(const Field& AField);
+/// The discount a return line was received at, read alike by the review, the acknowledgement and the
+/// creation of the sales return: a blank confirmed discount is the line's return discount, a blank or
+/// unreadable one of these full price.
+double ConfirmedDiscount(const QString& AConfirmed, const QString& AReturnDiscount);
+double ConfirmedDiscount(const Field& AConfirmed, const Field& AReturnDiscount);
 /// A stored fraction as a percentage text ("60" for 0.6).
 QString PercentText(double AFraction);
 

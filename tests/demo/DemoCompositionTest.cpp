@@ -177,6 +177,23 @@ TEST_F(DemoCompositionTest, TheFirstTickCreatesTheMatchedDocumentsOnceAndReports
         << platform->Server().unhandled().front().toStdString();
 }
 
+TEST_F(DemoCompositionTest, TheClientReturnBecomesASalesReturnOfNegativeQuantitiesAndMoney) {
+    LogInAsTheWindowWould();
+    SchedulerTick();
+    SchedulerTick();
+    const std::string xt = " from yw_px where receipts_class = 'XT' and memo like 'Tessaro数据%'";
+    const std::string lines = " from yw_px_item where px_id in (select px_id" + xt + ")";
+    ASSERT_EQ(Count("select count(*)" + xt), 1);
+    ASSERT_EQ(Count("select count(*)" + lines), 1);
+    EXPECT_EQ(Count("select count(*)" + lines + " and h_amount < 0 and listing_amount = -h_amount"), 1)
+        << "the line returns its quantity; the listing keeps its size";
+    EXPECT_EQ(Count("select count(*)" + xt + " and total_amount < 0 and total_money < 0 and real_money < 0"),
+              1);
+    // The platform's totals are the lines' money, so the header agrees with its lines in sign and size.
+    EXPECT_EQ(Scalar("select (total_money = (select sum(h_price * h_amount)" + lines + "))::text" + xt),
+              "true");
+}
+
 TEST_F(DemoCompositionTest, TheCatalogueIsDownloadedOnceAndItsUnknownBookReachesTheErp) {
     LogInAsTheWindowWould();
     controller->AutoLoadDownBook();

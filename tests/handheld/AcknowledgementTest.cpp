@@ -54,6 +54,8 @@ TEST_F(AcknowledgementTest, ErrorCountsAmountsAndTheResultOfTheExamples) {
         {-8, "0.6", "5", "-2", "-12.00", "43.00 元", false, true},
         {-12, "0.6", "0", "2", "12.00", "72.00 元", false, true},
         {-10, "0.5", "0", "0", "-10.00", "50.00 元", true, false},
+        // A blank confirmed discount is the return discount, as the sales return reads it.
+        {-10, "", "0", "0", "0.00", "60.00 元", false, false},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -90,7 +92,7 @@ TEST_F(AcknowledgementTest, EntriesStoreNegativeQuantitiesAndTheirDefaults) {
         {TAckColumn::ConfirmAmount, "1999870", "confirm_amount", "-1999870", "11999160.00"},
         {TAckColumn::ConfirmAmount, "", "confirm_amount", "0", "-60.00"},
         {TAckColumn::ConfirmAmount, "-10", "confirm_amount", "-10", "0.00"},
-        {TAckColumn::ConfirmDiscount, "", "confirm_discount", "1", "40.00"},
+        {TAckColumn::ConfirmDiscount, "", "confirm_discount", "0.6", "0.00"}, // the return discount
         {TAckColumn::ConfirmDiscount, "0.5", "confirm_discount", "0.5", "-10.00"},
     };
     for (const Case& c : cases) {

@@ -210,6 +210,24 @@ TEST_F(ReviewTest, CountRecordsAtTheLinesPriceAreOfferedAndOneCanBeTakenOver) {
     EXPECT_FALSE(form->CheckData()->Filtered());
 }
 
+TEST_F(ReviewTest, AStoredBlankConfirmedDiscountIsTheReturnDiscountInTheRemarkAndTheTotals) {
+    // A book without sales to the client has no wholesale discount to fill the blank with.
+    addReturn("R1");
+    addLine("R1", {.Item = "1",
+                   .Price = 10,
+                   .Returned = -2,
+                   .Discount = 0.5,
+                   .Received = -2,
+                   .Confirmed = QVariant(),
+                   .Book = "B0003"});
+    auto form = review("R1");
+    ASSERT_EQ(line("1", "confirm_discount"), "");
+    EXPECT_EQ(memoOf("1"), "") << "no discount error";
+    EXPECT_EQ(form->ReviewModel()->Totals().Sy, -10);
+    form->btnSaveClick();
+    EXPECT_EQ(header("R1", "TOTAL_SY"), "-10") << "the net total the sales return is given";
+}
+
 TEST_F(ReviewTest, TotalsLeaveDeletedLinesOutAndAReturnWithoutLinesSavesZero) {
     addReturn("R1");
     addLine("R1", {.Item = "1", .Price = 10, .Received = -2, .Confirmed = "0.5"});
