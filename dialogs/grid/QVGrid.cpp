@@ -1,12 +1,16 @@
 #include "grid/QVGrid.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tessaro {
 namespace {
+
+constexpr const char* kRefitHooked = "tessaroRefitHooked";
 
 /// The footer row: a white indicator cell and one summary cell under each visible column.
 class TFooterRow : public QWidget {
@@ -90,20 +94,74 @@ TQVGrid::TQVGrid(QWidget* AParent) : QWidget(AParent), FFormUI(std::make_unique<
 
 TQVGrid::~TQVGrid() = default;
 
+std::vector<int> TQVGrid::Floors(QTableView* AView) const {
+    const auto* model = static_cast<const TDatasetTableModel*>(AView->model());
+    const QFontMetrics header(AView->horizontalHeader()->font());
+    std::vector<int> floors;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const TGridColumn* column = c < static_cast<int>(model->Columns().size())
+                                        ? &model->Columns()[static_cast<std::size_t>(c)]
+                                        : nullptr;
+        int floor = header.horizontalAdvance(model->headerData(c, Qt::Horizontal).toString()) + 8;
+        // What the view measures over its rows, check boxes and placed buttons included; wrapped
+        // text grows its rows instead.
+        if (!column || !column->Wrap)
+            floor = std::max(floor, static_cast<const QAbstractItemView*>(AView)->sizeHintForColumn(c));
+        // A button column's width was chosen for its buttons, which are placed after the binding.
+        if (column && column->Kind == TColumnKind::Button)
+            floor = std::max(floor, column->Width);
+        floors.push_back(floor);
+    }
+    return floors;
+}
+
 void TQVGrid::PrepareView(QTableView* AView, TDatasetTableModel* AModel,
                           const std::vector<TGridColumn>& AColumns) {
     std::vector<int> widths;
     for (int c = 0; c < AModel->columnCount(); ++c)
         widths.push_back(c < static_cast<int>(AColumns.size()) ? AColumns[static_cast<std::size_t>(c)].Width
                                                                : 80);
+    const std::vector<int> floors = Floors(AView);
+    for (std::size_t c = 0; c < widths.size() && c < floors.size(); ++c)
+        widths[c] = std::max(widths[c], floors[c]);
+    TFormUI::SetColumnFloors(AView, floors);
     FFormUI->SetColumnWidths(AView, widths);
     FFormUI->IniGridUI(AView);
-    // A view bound before its first layout has only a default width to spread over.
+    // A view bound before its first layout has only a default width to spread over: it keeps the
+    // widths asked for until it shows.
     if (!AView->isVisible()) {
+        if (!AView->testAttribute(Qt::WA_Resized))
+            FFormUI->SetColumnWidths(AView, widths);
         FSpreadWhenShown.insert(AView);
         AView->installEventFilter(this);
     } else {
         FSpreadWhenShown.erase(AView);
+    }
+    if (!AView->property(kRefitHooked).toBool()) {
+        AView->setProperty(kRefitHooked, true);
+        QObject::connect(AModel, &QAbstractItemModel::modelReset, AView, [this, AView] { Refit(AView); });
+    }
+}
+
+void TQVGrid::Refit(QTableView* AView) {
+    if (FBinding)
+        return;
+    const std::vector<int> floors = Floors(AView);
+    TFormUI::SetColumnFloors(AView, floors);
+    bool widened = false;
+    std::vector<int> widths;
+    for (int c = 0; c < static_cast<int>(floors.size()); ++c) {
+        widths.push_back(std::max(AView->columnWidth(c), floors[static_cast<std::size_t>(c)]));
+        widened = widened || widths.back() != AView->columnWidth(c);
+    }
+    if (!widened)
+        return;
+    FFormUI->SetColumnWidths(AView, widths);
+    if (AView->isVisible()) {
+        FFormUI->SetGridSize(AView);
+    } else {
+        FSpreadWhenShown.insert(AView);
+        AView->installEventFilter(this);
     }
 }
 
@@ -120,8 +178,10 @@ bool TQVGrid::eventFilter(QObject* AWatched, QEvent* AEvent) {
 }
 
 void TQVGrid::SetDataset(Dataset* ADataset, std::vector<TGridColumn> AColumns) {
+    FBinding = true;
     FModel->SetDataset(ADataset);
     FModel->SetColumns(AColumns);
+    FBinding = false;
     PrepareView(FView, FModel, AColumns);
 }
 
@@ -159,8 +219,10 @@ void TQVGrid::SetDetail(Dataset* ADetail, std::vector<TGridColumn> AColumns, con
             FView->selectionModel(), &QItemSelectionModel::currentRowChanged, FDetailView,
             [this](const QModelIndex& current) { ShowDetailOf(current.isValid() ? current.row() : -1); });
     }
+    FBinding = true;
     FDetailModel->SetDataset(ADetail);
     FDetailModel->SetColumns(AColumns);
+    FBinding = false;
     PrepareView(FDetailView, FDetailModel, AColumns);
     ShowDetailOf(FView->currentIndex().isValid() ? FView->currentIndex().row() : -1);
 }

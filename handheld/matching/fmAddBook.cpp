@@ -177,12 +177,13 @@ QString TfrmAddBook::CodeText(int ACode) {
 
 std::vector<TGridColumn> TfrmAddBook::GridColumns() const {
     std::vector<TGridColumn> columns = TfrmCustomerAddBookForm::GridColumns();
-    columns.push_back({QStringLiteral("BOOK_NAME"), QStringLiteral("对应本地图书"), 160});
-    columns.push_back({QStringLiteral("book_type_name"), QStringLiteral("图书类别"), 90});
+    columns.push_back(TGridColumn::Text(QStringLiteral("BOOK_NAME"), QStringLiteral("对应本地图书"), 160));
+    columns.push_back(TGridColumn::Text(QStringLiteral("book_type_name"), QStringLiteral("图书类别"), 90));
     if (UserEnvir.ERPTypeCode.trimmed() != QStringLiteral("1"))
-        columns.push_back({QStringLiteral("sell_type_name"), QStringLiteral("营业类别"), 90});
-    columns.push_back({QStringLiteral("IsProblem"), QStringLiteral("建议"), 300});
-    columns.push_back({kOperateField, QStringLiteral("操作"), 90});
+        columns.push_back(
+            TGridColumn::Text(QStringLiteral("sell_type_name"), QStringLiteral("营业类别"), 90));
+    columns.push_back(TGridColumn::Text(QStringLiteral("IsProblem"), QStringLiteral("建议"), 300));
+    columns.push_back(TGridColumn::Link(kOperateField, QStringLiteral("操作"), 90));
     return columns;
 }
 
