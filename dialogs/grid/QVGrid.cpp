@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -11,6 +13,8 @@ namespace tessaro {
 namespace {
 
 constexpr const char* kRefitHooked = "tessaroRefitHooked";
+/// The rows whose values a column is fitted to, as the view's own content sizing does.
+constexpr int kMeasuredRows = 1000;
 
 /// The footer row: a white indicator cell and one summary cell under each visible column.
 class TFooterRow : public QWidget {
@@ -51,6 +55,32 @@ private:
     QTableView* FView;
     const std::map<QString, QString>& FTexts;
 };
+
+/// The few lines of a column that are likely the widest: measuring a text is dear, counting its
+/// characters (wide ones twice) is not.
+QStringList WidestTexts(const TDatasetTableModel& AModel, int AColumn, int ARows) {
+    constexpr std::size_t kKept = 6;
+    std::vector<std::pair<int, QString>> widest;
+    for (int r = 0; r < ARows; ++r) {
+        const QString text = AModel.data(AModel.index(r, AColumn)).toString();
+        for (const QStringView line : QStringView(text).split(u'\n')) {
+            int estimate = 0;
+            for (const QChar c : line)
+                estimate += c.unicode() >= 0x1100 ? 2 : 1;
+            if (widest.size() == kKept && estimate <= widest.back().first)
+                continue;
+            if (widest.size() == kKept)
+                widest.pop_back();
+            const auto at = std::find_if(widest.begin(), widest.end(),
+                                         [estimate](const auto& AEntry) { return AEntry.first < estimate; });
+            widest.insert(at, {estimate, line.toString()});
+        }
+    }
+    QStringList lines;
+    for (const auto& entry : widest)
+        lines << entry.second;
+    return lines;
+}
 
 } // namespace
 
@@ -97,19 +127,34 @@ TQVGrid::~TQVGrid() = default;
 std::vector<int> TQVGrid::Floors(QTableView* AView) const {
     const auto* model = static_cast<const TDatasetTableModel*>(AView->model());
     const QFontMetrics header(AView->horizontalHeader()->font());
+    const QFontMetrics cells(AView->font());
+    // The margins an item view leaves beside a cell's text.
+    const int margin =
+        2 * (AView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, AView) + 1) + 2;
+    const int rows = std::min(model->rowCount(), kMeasuredRows);
     std::vector<int> floors;
     for (int c = 0; c < model->columnCount(); ++c) {
         const TGridColumn* column = c < static_cast<int>(model->Columns().size())
                                         ? &model->Columns()[static_cast<std::size_t>(c)]
                                         : nullptr;
         int floor = header.horizontalAdvance(model->headerData(c, Qt::Horizontal).toString()) + 8;
-        // What the view measures over its rows, check boxes and placed buttons included; wrapped
-        // text grows its rows instead.
-        if (!column || !column->Wrap)
-            floor = std::max(floor, static_cast<const QAbstractItemView*>(AView)->sizeHintForColumn(c));
-        // A button column's width was chosen for its buttons, which are placed after the binding.
-        if (column && column->Kind == TColumnKind::Button)
+        const TColumnKind kind = column ? column->Kind : TColumnKind::Text;
+        if (kind == TColumnKind::Button || kind == TColumnKind::Picture) {
+            // Buttons and pictures are placed or drawn after the binding: the width asked for is theirs.
             floor = std::max(floor, column->Width);
+        } else if (column && column->IsCheckBox()) {
+            floor = std::max(floor, AView->itemDelegateForIndex(model->index(0, c))
+                                        ->sizeHint(QStyleOptionViewItem(), model->index(0, c))
+                                        .width());
+        } else if (column && column->Wrap) {
+            // Wrapped text grows its rows instead.
+        } else if (AView->itemDelegateForColumn(c)) {
+            // A form's delegate decides what the cells show, pictures included.
+            floor = std::max(floor, static_cast<const QAbstractItemView*>(AView)->sizeHintForColumn(c));
+        } else {
+            for (const QString& line : WidestTexts(*model, c, rows))
+                floor = std::max(floor, cells.horizontalAdvance(line) + margin);
+        }
         floors.push_back(floor);
     }
     return floors;
