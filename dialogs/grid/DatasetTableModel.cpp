@@ -250,7 +250,10 @@ QVariant TDatasetTableModel::data(const QModelIndex& AIndex, int ARole) const {
         if (field < 0 || isBoolean)
             return {};
         const QVariant value = FDataset->ValueAt(AIndex.row(), field);
-        if (ARole == Qt::DisplayRole)
+        const TColumnKind kind = FShown[column].Kind;
+        // Text, numbers, links and buttons show their value as it is.
+        if (ARole == Qt::DisplayRole && kind != TColumnKind::Text && kind != TColumnKind::Number &&
+            kind != TColumnKind::Link && kind != TColumnKind::Button)
             return FShown[column].Display(value);
         // A date column edits in a date editor.
         if (FShown[column].Kind == TColumnKind::Date && !FShown[column].ReadOnly) {
