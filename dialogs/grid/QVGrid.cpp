@@ -6,8 +6,10 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <typeinfo>
 
 namespace tessaro {
 namespace {
@@ -148,8 +150,9 @@ std::vector<int> TQVGrid::Floors(QTableView* AView) const {
                                         .width());
         } else if (column && column->Wrap) {
             // Wrapped text grows its rows instead.
-        } else if (AView->itemDelegateForColumn(c)) {
-            // A form's delegate decides what the cells show, pictures included.
+        } else if (AView->itemDelegateForColumn(c) ||
+                   typeid(*AView->itemDelegate()) != typeid(QStyledItemDelegate)) {
+            // A form's delegate, of the column or of the whole view, decides what the cells show.
             floor = std::max(floor, static_cast<const QAbstractItemView*>(AView)->sizeHintForColumn(c));
         } else {
             for (const QString& line : WidestTexts(*model, c, rows))

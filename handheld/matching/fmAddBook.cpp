@@ -100,6 +100,18 @@ public:
         APainter->restore();
     }
 
+    QSize sizeHint(const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override {
+        QSize size = QStyledItemDelegate::sizeHint(AOption, AIndex);
+        const QFontMetrics& metrics = AOption.fontMetrics;
+        if (AIndex.column() == FCodeColumn)
+            size.setWidth(
+                8 + 18 + metrics.horizontalAdvance(TfrmAddBook::CodeText(AIndex.data(Qt::EditRole).toInt())) +
+                4);
+        else if (AIndex.column() == FOperateColumn)
+            size.setWidth(8 + 2 * (metrics.horizontalAdvance(QStringLiteral("新增")) + 12));
+        return size;
+    }
+
 private:
     const int FCodeColumn;
     const int FOperateColumn;

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -267,6 +268,31 @@ TEST(GridSizeTest, RowsLoadedAfterTheBindingWidenTheColumnsTheyNoLongerFit) {
               QFontMetrics(grid.View()->font()).horizontalAdvance("9787530212345"));
 }
 
+TEST(GridSizeTest, AViewDelegateSetAfterTheBindingWidensTheColumnsItDrawsWider) {
+    // A form's delegate for the whole view draws a long text for a short code.
+    class TLongText : public QStyledItemDelegate {
+    public:
+        using QStyledItemDelegate::QStyledItemDelegate;
+        QSize sizeHint(const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override {
+            QSize size = QStyledItemDelegate::sizeHint(AOption, AIndex);
+            if (AIndex.column() == 0)
+                size.setWidth(320);
+            return size;
+        }
+    };
+    Dataset data(std::vector<FieldDef>{{"Code", FieldType::Integer}, {"BOOK_NAME", FieldType::String}});
+    TQVGrid grid;
+    grid.View()->resize(300, 200);
+    grid.SetDataset(&data, {TGridColumn::Text(QStringLiteral("Code"), QStringLiteral("建议"), 60),
+                            TGridColumn::Text(QStringLiteral("BOOK_NAME"), QStringLiteral("书名"), 100)});
+    grid.View()->setItemDelegate(new TLongText(grid.View()));
+    data.DisableControls();
+    data.AppendRecord({1, "书"});
+    data.EnableControls();
+    EXPECT_GE(grid.View()->columnWidth(0), 320);
+    EXPECT_LT(grid.View()->columnWidth(1), 320);
+}
+
 TEST(GridLookTest, IndicatorCellsAlternateAndTheFooterIndicatorIsBlank) {
     auto data = books(6);
     TQVGrid grid;
@@ -297,7 +323,9 @@ TEST(GridLookTest, TheCurrentCellDrawsNoFocusFrame) {
     auto data = books(3);
     TQVGrid grid;
     grid.resize(560, 200);
-    grid.SetDataset(data.get(), {{"IsSelect", "选择", 60, {}, false}, {"BOOK_NAME", "书名", 100}});
+    grid.SetDataset(data.get(),
+                    {TGridColumn::Select(QStringLiteral("IsSelect"), QStringLiteral("选择")),
+                     TGridColumn::Text(QStringLiteral("BOOK_NAME"), QStringLiteral("书名"), 100)});
     grid.show();
     grid.activateWindow();
     grid.View()->setFocus();
@@ -323,7 +351,8 @@ TEST(GridDetailTest, TheDetailShowsTheRowsOfTheCurrentMasterRow) {
     lines.AppendRecord({2, "c"});
     TQVGrid grid;
     grid.SetDataset(master.get(), bookColumns());
-    grid.SetDetail(&lines, {TGridColumn::Text(QStringLiteral("LINE"), QStringLiteral("行"))}, "BOOK_ID", "BOOK_ID");
+    grid.SetDetail(&lines, {TGridColumn::Text(QStringLiteral("LINE"), QStringLiteral("行"))}, "BOOK_ID",
+                   "BOOK_ID");
     grid.View()->setCurrentIndex(grid.Model().index(1, 0));
     EXPECT_EQ(grid.DetailView()->model()->rowCount(), 2);
     grid.View()->setCurrentIndex(grid.Model().index(2, 0));
