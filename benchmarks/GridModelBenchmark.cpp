@@ -32,7 +32,7 @@ std::unique_ptr<Dataset> makeRows() {
 std::vector<TGridColumn> columns() {
     std::vector<TGridColumn> result;
     for (int c = 0; c < 10; ++c)
-        result.push_back({QStringLiteral("F%1").arg(c), QStringLiteral("列%1").arg(c), 90});
+        result.push_back(TGridColumn::Text(QStringLiteral("F%1").arg(c), QStringLiteral("列%1").arg(c), 90));
     return result;
 }
 

@@ -270,6 +270,50 @@ QImage pictureFor(TImgType type) {
     return button(caption, focused);
 }
 
+// --- Pictures drawn inside grid cells -------------------------------------------------------------
+
+// A small button that sits at the end of a grid cell.
+QImage cellButton(const QString& caption, const QColor& colour) {
+    const int width = 12 * static_cast<int>(caption.size()) + 10;
+    QImage image(width, 18, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient fill(0, 0, 0, 18);
+    fill.setColorAt(0, colour.lighter(125));
+    fill.setColorAt(1, colour);
+    p.setBrush(fill);
+    p.setPen(colour.darker(125));
+    p.drawRoundedRect(QRectF(0.5, 0.5, width - 1, 17), 3, 3);
+    p.setPen(Qt::white);
+    p.setFont(captionFont(12));
+    p.drawText(QRect(0, 0, width, 18), Qt::AlignCenter, caption);
+    return image;
+}
+
+// The matching mark of a document whose partner or books still want matching: two linked rings.
+QImage matchMark() {
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(230, 120, 20), 2));
+    p.drawEllipse(QRectF(1.5, 4.5, 8, 8));
+    p.setPen(QPen(DarkBlue, 2));
+    p.drawEllipse(QRectF(6.5, 3.5, 8, 8));
+    return image;
+}
+
+bool saveGridCellPictures(const QString& ARoot) {
+    bool ok = save(cellButton(QStringLiteral("匹配"), DarkBlue), ARoot + "/Grid/MatchButton.png");
+    ok = save(cellButton(QStringLiteral("取消匹配"), QColor(150, 150, 150)),
+              ARoot + "/Grid/CancelMatch.png") &&
+         ok;
+    ok = save(matchMark(), ARoot + "/Grid/Match.png") && ok;
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -316,5 +360,6 @@ int main(int argc, char** argv) {
     ok = save(button(QStringLiteral("作为新书上传"), true), root + "/Match/AddToRemote_Enter.png") && ok;
     ok = save(pressed(button(QStringLiteral("作为新书上传"), true)), root + "/Match/AddToRemote_Down.png") &&
          ok;
+    ok = saveGridCellPictures(root) && ok;
     return ok ? 0 : 1;
 }

@@ -65,8 +65,9 @@ void TfrmB2CSelectBookType::SetTypes(Dataset* ATypes, THandle ATarget, bool ABat
     const int rows = FTypes ? FTypes->RecordCount() : 0;
     if (FTypes && rows > 0)
         FTypes->Sort(QStringLiteral("ExpireTime DESC"));
-    std::vector<TGridColumn> columns{{"NetClient", QStringLiteral("图书类别"), 160},
-                                     {"ExpireTime", QString(), 0}};
+    std::vector<TGridColumn> columns{
+        TGridColumn::Text(QStringLiteral("NetClient"), QStringLiteral("图书类别"), 160),
+        TGridColumn::DateTime(QStringLiteral("ExpireTime"), QString(), 0)};
     cxgrdType->SetDataset(FTypes, columns);
     QTableView* view = cxgrdType->View();
     view->horizontalHeader()->hide();

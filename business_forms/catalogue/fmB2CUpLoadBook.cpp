@@ -172,17 +172,17 @@ QString TfrmB2CUpLoadBook::StateText(bool ALinked) const {
 }
 
 void TfrmB2CUpLoadBook::BindGrid() {
-    BindColumns({{"IsSelect", QString(), 30},
-                 {"H_Name", QStringLiteral("图书名称"), 220},
-                 {"H_ISBN", QStringLiteral("ISBN"), 120},
-                 {"h_output_price", QStringLiteral("定价"), 70},
-                 {"pub_Name", QStringLiteral("出版社"), 140},
-                 {"h_writer", QStringLiteral("作者"), 90},
-                 {"h_publish_date", QStringLiteral("出版日期"), 90},
-                 {"h_input_date", QStringLiteral("建档日期"), 90},
-                 {"type_name", QStringLiteral("商城类别"), 120},
-                 {"h_amount", QStringLiteral("库存"), 60},
-                 {"UpStateText", QStringLiteral("同步状态"), 70}});
+    BindColumns({TGridColumn::Select(QStringLiteral("IsSelect")),
+                 TGridColumn::Text(QStringLiteral("H_Name"), QStringLiteral("图书名称"), 220),
+                 TGridColumn::Text(QStringLiteral("H_ISBN"), QStringLiteral("ISBN"), 120),
+                 TGridColumn::Money(QStringLiteral("h_output_price"), QStringLiteral("定价"), 70),
+                 TGridColumn::Text(QStringLiteral("pub_Name"), QStringLiteral("出版社"), 140),
+                 TGridColumn::Text(QStringLiteral("h_writer"), QStringLiteral("作者"), 90),
+                 TGridColumn::Date(QStringLiteral("h_publish_date"), QStringLiteral("出版日期")),
+                 TGridColumn::Date(QStringLiteral("h_input_date"), QStringLiteral("建档日期")),
+                 TGridColumn::Text(QStringLiteral("type_name"), QStringLiteral("商城类别"), 120),
+                 TGridColumn::Number(QStringLiteral("h_amount"), QStringLiteral("库存")),
+                 TGridColumn::Text(QStringLiteral("UpStateText"), QStringLiteral("同步状态"), 70)});
     QTableView* view = cxgrdBook->View();
     const auto column = [&](const char* AField) {
         return cxgrdBook->Model().ColumnOfField(QString::fromLatin1(AField));

@@ -147,12 +147,14 @@ void TfrmBookConflictHandler::ShowRow() {
     candidates->First();
     cxgrdRemote->SetDataset(nullptr);
     FCandidates = std::move(candidates);
-    std::vector<TGridColumn> columns{
-        {"BookName", QStringLiteral("网上图书"), 220},   {"ISBN", QStringLiteral("ISBN"), 120},
-        {"Price", QStringLiteral("定价"), 70},           {"PublishComName", QStringLiteral("出版社"), 140},
-        {"PublishDate", QStringLiteral("出版日期"), 90}, {kOperate, QStringLiteral("操作"), 60}};
-    columns[4].DateOnly = true;
-    cxgrdRemote->SetDataset(FCandidates.get(), columns);
+    cxgrdRemote->SetDataset(
+        FCandidates.get(),
+        {TGridColumn::Text(QStringLiteral("BookName"), QStringLiteral("网上图书"), 220),
+         TGridColumn::Text(QStringLiteral("ISBN"), QStringLiteral("ISBN"), 120),
+         TGridColumn::Money(QStringLiteral("Price"), QStringLiteral("定价"), 70),
+         TGridColumn::Text(QStringLiteral("PublishComName"), QStringLiteral("出版社"), 140),
+         TGridColumn::Date(QStringLiteral("PublishDate"), QStringLiteral("出版日期")),
+         TGridColumn::Link(kOperate, QStringLiteral("操作"), 60)});
     const Dataset& row = *FConflicts;
     const auto text = [&row](const char* AField) {
         return row.FieldByName(QString::fromLatin1(AField)).AsString();

@@ -54,17 +54,13 @@ TfrmBookImport::TfrmBookImport(QWidget* AOwner, const QVariant& AParam) : TfrmSe
     btnDownload->setObjectName(QStringLiteral("btnDownload"));
     CommandRow->addWidget(btnDownload);
     CommandRow->addStretch(1);
-    GridColumns = {{"IsLoadDown", QString(), 30},
-                   {"BOOK_NAME", QStringLiteral("图书名称"), 260},
-                   {"ISBN", QStringLiteral("ISBN"), 120},
-                   {"PRICE", QStringLiteral("定价"), 70},
-                   {"PUBLISH_COMPANY", QStringLiteral("出版社"), 160},
-                   {"PUBLISH_DATE", QStringLiteral("出版日期"), 90},
-                   {kOperate, QStringLiteral("操作"), 60, Qt::AlignCenter}};
-    GridColumns[0].CheckBox = true;
-    GridColumns[0].ReadOnly = false;
-    GridColumns[3].Currency = true;
-    GridColumns[5].DateOnly = true;
+    GridColumns = {TGridColumn::Select(QStringLiteral("IsLoadDown")),
+                   TGridColumn::Text(QStringLiteral("BOOK_NAME"), QStringLiteral("图书名称"), 260),
+                   TGridColumn::Text(QStringLiteral("ISBN"), QStringLiteral("ISBN"), 120),
+                   TGridColumn::Money(QStringLiteral("PRICE"), QStringLiteral("定价"), 70),
+                   TGridColumn::Text(QStringLiteral("PUBLISH_COMPANY"), QStringLiteral("出版社"), 160),
+                   TGridColumn::Date(QStringLiteral("PUBLISH_DATE"), QStringLiteral("出版日期")),
+                   TGridColumn::Link(kOperate, QStringLiteral("操作"), 60).Centred()};
 
     connect(btnDownload, &QPushButton::clicked, this,
             [this] { RunGuarded(QStringLiteral("btnDownloadClick"), [this] { btnDownloadClick(); }); });

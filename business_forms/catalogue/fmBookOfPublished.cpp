@@ -79,18 +79,17 @@ void TfrmBookOfPublished::FormDestroy() {
 }
 
 std::vector<TGridColumn> TfrmBookOfPublished::Columns() const {
-    std::vector<TGridColumn> columns{
-        {"IsLoadDown", "", 30, Qt::AlignCenter, false, false, false, true},
-        {"VERSION", "图片", 70},
-        {"BOOK_NAME", "图书名称", 240},
-        {"ISBN", "ISBN", 110},
-        {"PRICE", "定价", 70, Qt::AlignRight | Qt::AlignVCenter, true, true},
-        {"PUBLISH_COMPANY", "出版社", 150},
-        {"STOCK", "库存", 60},
-        {"PACKAGESIZE", "包册数", 60},
-        {"RESUME", "操作", 60, Qt::AlignCenter},
+    return {
+        TGridColumn::Select(QStringLiteral("IsLoadDown")),
+        TGridColumn::Text(QStringLiteral("VERSION"), QStringLiteral("图片"), 70),
+        TGridColumn::Text(QStringLiteral("BOOK_NAME"), QStringLiteral("图书名称"), 240),
+        TGridColumn::Text(QStringLiteral("ISBN"), QStringLiteral("ISBN"), 110),
+        TGridColumn::Money(QStringLiteral("PRICE"), QStringLiteral("定价"), 70),
+        TGridColumn::Text(QStringLiteral("PUBLISH_COMPANY"), QStringLiteral("出版社"), 150),
+        TGridColumn::Number(QStringLiteral("STOCK"), QStringLiteral("库存")),
+        TGridColumn::Number(QStringLiteral("PACKAGESIZE"), QStringLiteral("包册数")),
+        TGridColumn::Link(QStringLiteral("RESUME"), QStringLiteral("操作"), 60).Centred(),
     };
-    return columns;
 }
 
 QList<QPushButton*> TfrmBookOfPublished::CommandButtons() const {

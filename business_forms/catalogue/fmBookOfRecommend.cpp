@@ -160,8 +160,7 @@ void TfrmBookOfRecommend::TypeLabelClick(QLabel* ALabel) {
 
 std::vector<TGridColumn> TfrmBookOfRecommend::Columns() const {
     std::vector<TGridColumn> columns = LeadingColumns();
-    columns.push_back(
-        {"PUBLISH_DATE", "创建日期", 100, Qt::AlignLeft | Qt::AlignVCenter, true, false, false, false, true});
+    columns.push_back(TGridColumn::Date(QStringLiteral("PUBLISH_DATE"), QStringLiteral("创建日期"), 100));
     return columns;
 }
 

@@ -57,8 +57,8 @@ void TfrmBookType::FormShow() {
     if (!FTypes)
         return;
     const TBookType& t = *BookBussiness->BookTypeFields;
-    cxgrdBookType->SetDataset(FTypes.get(),
-                              {{t[1], QStringLiteral("编号"), 120}, {t[2], QStringLiteral("类别名称"), 300}});
+    cxgrdBookType->SetDataset(FTypes.get(), {TGridColumn::Text(t[1], QStringLiteral("编号"), 120),
+                                             TGridColumn::Text(t[2], QStringLiteral("类别名称"), 300)});
 }
 
 void TfrmBookType::FormDestroy() {

@@ -52,7 +52,7 @@ void TfrmBookUnderShelf::FormDestroy() {
 
 std::vector<TGridColumn> TfrmBookUnderShelf::Columns() const {
     std::vector<TGridColumn> columns = LeadingColumns();
-    columns.push_back({"PACKAGESIZE", "包册数", 70});
+    columns.push_back(TGridColumn::Number(QStringLiteral("PACKAGESIZE"), QStringLiteral("包册数"), 70));
     return columns;
 }
 

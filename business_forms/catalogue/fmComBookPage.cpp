@@ -168,11 +168,11 @@ QLineEdit* TfrmComBookPage::AddCondition(const QString& ACaption, const QString&
 
 std::vector<TGridColumn> TfrmComBookPage::LeadingColumns() {
     return {
-        {"IsLoadDown", "", 30, Qt::AlignCenter, false, false, false, true},
-        {"BOOK_NAME", "图书名称", 260},
-        {"ISBN", "ISBN", 120},
-        {"PRICE", "定价", 80, Qt::AlignRight | Qt::AlignVCenter, true, true},
-        {"PUBLISH_COMPANY", "出版社", 180},
+        TGridColumn::Select(QStringLiteral("IsLoadDown")),
+        TGridColumn::Text(QStringLiteral("BOOK_NAME"), QStringLiteral("图书名称"), 260),
+        TGridColumn::Text(QStringLiteral("ISBN"), QStringLiteral("ISBN"), 120),
+        TGridColumn::Money(QStringLiteral("PRICE"), QStringLiteral("定价")),
+        TGridColumn::Text(QStringLiteral("PUBLISH_COMPANY"), QStringLiteral("出版社"), 180),
     };
 }
 

@@ -99,7 +99,7 @@ TfrmEditBookDetail::TfrmEditBookDetail(QWidget* AOwner)
     add(QStringLiteral("译者"), edtTranslator);
     edtPublisher = NewEdit(this, QStringLiteral("edtPublisher"), 50);
     add(QStringLiteral("出版社"), edtPublisher);
-    edtPublishDate = NewEdit(this, QStringLiteral("edtPublishDate"), 8, QStringLiteral("[0-9]*"));
+    edtPublishDate = NewEdit(this, QStringLiteral("edtPublishDate"), 10, QStringLiteral("[0-9-]*"));
     lblSharedMsg = NewMessage(this, QStringLiteral("lblSharedMsg"));
     add(QStringLiteral("出版时间"), edtPublishDate, lblSharedMsg);
     cbbEdition = NewCombo(this, QStringLiteral("cbbEdition"));
@@ -258,7 +258,7 @@ void TfrmEditBookDetail::ShowData() {
     edtPublisher->setText(text("PUBLISH_COMPANY"));
     const Field& published = FBook->FieldByName(QStringLiteral("PUBLISH_DATE"));
     if (!published.IsNull() && !published.AsString().trimmed().isEmpty())
-        edtPublishDate->setText(published.AsDateTime().date().toString(QStringLiteral("yyyyMMdd")));
+        edtPublishDate->setText(published.AsDateTime().date().toString(QStringLiteral("yyyy-MM-dd")));
     if (!text("CODE_EDITION").trimmed().isEmpty())
         cbbEdition->setEditText(text("CODE_EDITION"));
     const int format = cbbFormat->findText(text("CODE_FORMAT"));

@@ -70,13 +70,12 @@ void TfrmImportSimilarbook::FormShow() {
     lblBookName->setText(BookName);
     lblSummary->setText(Summary);
     const TUpBook& f = *BookBussiness->UpBookFields;
-    std::vector<TGridColumn> columns{
-        {f[10], QStringLiteral("图书名称"), 220}, {f[8], QStringLiteral("ISBN"), 120},
-        {f[13], QStringLiteral("定价"), 80},      {f[16], QStringLiteral("出版社"), 140},
-        {f[14], QStringLiteral("出版日期"), 90},  {f[1], QStringLiteral("id"), 60}};
-    columns[2].Currency = true;
-    columns[4].DateOnly = true;
-    cxgrdSimilar->SetDataset(SimilarData, columns);
+    cxgrdSimilar->SetDataset(SimilarData, {TGridColumn::Text(f[10], QStringLiteral("图书名称"), 220),
+                                           TGridColumn::Text(f[8], QStringLiteral("ISBN"), 120),
+                                           TGridColumn::Money(f[13], QStringLiteral("定价")),
+                                           TGridColumn::Text(f[16], QStringLiteral("出版社"), 140),
+                                           TGridColumn::Date(f[14], QStringLiteral("出版日期")),
+                                           TGridColumn::Text(f[1], QStringLiteral("id"), 60)});
     if (SimilarData)
         cxgrdSimilar->View()->setColumnHidden(cxgrdSimilar->Model().ColumnOfField(f[1]), true);
 }

@@ -216,7 +216,7 @@ void TfrmNoMatchBook::FormShow() {
         }
         cbbBookType->setCurrentIndex(-1);
     }
-    edtPublishTo->setText(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+    edtPublishTo->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 void TfrmNoMatchBook::FormDestroy() {
@@ -313,31 +313,23 @@ void TfrmNoMatchBook::LoadPage(int APage) {
 }
 
 void TfrmNoMatchBook::BindColumns(std::vector<TGridColumn> AColumns) {
-    for (TGridColumn& column : AColumns) {
-        const QString field = column.FieldName.toLower();
-        column.CheckBox = field == QStringLiteral("isselect");
-        column.ReadOnly = !column.CheckBox;
-        column.Currency = field == QStringLiteral("h_output_price");
-        column.DateOnly =
-            field == QStringLiteral("h_publish_date") || field == QStringLiteral("h_input_date");
-    }
     cxgrdBook->SetDataset(FBooks.get(), std::move(AColumns));
     cxgrdBook->View()->setColumnHidden(cxgrdBook->Model().ColumnOfField(QStringLiteral("h_writer")), true);
 }
 
 void TfrmNoMatchBook::BindGrid() {
-    BindColumns({{"IsSelect", QString(), 30},
-                 {"H_Name", QStringLiteral("图书名称"), 220},
-                 {"H_ISBN", QStringLiteral("ISBN"), 120},
-                 {"h_output_price", QStringLiteral("定价"), 70},
-                 {"pub_Name", QStringLiteral("出版社"), 140},
-                 {"h_writer", QStringLiteral("作者"), 90},
-                 {"h_publish_date", QStringLiteral("出版日期"), 90},
-                 {"h_input_date", QStringLiteral("建档日期"), 90},
-                 {"type_name", QStringLiteral("类别"), 80},
-                 {"h_amount", QStringLiteral("总库存"), 60},
-                 {"TempNum", QStringLiteral("本库位库存"), 70},
-                 {kStateText, QStringLiteral("发布状态"), 70}});
+    BindColumns({TGridColumn::Select(QStringLiteral("IsSelect")),
+                 TGridColumn::Text(QStringLiteral("H_Name"), QStringLiteral("图书名称"), 220),
+                 TGridColumn::Text(QStringLiteral("H_ISBN"), QStringLiteral("ISBN"), 120),
+                 TGridColumn::Money(QStringLiteral("h_output_price"), QStringLiteral("定价"), 70),
+                 TGridColumn::Text(QStringLiteral("pub_Name"), QStringLiteral("出版社"), 140),
+                 TGridColumn::Text(QStringLiteral("h_writer"), QStringLiteral("作者"), 90),
+                 TGridColumn::Date(QStringLiteral("h_publish_date"), QStringLiteral("出版日期")),
+                 TGridColumn::Date(QStringLiteral("h_input_date"), QStringLiteral("建档日期")),
+                 TGridColumn::Text(QStringLiteral("type_name"), QStringLiteral("类别")),
+                 TGridColumn::Number(QStringLiteral("h_amount"), QStringLiteral("总库存")),
+                 TGridColumn::Number(QStringLiteral("TempNum"), QStringLiteral("本库位库存"), 70),
+                 TGridColumn::Text(kStateText, QStringLiteral("发布状态"), 70)});
     QTableView* view = cxgrdBook->View();
     view->setColumnHidden(cxgrdBook->Model().ColumnOfField(QStringLiteral("type_name")), true);
     view->setColumnHidden(cxgrdBook->Model().ColumnOfField(QStringLiteral("TempNum")),

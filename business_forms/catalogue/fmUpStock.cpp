@@ -121,14 +121,14 @@ void TfrmUpStock::Load() {
     FRows = std::move(list.Rows);
     FMark = list.Mark;
     const TUpStock& f = *StockBussiness->UpStockFields;
-    std::vector<TGridColumn> columns{{f[3], QStringLiteral("ISBN"), 130},
-                                     {f[4], QStringLiteral("ISBN扩展码"), 90},
-                                     {f[7], QStringLiteral("图书名称"), 300},
-                                     {f[8], QStringLiteral("库存量"), 80, Qt::AlignRight | Qt::AlignVCenter}};
+    std::vector<TGridColumn> columns{TGridColumn::Text(f[3], QStringLiteral("ISBN"), 130),
+                                     TGridColumn::Text(f[4], QStringLiteral("ISBN扩展码"), 90),
+                                     TGridColumn::Text(f[7], QStringLiteral("图书名称"), 300),
+                                     TGridColumn::Number(f[8], QStringLiteral("库存量"), 80)};
     // The selection column is kept hidden when the list carries one.
     const bool selection = FStock->FindField(f[2]) != nullptr;
     if (selection)
-        columns.push_back({f[2], QString(), 30});
+        columns.push_back(TGridColumn::Select(f[2]));
     cxgrdStock->SetDataset(FStock.get(), columns);
     if (selection)
         cxgrdStock->View()->setColumnHidden(cxgrdStock->Model().ColumnOfField(f[2]), true);

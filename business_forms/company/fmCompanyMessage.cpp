@@ -37,8 +37,11 @@ QString Text(const Dataset& ARows, int ARow, const QString& AField) {
     return index < 0 ? QString() : ARows.ValueAt(ARow, index).toString();
 }
 
+// The boxes show dates as the other date boxes do; eight typed digits are read as well.
 QDate DigitsDate(const QLineEdit* ABox) {
-    return QDate::fromString(ABox->text().trimmed(), QStringLiteral("yyyyMMdd"));
+    const QString text = ABox->text().trimmed();
+    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    return date.isValid() ? date : QDate::fromString(text, QStringLiteral("yyyyMMdd"));
 }
 
 QPushButton* LinkButton(const QString& ACaption) {
@@ -78,7 +81,7 @@ TfrmCompanyMessage::TfrmCompanyMessage(QWidget* AOwner) : TfrmBaseForm(AOwner) {
     edtToDate = barRow.Edit("edtToDate", 84);
     for (QLineEdit* date : {edtFromDate, edtToDate}) {
         date->setValidator(
-            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,8}")), date));
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9-]{0,10}")), date));
         date->installEventFilter(this);
     }
     btnSearch = barRow.Button("btnSearch", QStringLiteral("查询"));
@@ -155,7 +158,7 @@ void TfrmCompanyMessage::FormShow() {
     SetListEnabled(false);
     for (QPushButton* b : {btnAll, btnUnread, btnReceived, btnSent})
         b->setEnabled(true);
-    edtToDate->setText(DateDigits(QDate::currentDate()));
+    edtToDate->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     FLookup->LoadPartners();
     FilterClick(TFilterButton::Unread);
     btnUnread->setFocus();
@@ -237,14 +240,14 @@ void TfrmCompanyMessage::BindGrid() {
     cxgrdMessage->SetDataset(
         FMessages.get(),
         {
-            {QStringLiteral("IsSelect"), QString(), 30, Qt::AlignCenter, false, false, false, true},
-            {QStringLiteral("DetailState"), QString(), 50},
-            {QStringLiteral("PublishDate"), QStringLiteral("时间"), 140},
-            {QStringLiteral("BOOK_NAME"), QStringLiteral("商业伙伴"), 180},
-            {QStringLiteral("MESSAGE"), QStringLiteral("消息"), 320},
-            {QStringLiteral("ITEM_STATUS"), QStringLiteral("状态"), 60},
-            {QStringLiteral("CancelMatch"), QStringLiteral("阅读"), 60},
-            {QStringLiteral("SelfMatch"), QStringLiteral("操作"), 60},
+            TGridColumn::Select(QStringLiteral("IsSelect")),
+            TGridColumn::Text(QStringLiteral("DetailState"), QString(), 50),
+            TGridColumn::DateTime(QStringLiteral("PublishDate"), QStringLiteral("时间"), 140),
+            TGridColumn::Text(QStringLiteral("BOOK_NAME"), QStringLiteral("商业伙伴"), 180),
+            TGridColumn::Text(QStringLiteral("MESSAGE"), QStringLiteral("消息"), 320),
+            TGridColumn::Text(QStringLiteral("ITEM_STATUS"), QStringLiteral("状态"), 60),
+            TGridColumn::Text(QStringLiteral("CancelMatch"), QStringLiteral("阅读"), 60),
+            TGridColumn::Text(QStringLiteral("SelfMatch"), QStringLiteral("操作"), 60),
         });
     FormUI().IniGridUI(cxgrdMessage->View());
     QTableView* view = cxgrdMessage->View();
@@ -262,7 +265,6 @@ void TfrmCompanyMessage::BindGrid() {
     // The link widgets carry these texts; the cells under them stay blank.
     textColumn("CancelMatch", [](const QString&) { return QString(); });
     textColumn("SelfMatch", [](const QString&) { return QString(); });
-    SetDateColumn(view, model.ColumnOfField(QStringLiteral("PublishDate")), false);
     const auto link = [this, view, &model](int ARow, const char* AField, const char* AName,
                                            void (TfrmCompanyMessage::*AClick)(int)) {
         const QString caption = Text(*FMessages, ARow, AField);

@@ -129,15 +129,15 @@ void TfrmLogOnLog::BindGrid() {
     if (!FLog)
         return;
     FLog->First();
-    cxgrdLog->SetDataset(FLog.get(), {
-                                         {QStringLiteral("IsSelect"), QString(), 30, Qt::AlignCenter, false,
-                                          false, false, true},
-                                         {QStringLiteral("user_name"), QStringLiteral("用户名"), 140},
-                                         {QStringLiteral("logon_ip"), QStringLiteral("登录IP"), 140},
-                                         {QStringLiteral("logon_time"), QStringLiteral("登录时间"), 160},
-                                         {QStringLiteral("logout_time"), QStringLiteral("退出时间"), 160},
-                                         {kOperateField, QStringLiteral("操作"), 80},
-                                     });
+    cxgrdLog->SetDataset(
+        FLog.get(), {
+                        TGridColumn::Select(QStringLiteral("IsSelect")),
+                        TGridColumn::Text(QStringLiteral("user_name"), QStringLiteral("用户名"), 140),
+                        TGridColumn::Text(QStringLiteral("logon_ip"), QStringLiteral("登录IP"), 140),
+                        TGridColumn::DateTime(QStringLiteral("logon_time"), QStringLiteral("登录时间"), 160),
+                        TGridColumn::DateTime(QStringLiteral("logout_time"), QStringLiteral("退出时间"), 160),
+                        TGridColumn::Text(kOperateField, QStringLiteral("操作"), 80),
+                    });
     FormUI().IniGridUI(cxgrdLog->View());
     QTableView* view = cxgrdLog->View();
     const int operate = cxgrdLog->Model().ColumnOfField(kOperateField);

@@ -167,18 +167,15 @@ void TfrmUserInfo::Reload() {
 void TfrmUserInfo::BindGrid() {
     if (!FData)
         return;
-    TGridColumn check{kSelect, QString(), 30};
-    check.ReadOnly = false;
-    check.CheckBox = true;
-    cxgrdUser->SetDataset(FData.get(), {check,
-                                        {QStringLiteral("UserName"), QStringLiteral("登录名"), 140},
-                                        {QStringLiteral("RealName"), QStringLiteral("姓名"), 140},
-                                        {QStringLiteral("roleIds"), QStringLiteral("角色"), 100},
-                                        {QStringLiteral("UserStatus"), QStringLiteral("用户状态"), 80},
-                                        {QStringLiteral("isOnline"), QStringLiteral("在线状态"), 80},
-                                        {kEdit, QString(), 50},
-                                        {kState, QString(), 50},
-                                        {kGrant, QString(), 70}});
+    cxgrdUser->SetDataset(FData.get(),
+                          {TGridColumn::Select(kSelect),
+                           TGridColumn::Text(QStringLiteral("UserName"), QStringLiteral("登录名"), 140),
+                           TGridColumn::Text(QStringLiteral("RealName"), QStringLiteral("姓名"), 140),
+                           TGridColumn::Text(QStringLiteral("roleIds"), QStringLiteral("角色"), 100),
+                           TGridColumn::Text(QStringLiteral("UserStatus"), QStringLiteral("用户状态")),
+                           TGridColumn::Text(QStringLiteral("isOnline"), QStringLiteral("在线状态")),
+                           TGridColumn::Link(kEdit, QString(), 50), TGridColumn::Link(kState, QString(), 50),
+                           TGridColumn::Link(kGrant, QString(), 70)});
     QTableView* view = cxgrdUser->View();
     const auto column = [this](const QString& AField) { return cxgrdUser->Model().ColumnOfField(AField); };
     view->setColumnHidden(column(QStringLiteral("roleIds")), true);

@@ -9,6 +9,7 @@
 #include "fmUpOrLoadFunction.h"
 #include "forms/FormGuard.h"
 #include "forms/fmPDARejectDetailBase.h"
+#include "grid/CellColorDelegate.h"
 #include "grid/QVGrid.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "logs/uFunctionUitls_ServerTime.h"
@@ -19,6 +20,7 @@
 #include "partners/CompanyMapping.h"
 #include "pickers/fmSelectClientByLocal.h"
 #include "platform/uClientComUtils.h"
+#include "settings/uAppPaths.h"
 #include "text/uFunctionUitls_Text.h"
 #include "threads/BaseThread.h"
 #include "threads/FormJobThread.h"
@@ -31,6 +33,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -106,6 +109,8 @@ const QStringList kDiagnosticFields = {QStringLiteral("EXT_ISBN"), QStringLitera
                                        QStringLiteral("RBOOKID"), QStringLiteral("logistics_no"),
                                        QStringLiteral("Sort_Number")};
 constexpr int kDeleteColumn = 9;
+/// The hidden column whose button matches the line again.
+const QString kCancelMatchField = QStringLiteral("CancelMatch");
 
 } // namespace
 
@@ -270,24 +275,23 @@ void TfrmLoadOrderDeal::FormShow() {
     btnMatchBook->setVisible(IsBook);
 
     std::vector<TGridColumn> columns = {
-        {QStringLiteral("RBookName"), QStringLiteral("单据图书"), 220},
-        {QStringLiteral("BOOK_NAME"), QStringLiteral("对应本地图书"), 248},
-        {QStringLiteral("ErpStockAmount"), QStringLiteral("库存"), 60, Qt::AlignRight | Qt::AlignVCenter},
-        {QStringLiteral("PRICE"), QStringLiteral("定价"), 80, Qt::AlignRight | Qt::AlignVCenter},
-        {QStringLiteral("DISCOUNT"), QStringLiteral("折扣"), 60, Qt::AlignRight | Qt::AlignVCenter, true,
-         false, true},
-        {QStringLiteral("PXDiscount"), QStringLiteral("批销折扣"), 70, Qt::AlignRight | Qt::AlignVCenter,
-         true, false, true},
-        {kind.AmountField, kind.AmountCaption, 70, Qt::AlignRight | Qt::AlignVCenter},
-        {QStringLiteral("ErpActionTHAmount"), QStringLiteral("可退数"), 60,
-         Qt::AlignRight | Qt::AlignVCenter},
-        {QStringLiteral("ISBN"), QStringLiteral("ISBN"), 110},
-        {kind.ItemKeyField, QStringLiteral("删除"), 50, Qt::AlignCenter}};
+        TGridColumn::Text(QStringLiteral("RBookName"), QStringLiteral("单据图书"), 220),
+        TGridColumn::Text(QStringLiteral("BOOK_NAME"), QStringLiteral("对应本地图书"), 248),
+        TGridColumn::Number(QStringLiteral("ErpStockAmount"), QStringLiteral("库存")),
+        TGridColumn::Money(QStringLiteral("PRICE"), QStringLiteral("定价")),
+        TGridColumn::Percent(QStringLiteral("DISCOUNT"), QStringLiteral("折扣")),
+        TGridColumn::Percent(QStringLiteral("PXDiscount"), QStringLiteral("批销折扣"), 70),
+        TGridColumn::Number(kind.AmountField, kind.AmountCaption, 70),
+        TGridColumn::Number(QStringLiteral("ErpActionTHAmount"), QStringLiteral("可退数")),
+        TGridColumn::Text(QStringLiteral("ISBN"), QStringLiteral("ISBN"), 110),
+        TGridColumn::Button(kind.ItemKeyField, QStringLiteral("删除"), 50),
+        TGridColumn::Picture(kCancelMatchField, QStringLiteral("取消匹配"), 70)};
     for (const QString& field : kDiagnosticFields)
         if (DetailData && DetailData->FindField(field))
-            columns.push_back({field, field, 90});
+            columns.push_back(TGridColumn::Text(field, field, 90));
     grdBook->SetDataset(DetailData, columns);
     grdBook->View()->setItemDelegate(new TDealCellDelegate(this, DetailData, 3, 2, 6, kDeleteColumn));
+    SetMatchButtons();
     SetColumnVisible(kind.ItemKeyField, ListState != 2);
     FDiagnostic = true;
     ToggleDiagnosticColumns();
@@ -668,6 +672,30 @@ void TfrmLoadOrderDeal::ToggleDiagnosticColumns() {
     FDiagnostic = !FDiagnostic;
     for (const QString& field : kDiagnosticFields)
         SetColumnVisible(field, FDiagnostic);
+    SetColumnVisible(kCancelMatchField, FDiagnostic);
+}
+
+void TfrmLoadOrderDeal::SetMatchButtons() {
+    QTableView* view = grdBook->View();
+    const auto match = [this](const QModelIndex& AIndex) {
+        if (Editing())
+            return;
+        grdBook->View()->setCurrentIndex(AIndex);
+        RunGuarded(QStringLiteral("SingleBookMatch"), [this] { SingleBookMatch(); });
+    };
+    // The ERP title ends in its "匹配" button; an unmatched line reads red.
+    auto* title = new TCellColorDelegate(
+        [](const QModelIndex& AIndex) {
+            return AIndex.data().toString() == kNotMatched ? QColor(Qt::red) : QColor();
+        },
+        view);
+    const QPixmap button(AppResourcePath(QStringLiteral("Skin/Grid/MatchButton.png")));
+    title->SetPictureRule([button](const QModelIndex&) { return button; }, match);
+    view->setItemDelegateForColumn(grdBook->Model().ColumnOfField(QStringLiteral("BOOK_NAME")), title);
+    auto* cancel = new TCellColorDelegate({}, view);
+    const QPixmap cancelButton(AppResourcePath(QStringLiteral("Skin/Grid/CancelMatch.png")));
+    cancel->SetPictureRule([cancelButton](const QModelIndex&) { return cancelButton; }, match);
+    view->setItemDelegateForColumn(grdBook->Model().ColumnOfField(kCancelMatchField), cancel);
 }
 
 bool TfrmLoadOrderDeal::eventFilter(QObject* AWatched, QEvent* AEvent) {

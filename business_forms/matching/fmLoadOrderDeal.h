@@ -86,8 +86,10 @@ public:
     void btnMatchBookClick();
     /// Opens the platform's page of the book of the line (0-based row); nothing without a book id.
     void OpenBookPage(int ARow);
-    /// Shows or hides the diagnostic columns (ids, logistics and sort numbers).
+    /// Shows or hides the diagnostic columns (ids, logistics and sort numbers) and the cancel-match column.
     void ToggleDiagnosticColumns();
+    /// The match buttons of the ERP-title cells and of the cancel-match column.
+    void SetMatchButtons();
     bool DiagnosticColumnsVisible() const { return FDiagnostic; }
 
     QLabel* lblPartnerCaption = nullptr;

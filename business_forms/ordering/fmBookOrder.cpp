@@ -432,15 +432,13 @@ bool TfrmBookOrder::SearchData(const QString& APageNo, const QString& APageSize,
 
 void TfrmBookOrder::BindBookGrid() {
     const std::vector<TGridColumn> columns = {
-        {QStringLiteral("IsTemp"), QString(), 30, Qt::AlignCenter, false, false, false,
-         FCatalogue.Rows->FieldByName(QStringLiteral("IsTemp")).DataType() != FieldType::Boolean},
-        {QStringLiteral("RBookName"), QStringLiteral("图书名称"), 260},
-        {QStringLiteral("PublishComName"), QStringLiteral("出版社"), 160},
-        {QStringLiteral("ISBN"), QStringLiteral("ISBN"), 120},
-        {QStringLiteral("PRICE"), QStringLiteral("定价"), 70, Qt::AlignRight | Qt::AlignVCenter, true, true},
-        {QStringLiteral("BooKStock"), QStringLiteral("库存"), 60, Qt::AlignRight | Qt::AlignVCenter},
-        {QStringLiteral("ORDER_AMOUNT"), QStringLiteral("报订数量"), 80, Qt::AlignRight | Qt::AlignVCenter,
-         false},
+        TGridColumn::Select(QStringLiteral("IsTemp")),
+        TGridColumn::Text(QStringLiteral("RBookName"), QStringLiteral("图书名称"), 260),
+        TGridColumn::Text(QStringLiteral("PublishComName"), QStringLiteral("出版社"), 160),
+        TGridColumn::Text(QStringLiteral("ISBN"), QStringLiteral("ISBN"), 120),
+        TGridColumn::Money(QStringLiteral("PRICE"), QStringLiteral("定价"), 70),
+        TGridColumn::Number(QStringLiteral("BooKStock"), QStringLiteral("库存")),
+        TGridColumn::Number(QStringLiteral("ORDER_AMOUNT"), QStringLiteral("报订数量"), 80).Editable(),
     };
     cxgrdBook->SetDataset(FCatalogue.Rows.get(), columns);
     FormUI().IniGridUI(cxgrdBook->View());
@@ -664,14 +662,13 @@ bool TfrmBookOrder::ZDSearchData(const QString& ABeginDate, const QString& AEndD
 
 void TfrmBookOrder::BindSheetGrid() {
     const std::vector<TGridColumn> columns = {
-        {QStringLiteral("IsSelect"), QString(), 30, Qt::AlignCenter, false, false, false,
-         FSheets->Rows()->FieldByName(QStringLiteral("IsSelect")).DataType() != FieldType::Boolean},
-        {QStringLiteral("ORDER_NO"), QStringLiteral("征订单号"), 150},
-        {QStringLiteral("DetailMemo"), QStringLiteral("征订单名称"), 220},
-        {QStringLiteral("NetClient_Name"), QStringLiteral("供应商"), 200},
-        {QStringLiteral("CREATE_TIME"), QStringLiteral("征订日期"), 100},
-        {QStringLiteral("TOTAL_STATUS"), QStringLiteral("订单状态"), 80},
-        {kOperateField, QStringLiteral("操作"), 90},
+        TGridColumn::Select(QStringLiteral("IsSelect")),
+        TGridColumn::Text(QStringLiteral("ORDER_NO"), QStringLiteral("征订单号"), 150),
+        TGridColumn::Text(QStringLiteral("DetailMemo"), QStringLiteral("征订单名称"), 220),
+        TGridColumn::Text(QStringLiteral("NetClient_Name"), QStringLiteral("供应商"), 200),
+        TGridColumn::Date(QStringLiteral("CREATE_TIME"), QStringLiteral("征订日期"), 100),
+        TGridColumn::Text(QStringLiteral("TOTAL_STATUS"), QStringLiteral("订单状态")),
+        TGridColumn::Link(kOperateField, QStringLiteral("操作"), 90),
     };
     FSheets->Grid->SetDataset(FSheets->Rows(), columns);
     FormUI().IniGridUI(FSheets->Grid->View());

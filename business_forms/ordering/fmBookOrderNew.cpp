@@ -520,15 +520,13 @@ bool TfrmBookOrderNew::SearchData(const QString& APageNo, const QString& APageSi
 
 void TfrmBookOrderNew::BindBookGrid() {
     std::vector<TGridColumn> columns = {
-        {QStringLiteral("IsSelect"), QString(), 30, Qt::AlignCenter, true, false, false,
-         FCatalogue.Rows->FieldByName(QStringLiteral("IsSelect")).DataType() != FieldType::Boolean},
-        {QStringLiteral("RBookName"), QStringLiteral("图书名称"), 260},
-        {QStringLiteral("ISBN"), QStringLiteral("ISBN/自编码"), 130},
-        {QStringLiteral("PRICE"), QStringLiteral("定价"), 70, Qt::AlignRight | Qt::AlignVCenter, true, true},
-        {QStringLiteral("PublishComName"), QStringLiteral("出版社"), 160},
-        {QStringLiteral("BooKStock"), QStringLiteral("库存"), 60, Qt::AlignRight | Qt::AlignVCenter},
-        {QStringLiteral("ORDER_AMOUNT"), QStringLiteral("报订数量"), 80, Qt::AlignRight | Qt::AlignVCenter,
-         false},
+        TGridColumn::Select(QStringLiteral("IsSelect")),
+        TGridColumn::Text(QStringLiteral("RBookName"), QStringLiteral("图书名称"), 260),
+        TGridColumn::Text(QStringLiteral("ISBN"), QStringLiteral("ISBN/自编码"), 130),
+        TGridColumn::Money(QStringLiteral("PRICE"), QStringLiteral("定价"), 70),
+        TGridColumn::Text(QStringLiteral("PublishComName"), QStringLiteral("出版社"), 160),
+        TGridColumn::Number(QStringLiteral("BooKStock"), QStringLiteral("库存")),
+        TGridColumn::Number(QStringLiteral("ORDER_AMOUNT"), QStringLiteral("报订数量"), 80).Editable(),
     };
     cxgrdBook->SetDataset(FCatalogue.Rows.get(), columns);
     FormUI().IniGridUI(cxgrdBook->View());
@@ -913,11 +911,12 @@ void TfrmBookOrderNew::SearchSupplier(const QString& AName) {
     condition.Number2 = 0;
     if (ClientBussiness)
         ClientBussiness->GetClientByNet(*FSuppliers, condition);
-    cxgrdSupplier->SetDataset(FSuppliers.get(),
-                              {{QStringLiteral("company_name"), QStringLiteral("供应商名称"), 300},
-                               {QStringLiteral("LINKMAN"), QStringLiteral("联系人"), 120},
-                               {QStringLiteral("TEL_CODE"), QStringLiteral("联系电话"), 140},
-                               {kOperateField, QString(), 90}});
+    cxgrdSupplier->SetDataset(
+        FSuppliers.get(),
+        {TGridColumn::Text(QStringLiteral("company_name"), QStringLiteral("供应商名称"), 300),
+         TGridColumn::Text(QStringLiteral("LINKMAN"), QStringLiteral("联系人"), 120),
+         TGridColumn::Text(QStringLiteral("TEL_CODE"), QStringLiteral("联系电话"), 140),
+         TGridColumn::Text(kOperateField, QString(), 90)});
     const int operate = cxgrdSupplier->Model().ColumnOfField(kOperateField);
     for (int row = 0; row < FSuppliers->RecordCount(); ++row) {
         auto* order = new QPushButton(QStringLiteral("报订图书"));

@@ -141,18 +141,16 @@ void TFrameQV::SetDataSet() {
     CalTotalMY();
 
     std::vector<TGridColumn> columns = {
-        {QStringLiteral("RBookName"), QStringLiteral("图书名称"), 220},
-        {QStringLiteral("ISBN"), QStringLiteral("ISBN"), 110},
-        {QStringLiteral("PRICE"), QStringLiteral("定价"), 70, Qt::AlignRight | Qt::AlignVCenter, true, true},
-        {QStringLiteral("PublishComName"), QStringLiteral("出版社"), 130},
-        {QStringLiteral("PublishDate"), QStringLiteral("出版日期"), 90, Qt::AlignLeft | Qt::AlignVCenter,
-         true, false, false, false, true},
-        {QStringLiteral("Author"), QStringLiteral("作者"), 90},
-        {QStringLiteral("BooKStock"), QStringLiteral("库存"), 50, Qt::AlignRight | Qt::AlignVCenter},
-        {QStringLiteral("PackageSize"), QStringLiteral("包册数"), 50, Qt::AlignRight | Qt::AlignVCenter},
-        {QStringLiteral("ORDER_AMOUNT"), QStringLiteral("报订数"), 60, Qt::AlignRight | Qt::AlignVCenter,
-         false},
-        {kOperateField, QStringLiteral("操作"), 60},
+        TGridColumn::Text(QStringLiteral("RBookName"), QStringLiteral("图书名称"), 220),
+        TGridColumn::Text(QStringLiteral("ISBN"), QStringLiteral("ISBN"), 110),
+        TGridColumn::Money(QStringLiteral("PRICE"), QStringLiteral("定价"), 70),
+        TGridColumn::Text(QStringLiteral("PublishComName"), QStringLiteral("出版社"), 130),
+        TGridColumn::Date(QStringLiteral("PublishDate"), QStringLiteral("出版日期")),
+        TGridColumn::Text(QStringLiteral("Author"), QStringLiteral("作者"), 90),
+        TGridColumn::Number(QStringLiteral("BooKStock"), QStringLiteral("库存"), 50),
+        TGridColumn::Number(QStringLiteral("PackageSize"), QStringLiteral("包册数"), 50),
+        TGridColumn::Number(QStringLiteral("ORDER_AMOUNT"), QStringLiteral("报订数")).Editable(),
+        TGridColumn::Link(kOperateField, QStringLiteral("操作"), 60),
     };
     cxgrdOrder->SetDataset(FPageLines.get(), columns);
     if (OwnerForm)

@@ -107,15 +107,14 @@ bool TfrmSendOrder::SOSearchData(const QString& ABeginDate, const QString& AEndD
 void TfrmSendOrder::BindGrid() {
     InitGridField();
     std::vector<TGridColumn> columns = {
-        {QStringLiteral("IsSelect"), QString(), 30, Qt::AlignCenter, false},
-        {QStringLiteral("ORDER_NO"), QStringLiteral("订单号"), 150},
-        {QStringLiteral("NetClient_Name"), QStringLiteral("供应商"), 200},
-        {QStringLiteral("CREATE_TIME"), QStringLiteral("报订日期"), 100},
-        {QStringLiteral("TOTAL_MY"), QStringLiteral("总码洋"), 100, Qt::AlignRight | Qt::AlignVCenter, true,
-         true},
-        {QStringLiteral("DetailMemo"), QStringLiteral("总册数"), 70, Qt::AlignRight | Qt::AlignVCenter},
-        {QStringLiteral("TOTAL_STATUS"), QStringLiteral("订单状态"), 80},
-        {kOperateField, QStringLiteral("操作"), 70},
+        TGridColumn::Select(QStringLiteral("IsSelect")),
+        TGridColumn::Text(QStringLiteral("ORDER_NO"), QStringLiteral("订单号"), 150),
+        TGridColumn::Text(QStringLiteral("NetClient_Name"), QStringLiteral("供应商"), 200),
+        TGridColumn::Date(QStringLiteral("CREATE_TIME"), QStringLiteral("报订日期"), 100),
+        TGridColumn::Money(QStringLiteral("TOTAL_MY"), QStringLiteral("总码洋"), 100),
+        TGridColumn::Number(QStringLiteral("DetailMemo"), QStringLiteral("总册数"), 70),
+        TGridColumn::Text(QStringLiteral("TOTAL_STATUS"), QStringLiteral("订单状态")),
+        TGridColumn::Link(kOperateField, QStringLiteral("操作"), 70),
     };
     FPage->Grid->SetDataset(FPage->Rows(), columns);
     InitGrid();

@@ -95,14 +95,13 @@ void TfrmSendOrderDetail::FormShow() {
     const bool ok = OrderAccess->GetSendOrder(OrderId, *FHeader, *FLines);
     FLines->First();
     std::vector<TGridColumn> columns = {
-        {QStringLiteral("RBookName"), QStringLiteral("图书名称"), 220},
-        {QStringLiteral("ISBN"), QStringLiteral("ISBN"), 110},
-        {QStringLiteral("PRICE"), QStringLiteral("定价"), 70, Qt::AlignRight | Qt::AlignVCenter, true, true},
-        {QStringLiteral("PublishComName"), QStringLiteral("出版社"), 140},
-        {QStringLiteral("DISCOUNT"), QStringLiteral("折扣"), 60, Qt::AlignRight | Qt::AlignVCenter, true,
-         false, true},
-        {QStringLiteral("ORDER_AMOUNT"), QStringLiteral("报订数量"), 70, Qt::AlignRight | Qt::AlignVCenter},
-        {QStringLiteral("Memo"), QStringLiteral("备注"), 120},
+        TGridColumn::Text(QStringLiteral("RBookName"), QStringLiteral("图书名称"), 220).Wrapped(),
+        TGridColumn::Text(QStringLiteral("ISBN"), QStringLiteral("ISBN"), 110),
+        TGridColumn::Money(QStringLiteral("PRICE"), QStringLiteral("定价"), 70),
+        TGridColumn::Text(QStringLiteral("PublishComName"), QStringLiteral("出版社"), 140),
+        TGridColumn::Percent(QStringLiteral("DISCOUNT"), QStringLiteral("折扣")),
+        TGridColumn::Number(QStringLiteral("ORDER_AMOUNT"), QStringLiteral("报订数量"), 70),
+        TGridColumn::Text(QStringLiteral("Memo"), QStringLiteral("备注"), 120),
     };
     cxgrdDetail->SetDataset(FLines.get(), columns);
     FormUI().IniGridUI(cxgrdDetail->View());

@@ -243,34 +243,28 @@ void TfrmUpForm::BindColumns(const QStringList& AMainNames, const QString& AKey,
     const TOutgoingKind& kind = KindInfo();
     MasterKey = AKey;
     DetailKey = ADetailKey.isEmpty() ? AKey : ADetailKey;
-    MasterColumns = {{QStringLiteral("IsSelect"), QString(), 28, Qt::AlignCenter, false, false, false, true},
-                     {AMainNames.value(0), kind.DateCaption, 100, Qt::AlignLeft | Qt::AlignVCenter, true,
-                      false, false, false, true},
-                     {AMainNames.value(1), kind.PartnerCaption, 180}};
+    MasterColumns = {TGridColumn::Select(QStringLiteral("IsSelect")),
+                     TGridColumn::Date(AMainNames.value(0), kind.DateCaption, 100),
+                     TGridColumn::Text(AMainNames.value(1), kind.PartnerCaption, 180)};
     if (ATotals) {
-        MasterColumns.push_back(
-            {AMainNames.value(2), QStringLiteral("总数量"), 70, Qt::AlignRight | Qt::AlignVCenter});
-        MasterColumns.push_back({AMainNames.value(3), QStringLiteral("总实洋"), 90,
-                                 Qt::AlignRight | Qt::AlignVCenter, true, true});
-        MasterColumns.push_back({AMainNames.value(4), QStringLiteral("总码洋"), 90,
-                                 Qt::AlignRight | Qt::AlignVCenter, true, true});
+        MasterColumns.push_back(TGridColumn::Number(AMainNames.value(2), QStringLiteral("总数量"), 70));
+        MasterColumns.push_back(TGridColumn::Money(AMainNames.value(3), QStringLiteral("总实洋"), 90));
+        MasterColumns.push_back(TGridColumn::Money(AMainNames.value(4), QStringLiteral("总码洋"), 90));
     }
-    MasterColumns.push_back({MasterKey, QStringLiteral("单据号"), 120});
-    MasterColumns.push_back({QStringLiteral("MarkFlag"), QStringLiteral("发送状态"), 70});
-    MasterColumns.push_back({QStringLiteral("Status"), QStringLiteral("单据状态"), 70});
+    MasterColumns.push_back(TGridColumn::Text(MasterKey, QStringLiteral("单据号"), 120));
+    MasterColumns.push_back(TGridColumn::Text(QStringLiteral("MarkFlag"), QStringLiteral("发送状态"), 70));
+    MasterColumns.push_back(TGridColumn::Text(QStringLiteral("Status"), QStringLiteral("单据状态"), 70));
     if (AShipping)
-        MasterColumns.push_back({QStringLiteral("Code"), QStringLiteral("发货信息"), 70});
-    MasterColumns.push_back({QStringLiteral("Memo"), QString(), 50});
-    DetailColumns = {
-        {QStringLiteral("h_isbn"), QStringLiteral("ISBN"), 110},
-        {QStringLiteral("h_name"), QStringLiteral("图书名称"), 200},
-        {QStringLiteral("h_price"), QStringLiteral("定价"), 70, Qt::AlignRight | Qt::AlignVCenter, true,
-         true},
-        {QStringLiteral("h_discount"), QStringLiteral("折扣"), 60},
-        {QStringLiteral("h_amount"), QStringLiteral("数量"), 60, Qt::AlignRight | Qt::AlignVCenter},
-        {QStringLiteral("h_writer"), QStringLiteral("作者"), 100},
-        {QStringLiteral("pub_name"), QStringLiteral("出版社"), 120},
-        {QStringLiteral("h_publish_date"), QStringLiteral("出版日期"), 90}};
+        MasterColumns.push_back(TGridColumn::Text(QStringLiteral("Code"), QStringLiteral("发货信息"), 70));
+    MasterColumns.push_back(TGridColumn::Text(QStringLiteral("Memo"), QString(), 50));
+    DetailColumns = {TGridColumn::Text(QStringLiteral("h_isbn"), QStringLiteral("ISBN"), 110),
+                     TGridColumn::Text(QStringLiteral("h_name"), QStringLiteral("图书名称"), 200),
+                     TGridColumn::Money(QStringLiteral("h_price"), QStringLiteral("定价"), 70),
+                     TGridColumn::Number(QStringLiteral("h_discount"), QStringLiteral("折扣")),
+                     TGridColumn::Number(QStringLiteral("h_amount"), QStringLiteral("数量")),
+                     TGridColumn::Text(QStringLiteral("h_writer"), QStringLiteral("作者"), 100),
+                     TGridColumn::Text(QStringLiteral("pub_name"), QStringLiteral("出版社"), 120),
+                     TGridColumn::Date(QStringLiteral("h_publish_date"), QStringLiteral("出版日期"))};
 }
 
 int TfrmUpForm::UntickSentMeanwhile() {

@@ -61,13 +61,14 @@ void TfrmNoAcceptClient::tmrLoadTimer() {
         RunFormJob(QStringLiteral("取未接受客户"),
                    [data, condition] { ClientBussiness->GetNoAcceptClientByNet(*data, *condition); });
     }
-    cxgrdClient->SetDataset(FData.get(), {{"company_name", QStringLiteral("客户名称"), 180},
-                                          {"linkman", QStringLiteral("联系人"), 80},
-                                          {"TEL_CODE", QStringLiteral("联系电话"), 110},
-                                          {"company_addr", QStringLiteral("地址"), 200},
-                                          {"COMPANY_SITE", QStringLiteral("操作"), 130},
-                                          {"qq", QStringLiteral("qq"), 60},
-                                          {"company_id", QStringLiteral("company_id"), 60}});
+    cxgrdClient->SetDataset(
+        FData.get(), {TGridColumn::Text(QStringLiteral("company_name"), QStringLiteral("客户名称"), 180),
+                      TGridColumn::Text(QStringLiteral("linkman"), QStringLiteral("联系人"), 80),
+                      TGridColumn::Text(QStringLiteral("TEL_CODE"), QStringLiteral("联系电话"), 110),
+                      TGridColumn::Text(QStringLiteral("company_addr"), QStringLiteral("地址"), 200),
+                      TGridColumn::Text(QStringLiteral("COMPANY_SITE"), QStringLiteral("操作"), 130),
+                      TGridColumn::Text(QStringLiteral("qq"), QStringLiteral("qq"), 60),
+                      TGridColumn::Text(QStringLiteral("company_id"), QStringLiteral("company_id"), 60)});
     for (const char* hidden : {"qq", "company_id"})
         cxgrdClient->View()->setColumnHidden(cxgrdClient->Model().ColumnOfField(QString::fromLatin1(hidden)),
                                              true);

@@ -107,13 +107,15 @@ void TfrmNoMatchFactory::LoadData(const TSqlFilter& AFilter, bool AForce) {
     SetNoMatchFactoryValues(*data);
     cxgrdLocal->SetDataset(nullptr);
     FData = std::move(data);
-    cxgrdLocal->SetDataset(FData.get(), {{"f_department", QStringLiteral("本地系统供应商"), 200},
-                                         {"f_contact_man", QStringLiteral("联系人"), 80},
-                                         {"f_address", QStringLiteral("联系地址"), 200},
-                                         {"f_tel", QStringLiteral("联系电话"), 110},
-                                         {"Telephone", QStringLiteral("手机号码"), 100},
-                                         {"UpState", QStringLiteral("状态"), 70},
-                                         {"NetFactory", QString(), 70}});
+    cxgrdLocal->SetDataset(
+        FData.get(),
+        {TGridColumn::Text(QStringLiteral("f_department"), QStringLiteral("本地系统供应商"), 200),
+         TGridColumn::Text(QStringLiteral("f_contact_man"), QStringLiteral("联系人"), 80),
+         TGridColumn::Text(QStringLiteral("f_address"), QStringLiteral("联系地址"), 200),
+         TGridColumn::Text(QStringLiteral("f_tel"), QStringLiteral("联系电话"), 110),
+         TGridColumn::Text(QStringLiteral("Telephone"), QStringLiteral("手机号码"), 100),
+         TGridColumn::Text(QStringLiteral("UpState"), QStringLiteral("状态"), 70),
+         TGridColumn::Text(QStringLiteral("NetFactory"), QString(), 70)});
     for (const char* hidden : {"Telephone", "UpState"})
         cxgrdLocal->View()->setColumnHidden(cxgrdLocal->Model().ColumnOfField(QString::fromLatin1(hidden)),
                                             true);
@@ -214,9 +216,10 @@ void TfrmSelectLocJoinSupplier::Load(const QString& ACondition) {
     FactoryBussiness->GetNoMatchFactoryData(data, ACondition);
     cxgrdLocal->SetDataset(nullptr);
     FData = std::move(data);
-    cxgrdLocal->SetDataset(FData.get(), {{"f_department", QStringLiteral("供应商"), 240},
-                                         {"f_address", QStringLiteral("所在地址"), 160},
-                                         {"f_contact_man", QStringLiteral("联系人"), 80}});
+    cxgrdLocal->SetDataset(
+        FData.get(), {TGridColumn::Text(QStringLiteral("f_department"), QStringLiteral("供应商"), 240),
+                      TGridColumn::Text(QStringLiteral("f_address"), QStringLiteral("所在地址"), 160),
+                      TGridColumn::Text(QStringLiteral("f_contact_man"), QStringLiteral("联系人"), 80)});
     for (const char* hidden : {"f_address", "f_contact_man"})
         cxgrdLocal->View()->setColumnHidden(cxgrdLocal->Model().ColumnOfField(QString::fromLatin1(hidden)),
                                             true);

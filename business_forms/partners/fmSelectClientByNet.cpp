@@ -17,11 +17,10 @@ TfrmSelectClientByNet::TfrmSelectClientByNet(QWidget* AOwner)
     chkIncludeMatched = new QCheckBox(QStringLiteral("包含已匹配商家"), FilterBar);
     chkIncludeMatched->setObjectName(QStringLiteral("chkIncludeMatched"));
     static_cast<QBoxLayout*>(FilterBar->layout())->insertWidget(4, chkIncludeMatched);
-    FColumns = {
-        {"COMPANY_NAME", QStringLiteral("客户名称"), 200},
-        {"COMPANY_ADDR", QStringLiteral("所在地址"), 200},
-        {"LINKMAN", QStringLiteral("联系人"), 90},
-        TGridColumn{"IsMatch", QStringLiteral("已匹配"), 60, Qt::AlignCenter, true, false, false, true}};
+    FColumns = {TGridColumn::Text(QStringLiteral("COMPANY_NAME"), QStringLiteral("客户名称"), 200),
+                TGridColumn::Text(QStringLiteral("COMPANY_ADDR"), QStringLiteral("所在地址"), 200),
+                TGridColumn::Text(QStringLiteral("LINKMAN"), QStringLiteral("联系人"), 90),
+                TGridColumn::Flag(QStringLiteral("IsMatch"), QStringLiteral("已匹配"), 60)};
 }
 
 void TfrmSelectClientByNet::FormShow() {

@@ -36,10 +36,11 @@ TfrmSelectFactoryByNet::TfrmSelectFactoryByNet(QWidget* AOwner)
     lblLocalName->setObjectName(QStringLiteral("lblLocalName"));
     lblLocalName->setTextFormat(Qt::PlainText);
     static_cast<QBoxLayout*>(FBody->layout())->insertWidget(0, lblLocalName);
-    FColumns = {{"COMPANY_NAME", QStringLiteral("网站上的供应商"), 200},
-                {"COMPANY_ADDR", QStringLiteral("所在地址"), 200},
-                {"LINKMAN", QStringLiteral("联系人"), 90},
-                {"COMPANY_NAME_PY", QStringLiteral("对应的本地供应商"), 160}};
+    FColumns = {
+        TGridColumn::Text(QStringLiteral("COMPANY_NAME"), QStringLiteral("网站上的供应商"), 200),
+        TGridColumn::Text(QStringLiteral("COMPANY_ADDR"), QStringLiteral("所在地址"), 200),
+        TGridColumn::Text(QStringLiteral("LINKMAN"), QStringLiteral("联系人"), 90),
+        TGridColumn::Text(QStringLiteral("COMPANY_NAME_PY"), QStringLiteral("对应的本地供应商"), 160)};
 }
 
 void TfrmSelectFactoryByNet::FormShow() {

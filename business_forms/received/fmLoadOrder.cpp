@@ -25,13 +25,13 @@ TfrmLoadOrder::TfrmLoadOrder(QWidget* AOwner, const QVariant& AParam) : TfrmRece
     connect(btnHasDis, &QPushButton::clicked, this,
             [this] { RunGuarded(QStringLiteral("btnHasDisClick"), [this] { btnHasDisClick(); }); });
     CountCaption = QStringLiteral("笔报订单，其中可生成");
-    Columns = {{QStringLiteral("IsSelect"), QString(), 28, Qt::AlignCenter, false, false, false, true},
-               {QStringLiteral("CREATE_TIME"), QStringLiteral("录单日期"), 110},
-               {QStringLiteral("ORDER_NO"), QStringLiteral("单据号"), 120},
-               {QStringLiteral("CLIENT_NAME"), QStringLiteral("客户名称"), 180},
-               {QStringLiteral("TOTAL_MY"), QStringLiteral("总码洋"), 100, Qt::AlignRight | Qt::AlignVCenter},
-               {QStringLiteral("Status"), QStringLiteral("单据状态"), 80},
-               {QStringLiteral("DetailMemo"), QString(), 60}};
+    Columns = {TGridColumn::Select(QStringLiteral("IsSelect")),
+               TGridColumn::DateTime(QStringLiteral("CREATE_TIME"), QStringLiteral("录单日期"), 110),
+               TGridColumn::Text(QStringLiteral("ORDER_NO"), QStringLiteral("单据号"), 120),
+               TGridColumn::Text(QStringLiteral("CLIENT_NAME"), QStringLiteral("客户名称"), 180),
+               TGridColumn::Money(QStringLiteral("TOTAL_MY"), QStringLiteral("总码洋"), 100),
+               TGridColumn::Text(QStringLiteral("Status"), QStringLiteral("单据状态")),
+               TGridColumn::Link(QStringLiteral("DetailMemo"), QString(), 60)};
     SetColumnRule(QStringLiteral("TOTAL_MY"), [this](const QModelIndex& AIndex) {
         return QStringLiteral("￥") +
                QLocale(QLocale::English)

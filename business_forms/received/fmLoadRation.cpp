@@ -54,22 +54,20 @@ TfrmLoadRation::TfrmLoadRation(QWidget* AOwner, const QVariant& AParam)
 }
 
 void TfrmLoadRation::BuildColumns() {
-    Columns = {{QStringLiteral("IsSelect"), QString(), 28, Qt::AlignCenter, false, false, false, true},
-               {QStringLiteral("CREATE_TIME"), QStringLiteral("录单日期"), 110},
-               {QStringLiteral("supplierErpAllotId"), QStringLiteral("单据号"), 120},
-               {QStringLiteral("SUPPLIER_NAME"), QStringLiteral("供应商名称"), 180},
-               {QStringLiteral("TOTAL_MY"), QStringLiteral("总码洋"), 100, Qt::AlignRight | Qt::AlignVCenter,
-                true, true},
-               {QStringLiteral("TOTAL_SY"), QStringLiteral("总实洋"), 100, Qt::AlignRight | Qt::AlignVCenter,
-                true, true},
-               {QStringLiteral("Status"), QStringLiteral("单据状态"), 80}};
+    Columns = {TGridColumn::Select(QStringLiteral("IsSelect")),
+               TGridColumn::DateTime(QStringLiteral("CREATE_TIME"), QStringLiteral("录单日期"), 110),
+               TGridColumn::Text(QStringLiteral("supplierErpAllotId"), QStringLiteral("单据号"), 120),
+               TGridColumn::Text(QStringLiteral("SUPPLIER_NAME"), QStringLiteral("供应商名称"), 180),
+               TGridColumn::Money(QStringLiteral("TOTAL_MY"), QStringLiteral("总码洋"), 100),
+               TGridColumn::Money(QStringLiteral("TOTAL_SY"), QStringLiteral("总实洋"), 100),
+               TGridColumn::Text(QStringLiteral("Status"), QStringLiteral("单据状态"))};
     if (FMatchColumns) {
-        Columns.push_back({QStringLiteral("IsClient"), QStringLiteral("供应商"), 70});
-        Columns.push_back({QStringLiteral("IsBook"), QStringLiteral("图书"), 70});
+        Columns.push_back(TGridColumn::Text(QStringLiteral("IsClient"), QStringLiteral("供应商"), 70));
+        Columns.push_back(TGridColumn::Text(QStringLiteral("IsBook"), QStringLiteral("图书"), 70));
     }
     if (UserEnvir.ERPTypeCode == QLatin1String("1"))
-        Columns.push_back({QStringLiteral("Code"), QStringLiteral("到货信息"), 70});
-    Columns.push_back({QStringLiteral("DetailMemo"), QString(), 60});
+        Columns.push_back(TGridColumn::Link(QStringLiteral("Code"), QStringLiteral("到货信息"), 70));
+    Columns.push_back(TGridColumn::Link(QStringLiteral("DetailMemo"), QString(), 60));
 }
 
 void TfrmLoadRation::FormShow() {

@@ -107,22 +107,20 @@ TfrmLoadTH::TfrmLoadTH(QWidget* AOwner, const QVariant& AParam) : TfrmReceivedFo
 }
 
 void TfrmLoadTH::BuildColumns() {
-    Columns = {{QStringLiteral("IsSelect"), QString(), 28, Qt::AlignCenter, false, false, false, true},
-               {QStringLiteral("CREATE_TIME"), QStringLiteral("录单日期"), 110},
-               {QStringLiteral("clientErpRejectid"), QStringLiteral("客户单号"), 110}};
+    Columns = {TGridColumn::Select(QStringLiteral("IsSelect")),
+               TGridColumn::DateTime(QStringLiteral("CREATE_TIME"), QStringLiteral("录单日期"), 110),
+               TGridColumn::Text(QStringLiteral("clientErpRejectid"), QStringLiteral("客户单号"), 110)};
     if (FHasPDA)
-        Columns.push_back({QStringLiteral("Reject_No"), QStringLiteral("Tessaro单号"), 110});
-    Columns.push_back({QStringLiteral("CLIENT_NAME"), QStringLiteral("客户名称"), 160});
-    Columns.push_back({QStringLiteral("TOTAL_MY"), QStringLiteral("总码洋"), 90,
-                       Qt::AlignRight | Qt::AlignVCenter, true, true});
-    Columns.push_back({QStringLiteral("TOTAL_SY"), QStringLiteral("总实洋"), 90,
-                       Qt::AlignRight | Qt::AlignVCenter, true, true});
-    Columns.push_back({QStringLiteral("total_status"), QStringLiteral("单据状态"), 70});
-    Columns.push_back({QStringLiteral("is_export"), QStringLiteral("导出状态"), 70});
-    Columns.push_back({QStringLiteral("postscript"), QStringLiteral("备注"), 120});
+        Columns.push_back(TGridColumn::Text(QStringLiteral("Reject_No"), QStringLiteral("Tessaro单号"), 110));
+    Columns.push_back(TGridColumn::Text(QStringLiteral("CLIENT_NAME"), QStringLiteral("客户名称"), 160));
+    Columns.push_back(TGridColumn::Money(QStringLiteral("TOTAL_MY"), QStringLiteral("总码洋"), 90));
+    Columns.push_back(TGridColumn::Money(QStringLiteral("TOTAL_SY"), QStringLiteral("总实洋"), 90));
+    Columns.push_back(TGridColumn::Text(QStringLiteral("total_status"), QStringLiteral("单据状态"), 70));
+    Columns.push_back(TGridColumn::Text(QStringLiteral("is_export"), QStringLiteral("导出状态"), 70));
+    Columns.push_back(TGridColumn::Text(QStringLiteral("postscript"), QStringLiteral("备注"), 120));
     if (FHasPDA)
-        Columns.push_back({QStringLiteral("Code"), QString(), 70});
-    Columns.push_back({QStringLiteral("DetailMemo"), QString(), 50});
+        Columns.push_back(TGridColumn::Link(QStringLiteral("Code"), QString(), 70));
+    Columns.push_back(TGridColumn::Link(QStringLiteral("DetailMemo"), QString(), 50));
 }
 
 void TfrmLoadTH::FormShow() {

@@ -10,8 +10,10 @@
 #include "fmUpOrLoadFunction.h"
 #include "matching/fmLoadOrderDeal.h"
 #include "received/ReceivedDocuments.h"
+#include "settings/uAppPaths.h"
 #include "uMsgUtils.h"
 
+#include <QPixmap>
 #include <QPushButton>
 #include <QTableView>
 
@@ -50,6 +52,37 @@ TfrmReceivedForm::TfrmReceivedForm(QWidget* AOwner, const QVariant& AParam, int 
         [](const QModelIndex&) { return QColor(0x1a, 0x5f, 0xb4); });
     connect(btnOut, &QPushButton::clicked, this,
             [this] { RunGuarded(QStringLiteral("btnOutClick"), [this] { btnOutClick(); }); });
+    SetCellPictures();
+}
+
+void TfrmReceivedForm::SetCellPictures() {
+    // The messenger picture after the partner's name opens a chat with the partner.
+    const QPixmap messenger(AppResourcePath(QStringLiteral("Skin/Public/QQ.png")));
+    const auto qq = [this](int ARow) { return ValueAt(ARow, QStringLiteral("QQ")).toString().trimmed(); };
+    SetColumnPicture(
+        PartnerNameField,
+        [qq, messenger](const QModelIndex& AIndex) {
+            return qq(AIndex.row()).isEmpty() ? QPixmap() : messenger;
+        },
+        [this, qq](const QModelIndex& AIndex) { RetQQClickEvent(qq(AIndex.row()))(QVariant()); });
+    // A partner or books still to match show in red with the matching picture, which starts the matching.
+    const QPixmap match(AppResourcePath(QStringLiteral("Skin/Grid/Match.png")));
+    for (const auto& [field, tag] : {std::pair{"IsBook", "1"}, std::pair{"IsClient", "2"}}) {
+        const QString name = QString::fromLatin1(field);
+        const auto open = [this, name](int ARow) { return ValueAt(ARow, name).toBool(); };
+        SetColumnRule(
+            name,
+            [open](const QModelIndex& AIndex) {
+                return open(AIndex.row()) ? QStringLiteral("未匹配") : QStringLiteral("已匹配");
+            },
+            [open](const QModelIndex& AIndex) { return open(AIndex.row()) ? QColor(255, 0, 0) : QColor(); });
+        SetColumnPicture(
+            name, [open, match](const QModelIndex& AIndex) { return open(AIndex.row()) ? match : QPixmap(); },
+            [this, tag = QString::fromLatin1(tag)](const QModelIndex& AIndex) {
+                const QString id = ValueAt(AIndex.row(), IdField).toString();
+                RunGuarded(QStringLiteral("DoGridImagClick"), [&] { DoGridImagClick(tag, id); });
+            });
+    }
 }
 
 void TfrmReceivedForm::DoGridImagClick(const QString& ATag, const QString& ADocId) {

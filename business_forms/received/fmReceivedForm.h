@@ -17,6 +17,8 @@ public:
     virtual QString OrderTypeText() const { return QString(); }
 
     void DoGridImagClick(const QString& ATag, const QString& ADocId) override;
+    /// The messenger and matching pictures of the list's cells.
+    void SetCellPictures();
     void DoGetData(bool ALocalOnly, TTableSearchCondition& ACondition, const QString& AReply) override;
     int DoMatchData() override;
     bool CreateTable(const TRowFilter& AFilter, bool ACurrentOnly) override;

@@ -208,14 +208,14 @@ void TfrmAddZD::DataTimer() {
 
 std::vector<TGridColumn> TfrmAddZD::Columns() const {
     return {
-        {"IsLoadDown", "", 30, Qt::AlignCenter, false, false, false, true},
-        {"VERSION", "", 30, Qt::AlignCenter},
-        {"BOOK_NAME", "图书名称", 250},
-        {"ISBN", "ISBN", 110},
-        {"PRICE", "定价", 70, Qt::AlignRight | Qt::AlignVCenter, true, true},
-        {"PUBLISH_COMPANY", "出版社", 150},
-        {"PACKAGESIZE", "包册数", 60},
-        {"STOCK", "库存", 60},
+        TGridColumn::Select(QStringLiteral("IsLoadDown")),
+        TGridColumn::Text(QStringLiteral("VERSION"), QString(), 30).Centred(),
+        TGridColumn::Text(QStringLiteral("BOOK_NAME"), QStringLiteral("图书名称"), 250).Wrapped(),
+        TGridColumn::Text(QStringLiteral("ISBN"), QStringLiteral("ISBN"), 110),
+        TGridColumn::Money(QStringLiteral("PRICE"), QStringLiteral("定价"), 70),
+        TGridColumn::Text(QStringLiteral("PUBLISH_COMPANY"), QStringLiteral("出版社"), 150),
+        TGridColumn::Number(QStringLiteral("PACKAGESIZE"), QStringLiteral("包册数")),
+        TGridColumn::Number(QStringLiteral("STOCK"), QStringLiteral("库存")),
     };
 }
 

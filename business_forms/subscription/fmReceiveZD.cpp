@@ -136,14 +136,13 @@ void TfrmReceiveZD::tmrGetDateTimer() {
     if (!FList) {
         ZDAccess->IniData(FList);
         std::vector<TGridColumn> columns = {
-            {QStringLiteral("IsSelect"), QString(), 30, Qt::AlignCenter, false},
-            {QStringLiteral("aforder_no"), QStringLiteral("征订单号"), 150},
-            {QStringLiteral("aforder_title"), QStringLiteral("征订单名称"), 200},
-            {kSupplierField, QStringLiteral("供应商"), 200},
-            {QStringLiteral("create_time"), QStringLiteral("征订日期"), 100, Qt::AlignLeft | Qt::AlignVCenter,
-             true, false, false, false, true},
-            {kStateField, QStringLiteral("订单状态"), 80},
-            {QStringLiteral("Memo"), QStringLiteral("操作"), 80, Qt::AlignCenter},
+            TGridColumn::Select(QStringLiteral("IsSelect")),
+            TGridColumn::Text(QStringLiteral("aforder_no"), QStringLiteral("征订单号"), 150),
+            TGridColumn::Text(QStringLiteral("aforder_title"), QStringLiteral("征订单名称"), 200),
+            TGridColumn::Text(kSupplierField, QStringLiteral("供应商"), 200),
+            TGridColumn::Date(QStringLiteral("create_time"), QStringLiteral("征订日期"), 100),
+            TGridColumn::Text(kStateField, QStringLiteral("订单状态")),
+            TGridColumn::Button(QStringLiteral("Memo"), QStringLiteral("操作")),
         };
         cxgrdZDBook->SetDataset(FList.get(), columns);
         InitGrid();

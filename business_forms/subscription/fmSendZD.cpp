@@ -190,14 +190,13 @@ void TfrmSendZD::SearchData() {
     FList->First();
     btnDel->setEnabled(!FList->IsEmpty());
     std::vector<TGridColumn> columns = {
-        {QStringLiteral("IsSelect"), QString(), 30, Qt::AlignCenter, false},
-        {QStringLiteral("aforder_no"), QStringLiteral("征订单号"), 150},
-        {QStringLiteral("aforder_title"), QStringLiteral("征订单名称"), 220},
-        {QStringLiteral("create_time"), QStringLiteral("征订日期"), 100, Qt::AlignLeft | Qt::AlignVCenter,
-         true, false, false, false, true},
-        {QStringLiteral("postscript"), QStringLiteral("留言"), 220},
-        {kCopyField, QString(), 60, Qt::AlignCenter},
-        {QStringLiteral("Memo"), QString(), 60, Qt::AlignCenter},
+        TGridColumn::Select(QStringLiteral("IsSelect")),
+        TGridColumn::Text(QStringLiteral("aforder_no"), QStringLiteral("征订单号"), 150),
+        TGridColumn::Text(QStringLiteral("aforder_title"), QStringLiteral("征订单名称"), 220),
+        TGridColumn::Date(QStringLiteral("create_time"), QStringLiteral("征订日期"), 100),
+        TGridColumn::Text(QStringLiteral("postscript"), QStringLiteral("留言"), 220),
+        TGridColumn::Button(kCopyField, QString(), 60),
+        TGridColumn::Button(QStringLiteral("Memo"), QString(), 60),
     };
     cxgrdSendZD->SetDataset(FList.get(), columns);
     InitGrid();

@@ -195,10 +195,10 @@ void TfrmSendZDDetail::BindBooks() {
         return;
     }
     books->First();
-    cxgrdBook->SetDataset(books, {{QStringLiteral("book_name"), QStringLiteral("图书名称"), 380},
-                                  {QStringLiteral("Price"), QStringLiteral("定价"), 100,
-                                   Qt::AlignRight | Qt::AlignVCenter, true, true},
-                                  {kOperateField, QStringLiteral("操作"), 80, Qt::AlignCenter}});
+    cxgrdBook->SetDataset(books,
+                          {TGridColumn::Text(QStringLiteral("book_name"), QStringLiteral("图书名称"), 380),
+                           TGridColumn::Money(QStringLiteral("Price"), QStringLiteral("定价"), 100),
+                           TGridColumn::Button(kOperateField, QStringLiteral("操作"), 80)});
     QTableView* view = cxgrdBook->View();
     const int operate = cxgrdBook->Model().ColumnOfField(kOperateField);
     if (Mode == 3) {

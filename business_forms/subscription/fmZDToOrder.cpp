@@ -181,15 +181,14 @@ void TfrmZDtoOrder::SetQQ() {
 
 void TfrmZDtoOrder::BindGrid() {
     std::vector<TGridColumn> columns = {
-        {kNameField, QStringLiteral("图书名称"), 220},
-        {QStringLiteral("ISBN"), QStringLiteral(" ISBN "), 110},
-        {QStringLiteral("price"), QStringLiteral("定价"), 70, Qt::AlignRight | Qt::AlignVCenter, true, true},
-        {QStringLiteral("publish_name"), QStringLiteral("出版社"), 140},
-        {QStringLiteral("publish_date"), QStringLiteral("出版日期"), 90, Qt::AlignLeft | Qt::AlignVCenter,
-         true, false, false, false, true},
-        {QStringLiteral("inventamount"), QStringLiteral("库存"), 60, Qt::AlignRight | Qt::AlignVCenter},
-        {kCountField, QStringLiteral("报订数量"), 80, Qt::AlignRight | Qt::AlignVCenter, false},
-        {QStringLiteral("Memo"), QStringLiteral("操作"), 70, Qt::AlignCenter},
+        TGridColumn::Text(kNameField, QStringLiteral("图书名称"), 220),
+        TGridColumn::Text(QStringLiteral("ISBN"), QStringLiteral(" ISBN "), 110),
+        TGridColumn::Money(QStringLiteral("price"), QStringLiteral("定价"), 70),
+        TGridColumn::Text(QStringLiteral("publish_name"), QStringLiteral("出版社"), 140),
+        TGridColumn::Date(QStringLiteral("publish_date"), QStringLiteral("出版日期")),
+        TGridColumn::Number(QStringLiteral("inventamount"), QStringLiteral("库存")),
+        TGridColumn::Number(kCountField, QStringLiteral("报订数量"), 80).Editable(),
+        TGridColumn::Button(QStringLiteral("Memo"), QStringLiteral("操作"), 70),
     };
     cxgrdZDToOrder->SetDataset(FLines.get(), columns);
     FormUI().IniGridUI(cxgrdZDToOrder->View());

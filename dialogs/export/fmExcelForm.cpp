@@ -91,33 +91,21 @@ void TfrmExcelForm::BuildColumns() {
     TfrmSelectForm::BuildColumns();
     std::vector<TGridColumn> master = cxgrdSelect->Model().Columns();
     for (TGridColumn& column : master)
-        if (!CheckField.isEmpty() && column.FieldName.compare(CheckField, Qt::CaseInsensitive) == 0)
-            column.ReadOnly = false;
+        if (!CheckField.isEmpty() && column.FieldName.compare(CheckField, Qt::CaseInsensitive) == 0) {
+            const int width = column.Width;
+            column = TGridColumn::Select(column.FieldName, column.Caption);
+            column.Width = width;
+        }
     cxgrdSelect->SetDataset(FMaster, master);
     if (!FDetail)
         return;
-    const auto column = [](const char* AField, const QString& ACaption, int AWidth) {
-        TGridColumn c;
-        c.FieldName = QString::fromLatin1(AField);
-        c.Caption = ACaption;
-        c.Width = AWidth;
-        if (c.FieldName.contains(QStringLiteral("amount"), Qt::CaseInsensitive))
-            c.Alignment = Qt::AlignRight | Qt::AlignVCenter;
-        return c;
-    };
-    std::vector<TGridColumn> detail{column("ISBN", QStringLiteral("ISBN"), 100),
-                                    column("BOOK_NAME", QStringLiteral("图书名称"), 150)};
-    TGridColumn price = column("PRICE", QStringLiteral("定价"), 55);
-    price.Currency = true;
-    price.Alignment = Qt::AlignRight | Qt::AlignVCenter;
-    detail.push_back(price);
-    if (FKind.HasMoney()) {
-        TGridColumn discount = column("DISCOUNT", QStringLiteral("折扣"), 55);
-        discount.Alignment = Qt::AlignRight | Qt::AlignVCenter;
-        discount.Percent = true;
-        detail.push_back(discount);
-    }
-    detail.push_back(column(FKind.AmountField.toLatin1().constData(), FKind.AmountCaption, 60));
+    std::vector<TGridColumn> detail{
+        TGridColumn::Text(QStringLiteral("ISBN"), QStringLiteral("ISBN"), 100),
+        TGridColumn::Text(QStringLiteral("BOOK_NAME"), QStringLiteral("图书名称"), 150),
+        TGridColumn::Money(QStringLiteral("PRICE"), QStringLiteral("定价"), 55).WithoutSign()};
+    if (FKind.HasMoney())
+        detail.push_back(TGridColumn::Percent(QStringLiteral("DISCOUNT"), QStringLiteral("折扣"), 55));
+    detail.push_back(TGridColumn::Number(FKind.AmountField, FKind.AmountCaption, 60));
     cxgrdSelect->SetDetail(FDetail, detail, KeyField, KeyField);
 }
 

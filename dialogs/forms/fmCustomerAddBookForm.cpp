@@ -47,17 +47,12 @@ void TfrmCustomerAddBookForm::FormShow() {
 }
 
 std::vector<TGridColumn> TfrmCustomerAddBookForm::GridColumns() const {
-    std::vector<TGridColumn> columns{{QStringLiteral("IsTemp"), QStringLiteral("选择"), 40},
-                                     {QStringLiteral("RBookName"), QStringLiteral("图书名称"), 200},
-                                     {QStringLiteral("ISBN"), QStringLiteral("ISBN"), 110},
-                                     {QStringLiteral("PRICE"), QStringLiteral("定价"), 60},
-                                     {QStringLiteral("PublishComName"), QStringLiteral("出版社"), 120},
-                                     {QStringLiteral("Author"), QStringLiteral("作者"), 80}};
-    columns[0].ReadOnly = false;
-    columns[0].CheckBox = true;
-    columns[0].Alignment = Qt::AlignCenter;
-    columns[3].Currency = true;
-    return columns;
+    return {TGridColumn::Select(QStringLiteral("IsTemp"), QStringLiteral("选择")),
+            TGridColumn::Text(QStringLiteral("RBookName"), QStringLiteral("图书名称"), 200),
+            TGridColumn::Text(QStringLiteral("ISBN"), QStringLiteral("ISBN"), 110),
+            TGridColumn::Money(QStringLiteral("PRICE"), QStringLiteral("定价"), 60),
+            TGridColumn::Text(QStringLiteral("PublishComName"), QStringLiteral("出版社"), 120),
+            TGridColumn::Text(QStringLiteral("Author"), QStringLiteral("作者"), 80)};
 }
 
 void TfrmCustomerAddBookForm::BindLines() {

@@ -391,10 +391,12 @@ void TfrmCustomerLoadForm::BindList() {
             continue;
         auto* delegate = FRules[field];
         if (!delegate) {
-            TCellColorDelegate::TRule color = spec.second;
+            TCellColorDelegate::TRule color = spec.Color;
             delegate = new TCellColorDelegate(
                 color ? color : TCellColorDelegate::TRule([](const QModelIndex&) { return QColor(); }), view);
-            delegate->SetTextRule(spec.first);
+            delegate->SetTextRule(spec.Text);
+            if (spec.Picture)
+                delegate->SetPictureRule(spec.Picture, spec.Click);
             if (IsStatusField(field))
                 delegate->SetTipRule([this](const QModelIndex& AIndex) { return DataErrorAt(AIndex.row()); });
             FRules[field] = delegate;
@@ -422,7 +424,14 @@ void TfrmCustomerLoadForm::SetColumnRule(const QString& AField, TCellColorDelega
             return color ? color(AIndex) : QColor();
         };
     }
-    FRuleSpecs[AField] = {std::move(AText), std::move(AColor)};
+    FRuleSpecs[AField].Text = std::move(AText);
+    FRuleSpecs[AField].Color = std::move(AColor);
+}
+
+void TfrmCustomerLoadForm::SetColumnPicture(const QString& AField, TCellColorDelegate::TPicture APicture,
+                                            TCellColorDelegate::TClick AClick) {
+    FRuleSpecs[AField].Picture = std::move(APicture);
+    FRuleSpecs[AField].Click = std::move(AClick);
 }
 
 bool TfrmCustomerLoadForm::IsStatusField(const QString& AField) {

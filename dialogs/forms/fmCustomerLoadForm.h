@@ -109,6 +109,9 @@ public:
     /// The text and colour a column shows in place of its value.
     void SetColumnRule(const QString& AField, TCellColorDelegate::TText AText,
                        TCellColorDelegate::TRule AColor = {});
+    /// The picture a column's cells show beside their text, and what a click on it does.
+    void SetColumnPicture(const QString& AField, TCellColorDelegate::TPicture APicture,
+                          TCellColorDelegate::TClick AClick);
     /// The list's value of the field at a grid row (0-based).
     QVariant ValueAt(int ARow, const QString& AField) const;
     /// Why the document at a grid row cannot be created (its refused values); empty when it can.
@@ -181,7 +184,13 @@ private:
     bool FClosePending = false;
     TDeferredRefresh FDeferred;
     std::map<QString, TCellColorDelegate*> FRules;
-    std::map<QString, std::pair<TCellColorDelegate::TText, TCellColorDelegate::TRule>> FRuleSpecs;
+    struct TRuleSpec {
+        TCellColorDelegate::TText Text;
+        TCellColorDelegate::TRule Color;
+        TCellColorDelegate::TPicture Picture;
+        TCellColorDelegate::TClick Click;
+    };
+    std::map<QString, TRuleSpec> FRuleSpecs;
     static bool IsStatusField(const QString& AField);
 };
 

@@ -108,25 +108,21 @@ void TfrmPDAReturnDetailBase::ShowLines() {
     lblOtherFee->setText(QStringLiteral("其它：￥") + FMoney.otherFee);
     if (!FLines)
         return;
-    TGridColumn price{QStringLiteral("price"), QStringLiteral("定价"), 70};
-    price.Currency = true;
     // The reply's discounts are read as percentages already.
-    TGridColumn discount{QStringLiteral("discount"), QStringLiteral("退货折扣%"), 70};
-    TGridColumn confirmDiscount{QStringLiteral("confirm_discount"), QStringLiteral("确认折扣%"), 70};
-    cxgrdDetail->SetDataset(FLines.get(), {{QStringLiteral("isbn"), QStringLiteral("ISBN"), 120},
-                                           {QStringLiteral("rbookname"), QStringLiteral("书名"), 180},
-                                           price,
-                                           {QStringLiteral("publishname"), QStringLiteral("出版社"), 120},
-                                           {QStringLiteral("publishdate"), QStringLiteral("出版日期"), 90},
-                                           {QStringLiteral("reject_amount"), QStringLiteral("退货数"), 60},
-                                           {QStringLiteral("confirm_amount"), QStringLiteral("实收数"), 60},
-                                           discount,
-                                           confirmDiscount,
-                                           {QStringLiteral("TempNum"), QStringLiteral("差错数"), 60},
-                                           {QStringLiteral("Code"), QStringLiteral("差错实洋"), 70},
-                                           {QStringLiteral("memo"), QStringLiteral("备注"), 160}});
-    SetDateColumn(cxgrdDetail->View(), cxgrdDetail->Model().ColumnOfField(QStringLiteral("publishdate")),
-                  true);
+    cxgrdDetail->SetDataset(
+        FLines.get(),
+        {TGridColumn::Text(QStringLiteral("isbn"), QStringLiteral("ISBN"), 120),
+         TGridColumn::Text(QStringLiteral("rbookname"), QStringLiteral("书名"), 180),
+         TGridColumn::Money(QStringLiteral("price"), QStringLiteral("定价"), 70),
+         TGridColumn::Text(QStringLiteral("publishname"), QStringLiteral("出版社"), 120),
+         TGridColumn::Date(QStringLiteral("publishdate"), QStringLiteral("出版日期")),
+         TGridColumn::Number(QStringLiteral("reject_amount"), QStringLiteral("退货数")),
+         TGridColumn::Number(QStringLiteral("confirm_amount"), QStringLiteral("实收数")),
+         TGridColumn::Number(QStringLiteral("discount"), QStringLiteral("退货折扣%"), 70),
+         TGridColumn::Number(QStringLiteral("confirm_discount"), QStringLiteral("确认折扣%"), 70),
+         TGridColumn::Number(QStringLiteral("TempNum"), QStringLiteral("差错数")),
+         TGridColumn::Money(QStringLiteral("Code"), QStringLiteral("差错实洋"), 70),
+         TGridColumn::Text(QStringLiteral("memo"), QStringLiteral("备注"), 160)});
 }
 
 } // namespace tessaro

@@ -258,17 +258,16 @@ void TfrmPDAReturnTableForm::BindList() {
         }
         FList->First();
     }
-    TGridColumn select{QStringLiteral("IsSelect"), QString(), 30};
-    select.ReadOnly = false;
-    cxgrdList->SetDataset(FList.get(), {select,
-                                        {QStringLiteral("create_time"), QStringLiteral("回告日期"), 130},
-                                        {QStringLiteral("Code"), QStringLiteral("回告单号"), 130},
-                                        {QStringLiteral("netclient_name"), PartnerCaption(), 160},
-                                        {QStringLiteral("clientErpRejectId"), PartnerRejectNoCaption(), 120},
-                                        {QStringLiteral("erp_reject_no"), QStringLiteral("退货单号"), 120},
-                                        {QStringLiteral("detailmemo"), QStringLiteral("备注"), 140},
-                                        {QStringLiteral("SelfMatch"), QString(), 50},
-                                        {kStateCaption, QStringLiteral("差错状态"), 70}});
+    cxgrdList->SetDataset(
+        FList.get(), {TGridColumn::Select(QStringLiteral("IsSelect")),
+                      TGridColumn::DateTime(QStringLiteral("create_time"), QStringLiteral("回告日期"), 130),
+                      TGridColumn::Text(QStringLiteral("Code"), QStringLiteral("回告单号"), 130),
+                      TGridColumn::Text(QStringLiteral("netclient_name"), PartnerCaption(), 160),
+                      TGridColumn::Text(QStringLiteral("clientErpRejectId"), PartnerRejectNoCaption(), 120),
+                      TGridColumn::Text(QStringLiteral("erp_reject_no"), QStringLiteral("退货单号"), 120),
+                      TGridColumn::Text(QStringLiteral("detailmemo"), QStringLiteral("备注"), 140),
+                      TGridColumn::Link(QStringLiteral("SelfMatch"), QString(), 50),
+                      TGridColumn::Text(kStateCaption, QStringLiteral("差错状态"), 70)});
     const int state = cxgrdList->Model().ColumnOfField(kStateCaption);
     const int link = cxgrdList->Model().ColumnOfField(QStringLiteral("SelfMatch"));
     cxgrdList->View()->setItemDelegateForColumn(state, new TCellColorDelegate(
@@ -281,7 +280,6 @@ void TfrmPDAReturnTableForm::BindList() {
                                                            cxgrdList->View()));
     cxgrdList->View()->setItemDelegateForColumn(
         link, new TCellColorDelegate([](const QModelIndex&) { return QColor(Qt::blue); }, cxgrdList->View()));
-    SetDateColumn(cxgrdList->View(), cxgrdList->Model().ColumnOfField(QStringLiteral("create_time")), false);
 }
 
 void TfrmPDAReturnTableForm::ShowCurrentDetail() {

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTableView>
 #include <QToolTip>
@@ -42,7 +43,56 @@ void TCellColorDelegate::paint(QPainter* APainter, const QStyleOptionViewItem& A
                                const QModelIndex& AIndex) const {
     if (FEditBar)
         APainter->fillRect(AOption.rect, WinColor(TFormUIBase().LightYellowColor));
-    QStyledItemDelegate::paint(APainter, AOption, AIndex);
+    const QRect picture = PictureRect(AOption.rect, AIndex);
+    if (picture.isEmpty()) {
+        QStyledItemDelegate::paint(APainter, AOption, AIndex);
+        return;
+    }
+    // The text keeps clear of the picture.
+    QStyleOptionViewItem text = AOption;
+    text.rect.setRight(picture.left() - 2);
+    QStyledItemDelegate::paint(APainter, text, AIndex);
+    APainter->drawPixmap(picture.topLeft(), FPicture(AIndex));
+}
+
+void TCellColorDelegate::SetPictureRule(TPicture APicture, TClick AClick) {
+    FPicture = std::move(APicture);
+    FPictureClick = std::move(AClick);
+}
+
+QRect TCellColorDelegate::PictureRect(const QRect& ACell, const QModelIndex& AIndex) const {
+    if (!FPicture)
+        return {};
+    const QPixmap picture = FPicture(AIndex);
+    if (picture.isNull())
+        return {};
+    QStyleOptionViewItem option;
+    initStyleOption(&option, AIndex);
+    QRect rect(QPoint(0, 0), picture.deviceIndependentSize().toSize());
+    rect.moveCenter(ACell.center());
+    if (!option.text.isEmpty())
+        rect.moveRight(ACell.right() - 2);
+    return rect;
+}
+
+QSize TCellColorDelegate::sizeHint(const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const {
+    QSize size = QStyledItemDelegate::sizeHint(AOption, AIndex);
+    if (const QRect picture = PictureRect(QRect(QPoint(0, 0), size), AIndex); !picture.isEmpty())
+        size.rwidth() += picture.width() + 6;
+    return size;
+}
+
+bool TCellColorDelegate::editorEvent(QEvent* AEvent, QAbstractItemModel* AModel,
+                                     const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) {
+    if (FPictureClick && AEvent->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(AEvent);
+        if (mouse->button() == Qt::LeftButton &&
+            PictureRect(AOption.rect, AIndex).contains(mouse->position().toPoint())) {
+            FPictureClick(AIndex);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::editorEvent(AEvent, AModel, AOption, AIndex);
 }
 
 bool TCellColorDelegate::helpEvent(QHelpEvent* AEvent, QAbstractItemView* AView,
@@ -67,24 +117,6 @@ void TCellColorDelegate::initStyleOption(QStyleOptionViewItem* AOption, const QM
         AOption->palette.setColor(QPalette::Text, color);
         AOption->palette.setColor(QPalette::HighlightedText, color);
     }
-}
-
-} // namespace tessaro
-
-namespace tessaro {
-
-void SetDateColumn(QTableView* AView, int AColumn, bool ADateOnly) {
-    if (!AView || AColumn < 0)
-        return;
-    auto* delegate = new TCellColorDelegate({}, AView);
-    delegate->SetTextRule([ADateOnly](const QModelIndex& AIndex) {
-        const QVariant value = AIndex.data();
-        if (value.typeId() != QMetaType::QDateTime && value.typeId() != QMetaType::QDate)
-            return value.toString();
-        const QDateTime at = value.toDateTime();
-        return at.toString(ADateOnly ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    });
-    AView->setItemDelegateForColumn(AColumn, delegate);
 }
 
 } // namespace tessaro

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 #include <functional>
 
@@ -16,6 +17,8 @@ public:
     using TRule = std::function<QColor(const QModelIndex& AIndex)>;
     using TEntry = std::function<void(const QModelIndex& AIndex, const QString& AText)>;
     using TText = std::function<QString(const QModelIndex& AIndex)>;
+    using TPicture = std::function<QPixmap(const QModelIndex& AIndex)>;
+    using TClick = std::function<void(const QModelIndex& AIndex)>;
     TCellColorDelegate(TRule ARule, QObject* AParent, TEntry AEntry = {});
     /// The text shown in place of the cell's own.
     void SetTextRule(TText AText) { FText = std::move(AText); }
@@ -25,6 +28,14 @@ public:
                    const QModelIndex& AIndex) override;
     /// Paints the cells on the edit colour, as the grids' edit bar does.
     void SetEditBar(bool AOn) { FEditBar = AOn; }
+    /// A picture in the cell (a null one for none): after the text at the cell's right end, or centred
+    /// in a cell without text; a click on it calls AClick.
+    void SetPictureRule(TPicture APicture, TClick AClick = {});
+    /// Where the cell's picture is drawn; empty when the cell has none.
+    QRect PictureRect(const QRect& ACell, const QModelIndex& AIndex) const;
+    QSize sizeHint(const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override;
+    bool editorEvent(QEvent* AEvent, QAbstractItemModel* AModel, const QStyleOptionViewItem& AOption,
+                     const QModelIndex& AIndex) override;
 
     void paint(QPainter* APainter, const QStyleOptionViewItem& AOption,
                const QModelIndex& AIndex) const override;
@@ -43,10 +54,9 @@ private:
     TEntry FEntry;
     TText FTip;
     TText FText;
+    TPicture FPicture;
+    TClick FPictureClick;
     bool FEditBar = false;
 };
-
-/// Shows the column's dates as "yyyy-MM-dd" (ADateOnly) or "yyyy-MM-dd HH:mm:ss" text.
-void SetDateColumn(QTableView* AView, int AColumn, bool ADateOnly);
 
 } // namespace tessaro

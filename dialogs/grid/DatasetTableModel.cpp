@@ -1,6 +1,155 @@
 #include "grid/DatasetTableModel.h"
 
+#include "CommonFunction.h"
+
+#include <QColor>
+#include <QLocale>
+
 namespace tessaro {
+namespace {
+
+/// A date or date-time value in any of the forms the tables and the platform hold it; invalid when
+/// it reads as none.
+QDateTime ReadDateTime(const QVariant& AValue) {
+    if (AValue.typeId() == QMetaType::QDateTime)
+        return AValue.toDateTime();
+    if (AValue.typeId() == QMetaType::QDate)
+        return AValue.toDate().startOfDay();
+    const QString text = AValue.toString().trimmed();
+    if (text.isEmpty())
+        return {};
+    bool digits = true;
+    for (const QChar c : text)
+        digits = digits && c.isDigit();
+    if (digits && text.size() == 8)
+        return QDate::fromString(text, QStringLiteral("yyyyMMdd")).startOfDay();
+    if (digits && text.size() == 14)
+        return QDateTime::fromString(text, QStringLiteral("yyyyMMddHHmmss"));
+    const auto read = QVTryStrToDateTime(text);
+    return read ? read->toQDateTime() : QDateTime();
+}
+
+} // namespace
+
+TGridColumn::TGridColumn(TColumnKind AKind, QString AFieldName, QString ACaption, int AWidth)
+    : FieldName(std::move(AFieldName)), Caption(std::move(ACaption)), Kind(AKind), Width(AWidth) {}
+
+TGridColumn TGridColumn::Text(QString AFieldName, QString ACaption, int AWidth) {
+    return {TColumnKind::Text, std::move(AFieldName), std::move(ACaption), AWidth};
+}
+
+TGridColumn TGridColumn::Select(QString AFieldName, QString ACaption) {
+    TGridColumn column{TColumnKind::Select, std::move(AFieldName), std::move(ACaption), 30};
+    column.ReadOnly = false;
+    return column;
+}
+
+TGridColumn TGridColumn::Flag(QString AFieldName, QString ACaption, int AWidth) {
+    return {TColumnKind::Flag, std::move(AFieldName), std::move(ACaption), AWidth};
+}
+
+TGridColumn TGridColumn::Money(QString AFieldName, QString ACaption, int AWidth) {
+    return {TColumnKind::Money, std::move(AFieldName), std::move(ACaption), AWidth};
+}
+
+TGridColumn TGridColumn::Number(QString AFieldName, QString ACaption, int AWidth) {
+    return {TColumnKind::Number, std::move(AFieldName), std::move(ACaption), AWidth};
+}
+
+TGridColumn TGridColumn::Percent(QString AFieldName, QString ACaption, int AWidth) {
+    return {TColumnKind::Percent, std::move(AFieldName), std::move(ACaption), AWidth};
+}
+
+TGridColumn TGridColumn::Date(QString AFieldName, QString ACaption, int AWidth) {
+    return {TColumnKind::Date, std::move(AFieldName), std::move(ACaption), AWidth};
+}
+
+TGridColumn TGridColumn::DateTime(QString AFieldName, QString ACaption, int AWidth) {
+    return {TColumnKind::DateTime, std::move(AFieldName), std::move(ACaption), AWidth};
+}
+
+TGridColumn TGridColumn::Picture(QString AFieldName, QString ACaption, int AWidth) {
+    return {TColumnKind::Picture, std::move(AFieldName), std::move(ACaption), AWidth};
+}
+
+TGridColumn TGridColumn::Link(QString AFieldName, QString ACaption, int AWidth) {
+    return {TColumnKind::Link, std::move(AFieldName), std::move(ACaption), AWidth};
+}
+
+TGridColumn TGridColumn::Button(QString AFieldName, QString ACaption, int AWidth) {
+    return {TColumnKind::Button, std::move(AFieldName), std::move(ACaption), AWidth};
+}
+
+TGridColumn TGridColumn::Editable(bool AEditable) const {
+    TGridColumn column = *this;
+    column.ReadOnly = !AEditable;
+    return column;
+}
+
+TGridColumn TGridColumn::Centred() const {
+    TGridColumn column = *this;
+    column.Centre = true;
+    return column;
+}
+
+TGridColumn TGridColumn::WithoutSign() const {
+    TGridColumn column = *this;
+    column.Sign = false;
+    return column;
+}
+
+TGridColumn TGridColumn::Wrapped() const {
+    TGridColumn column = *this;
+    column.Wrap = true;
+    return column;
+}
+
+Qt::Alignment TGridColumn::Alignment() const {
+    switch (Kind) {
+    case TColumnKind::Select:
+    case TColumnKind::Flag:
+    case TColumnKind::Picture:
+    case TColumnKind::Button:
+        return Qt::AlignCenter;
+    case TColumnKind::Money:
+    case TColumnKind::Number:
+    case TColumnKind::Percent:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    default:
+        return Centre ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+QVariant TGridColumn::Display(const QVariant& AValue) const {
+    if (AValue.isNull())
+        return {};
+    switch (Kind) {
+    case TColumnKind::Money: {
+        bool number = false;
+        const double value = AValue.toString().trimmed().isEmpty() ? 0 : AValue.toDouble(&number);
+        if (!number)
+            return AValue;
+        const QString amount = QLocale(QLocale::English).toString(qAbs(value), 'f', 2);
+        return QString(value < 0 ? QStringLiteral("-") : QString()) +
+               (Sign ? QStringLiteral("￥") : QString()) + amount;
+    }
+    case TColumnKind::Percent:
+        return AValue.toString().isEmpty() ? QVariant()
+                                           : QVariant(QString::number(AValue.toDouble() * 100) + u'%');
+    case TColumnKind::Date:
+    case TColumnKind::DateTime: {
+        const QDateTime value = ReadDateTime(AValue);
+        if (!value.isValid())
+            return AValue.toString().trimmed().isEmpty() ? QVariant() : AValue;
+        return value.toString(Kind == TColumnKind::Date ? QStringLiteral("yyyy-MM-dd")
+                                                        : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    case TColumnKind::Picture:
+        return {};
+    default:
+        return AValue;
+    }
+}
 
 TDatasetTableModel::TDatasetTableModel(QObject* AParent) : QAbstractTableModel(AParent) {}
 
@@ -35,10 +184,8 @@ void TDatasetTableModel::Rebind() {
         return;
     if (FColumns.empty()) {
         for (int i = 0; i < FDataset->FieldCount(); ++i) {
-            TGridColumn column;
-            column.FieldName = FDataset->Fields(i).FieldName();
-            column.Caption = column.FieldName;
-            FShown.push_back(column);
+            const QString name = FDataset->Fields(i).FieldName();
+            FShown.push_back(TGridColumn::Text(name, name));
         }
     } else {
         FShown = FColumns;
@@ -46,9 +193,9 @@ void TDatasetTableModel::Rebind() {
     for (const auto& column : FShown) {
         const int index = FDataset->FieldIndex(column.FieldName);
         FFieldIndex.push_back(index);
-        FFieldType.push_back(index < 0         ? FieldType::String
-                             : column.CheckBox ? FieldType::Boolean
-                                               : FDataset->Fields(index).DataType());
+        FFieldType.push_back(index < 0             ? FieldType::String
+                             : column.IsCheckBox() ? FieldType::Boolean
+                                                   : FDataset->Fields(index).DataType());
     }
 }
 
@@ -103,14 +250,16 @@ QVariant TDatasetTableModel::data(const QModelIndex& AIndex, int ARole) const {
         if (field < 0 || isBoolean)
             return {};
         const QVariant value = FDataset->ValueAt(AIndex.row(), field);
-        if (FShown[column].DateOnly && ARole == Qt::DisplayRole && !value.isNull())
-            return value.toDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
-        if (FShown[column].Currency && ARole == Qt::DisplayRole && !value.isNull())
-            return QString::number(value.toDouble(), 'f', 2);
-        if (FShown[column].Percent && ARole == Qt::DisplayRole)
-            return value.isNull() || value.toString().isEmpty()
-                       ? QVariant()
-                       : QVariant(QString::number(value.toDouble() * 100) + u'%');
+        const TColumnKind kind = FShown[column].Kind;
+        // Text, numbers, links and buttons show their value as it is.
+        if (ARole == Qt::DisplayRole && kind != TColumnKind::Text && kind != TColumnKind::Number &&
+            kind != TColumnKind::Link && kind != TColumnKind::Button)
+            return FShown[column].Display(value);
+        // A date column edits in a date editor.
+        if (FShown[column].Kind == TColumnKind::Date && !FShown[column].ReadOnly) {
+            const QDateTime date = ReadDateTime(value);
+            return date.isValid() ? QVariant(date.date()) : QVariant(QDate::currentDate());
+        }
         return value;
     }
     case Qt::CheckStateRole:
@@ -118,8 +267,9 @@ QVariant TDatasetTableModel::data(const QModelIndex& AIndex, int ARole) const {
             return {};
         return FDataset->ValueAt(AIndex.row(), field).toBool() ? Qt::Checked : Qt::Unchecked;
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(FShown[column].Currency ? Qt::AlignRight | Qt::AlignVCenter
-                                                           : FShown[column].Alignment);
+        return QVariant::fromValue(FShown[column].Alignment());
+    case Qt::ForegroundRole:
+        return FShown[column].Kind == TColumnKind::Link ? QVariant(QColor(Qt::blue)) : QVariant();
     default:
         return {};
     }
@@ -138,6 +288,8 @@ bool TDatasetTableModel::setData(const QModelIndex& AIndex, const QVariant& AVal
     FDataset->Edit();
     if (isBoolean)
         FDataset->Fields(field).SetAsBoolean(AValue.toInt() == Qt::Checked);
+    else if (AValue.typeId() == QMetaType::QDate && IsTextType(FFieldType[AIndex.column()]))
+        FDataset->Fields(field).SetValue(AValue.toDate().toString(QStringLiteral("yyyy-MM-dd")));
     else
         FDataset->Fields(field).SetValue(AValue);
     FDataset->Post();

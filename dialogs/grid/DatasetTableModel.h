@@ -8,21 +8,73 @@
 
 namespace tessaro {
 
-/// One bound column of a grid.
-struct TGridColumn {
+/// What a grid column holds; the kind decides the editor, the alignment, the format and the narrowest
+/// width of the column.
+enum class TColumnKind {
+    Text,
+    /// The row's tick: always an editable check box (non-zero is ticked).
+    Select,
+    /// A yes/no value shown as a check box the user cannot change.
+    Flag,
+    /// Money: "￥" and two decimals with thousands separators, right-aligned.
+    Money,
+    /// A quantity or any other number, right-aligned.
+    Number,
+    /// A fraction shown as a percentage (0.65 as "65%"), right-aligned; nothing for an empty value.
+    Percent,
+    /// A date as "yyyy-MM-dd", whatever form the value has ("20261227", a date-time...).
+    Date,
+    /// A date and time as "yyyy-MM-dd HH:mm:ss".
+    DateTime,
+    /// A cell that shows a picture (drawn by the form's delegate) instead of its text.
+    Picture,
+    /// Clickable text in the link colour.
+    Link,
+    /// A button per row (the form places it); the width fits the button.
+    Button,
+};
+
+/// One bound column of a grid, made by its kind: `TGridColumn::Money("PRICE", "定价")`.
+class TGridColumn {
+public:
+    static TGridColumn Text(QString AFieldName, QString ACaption, int AWidth = 80);
+    static TGridColumn Select(QString AFieldName, QString ACaption = {});
+    static TGridColumn Flag(QString AFieldName, QString ACaption, int AWidth = 50);
+    static TGridColumn Money(QString AFieldName, QString ACaption, int AWidth = 80);
+    static TGridColumn Number(QString AFieldName, QString ACaption, int AWidth = 60);
+    static TGridColumn Percent(QString AFieldName, QString ACaption, int AWidth = 60);
+    static TGridColumn Date(QString AFieldName, QString ACaption, int AWidth = 90);
+    static TGridColumn DateTime(QString AFieldName, QString ACaption, int AWidth = 140);
+    static TGridColumn Picture(QString AFieldName, QString ACaption, int AWidth = 60);
+    static TGridColumn Link(QString AFieldName, QString ACaption, int AWidth = 80);
+    static TGridColumn Button(QString AFieldName, QString ACaption, int AWidth = 60);
+
+    /// The user may change the value.
+    TGridColumn Editable(bool AEditable = true) const;
+    TGridColumn Centred() const;
+    /// Money without the "￥" (amounts the user types).
+    TGridColumn WithoutSign() const;
+    /// Long text that wraps in rows grown to fit it, instead of widening the column.
+    TGridColumn Wrapped() const;
+
     QString FieldName;
     QString Caption;
+    TColumnKind Kind = TColumnKind::Text;
+    /// The width asked for; the grid never makes a column narrower than its caption and values need.
     int Width = 80;
-    Qt::Alignment Alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool ReadOnly = true;
-    /// Money: two decimals, right-aligned.
-    bool Currency = false;
-    /// A fraction shown as a percentage (0.65 as "65%"); nothing for an empty value.
-    bool Percent = false;
-    /// An integer flag shown and edited as a check box, as Boolean fields are (non-zero is ticked).
-    bool CheckBox = false;
-    /// A date-time shown as its date, "yyyy-MM-dd".
-    bool DateOnly = false;
+    /// Money only: the "￥" before the amount.
+    bool Sign = true;
+    bool Centre = false;
+    bool Wrap = false;
+
+    bool IsCheckBox() const { return Kind == TColumnKind::Select || Kind == TColumnKind::Flag; }
+    Qt::Alignment Alignment() const;
+    /// The text a cell shows for the value; a null variant for none.
+    QVariant Display(const QVariant& AValue) const;
+
+private:
+    TGridColumn(TColumnKind AKind, QString AFieldName, QString ACaption, int AWidth);
 };
 
 /// A table model over a dataset (not owned). Boolean fields show as check boxes; a cell costs one

@@ -1,12 +1,22 @@
 #include "grid/QVGrid.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <typeinfo>
 
 namespace tessaro {
 namespace {
+
+constexpr const char* kRefitHooked = "tessaroRefitHooked";
+/// The rows whose values a column is fitted to, as the view's own content sizing does.
+constexpr int kMeasuredRows = 1000;
 
 /// The footer row: a white indicator cell and one summary cell under each visible column.
 class TFooterRow : public QWidget {
@@ -47,6 +57,32 @@ private:
     QTableView* FView;
     const std::map<QString, QString>& FTexts;
 };
+
+/// The few lines of a column that are likely the widest: measuring a text is dear, counting its
+/// characters (wide ones twice) is not.
+QStringList WidestTexts(const TDatasetTableModel& AModel, int AColumn, int ARows) {
+    constexpr std::size_t kKept = 6;
+    std::vector<std::pair<int, QString>> widest;
+    for (int r = 0; r < ARows; ++r) {
+        const QString text = AModel.data(AModel.index(r, AColumn)).toString();
+        for (const QStringView line : QStringView(text).split(u'\n')) {
+            int estimate = 0;
+            for (const QChar c : line)
+                estimate += c.unicode() >= 0x1100 ? 2 : 1;
+            if (widest.size() == kKept && estimate <= widest.back().first)
+                continue;
+            if (widest.size() == kKept)
+                widest.pop_back();
+            const auto at = std::find_if(widest.begin(), widest.end(),
+                                         [estimate](const auto& AEntry) { return AEntry.first < estimate; });
+            widest.insert(at, {estimate, line.toString()});
+        }
+    }
+    QStringList lines;
+    for (const auto& entry : widest)
+        lines << entry.second;
+    return lines;
+}
 
 } // namespace
 
@@ -90,20 +126,90 @@ TQVGrid::TQVGrid(QWidget* AParent) : QWidget(AParent), FFormUI(std::make_unique<
 
 TQVGrid::~TQVGrid() = default;
 
+std::vector<int> TQVGrid::Floors(QTableView* AView) const {
+    const auto* model = static_cast<const TDatasetTableModel*>(AView->model());
+    const QFontMetrics header(AView->horizontalHeader()->font());
+    const QFontMetrics cells(AView->font());
+    // The margins an item view leaves beside a cell's text.
+    const int margin =
+        2 * (AView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, AView) + 1) + 2;
+    const int rows = std::min(model->rowCount(), kMeasuredRows);
+    std::vector<int> floors;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const TGridColumn* column = c < static_cast<int>(model->Columns().size())
+                                        ? &model->Columns()[static_cast<std::size_t>(c)]
+                                        : nullptr;
+        int floor = header.horizontalAdvance(model->headerData(c, Qt::Horizontal).toString()) + 8;
+        const TColumnKind kind = column ? column->Kind : TColumnKind::Text;
+        if (kind == TColumnKind::Button || kind == TColumnKind::Picture) {
+            // Buttons and pictures are placed or drawn after the binding: the width asked for is theirs.
+            floor = std::max(floor, column->Width);
+        } else if (column && column->IsCheckBox()) {
+            floor = std::max(floor, AView->itemDelegateForIndex(model->index(0, c))
+                                        ->sizeHint(QStyleOptionViewItem(), model->index(0, c))
+                                        .width());
+        } else if (column && column->Wrap) {
+            // Wrapped text grows its rows instead.
+        } else if (AView->itemDelegateForColumn(c) ||
+                   typeid(*AView->itemDelegate()) != typeid(QStyledItemDelegate)) {
+            // A form's delegate, of the column or of the whole view, decides what the cells show.
+            floor = std::max(floor, static_cast<const QAbstractItemView*>(AView)->sizeHintForColumn(c));
+        } else {
+            for (const QString& line : WidestTexts(*model, c, rows))
+                floor = std::max(floor, cells.horizontalAdvance(line) + margin);
+        }
+        floors.push_back(floor);
+    }
+    return floors;
+}
+
 void TQVGrid::PrepareView(QTableView* AView, TDatasetTableModel* AModel,
                           const std::vector<TGridColumn>& AColumns) {
     std::vector<int> widths;
     for (int c = 0; c < AModel->columnCount(); ++c)
         widths.push_back(c < static_cast<int>(AColumns.size()) ? AColumns[static_cast<std::size_t>(c)].Width
                                                                : 80);
+    const std::vector<int> floors = Floors(AView);
+    for (std::size_t c = 0; c < widths.size() && c < floors.size(); ++c)
+        widths[c] = std::max(widths[c], floors[c]);
+    TFormUI::SetColumnFloors(AView, floors);
     FFormUI->SetColumnWidths(AView, widths);
     FFormUI->IniGridUI(AView);
-    // A view bound before its first layout has only a default width to spread over.
+    // A view bound before its first layout has only a default width to spread over: it keeps the
+    // widths asked for until it shows.
     if (!AView->isVisible()) {
+        if (!AView->testAttribute(Qt::WA_Resized))
+            FFormUI->SetColumnWidths(AView, widths);
         FSpreadWhenShown.insert(AView);
         AView->installEventFilter(this);
     } else {
         FSpreadWhenShown.erase(AView);
+    }
+    if (!AView->property(kRefitHooked).toBool()) {
+        AView->setProperty(kRefitHooked, true);
+        QObject::connect(AModel, &QAbstractItemModel::modelReset, AView, [this, AView] { Refit(AView); });
+    }
+}
+
+void TQVGrid::Refit(QTableView* AView) {
+    if (FBinding)
+        return;
+    const std::vector<int> floors = Floors(AView);
+    TFormUI::SetColumnFloors(AView, floors);
+    bool widened = false;
+    std::vector<int> widths;
+    for (int c = 0; c < static_cast<int>(floors.size()); ++c) {
+        widths.push_back(std::max(AView->columnWidth(c), floors[static_cast<std::size_t>(c)]));
+        widened = widened || widths.back() != AView->columnWidth(c);
+    }
+    if (!widened)
+        return;
+    FFormUI->SetColumnWidths(AView, widths);
+    if (AView->isVisible()) {
+        FFormUI->SetGridSize(AView);
+    } else {
+        FSpreadWhenShown.insert(AView);
+        AView->installEventFilter(this);
     }
 }
 
@@ -120,8 +226,10 @@ bool TQVGrid::eventFilter(QObject* AWatched, QEvent* AEvent) {
 }
 
 void TQVGrid::SetDataset(Dataset* ADataset, std::vector<TGridColumn> AColumns) {
+    FBinding = true;
     FModel->SetDataset(ADataset);
     FModel->SetColumns(AColumns);
+    FBinding = false;
     PrepareView(FView, FModel, AColumns);
 }
 
@@ -159,8 +267,10 @@ void TQVGrid::SetDetail(Dataset* ADetail, std::vector<TGridColumn> AColumns, con
             FView->selectionModel(), &QItemSelectionModel::currentRowChanged, FDetailView,
             [this](const QModelIndex& current) { ShowDetailOf(current.isValid() ? current.row() : -1); });
     }
+    FBinding = true;
     FDetailModel->SetDataset(ADetail);
     FDetailModel->SetColumns(AColumns);
+    FBinding = false;
     PrepareView(FDetailView, FDetailModel, AColumns);
     ShowDetailOf(FView->currentIndex().isValid() ? FView->currentIndex().row() : -1);
 }

@@ -70,6 +70,10 @@ protected:
 
 private:
     void PrepareView(QTableView* AView, TDatasetTableModel* AModel, const std::vector<TGridColumn>& AColumns);
+    /// The narrowest width of each column that shows its caption and its widest value.
+    std::vector<int> Floors(QTableView* AView) const;
+    /// After new rows: widens the columns their values no longer fit.
+    void Refit(QTableView* AView);
 
     std::unique_ptr<TFormUI> FFormUI;
     QTableView* FView = nullptr;
@@ -82,6 +86,8 @@ private:
     QString FDetailKey;
     /// Views bound before they were laid out: their widths are spread again once they show.
     std::set<const QObject*> FSpreadWhenShown;
+    /// Set while a dataset is bound: the binding fits the columns once, after it.
+    bool FBinding = false;
 };
 
 } // namespace tessaro

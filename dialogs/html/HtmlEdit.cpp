@@ -1,5 +1,6 @@
 #include "html/HtmlEdit.h"
 
+#include <QImage>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -8,13 +9,23 @@ namespace tessaro {
 
 namespace {
 
-/// A document that never fetches what the text refers to: pictures and style sheets stay empty.
+/// What stands for a resource that is never fetched: a picture becomes a transparent dot, so that no
+/// broken-picture glyph shows; style sheets stay empty.
+QVariant NoResource(int AType) {
+    if (AType != QTextDocument::ImageResource)
+        return {};
+    QImage dot(1, 1, QImage::Format_ARGB32);
+    dot.fill(Qt::transparent);
+    return dot;
+}
+
+/// A document that never fetches what the text refers to.
 class TInertDocument : public QTextDocument {
 public:
     using QTextDocument::QTextDocument;
 
 protected:
-    QVariant loadResource(int, const QUrl&) override { return {}; }
+    QVariant loadResource(int AType, const QUrl&) override { return NoResource(AType); }
 };
 
 /// An editor that hands no resource request on to the default loaders either.
@@ -22,7 +33,7 @@ class TInertTextEdit : public QTextEdit {
 public:
     using QTextEdit::QTextEdit;
 
-    QVariant loadResource(int, const QUrl&) override { return {}; }
+    QVariant loadResource(int AType, const QUrl&) override { return NoResource(AType); }
 };
 
 QString BodyFragment(const QString& AHtml) {

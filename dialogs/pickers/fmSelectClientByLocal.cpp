@@ -50,9 +50,11 @@ QString TNoMatchPartnerList::SearchCondition(int AMode, const QString& AName) {
 std::vector<TGridColumn> TNoMatchPartnerList::Columns(const Dataset& AList, int AMode, int ANameWidth,
                                                       int AAddressWidth, int AContactWidth) const {
     return TfrmSearchPickForm::PresentColumns(
-        AList, {{NameField, AMode == 1 ? QStringLiteral("供应商") : QStringLiteral("客户名称"), ANameWidth},
-                {AddressField, QStringLiteral("所在地址"), AAddressWidth},
-                {ContactField, QStringLiteral("联系人"), AContactWidth}});
+        AList,
+        {TGridColumn::Text(NameField, AMode == 1 ? QStringLiteral("供应商") : QStringLiteral("客户名称"),
+                           ANameWidth),
+         TGridColumn::Text(AddressField, QStringLiteral("所在地址"), AAddressWidth),
+         TGridColumn::Text(ContactField, QStringLiteral("联系人"), AContactWidth)});
 }
 
 namespace {

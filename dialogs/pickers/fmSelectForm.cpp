@@ -100,17 +100,14 @@ void TfrmSelectForm::BuildColumns() {
         // A single type entry is no list.
         const bool typed = types.size() >= 2;
         for (int i = 0; i < names.size(); ++i) {
-            TGridColumn column;
-            column.FieldName = names.at(i).trimmed();
-            column.Caption = i < captions.size() ? captions.at(i) : QString();
+            const QString field = names.at(i).trimmed();
+            const QString caption = i < captions.size() ? captions.at(i) : QString();
             bool number = false;
             const int width = i < widths.size() ? widths.at(i).trimmed().toInt(&number) : 0;
-            column.Width = number ? width : 100;
-            column.Currency =
+            const bool money =
                 typed && i < types.size() && types.at(i).trimmed() == QStringLiteral("Currency");
-            if (column.Currency)
-                column.Alignment = Qt::AlignLeft | Qt::AlignVCenter;
-            columns.push_back(column);
+            columns.push_back(money ? TGridColumn::Money(field, caption, number ? width : 100).WithoutSign()
+                                    : TGridColumn::Text(field, caption, number ? width : 100));
         }
     }
     cxgrdSelect->SetDataset(FSelectData, columns);

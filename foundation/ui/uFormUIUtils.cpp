@@ -19,6 +19,7 @@
 #include <QTableView>
 #include <QWindow>
 #include <array>
+#include <map>
 
 namespace tessaro {
 namespace {
@@ -215,6 +216,7 @@ constexpr std::array<TImgFile, ImgTypeCount> ImgFiles = {{{"Main/", "client"},
 
 constexpr int HeaderPieceWidth = 1270;
 constexpr const char* kSizingHooked = "tessaroSizingHooked";
+constexpr const char* kColumnFloors = "tessaroColumnFloors";
 
 void logMissingPicture(const QString& ARoutine, const QString& AFileName, const QString& AReason) {
     CreateErrorLogInfo(nullptr, LogKey(ARoutine), ARoutine, QStringLiteral("加载图片"),
@@ -359,6 +361,53 @@ int TFormUI::AvailableWidth(const QTableView* AView) const {
     return AView->width() - IndicatorWidth - 20 - (tagOf(AView) == 1001 ? 20 : 0);
 }
 
+void TFormUI::SetColumnFloors(QTableView* AView, const std::vector<int>& AFloors) {
+    if (!AView)
+        return;
+    QVariantList floors;
+    for (const int floor : AFloors)
+        floors.append(floor);
+    AView->setProperty(kColumnFloors, floors);
+}
+
+int TFormUI::ColumnFloor(const QTableView* AView, int AColumn) {
+    const QVariantList floors = AView ? AView->property(kColumnFloors).toList() : QVariantList();
+    return AColumn >= 0 && AColumn < floors.size() ? floors.at(AColumn).toInt() : 0;
+}
+
+void TFormUI::Spread(QTableView* AView, const QList<int>& AColumns, double AAvailable) {
+    // Columns that would fall below their floor keep the floor; the others share what is left, and
+    // sharing again can push further columns onto their floors.
+    QList<int> free = AColumns;
+    std::map<int, int> widths;
+    bool pinned = true;
+    while (pinned && !free.isEmpty()) {
+        pinned = false;
+        double total = 0;
+        for (const int c : free)
+            total += AView->columnWidth(c);
+        if (total <= 0)
+            break;
+        for (const int c : free)
+            widths[c] = static_cast<int>(AAvailable * AView->columnWidth(c) / total);
+        for (auto it = free.begin(); it != free.end();) {
+            const int floor = ColumnFloor(AView, *it);
+            if (widths[*it] < floor) {
+                widths[*it] = floor;
+                AAvailable -= floor;
+                it = free.erase(it);
+                pinned = true;
+            } else {
+                ++it;
+            }
+        }
+    }
+    FSizing = true;
+    for (const auto& [column, width] : widths)
+        AView->setColumnWidth(column, width);
+    FSizing = false;
+}
+
 void TFormUI::SetGridSize(QTableView* AView) {
     if (!AView)
         return;
@@ -368,29 +417,19 @@ void TFormUI::SetGridSize(QTableView* AView) {
         total += AView->columnWidth(c);
     if (total <= 0)
         return;
-    const double available = AvailableWidth(AView);
-    FSizing = true;
-    for (const int c : columns)
-        AView->setColumnWidth(c, static_cast<int>(available * AView->columnWidth(c) / total));
-    FSizing = false;
+    Spread(AView, columns, AvailableWidth(AView));
 }
 
 void TFormUI::GridCustomOnColumnSizeChanged(QTableView* AView, int AColumn) {
     if (!AView)
         return;
-    const QList<int> columns = visibleColumns(AView);
+    QList<int> columns = visibleColumns(AView);
+    columns.removeAll(AColumn);
     int total = 0;
     for (const int c : columns)
-        if (c != AColumn)
-            total += AView->columnWidth(c);
-    if (total > 0) {
-        const double available = AvailableWidth(AView) - AView->columnWidth(AColumn);
-        FSizing = true;
-        for (const int c : columns)
-            if (c != AColumn)
-                AView->setColumnWidth(c, static_cast<int>(available * AView->columnWidth(c) / total));
-        FSizing = false;
-    }
+        total += AView->columnWidth(c);
+    if (total > 0)
+        Spread(AView, columns, AvailableWidth(AView) - AView->columnWidth(AColumn));
     if (OnAfterColumnSizeChanged)
         OnAfterColumnSizeChanged(AView, AColumn);
 }

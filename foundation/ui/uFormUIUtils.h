@@ -261,11 +261,16 @@ public:
     void IniGridUI(QTableView* AView);
     /// Spreads the available width over the visible columns in proportion to their widths; nothing
     /// changes when their widths add up to 0. A view whose "Tag" property is 1001 keeps 20 pixels more.
+    /// No column is made narrower than its floor: when the floors take more than the view has, the
+    /// grid scrolls sideways instead of cutting its values.
     void SetGridSize(QTableView* AView);
     /// After the user gave the column a width: the other visible columns share the rest.
     void GridCustomOnColumnSizeChanged(QTableView* AView, int AColumn);
     /// Gives the first columns these widths without treating them as the user's resizes.
     void SetColumnWidths(QTableView* AView, const std::vector<int>& AWidths);
+    /// The narrowest width of each column (by model column) that still shows its caption and values.
+    static void SetColumnFloors(QTableView* AView, const std::vector<int>& AFloors);
+    static int ColumnFloor(const QTableView* AView, int AColumn);
 
     void GridCustomDrawColumnHeader(QPainter& APainter, const QRect& ARect, const QString& ACaption) const;
     /// ARowNumber is 1-based; 0 draws the footer's indicator cell (white, no text).
@@ -274,6 +279,8 @@ public:
 
 private:
     int AvailableWidth(const QTableView* AView) const;
+    /// Shares AAvailable over AColumns in proportion to their widths, keeping each at its floor at least.
+    void Spread(QTableView* AView, const QList<int>& AColumns, double AAvailable);
     bool FSizing = false;
 };
 

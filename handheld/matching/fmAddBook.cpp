@@ -100,6 +100,18 @@ public:
         APainter->restore();
     }
 
+    QSize sizeHint(const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override {
+        QSize size = QStyledItemDelegate::sizeHint(AOption, AIndex);
+        const QFontMetrics& metrics = AOption.fontMetrics;
+        if (AIndex.column() == FCodeColumn)
+            size.setWidth(
+                8 + 18 + metrics.horizontalAdvance(TfrmAddBook::CodeText(AIndex.data(Qt::EditRole).toInt())) +
+                4);
+        else if (AIndex.column() == FOperateColumn)
+            size.setWidth(8 + 2 * (metrics.horizontalAdvance(QStringLiteral("新增")) + 12));
+        return size;
+    }
+
 private:
     const int FCodeColumn;
     const int FOperateColumn;
@@ -177,12 +189,13 @@ QString TfrmAddBook::CodeText(int ACode) {
 
 std::vector<TGridColumn> TfrmAddBook::GridColumns() const {
     std::vector<TGridColumn> columns = TfrmCustomerAddBookForm::GridColumns();
-    columns.push_back({QStringLiteral("BOOK_NAME"), QStringLiteral("对应本地图书"), 160});
-    columns.push_back({QStringLiteral("book_type_name"), QStringLiteral("图书类别"), 90});
+    columns.push_back(TGridColumn::Text(QStringLiteral("BOOK_NAME"), QStringLiteral("对应本地图书"), 160));
+    columns.push_back(TGridColumn::Text(QStringLiteral("book_type_name"), QStringLiteral("图书类别"), 90));
     if (UserEnvir.ERPTypeCode.trimmed() != QStringLiteral("1"))
-        columns.push_back({QStringLiteral("sell_type_name"), QStringLiteral("营业类别"), 90});
-    columns.push_back({QStringLiteral("IsProblem"), QStringLiteral("建议"), 300});
-    columns.push_back({kOperateField, QStringLiteral("操作"), 90});
+        columns.push_back(
+            TGridColumn::Text(QStringLiteral("sell_type_name"), QStringLiteral("营业类别"), 90));
+    columns.push_back(TGridColumn::Text(QStringLiteral("IsProblem"), QStringLiteral("建议"), 300));
+    columns.push_back(TGridColumn::Link(kOperateField, QStringLiteral("操作"), 90));
     return columns;
 }
 

@@ -308,15 +308,13 @@ void TfrmSelectBookByLocal::BindCandidates() {
     }
     data.First();
     data.EnableControls();
-    std::vector<TGridColumn> columns{{kIsbnCodeField, QStringLiteral("ISBN/自编码"), 150},
-                                     {f[10], QStringLiteral("图书名称"), 200},
-                                     {f[13], QStringLiteral("定价"), 70},
-                                     {f[16], QStringLiteral("出版社"), 130},
-                                     {f[14], QStringLiteral("出版日期"), 90},
-                                     {kOperateField, QStringLiteral("操作"), 60}};
-    columns[2].Currency = true;
-    columns[5].Alignment = Qt::AlignCenter;
-    cxgrdLocal->SetDataset(FCandidates.get(), columns);
+    cxgrdLocal->SetDataset(FCandidates.get(),
+                           {TGridColumn::Text(kIsbnCodeField, QStringLiteral("ISBN/自编码"), 150),
+                            TGridColumn::Text(f[10], QStringLiteral("图书名称"), 200),
+                            TGridColumn::Money(f[13], QStringLiteral("定价"), 70),
+                            TGridColumn::Text(f[16], QStringLiteral("出版社"), 130),
+                            TGridColumn::Date(f[14], QStringLiteral("出版日期")),
+                            TGridColumn::Link(kOperateField, QStringLiteral("操作"), 60).Centred()});
     cxtvGetCellHeight(cxgrdLocal->View(), 0);
 }
 

@@ -156,19 +156,14 @@ void TfrmPDAPackageDetail::FormShow() {
         FItems->FieldByName(kLink).SetAsString(QStringLiteral("删除"));
         FItems->Post();
     }
-    TGridColumn amount{kAmount, QStringLiteral("数量"), 70};
-    amount.ReadOnly = false;
-    TGridColumn price{QStringLiteral("price"), QStringLiteral("定价"), 70};
-    price.Currency = true;
-    TGridColumn published{QStringLiteral("publish_date"), QStringLiteral("出版日期"), 90};
-    published.DateOnly = true;
-    cxgrdItems->SetDataset(FItems.get(), {{QStringLiteral("isbn"), QStringLiteral("ISBN"), 120},
-                                          {QStringLiteral("book_name"), QStringLiteral("图书名称"), 220},
-                                          price,
-                                          {QStringLiteral("publisher"), QStringLiteral("出版社"), 140},
-                                          published,
-                                          amount,
-                                          {kLink, QString(), 50}});
+    cxgrdItems->SetDataset(FItems.get(),
+                           {TGridColumn::Text(QStringLiteral("isbn"), QStringLiteral("ISBN"), 120),
+                            TGridColumn::Text(QStringLiteral("book_name"), QStringLiteral("图书名称"), 220),
+                            TGridColumn::Money(QStringLiteral("price"), QStringLiteral("定价"), 70),
+                            TGridColumn::Text(QStringLiteral("publisher"), QStringLiteral("出版社"), 140),
+                            TGridColumn::Date(QStringLiteral("publish_date"), QStringLiteral("出版日期")),
+                            TGridColumn::Number(kAmount, QStringLiteral("数量"), 70).Editable(),
+                            TGridColumn::Link(kLink, QString(), 50)});
     const int column = cxgrdItems->Model().ColumnOfField(kAmount);
     if (column >= 0)
         cxgrdItems->View()->setItemDelegateForColumn(column, new TAmountDelegate(*this));

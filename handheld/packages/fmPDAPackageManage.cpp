@@ -205,20 +205,18 @@ void TfrmPDAPackageManage::btnSearchClick() {
     plan::ClearNullSelection(*FData);
     SetCaptions();
     FData->First();
-    TGridColumn packed{QStringLiteral("create_time"), QStringLiteral("打包时间"), 100};
-    packed.DateOnly = true;
-    cxgrdPackage->SetDataset(FData.get(),
-                             {plan::SelectColumn(),
-                              {QStringLiteral("pkg_no"), QStringLiteral("包编号"), 90},
-                              {QStringLiteral("supplier_name"), QStringLiteral("供应商"), 180},
-                              {QStringLiteral("checker_name"), QStringLiteral("清点人"), 80},
-                              {QStringLiteral("package_user_name"), QStringLiteral("打包人"), 80},
-                              {QStringLiteral("shiper_name"), QStringLiteral("发货人"), 80},
-                              packed,
-                              {kRejectText, QStringLiteral("成单状态"), 80},
-                              {kShipText, QStringLiteral("发货状态"), 80},
-                              {QStringLiteral("SelfMatch"), QString(), 60},
-                              {QStringLiteral("UpState"), QString(), 60}});
+    cxgrdPackage->SetDataset(
+        FData.get(), {TGridColumn::Select(QStringLiteral("IsSelect")),
+                      TGridColumn::Text(QStringLiteral("pkg_no"), QStringLiteral("包编号"), 90),
+                      TGridColumn::Text(QStringLiteral("supplier_name"), QStringLiteral("供应商"), 180),
+                      TGridColumn::Text(QStringLiteral("checker_name"), QStringLiteral("清点人")),
+                      TGridColumn::Text(QStringLiteral("package_user_name"), QStringLiteral("打包人")),
+                      TGridColumn::Text(QStringLiteral("shiper_name"), QStringLiteral("发货人")),
+                      TGridColumn::Date(QStringLiteral("create_time"), QStringLiteral("打包时间"), 100),
+                      TGridColumn::Text(kRejectText, QStringLiteral("成单状态")),
+                      TGridColumn::Text(kShipText, QStringLiteral("发货状态")),
+                      TGridColumn::Link(QStringLiteral("SelfMatch"), QString(), 60),
+                      TGridColumn::Link(QStringLiteral("UpState"), QString(), 60)});
 }
 
 void TfrmPDAPackageManage::SetCaptions() {

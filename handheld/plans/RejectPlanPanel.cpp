@@ -112,21 +112,15 @@ void TRejectPlanPanel::Search() {
     if (!FData)
         return;
     plan::ClearNullSelection(*FData);
-    const TGridColumn check = plan::SelectColumn();
-    TGridColumn deadline{kDeadline, QStringLiteral("退货期限"), 100};
-    deadline.ReadOnly = false;
-    deadline.DateOnly = true;
-    std::vector<TGridColumn> columns{check,
-                                     {QStringLiteral("h_isbn"), QStringLiteral("ISBN"), 120},
-                                     {QStringLiteral("h_name"), QStringLiteral("图书名称"), 220},
-                                     {QStringLiteral("h_output_price"), QStringLiteral("定价"), 70},
-                                     {QStringLiteral("pub_Name"), QStringLiteral("出版社"), 140},
-                                     {QStringLiteral("h_publish_date"), QStringLiteral("出版日期"), 90},
-                                     deadline,
-                                     {kMemo, QStringLiteral("备注"), 160}};
-    columns[3].Currency = true;
-    columns[5].DateOnly = true;
-    cxgrdPlan->SetDataset(FData.get(), columns);
+    cxgrdPlan->SetDataset(FData.get(),
+                          {TGridColumn::Select(QStringLiteral("IsSelect")),
+                           TGridColumn::Text(QStringLiteral("h_isbn"), QStringLiteral("ISBN"), 120),
+                           TGridColumn::Text(QStringLiteral("h_name"), QStringLiteral("图书名称"), 220),
+                           TGridColumn::Money(QStringLiteral("h_output_price"), QStringLiteral("定价"), 70),
+                           TGridColumn::Text(QStringLiteral("pub_Name"), QStringLiteral("出版社"), 140),
+                           TGridColumn::Date(QStringLiteral("h_publish_date"), QStringLiteral("出版日期")),
+                           TGridColumn::Date(kDeadline, QStringLiteral("退货期限"), 100).Editable(),
+                           TGridColumn::Text(kMemo, QStringLiteral("备注"), 160)});
     const int column = cxgrdPlan->Model().ColumnOfField(kDeadline);
     if (column >= 0)
         cxgrdPlan->View()->setItemDelegateForColumn(column, new TDeadlineDelegate(*this));

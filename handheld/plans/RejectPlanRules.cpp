@@ -47,13 +47,6 @@ void SetAllSelected(Dataset& AData, bool ASelected) {
     }
 }
 
-TGridColumn SelectColumn() {
-    TGridColumn check{QStringLiteral("IsSelect"), QString(), 30};
-    check.CheckBox = true;
-    check.ReadOnly = false;
-    return check;
-}
-
 bool ParseDeadlineText(const QString& AText, QDate& ADate) {
     const QString text = AText.trimmed();
     ADate = QDate();

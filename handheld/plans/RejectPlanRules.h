@@ -16,8 +16,6 @@ void ClearNullSelection(Dataset& AData);
 std::unique_ptr<Dataset> CopyWithCaptions(const Dataset& AData, const QStringList& ACaptionFields);
 /// Ticks or clears every row, first to last.
 void SetAllSelected(Dataset& AData, bool ASelected);
-/// The editable check-box column over IsSelect.
-TGridColumn SelectColumn();
 /// A deadline typed into a cell: a date for "yyyy-MM-dd" or eight digits, an invalid date for blank
 /// text. False when the text is neither blank nor a date.
 bool ParseDeadlineText(const QString& AText, QDate& ADate);

@@ -91,9 +91,10 @@ void TfrmPDAJhRejectPlan::btnSearchClick() {
         FData->Post();
     }
     FData->First();
-    cxgrdSupplier->SetDataset(FData.get(), {{QStringLiteral("f_department"), QStringLiteral("供应商"), 260},
-                                            {kDetailColumn, QStringLiteral("详细"), 80},
-                                            {kAddColumn, QStringLiteral("加退货图书"), 100}});
+    cxgrdSupplier->SetDataset(
+        FData.get(), {TGridColumn::Text(QStringLiteral("f_department"), QStringLiteral("供应商"), 260),
+                      TGridColumn::Text(kDetailColumn, QStringLiteral("详细"), 80),
+                      TGridColumn::Text(kAddColumn, QStringLiteral("加退货图书"), 100)});
 }
 
 void TfrmPDAJhRejectPlan::btnAddClick() {

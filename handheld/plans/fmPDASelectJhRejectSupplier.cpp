@@ -48,9 +48,10 @@ std::unique_ptr<Dataset> TfrmPDASelectJhRejectSupplier::LoadList(const QString& 
 }
 
 std::vector<TGridColumn> TfrmPDASelectJhRejectSupplier::ListColumns(const Dataset& AList) const {
-    return PresentColumns(AList, {{kName, QStringLiteral("供应商"), 200},
-                                  {QStringLiteral("f_address"), QStringLiteral("所在地址"), 220},
-                                  {QStringLiteral("f_contact_man"), QStringLiteral("联系人"), 90}});
+    return PresentColumns(AList,
+                          {TGridColumn::Text(kName, QStringLiteral("供应商"), 200),
+                           TGridColumn::Text(QStringLiteral("f_address"), QStringLiteral("所在地址"), 220),
+                           TGridColumn::Text(QStringLiteral("f_contact_man"), QStringLiteral("联系人"), 90)});
 }
 
 bool TfrmPDASelectJhRejectSupplier::TakeRow(Dataset& AList) {

@@ -136,18 +136,14 @@ void TfrmSelectBooks::btnSearchClick() {
     if (!FData)
         return;
     plan::ClearNullSelection(*FData);
-    const TGridColumn check = plan::SelectColumn();
-    TGridColumn price{QStringLiteral("h_output_price"), QStringLiteral("价格"), 70};
-    price.Currency = true;
-    TGridColumn published{QStringLiteral("h_publish_date"), QStringLiteral("出版时间"), 90};
-    published.DateOnly = true;
-    cxgrdBooks->SetDataset(FData.get(), {check,
-                                         {QStringLiteral("h_isbn"), QStringLiteral("ISBN"), 120},
-                                         {QStringLiteral("h_name"), QStringLiteral("图书名称"), 220},
-                                         price,
-                                         {QStringLiteral("f_department"), QStringLiteral("供应商"), 150},
-                                         {QStringLiteral("type_name"), QStringLiteral("图书类型"), 90},
-                                         published});
+    cxgrdBooks->SetDataset(FData.get(),
+                           {TGridColumn::Select(QStringLiteral("IsSelect")),
+                            TGridColumn::Text(QStringLiteral("h_isbn"), QStringLiteral("ISBN"), 120),
+                            TGridColumn::Text(QStringLiteral("h_name"), QStringLiteral("图书名称"), 220),
+                            TGridColumn::Money(QStringLiteral("h_output_price"), QStringLiteral("价格"), 70),
+                            TGridColumn::Text(QStringLiteral("f_department"), QStringLiteral("供应商"), 150),
+                            TGridColumn::Text(QStringLiteral("type_name"), QStringLiteral("图书类型"), 90),
+                            TGridColumn::Date(QStringLiteral("h_publish_date"), QStringLiteral("出版时间"))});
 }
 
 void TfrmSelectBooks::btnResetClick() {

@@ -56,26 +56,17 @@ TfrmPDAPurchaseTH::TfrmPDAPurchaseTH(QWidget* AOwner, const QVariant& AParam)
     // The handhelds write these returns straight into the local tables: nothing to download or export.
     btnLoad->hide();
     btnOut->hide();
-    TGridColumn ticked{QStringLiteral("IsSelect"), QString(), 30};
-    ticked.ReadOnly = false;
-    ticked.CheckBox = true;
-    TGridColumn created{QStringLiteral("create_time"), QStringLiteral("录单日期"), 100};
-    created.DateOnly = true;
-    TGridColumn my{QStringLiteral("total_my"), QStringLiteral("总码洋"), 80};
-    my.Currency = true;
-    TGridColumn sy{QStringLiteral("total_sy"), QStringLiteral("总实洋"), 80};
-    sy.Currency = true;
-    Columns = {ticked,
-               created,
-               {QStringLiteral("reject_no"), QStringLiteral("Kelmar单号"), 130},
-               {QStringLiteral("erp_reject_no"), QStringLiteral("ERP单号"), 110},
-               {QStringLiteral("erp_supplier_name"), QStringLiteral("供应商"), 180},
-               {QStringLiteral("book_amount"), QStringLiteral("总数量"), 70},
-               {QStringLiteral("TempNum"), QStringLiteral("总包数"), 60},
-               my,
-               sy,
-               {QStringLiteral("memo"), QStringLiteral("备注"), 60},
-               {QStringLiteral("Code"), QString(), 50}};
+    Columns = {TGridColumn::Select(QStringLiteral("IsSelect")),
+               TGridColumn::Date(QStringLiteral("create_time"), QStringLiteral("录单日期"), 100),
+               TGridColumn::Text(QStringLiteral("reject_no"), QStringLiteral("Kelmar单号"), 130),
+               TGridColumn::Text(QStringLiteral("erp_reject_no"), QStringLiteral("ERP单号"), 110),
+               TGridColumn::Text(QStringLiteral("erp_supplier_name"), QStringLiteral("供应商"), 180),
+               TGridColumn::Number(QStringLiteral("book_amount"), QStringLiteral("总数量"), 70),
+               TGridColumn::Number(QStringLiteral("TempNum"), QStringLiteral("总包数")),
+               TGridColumn::Money(QStringLiteral("total_my"), QStringLiteral("总码洋")),
+               TGridColumn::Money(QStringLiteral("total_sy"), QStringLiteral("总实洋")),
+               TGridColumn::Link(QStringLiteral("memo"), QStringLiteral("备注"), 60),
+               TGridColumn::Link(QStringLiteral("Code"), QString(), 50)};
     SetColumnRule(
         QStringLiteral("memo"), [](const QModelIndex&) { return QStringLiteral("备注"); },
         [](const QModelIndex&) { return QColor(0x1a, 0x5f, 0xb4); });

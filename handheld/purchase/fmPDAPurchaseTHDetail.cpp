@@ -134,17 +134,14 @@ void TfrmPDAPurchaseTHDetail::LoadLines() {
         lblPkgCount->setText(QStringLiteral("0"));
         return;
     }
-    TGridColumn price{QStringLiteral("price"), QStringLiteral("定价"), 70};
-    price.Currency = true;
-    TGridColumn published{QStringLiteral("publish_date"), QStringLiteral("出版日期"), 90};
-    published.DateOnly = true;
-    cxgrdLines->SetDataset(FLines.get(), {{QStringLiteral("pkg_no"), QStringLiteral("包号"), 70},
-                                          {QStringLiteral("book_name"), QStringLiteral("图书名称"), 220},
-                                          {QStringLiteral("isbn"), QStringLiteral("ISBN"), 120},
-                                          price,
-                                          {QStringLiteral("publisher"), QStringLiteral("出版社"), 150},
-                                          published,
-                                          {QStringLiteral("reject_amount"), QStringLiteral("退货数"), 70}});
+    cxgrdLines->SetDataset(
+        FLines.get(), {TGridColumn::Text(QStringLiteral("pkg_no"), QStringLiteral("包号"), 70),
+                       TGridColumn::Text(QStringLiteral("book_name"), QStringLiteral("图书名称"), 220),
+                       TGridColumn::Text(QStringLiteral("isbn"), QStringLiteral("ISBN"), 120),
+                       TGridColumn::Money(QStringLiteral("price"), QStringLiteral("定价"), 70),
+                       TGridColumn::Text(QStringLiteral("publisher"), QStringLiteral("出版社"), 150),
+                       TGridColumn::Date(QStringLiteral("publish_date"), QStringLiteral("出版日期")),
+                       TGridColumn::Number(QStringLiteral("reject_amount"), QStringLiteral("退货数"), 70)});
     const bool open = Text("total_status") == QLatin1String("0");
     btnCreate->setEnabled(true);
     btnRemovePkg->setEnabled(open && !ViewOnly);

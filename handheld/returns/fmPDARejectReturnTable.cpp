@@ -171,27 +171,19 @@ void TfrmPDARejectReturnTable::ShowHeader() {
 
 void TfrmPDARejectReturnTable::BindGrid() {
     const bool returnEditable = FCalculator->ReturnEditable();
-    const auto column = [](const QString& AField, const QString& ACaption, int AWidth, bool AEditable) {
-        TGridColumn c{AField, ACaption, AWidth};
-        c.ReadOnly = !AEditable;
-        return c;
-    };
-    TGridColumn price = column(QStringLiteral("PRICE"), QStringLiteral("定价"), 70, false);
-    price.Currency = true;
-    TGridColumn discount =
-        column(QStringLiteral("DISCOUNT"), QStringLiteral("退货折扣%"), 80, returnEditable);
-    discount.Percent = true;
-    TGridColumn confirmDiscount =
-        column(QStringLiteral("confirm_discount"), QStringLiteral("确认折扣%"), 80, true);
-    confirmDiscount.Percent = true;
     cxgrdLines->SetDataset(
-        DetailData, {column(QStringLiteral("BOOK_NAME"), QStringLiteral("图书信息"), 240, false), price,
-                     discount, confirmDiscount,
-                     column(QStringLiteral("REJECT_AMOUNT"), QStringLiteral("退货数"), 70, returnEditable),
-                     column(QStringLiteral("confirm_amount"), QStringLiteral("实收数"), 70, true),
-                     column(QStringLiteral("TempNum"), QStringLiteral("差错数"), 60, false),
-                     column(QStringLiteral("Code"), QStringLiteral("差错实洋"), 80, false),
-                     column(QStringLiteral("Memo"), QStringLiteral("备注"), 70, false)});
+        DetailData,
+        {TGridColumn::Text(QStringLiteral("BOOK_NAME"), QStringLiteral("图书信息"), 240),
+         TGridColumn::Money(QStringLiteral("PRICE"), QStringLiteral("定价"), 70),
+         TGridColumn::Percent(QStringLiteral("DISCOUNT"), QStringLiteral("退货折扣%"), 80)
+             .Editable(returnEditable),
+         TGridColumn::Percent(QStringLiteral("confirm_discount"), QStringLiteral("确认折扣%"), 80).Editable(),
+         TGridColumn::Number(QStringLiteral("REJECT_AMOUNT"), QStringLiteral("退货数"), 70)
+             .Editable(returnEditable),
+         TGridColumn::Number(QStringLiteral("confirm_amount"), QStringLiteral("实收数"), 70).Editable(),
+         TGridColumn::Number(QStringLiteral("TempNum"), QStringLiteral("差错数")),
+         TGridColumn::Money(QStringLiteral("Code"), QStringLiteral("差错实洋")),
+         TGridColumn::Text(QStringLiteral("Memo"), QStringLiteral("备注"), 70)});
     QTableView* view = cxgrdLines->View();
     const TDatasetTableModel& model = cxgrdLines->Model();
     Dataset* lines = DetailData;

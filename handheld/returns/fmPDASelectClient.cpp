@@ -58,9 +58,9 @@ std::unique_ptr<Dataset> TfrmPDASelectClient::LoadList(const QString& AText) {
 }
 
 std::vector<TGridColumn> TfrmPDASelectClient::ListColumns(const Dataset& AList) const {
-    return PresentColumns(AList, {{FNameField, QStringLiteral("客户名称"), 180},
-                                  {FAddressField, QStringLiteral("所在地址"), 200},
-                                  {FContactField, QStringLiteral("联系人"), 90}});
+    return PresentColumns(AList, {TGridColumn::Text(FNameField, QStringLiteral("客户名称"), 180),
+                                  TGridColumn::Text(FAddressField, QStringLiteral("所在地址"), 200),
+                                  TGridColumn::Text(FContactField, QStringLiteral("联系人"), 90)});
 }
 
 bool TfrmPDASelectClient::TakeRow(Dataset& AList) {

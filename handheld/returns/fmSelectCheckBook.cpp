@@ -34,12 +34,11 @@ TfrmSelectCheckBook::~TfrmSelectCheckBook() {
 
 void TfrmSelectCheckBook::SetCheckData(Dataset* AData) {
     FData = AData;
-    TGridColumn price{QStringLiteral("price"), QStringLiteral("定价"), 70};
-    price.Currency = true;
-    cxgrdCheck->SetDataset(FData, {{QStringLiteral("isbn"), QStringLiteral("ISBN"), 120},
-                                   price,
-                                   {QStringLiteral("book_name"), QStringLiteral("图书名称"), 220},
-                                   {QStringLiteral("amount"), QStringLiteral("清点数"), 70}});
+    cxgrdCheck->SetDataset(
+        FData, {TGridColumn::Text(QStringLiteral("isbn"), QStringLiteral("ISBN"), 120),
+                TGridColumn::Money(QStringLiteral("price"), QStringLiteral("定价"), 70),
+                TGridColumn::Text(QStringLiteral("book_name"), QStringLiteral("图书名称"), 220).Wrapped(),
+                TGridColumn::Number(QStringLiteral("amount"), QStringLiteral("清点数"), 70)});
 }
 
 void TfrmSelectCheckBook::FormShow() {

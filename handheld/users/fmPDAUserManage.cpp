@@ -90,10 +90,10 @@ void TfrmPDAUserManage::btnSearchClick() {
     }
     plan::ClearNullSelection(*FData);
     FData->First();
-    const TGridColumn check = plan::SelectColumn();
-    cxgrdUser->SetDataset(FData.get(), {check,
-                                        {QStringLiteral("real_user_name"), QStringLiteral("PDA用户名"), 220},
-                                        {kLink, QString(), 60}});
+    cxgrdUser->SetDataset(
+        FData.get(), {TGridColumn::Select(QStringLiteral("IsSelect")),
+                      TGridColumn::Text(QStringLiteral("real_user_name"), QStringLiteral("PDA用户名"), 220),
+                      TGridColumn::Link(kLink, QString(), 60)});
 }
 
 void TfrmPDAUserManage::chkAllClick() {

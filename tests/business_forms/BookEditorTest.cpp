@@ -119,7 +119,7 @@ TEST_F(BookEditorTest, TheLoadFillsEveryFieldAndPreSelectsTheBooksCategories) {
     EXPECT_EQ(editor->edtAuthor->text(), "曹雪芹");
     EXPECT_EQ(editor->edtTranslator->text(), "无名");
     EXPECT_EQ(editor->edtPublisher->text(), "人民文学出版社");
-    EXPECT_EQ(editor->edtPublishDate->text(), "20230105");
+    EXPECT_EQ(editor->edtPublishDate->text(), "2023-01-05");
     EXPECT_EQ(editor->cbbEdition->currentText(), "第二版");
     EXPECT_EQ(editor->cbbFormat->currentText(), "32开");
     EXPECT_EQ(editor->FormatCode(), "32K");
@@ -320,10 +320,13 @@ TEST(HtmlEditTest, AnUntouchedTextComesBackAsGivenAndNamedResourcesAreNeverLoade
     (void)edit.grab();
     EXPECT_FALSE(edit.Modified());
     EXPECT_EQ(edit.Html(), html);
-    EXPECT_TRUE(edit.Editor()
-                    ->document()
-                    ->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(picture))
-                    .isNull());
+    // The picture stands as a transparent dot: neither the file nor a broken-picture glyph shows.
+    const QImage shown = edit.Editor()
+                             ->document()
+                             ->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(picture))
+                             .value<QImage>();
+    EXPECT_EQ(shown.size(), QSize(1, 1));
+    EXPECT_EQ(shown.pixelColor(0, 0).alpha(), 0);
     edit.Editor()->append("更多");
     EXPECT_TRUE(edit.Modified());
     EXPECT_TRUE(edit.Html().contains("更多"));

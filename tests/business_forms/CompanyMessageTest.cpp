@@ -221,7 +221,7 @@ TEST_F(CompanyMessageTest, ItOpensOnTheUnreadMessagesAndPreparesTheLinks) {
     EXPECT_EQ(list.value("pageNo"), "1");
     EXPECT_EQ(list.value("isSend"), "");
     EXPECT_EQ(form->lblPage->text(), "1");
-    EXPECT_EQ(form->edtToDate->text(), QDate::currentDate().toString("yyyyMMdd"));
+    EXPECT_EQ(form->edtToDate->text(), QDate::currentDate().toString("yyyy-MM-dd"));
     // Sent messages and messages of type 2 cannot be answered.
     EXPECT_EQ(Rows(*form, "SelfMatch"), (QStringList{"M1:回复", "M2:", "M3:", "M4:回复"}));
     EXPECT_EQ(Rows(*form, "CancelMatch"), (QStringList{"M1:阅读", "M2:阅读", "M3:阅读", "M4:阅读"}));

@@ -329,6 +329,10 @@ void ReceivedDemo() {
                     .arg(allot, id.mid(1), QString::number(300 + 12.5 * i), QString::number(180 + 8 * i),
                          QString::number(state), QString::number(i)));
         }
+    // The first client is a platform company with a messenger number.
+    Exec("insert into " + DataTable->GetT_COMPANY() +
+         " (COMPANY_ID, COMPANY_NAME, QQ) values ('PQQ1', '新街口书店', '10001')");
+    Exec(QString("update %1 set netclient_id = 'PQQ1' where client_name = '新街口书店'").arg(order));
     // A new order whose price could not be written: kept in the list, never created.
     Exec(QString(
              "update %1 set dataerror = '单据 O03 (DD2026O03) 字段 price 值 1.23457e+21: 超出字段范围' where "
@@ -384,6 +388,16 @@ void ShootReceived(Gallery& AGallery) {
         form->show();
         QApplication::processEvents();
         AGallery.Shoot(*form, "TfrmLoadRation");
+        // The hidden matching columns, with the pictures of what is still to match.
+        const QString allot = DataTable->GetKX_RECEIVE_ALLOT();
+        Exec(QString("update %1 set isbook = 1 where allot_id = 'A01'").arg(allot));
+        Exec(QString("update %1 set isclient = 1, isbook = 1 where allot_id = 'A02'").arg(allot));
+        form->cxtvModyDataKeyDown(Qt::Key_D, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+        form->SearchData(true);
+        ShowCaptions(*form->ListData, "Status", {"0", "1", "2", "11"});
+        QApplication::processEvents();
+        AGallery.Shoot(*form, "TfrmLoadRation-matching");
+        Exec(QString("update %1 set isclient = 0, isbook = 0").arg(allot));
     }
     {
         auto form = NewForm<TfrmLoadTH>(nullptr, QVariant());

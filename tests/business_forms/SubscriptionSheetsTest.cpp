@@ -24,8 +24,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 namespace tessaro::test {
@@ -791,6 +794,23 @@ TEST_F(SentSheetsTest, DeletingTheWholeLastPageShowsThePageBeforeIt) {
     EXPECT_EQ(Texts().last(), "删除失败。");
     EXPECT_EQ(boxes->Records().back().Icon, int(itIcoOk));
     EXPECT_EQ(Router("sendaforder.query").size(), asked);
+}
+
+TEST_F(SentSheetsTest, TheSheetTickedInTheGridIsTheOneDeleted) {
+    TfrmSendZD& form = Open();
+    QTableView* view = form.cxgrdSendZD->View();
+    const QModelIndex tick = view->model()->index(1, form.cxgrdSendZD->Model().ColumnOfField("IsSelect"));
+    // A click on the row's check box, as the user ticks it.
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.rect = view->visualRect(tick);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
+    ASSERT_EQ(tick.data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    form.btnDelClick();
+    ASSERT_FALSE(Router("sendaforder.delete").empty());
+    EXPECT_EQ(Router("sendaforder.delete").back().value("aforderIds"), "Z2");
 }
 
 TEST_F(SentSheetsTest, ViewingAndCopyingOpenTheDetail) {

@@ -23,7 +23,9 @@ protected:
         form->resize(500, 300);
         grid = new TQVGrid(form.get());
         grid->setGeometry(0, 0, 500, 300);
-        grid->SetDataset(&data, {{"BillCode", "单号", 100}, {"ClientName", "客户", 100}});
+        grid->SetDataset(&data,
+                         {TGridColumn::Text(QStringLiteral("BillCode"), QStringLiteral("单号"), 100),
+                          TGridColumn::Text(QStringLiteral("ClientName"), QStringLiteral("客户"), 100)});
         form->show();
         QApplication::processEvents();
     }

@@ -110,11 +110,12 @@ void shootTableForm(Gallery& AGallery) {
     content->addWidget(grid);
     window.show();
     QApplication::processEvents();
-    grid->SetDataset(data.get(), {{"BillCode", "单据编号", 120},
-                                  {"ClientName", "客户", 180},
-                                  {"BookCount", "品种数", 70, Qt::AlignRight | Qt::AlignVCenter},
-                                  {"Amount", "码洋", 90, {}, true, true},
-                                  {"IsSelect", "选择", 50, Qt::AlignCenter, false}});
+    grid->SetDataset(data.get(),
+                     {TGridColumn::Text(QStringLiteral("BillCode"), QStringLiteral("单据编号"), 120),
+                      TGridColumn::Text(QStringLiteral("ClientName"), QStringLiteral("客户"), 180),
+                      TGridColumn::Number(QStringLiteral("BookCount"), QStringLiteral("品种数"), 70),
+                      TGridColumn::Money(QStringLiteral("Amount"), QStringLiteral("码洋"), 90),
+                      TGridColumn::Select(QStringLiteral("IsSelect"), QStringLiteral("选择"))});
     grid->SetFooterVisible(true);
     grid->SetFooterText("BookCount", "合计");
     grid->SetFooterText("Amount", "10,023.00");

@@ -2,7 +2,10 @@
 #include "grid/QVGrid.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -21,10 +24,13 @@ std::unique_ptr<Dataset> books(int rows) {
 }
 
 std::vector<TGridColumn> bookColumns() {
-    return {{"BOOK_ID", "编号", 100},
-            {"BOOK_NAME", "书名", 100},
-            {"PRICE", "定价", 100, {}, true, true},
-            {"IsSelect", "选择", 100, {}, false}};
+    return {TGridColumn::Text(QStringLiteral("BOOK_ID"), QStringLiteral("编号"), 100),
+            TGridColumn::Text(QStringLiteral("BOOK_NAME"), QStringLiteral("书名"), 100),
+            TGridColumn::Money(QStringLiteral("PRICE"), QStringLiteral("定价"), 100), [] {
+                TGridColumn tick = TGridColumn::Select(QStringLiteral("IsSelect"), QStringLiteral("选择"));
+                tick.Width = 100;
+                return tick;
+            }()};
 }
 
 TEST(GridModelTest, ShowsCaptionsCurrencyAndCheckBoxesAndPostsEdits) {
@@ -34,7 +40,7 @@ TEST(GridModelTest, ShowsCaptionsCurrencyAndCheckBoxesAndPostsEdits) {
     model.SetColumns(bookColumns());
     EXPECT_EQ(model.rowCount(), 3);
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "书名");
-    EXPECT_EQ(model.data(model.index(0, 2)).toString(), "10.50");
+    EXPECT_EQ(model.data(model.index(0, 2)).toString(), "￥10.50");
     EXPECT_EQ(model.data(model.index(1, 3), Qt::CheckStateRole).toInt(), Qt::Checked);
     EXPECT_FALSE(model.data(model.index(1, 3)).isValid());
     EXPECT_FALSE(model.flags(model.index(0, 1)) & Qt::ItemIsEditable);
@@ -58,10 +64,7 @@ TEST(GridModelTest, AnIntegerFlagColumnIsACheckBox) {
     data.AppendRecord({0});
     TDatasetTableModel model;
     model.SetDataset(&data);
-    TGridColumn flag{"IsTemp", "选择", 40};
-    flag.ReadOnly = false;
-    flag.CheckBox = true;
-    model.SetColumns({flag});
+    model.SetColumns({TGridColumn::Select(QStringLiteral("IsTemp"), QStringLiteral("选择"))});
     EXPECT_EQ(model.data(model.index(0, 0), Qt::CheckStateRole).toInt(), Qt::Checked);
     EXPECT_EQ(model.data(model.index(1, 0), Qt::CheckStateRole).toInt(), Qt::Unchecked);
     EXPECT_TRUE(model.flags(model.index(1, 0)) & Qt::ItemIsUserCheckable);
@@ -71,6 +74,76 @@ TEST(GridModelTest, AnIntegerFlagColumnIsACheckBox) {
     EXPECT_EQ(data.FieldByName("IsTemp").Value(), QVariant(0));
     data.SetRecNo(2);
     EXPECT_EQ(data.FieldByName("IsTemp").Value(), QVariant(1));
+}
+
+TEST(GridModelTest, TheKindDecidesTextAlignmentAndTicking) {
+    struct Case {
+        const char* name;
+        TGridColumn column;
+        FieldType type;
+        QVariant value;
+        QVariant shown;
+        Qt::Alignment alignment;
+        bool tickable;
+    };
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    const QString f = QStringLiteral("F");
+    const Case cases[] = {
+        {"money", TGridColumn::Money(f, "定价"), FieldType::Currency, 1234.5, "￥1,234.50", right, false},
+        {"negative money", TGridColumn::Money(f, "定价"), FieldType::Float, -3.0, "-￥3.00", right, false},
+        {"money as text", TGridColumn::Money(f, "定价"), FieldType::String, "108", "￥108.00", right, false},
+        {"unreadable money", TGridColumn::Money(f, "定价"), FieldType::String, "n/a", "n/a", right, false},
+        {"plain money", TGridColumn::Money(f, "费用").WithoutSign(), FieldType::Float, 10.5, "10.50", right,
+         false},
+        {"empty money", TGridColumn::Money(f, "定价"), FieldType::Currency, QVariant(), QVariant(), right,
+         false},
+        {"number", TGridColumn::Number(f, "库存"), FieldType::Integer, 12, 12, right, false},
+        {"percent", TGridColumn::Percent(f, "折扣"), FieldType::Float, 0.65, "65%", right, false},
+        {"platform date", TGridColumn::Date(f, "至"), FieldType::String, "20261227", "2026-12-27", left,
+         false},
+        {"date of a date-time", TGridColumn::Date(f, "日期"), FieldType::DateTime,
+         QDateTime(QDate(2023, 1, 5), QTime(9, 30)), "2023-01-05", left, false},
+        {"date of a text date-time", TGridColumn::Date(f, "日期"), FieldType::String, "2023-01-05 09:30:00",
+         "2023-01-05", left, false},
+        {"unreadable date", TGridColumn::Date(f, "日期"), FieldType::String, "不详", "不详", left, false},
+        {"platform date-time", TGridColumn::DateTime(f, "时间"), FieldType::String, "20261227103000",
+         "2026-12-27 10:30:00", left, false},
+        {"integer tick", TGridColumn::Select(f), FieldType::Integer, 1, QVariant(), Qt::AlignCenter, true},
+        {"text tick", TGridColumn::Select(f), FieldType::String, "0", QVariant(), Qt::AlignCenter, true},
+        {"flag", TGridColumn::Flag(f, "已匹配"), FieldType::Boolean, true, QVariant(), Qt::AlignCenter,
+         false},
+        {"centred text", TGridColumn::Text(f, "状态").Centred(), FieldType::String, "新", "新",
+         Qt::AlignCenter, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dataset data(std::vector<FieldDef>{{"F", c.type}});
+        data.AppendRecord({c.value});
+        TDatasetTableModel model;
+        model.SetDataset(&data);
+        model.SetColumns({c.column});
+        const QModelIndex cell = model.index(0, 0);
+        EXPECT_EQ(model.data(cell).toString(), c.shown.toString());
+        EXPECT_EQ(model.data(cell).isValid(), c.shown.isValid());
+        EXPECT_EQ(model.data(cell, Qt::TextAlignmentRole).value<Qt::Alignment>(), c.alignment);
+        EXPECT_EQ(bool(model.flags(cell) & Qt::ItemIsUserCheckable), c.tickable);
+        EXPECT_EQ(model.data(cell, Qt::CheckStateRole).isValid(), c.column.IsCheckBox());
+    }
+}
+
+TEST(GridModelTest, AnEditableDateColumnEditsADateAndStoresItsText) {
+    Dataset data(std::vector<FieldDef>{{"Deadline", FieldType::String}});
+    data.AppendRecord({"20261227"});
+    TDatasetTableModel model;
+    model.SetDataset(&data);
+    model.SetColumns({TGridColumn::Date(QStringLiteral("Deadline"), QStringLiteral("退货期限")).Editable()});
+    const QModelIndex cell = model.index(0, 0);
+    // A date value makes the view open a date editor.
+    EXPECT_EQ(model.data(cell, Qt::EditRole), QVariant(QDate(2026, 12, 27)));
+    ASSERT_TRUE(model.setData(cell, QDate(2027, 1, 31)));
+    data.SetRecNo(1);
+    EXPECT_EQ(data.FieldByName("Deadline").AsString(), "2027-01-31");
 }
 
 TEST(GridModelTest, WithoutBoundColumnsEveryFieldShows) {
@@ -141,7 +214,7 @@ TEST(GridSizeTest, AGridBoundBeforeItsFirstLayoutSpreadsOverItsShownWidth) {
     EXPECT_EQ(grid->View()->columnWidth(1), 180);
 }
 
-TEST(GridSizeTest, NoVisibleWidthChangesNothing) {
+TEST(GridSizeTest, ColumnsAskedForNoWidthStillShowTheirCaptionAndValues) {
     auto data = books(1);
     TQVGrid grid;
     grid.View()->resize(530, 300);
@@ -149,8 +222,75 @@ TEST(GridSizeTest, NoVisibleWidthChangesNothing) {
     for (auto& column : columns)
         column.Width = 0;
     grid.SetDataset(data.get(), columns);
-    for (int col = 0; col < 4; ++col)
-        EXPECT_EQ(grid.View()->columnWidth(col), 0);
+    const QFontMetrics metrics(grid.View()->font());
+    EXPECT_GE(grid.View()->columnWidth(1), metrics.horizontalAdvance("图书1"));
+    EXPECT_GE(grid.View()->columnWidth(2), metrics.horizontalAdvance("￥10.50"));
+}
+
+TEST(GridSizeTest, ANarrowGridScrollsSidewaysRatherThanCutAnIsbnOrAPrice) {
+    Dataset data(std::vector<FieldDef>{{"ISBN", FieldType::String},
+                                       {"BOOK_NAME", FieldType::String},
+                                       {"PRICE", FieldType::Currency},
+                                       {"DateArea", FieldType::String}});
+    data.AppendRecord({"9787530212345", "书", 108.5, "2014-01-01 ~ 2014-01-31"});
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* grid = new TQVGrid(&window);
+    layout->addWidget(grid);
+    window.resize(260, 200);
+    grid->SetDataset(&data, {TGridColumn::Text(QStringLiteral("ISBN"), QStringLiteral("ISBN"), 60),
+                             TGridColumn::Text(QStringLiteral("BOOK_NAME"), QStringLiteral("书名"), 200),
+                             TGridColumn::Money(QStringLiteral("PRICE"), QStringLiteral("定价"), 30),
+                             TGridColumn::Text(QStringLiteral("DateArea"), QStringLiteral("对帐时段"), 60)});
+    window.show();
+    QApplication::processEvents();
+    const QFontMetrics metrics(grid->View()->font());
+    for (const auto& [column, text] :
+         {std::pair{0, "9787530212345"}, {2, "￥108.50"}, {3, "2014-01-01 ~ 2014-01-31"}})
+        EXPECT_GT(grid->View()->columnWidth(column), metrics.horizontalAdvance(QString::fromUtf8(text)))
+            << text;
+    // A user's resize of one column leaves the others their room as well.
+    grid->View()->horizontalHeader()->resizeSection(1, 400);
+    EXPECT_GT(grid->View()->columnWidth(0), metrics.horizontalAdvance("9787530212345"));
+}
+
+TEST(GridSizeTest, RowsLoadedAfterTheBindingWidenTheColumnsTheyNoLongerFit) {
+    // Lists bind an empty dataset first and fill it from a search.
+    Dataset data(std::vector<FieldDef>{{"ISBN", FieldType::String}, {"BOOK_NAME", FieldType::String}});
+    TQVGrid grid;
+    grid.View()->resize(300, 200);
+    grid.SetDataset(&data, {TGridColumn::Text(QStringLiteral("ISBN"), QStringLiteral("ISBN"), 40),
+                            TGridColumn::Text(QStringLiteral("BOOK_NAME"), QStringLiteral("书名"), 200)});
+    data.DisableControls();
+    data.AppendRecord({"9787530212345", "书"});
+    data.EnableControls();
+    EXPECT_GT(grid.View()->columnWidth(0),
+              QFontMetrics(grid.View()->font()).horizontalAdvance("9787530212345"));
+}
+
+TEST(GridSizeTest, AViewDelegateSetAfterTheBindingWidensTheColumnsItDrawsWider) {
+    // A form's delegate for the whole view draws a long text for a short code.
+    class TLongText : public QStyledItemDelegate {
+    public:
+        using QStyledItemDelegate::QStyledItemDelegate;
+        QSize sizeHint(const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override {
+            QSize size = QStyledItemDelegate::sizeHint(AOption, AIndex);
+            if (AIndex.column() == 0)
+                size.setWidth(320);
+            return size;
+        }
+    };
+    Dataset data(std::vector<FieldDef>{{"Code", FieldType::Integer}, {"BOOK_NAME", FieldType::String}});
+    TQVGrid grid;
+    grid.View()->resize(300, 200);
+    grid.SetDataset(&data, {TGridColumn::Text(QStringLiteral("Code"), QStringLiteral("建议"), 60),
+                            TGridColumn::Text(QStringLiteral("BOOK_NAME"), QStringLiteral("书名"), 100)});
+    grid.View()->setItemDelegate(new TLongText(grid.View()));
+    data.DisableControls();
+    data.AppendRecord({1, "书"});
+    data.EnableControls();
+    EXPECT_GE(grid.View()->columnWidth(0), 320);
+    EXPECT_LT(grid.View()->columnWidth(1), 320);
 }
 
 TEST(GridLookTest, IndicatorCellsAlternateAndTheFooterIndicatorIsBlank) {
@@ -183,7 +323,9 @@ TEST(GridLookTest, TheCurrentCellDrawsNoFocusFrame) {
     auto data = books(3);
     TQVGrid grid;
     grid.resize(560, 200);
-    grid.SetDataset(data.get(), {{"IsSelect", "选择", 60, {}, false}, {"BOOK_NAME", "书名", 100}});
+    grid.SetDataset(data.get(),
+                    {TGridColumn::Select(QStringLiteral("IsSelect"), QStringLiteral("选择")),
+                     TGridColumn::Text(QStringLiteral("BOOK_NAME"), QStringLiteral("书名"), 100)});
     grid.show();
     grid.activateWindow();
     grid.View()->setFocus();
@@ -209,7 +351,8 @@ TEST(GridDetailTest, TheDetailShowsTheRowsOfTheCurrentMasterRow) {
     lines.AppendRecord({2, "c"});
     TQVGrid grid;
     grid.SetDataset(master.get(), bookColumns());
-    grid.SetDetail(&lines, {{"LINE", "行"}}, "BOOK_ID", "BOOK_ID");
+    grid.SetDetail(&lines, {TGridColumn::Text(QStringLiteral("LINE"), QStringLiteral("行"))}, "BOOK_ID",
+                   "BOOK_ID");
     grid.View()->setCurrentIndex(grid.Model().index(1, 0));
     EXPECT_EQ(grid.DetailView()->model()->rowCount(), 2);
     grid.View()->setCurrentIndex(grid.Model().index(2, 0));

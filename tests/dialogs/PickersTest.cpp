@@ -50,7 +50,7 @@ bool pick(Dataset& AData, const QString& AFields, const QString& ATypes, const Q
         for (int c = 0; c < model.columnCount(); ++c) {
             AShown.captions << model.headerData(c, Qt::Horizontal).toString();
             AShown.widths << model.Columns().at(static_cast<std::size_t>(c)).Width;
-            AShown.currency << model.Columns().at(static_cast<std::size_t>(c)).Currency;
+            AShown.currency << (model.Columns().at(static_cast<std::size_t>(c)).Kind == TColumnKind::Money);
         }
         AShown.buttons = form->pnlBottom->isVisible();
         AShown.title = form->lblFormTitle->text();

@@ -1,9 +1,10 @@
 #pragma once
 
 // The gallery of a library's forms: each form is rendered offscreen into a PNG file; a missing or
-// blank picture, or a missing Chinese font, fails the gallery.
+// blank picture, a missing Chinese font or a fault of a shown grid (GridAudit.h) fails the gallery.
 
 #include "Definition.h"
+#include "GridAudit.h"
 #include "TestDatabase.h"
 #include "database/uDBUtils.h"
 #include "platform/uClientComUtils.h"
@@ -43,6 +44,8 @@ public:
             Fail(path + " is blank");
         else
             FNames.append(AName);
+        for (const QString& fault : AuditGrids(AWidget))
+            Fail(AName + ": " + fault);
     }
     void Fail(const QString& AWhy) {
         std::fprintf(stderr, "gallery: %s\n", qPrintable(AWhy));
