@@ -37,8 +37,8 @@ const QMap<QString, QString> Captions = {
     {"SendFocuse", "发送"},
     {"Reply", "回复"},
     {"ReplyFocuse", "回复"},
-    {"WriteMsg", "写留言"},
-    {"WriteMsgFocuse", "写留言"},
+    {"WriteMsg", "写消息"},
+    {"WriteMsgFocuse", "写消息"},
     {"OutExcel", "导出Excel"},
     {"OutExcelFocuse", "导出Excel"},
     {"OutExcelSmall", "导出"},
@@ -96,6 +96,65 @@ const QMap<QString, QString> Captions = {
     {"OrderNow", "立即订购"},
     {"OrderNowFocuse", "立即订购"},
     {"ShoppingCart", "购物车"},
+};
+
+// Captions of the forms' tool-button pictures (each with its hover picture).
+const QMap<QString, QString> ToolCaptions = {
+    {"LookSelectBook", "查看已选图书"},
+    {"LookSelectBookFocuse", "查看已选图书"},
+    {"OrderSelectBook", "报订已选图书"},
+    {"OrderSelectBookFocuse", "报订已选图书"},
+    {"OrderBookZD", "转报订单"},
+    {"OrderBookFocuseZD", "转报订单"},
+    {"ReturnListZD", "返回"},
+    {"ReturnListFocuseZD", "返回"},
+    {"ReturnSelectOtherBook", "返回继续报订"},
+    {"ReturnSelectOtherBookFocuse", "返回继续报订"},
+    {"DeleteAllBook", "全部删除"},
+    {"DeleteAllBookFocuse", "全部删除"},
+    {"SelectZDBook", "从征订单选择"},
+    {"SelectZDBookFocuse", "从征订单选择"},
+    {"SendZDNow", "立即发送"},
+    {"SendZDNowFocus", "立即发送"},
+    {"AddZDBook", "继续添加图书"},
+    {"AddZDBookFocus", "继续添加图书"},
+    {"ZDSelBook", "生成征订单"},
+    {"ZDSelBookFocus", "生成征订单"},
+    {"LookZDSelBook", "查看已选图书"},
+    {"LookZDSelBookFocus", "查看已选图书"},
+    {"SetAlreadyLook", "标记为已查看"},
+    {"SetAlreadyLookFocuse", "标记为已查看"},
+    {"UpdateOrderAMount", "修改数量"},
+    {"UpdateOrderAMountFocuse", "修改数量"},
+    {"AllowUpSale", "上架"},
+    {"AllowUpSaleFocuse", "上架"},
+    {"BanUpSale", "下架"},
+    {"BanUpSaleFocuse", "下架"},
+    {"B2CSetBookType", "批量设置类别"},
+    {"B2CSetBookTypeFocuse", "批量设置类别"},
+    {"B2CUpBook", "同步"},
+    {"B2CUpBookFocuse", "同步"},
+    {"AddAccount", "新增"},
+    {"AddAccountFocuse", "新增"},
+    {"AddAccountMove", "新增"},
+    {"SaveAccount", "保存"},
+    {"SaveAccountFocese", "保存"},
+    {"UpAccount", "发送"},
+    {"UpAccountFocuse", "发送"},
+    {"SaveAccountAndUp", "保存并发送"},
+    {"SaveAccountAndUpFocuse", "保存并发送"},
+    {"AddAcountKaiTong", "生成对帐单"},
+    {"AddAcountKaiTongFocuse", "生成对帐单"},
+    {"MatchLocExistBook", "匹配本地图书"},
+    {"MatchLocExistBookFocus", "匹配本地图书"},
+    {"MatchBookNext", "跳过"},
+    {"MatchBookNextFocuse", "跳过"},
+    {"MatchClientNext", "下一步"},
+    {"MatchClientNextFocuse", "下一步"},
+    {"MatchFactoryNext", "下一步"},
+    {"MatchFactoryNextFocuse", "下一步"},
+    {"ImageErrorCount", "错误数量"},
+    {"ImageErrorCountFocuse", "错误数量"},
 };
 
 QFont captionFont(int pixelSize) {
@@ -256,18 +315,53 @@ QImage pictureFor(TImgType type) {
         static const QMap<QString, QString> sorts = {{"CreateTime", "上架时间"},
                                                      {"PublistDate", "出版日期"},
                                                      {"Price", "定价"},
-                                                     {"ErpBookCode", "书号"},
+                                                     {"ErpBookCode", "自编码"},
                                                      {"StoreTime", "入库时间"}};
         QString base = file;
         base.remove(QRegularExpression("(desc)?F?$"));
-        const QString arrow = file.contains("desc") ? QStringLiteral("↓") : QStringLiteral("↑");
+        // Only the highlighted pictures show a direction; the neutral ones name the key alone.
+        const QString arrow = !focused                ? QString()
+                              : file.contains("desc") ? QStringLiteral("↓")
+                                                      : QStringLiteral("↑");
         if (sorts.contains(base))
             return label(sorts.value(base) + arrow, QSize(80, 24),
                          focused ? DarkBlue : QColor(150, 160, 170));
     }
     QString base = file;
-    const QString caption = Captions.value(file, base);
+    const QString caption = Captions.value(file, ToolCaptions.value(file, base));
     return button(caption, focused);
+}
+
+// Tool-button pictures that the enumeration does not name, each at rest and under the mouse pointer.
+bool saveFormToolPictures(const QString& root) {
+    struct Tool {
+        const char* File;
+        const char* Caption;
+    };
+    static const Tool tools[] = {
+        {"Public/SearchFocuse", "查询"},
+        {"Public/Print", "打印"},
+        {"Public/LoadDown", "下载"},
+        {"Table/BaseInfo/UpStock", "上传库存"},
+        {"Table/BaseInfo/UpBookType", "上传图书类别"},
+        {"Table/BaseInfo/DownBook", "下载所选图书"},
+        {"Table/Order/AddZD", "新增征订单"},
+        {"Table/User/AddUser", "新增用户"},
+        {"Table/User/ChangePass", "更改密码"},
+    };
+    bool ok = true;
+    for (const Tool& tool : tools) {
+        const QString file = QString::fromLatin1(tool.File);
+        const QString caption = QString::fromUtf8(tool.Caption);
+        // A picture named "...Focuse" is the hover picture of an enumerated one.
+        if (file.endsWith(QStringLiteral("Focuse"))) {
+            ok = save(button(caption, true), root + u'/' + file + ".png") && ok;
+            continue;
+        }
+        ok = save(button(caption, false), root + u'/' + file + ".png") && ok;
+        ok = save(button(caption, true), root + u'/' + file + "Focuse.png") && ok;
+    }
+    return ok;
 }
 
 } // namespace
@@ -316,5 +410,6 @@ int main(int argc, char** argv) {
     ok = save(button(QStringLiteral("作为新书上传"), true), root + "/Match/AddToRemote_Enter.png") && ok;
     ok = save(pressed(button(QStringLiteral("作为新书上传"), true)), root + "/Match/AddToRemote_Down.png") &&
          ok;
+    ok = saveFormToolPictures(root) && ok;
     return ok ? 0 : 1;
 }

@@ -68,6 +68,11 @@ TfrmSendOrderDetail::~TfrmSendOrderDetail() {
     cxgrdDetail->SetDataset(nullptr);
 }
 
+void TfrmSendOrderDetail::SetBtnImgByShow() {
+    TfrmTableForm::SetBtnImgByShow();
+    FormUI().LoadSkinButton(btnReturn, itReturnListZD, itReturnListFocuseZD);
+}
+
 void TfrmSendOrderDetail::FormShow() {
     TfrmTableForm::FormShow();
     lblFormTitle->setText(QStringLiteral("查看报订单"));

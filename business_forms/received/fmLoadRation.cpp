@@ -85,7 +85,7 @@ void TfrmLoadRation::FormDestroy() {
 
 void TfrmLoadRation::SetBtnImgByShow() {
     TfrmReceivedForm::SetBtnImgByShow();
-    FormUI().LoadImg(btnCreateBatch, itJHCreateLocalJHFocuse);
+    FormUI().LoadSkinButton(btnCreateBatch, itJHCreateLocalJH, itJHCreateLocalJHFocuse);
 }
 
 void TfrmLoadRation::SetBtnEnable() {
