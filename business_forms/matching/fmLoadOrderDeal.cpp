@@ -175,6 +175,11 @@ TfrmLoadOrderDeal::TfrmLoadOrderDeal(QWidget* AOwner) : TfrmBaseForm(AOwner) {
     btnClose = NewMatchingButton(bar, QStringLiteral("btnClose"), QStringLiteral("关闭"));
     for (QPushButton* button : {btnMatchBook, btnEditAmount, btnHasDis, btnErrorCount, btnOk, btnClose})
         barRow->addWidget(button);
+    FormUI().LoadSkinButton(btnSelectClient, itPubSelectDate, itPubSelectDateFocuse);
+    FormUI().LoadSkinButton(btnMatchBook, itMatchBatch, itMatchBatchMove);
+    FormUI().LoadSkinButton(btnHasDis, itHasDis, itHasDisFocuse);
+    FormUI().LoadSkinButton(btnErrorCount, itPubImageErrorCount, itPubImageErrorCountFocuse);
+    ShowEditAmountPicture();
     layout->addWidget(bar);
 
     const auto guarded = [this](const char* AName, void (TfrmLoadOrderDeal::*AHandler)()) {
@@ -342,15 +347,24 @@ void TfrmLoadOrderDeal::btnOkClick() {
 void TfrmLoadOrderDeal::EndEditing() {
     btnEditAmount->setProperty("Tag", 0);
     btnEditAmount->setText(QStringLiteral("修改订货数"));
+    ShowEditAmountPicture();
     grdBook->View()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     btnOk->setEnabled(true);
     btnHasDis->setEnabled(true);
+}
+
+void TfrmLoadOrderDeal::ShowEditAmountPicture() {
+    if (Editing())
+        FormUI().LoadSkinButton(btnEditAmount, itUpdateOk, itUpdateOkFocuse);
+    else
+        FormUI().LoadSkinButton(btnEditAmount, itUpdateOrderAMount, itUpdateOrderAMountFocuse);
 }
 
 void TfrmLoadOrderDeal::btnEditAmountClick() {
     if (!Editing()) {
         btnEditAmount->setProperty("Tag", 1);
         btnEditAmount->setText(QStringLiteral("确认修改"));
+        ShowEditAmountPicture();
         grdBook->View()->setEditTriggers(QAbstractItemView::AllEditTriggers);
         btnOk->setEnabled(false);
         btnHasDis->setEnabled(false);

@@ -120,6 +120,8 @@ private:
     void CalTotalMYSY();
     void SetColumnVisible(const QString& AField, bool AVisible);
     void EndEditing();
+    /// The amount button's picture: edit, or confirm while editing.
+    void ShowEditAmountPicture();
     /// ERP stock (orders) or returnable amounts and wholesale discounts (returns) of matched lines.
     void FillErpFigures();
     /// A book match of the current line, stored and followed by the document's book check.
