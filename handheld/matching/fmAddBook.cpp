@@ -132,6 +132,7 @@ TfrmAddBook::TfrmAddBook(QWidget* AOwner) : TfrmCustomerAddBookForm(AOwner) {
     hints->addStretch(1);
     hints->addWidget(
         new QLabel(QStringLiteral("注：匹配是指将网上图书与本地图书建立一一对应关系。"), pnlHint));
+    FormUI().LoadSkinButton(btnAddAll, itMatchBatchDeal, itMatchBatchDealFocuse);
     btnBookMatchGreen = new QPushButton(QStringLiteral("开通图书匹配绿色通道"), this);
     btnBookMatchGreen->setObjectName(QStringLiteral("btnBookMatchGreen"));
     btnBookMatchGreen->setVisible(false);
