@@ -56,7 +56,7 @@ QComboBox* NewCombo(QWidget* AParent, const QString& AName) {
 QLabel* NewMessage(QWidget* AParent, const QString& AName) {
     auto* label = new QLabel(AParent);
     label->setObjectName(AName);
-    label->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(WinColor(0x0000FF).name()));
     label->hide();
     return label;
 }

@@ -45,6 +45,7 @@ public:
 
     void FormShow() override;
     void SetBtnImgByShow() override;
+    void SetFormColor() override;
 
 private:
     void LayNotPubPictures();

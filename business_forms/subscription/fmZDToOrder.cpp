@@ -15,6 +15,7 @@
 #include "settings/uAppPaths.h"
 #include "subscription/SheetWidgets.h"
 #include "subscription/SubscriptionRules.h"
+#include "ui/uFunctionUitls_Widgets.h"
 
 #include <QCursor>
 #include <QHBoxLayout>
@@ -354,7 +355,7 @@ void TfrmZDtoOrder::btnOrderBookClick() {
     FShownSize = size();
     const QSize minimum = minimumSize();
     setMinimumSize(0, 0);
-    setWindowOpacity(0.0);
+    SetWindowOpacityWhereSupported(this, 0.0);
     resize(0, 0);
     struct TRestore {
         TfrmZDtoOrder* Form;
@@ -362,7 +363,7 @@ void TfrmZDtoOrder::btnOrderBookClick() {
         ~TRestore() {
             Form->setMinimumSize(Minimum);
             Form->resize(Size);
-            Form->setWindowOpacity(1.0);
+            SetWindowOpacityWhereSupported(Form, 1.0);
         }
     } restore{this, FShownSize, minimum};
 
