@@ -332,6 +332,67 @@ QImage pictureFor(TImgType type) {
     return button(caption, focused);
 }
 
+/// A button small enough for a grid cell, grey at rest and blue under the mouse pointer.
+QImage smallButton(const QString& caption, bool focused) {
+    const QSize size(28, 18);
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient fill(0, 0, 0, size.height());
+    fill.setColorAt(0, focused ? Blue.lighter(115) : QColor(250, 250, 250));
+    fill.setColorAt(1, focused ? DarkBlue : QColor(226, 230, 233));
+    p.setBrush(fill);
+    p.setPen(focused ? DarkBlue.darker(120) : QColor(170, 178, 185));
+    p.drawRoundedRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), 3, 3);
+    p.setPen(focused ? Qt::white : DarkBlue.darker(130));
+    p.setFont(captionFont(11));
+    p.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter, caption);
+    return image;
+}
+
+/// The mark of what a batch run does with a downloaded book: add it (a plus on green), map it to the
+/// proposed book (a tick on yellow), or leave the choice to the user (a question mark on red).
+QImage runMark(QChar kind) {
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = kind == u'+'   ? QColor(0x3C, 0xB3, 0x4A)
+                          : kind == u'v' ? QColor(0xF5, 0xB8, 0x00)
+                                         : QColor(0xE0, 0x4B, 0x3A);
+    p.setBrush(colour);
+    p.setPen(colour.darker(125));
+    p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+    p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    if (kind == u'+') {
+        p.drawLine(QPointF(8, 4), QPointF(8, 12));
+        p.drawLine(QPointF(4, 8), QPointF(12, 8));
+    } else if (kind == u'v') {
+        p.drawPolyline(QPolygonF({QPointF(4, 8.5), QPointF(7, 11.5), QPointF(12, 5)}));
+    } else {
+        QFont font = captionFont(13);
+        font.setBold(true);
+        p.setFont(font);
+        p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("?"));
+    }
+    return image;
+}
+
+// The batch add of downloaded books: the marks of its suggestions and the add and match buttons of a
+// line, each at rest and under the mouse pointer.
+bool saveBatchAddPictures(const QString& root) {
+    bool ok = save(runMark(u'+'), root + "/Match/RunAdd.png");
+    ok = save(runMark(u'v'), root + "/Match/RunAutoMatch.png") && ok;
+    ok = save(runMark(u'?'), root + "/Match/RunHandMatch.png") && ok;
+    for (const auto& [file, caption] : {std::pair{"CellAdd", "新增"}, std::pair{"CellMatch", "匹配"}}) {
+        const QString name = root + "/Match/" + QString::fromLatin1(file);
+        ok = save(smallButton(QString::fromUtf8(caption), false), name + ".png") && ok;
+        ok = save(smallButton(QString::fromUtf8(caption), true), name + "Move.png") && ok;
+    }
+    return ok;
+}
+
 // Tool-button pictures that the enumeration does not name, each at rest and under the mouse pointer.
 bool saveFormToolPictures(const QString& root) {
     struct Tool {
@@ -411,5 +472,6 @@ int main(int argc, char** argv) {
     ok = save(pressed(button(QStringLiteral("作为新书上传"), true)), root + "/Match/AddToRemote_Down.png") &&
          ok;
     ok = saveFormToolPictures(root) && ok;
+    ok = saveBatchAddPictures(root) && ok;
     return ok ? 0 : 1;
 }
