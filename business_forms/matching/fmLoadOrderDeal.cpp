@@ -19,6 +19,7 @@
 #include "partners/CompanyMapping.h"
 #include "pickers/fmSelectClientByLocal.h"
 #include "platform/uClientComUtils.h"
+#include "received/ReceivedFormRules.h"
 #include "text/uFunctionUitls_Text.h"
 #include "threads/BaseThread.h"
 #include "threads/FormJobThread.h"
@@ -236,6 +237,16 @@ void TfrmLoadOrderDeal::FormShow() {
     btnErrorCount->setVisible(!order);
     // A processed document is not created again; the error report takes the create button's place.
     btnOk->setVisible(ListState != 2);
+    // The create button names the ERP document it writes.
+    if (order) {
+        const QString orderType = OrderType.get();
+        FormUI().LoadSkinButton(btnOk, TReceivedFormRules::OrderCreatePicture(orderType, false),
+                                TReceivedFormRules::OrderCreatePicture(orderType, true));
+    } else if (reject) {
+        FormUI().LoadSkinButton(btnOk, itTHCreateLocalXT, itTHCreateLocalXTFocuse);
+    } else {
+        FormUI().LoadSkinButton(btnOk, itJHCreateLocalJH, itJHCreateLocalJHFocuse);
+    }
 
     // Head.
     lblPartnerCaption->setText(kind.PartnerCaption);

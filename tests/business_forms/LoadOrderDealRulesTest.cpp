@@ -357,6 +357,43 @@ TEST_F(LoadOrderDealFormTest, AnUnmatchedOrderLineShowsNoStock) {
     EXPECT_FALSE(form->btnErrorCount->isVisibleTo(form.get()));
 }
 
+TEST_F(LoadOrderDealFormTest, TheCreateButtonNamesTheErpDocumentItWrites) {
+    struct Case {
+        int kind;
+        const char* orderType;
+        TImgType normal;
+        TImgType hover;
+    };
+    const Case cases[] = {{0, "0", itOrderCreatePX, itOrderCreatePxFocuse},
+                          {0, "1", itOrderCreateSD, itOrderCreateSDFocuse},
+                          {0, "", itOrderCreatePX, itOrderCreatePxFocuse},
+                          {1, "1", itJHCreateLocalJH, itJHCreateLocalJHFocuse},
+                          {2, "1", itTHCreateLocalXT, itTHCreateLocalXTFocuse}};
+    const QString before = OrderType.get();
+    for (const Case& c : cases) {
+        OrderType = QString::fromLatin1(c.orderType);
+        auto form = NewForm<TfrmLoadOrderDeal>();
+        form->DocKind = c.kind;
+        form->FormShow();
+        const auto shown = [&] {
+            return form->btnOk->icon()
+                .pixmap(form->btnOk->iconSize())
+                .toImage()
+                .convertToFormat(QImage::Format_ARGB32);
+        };
+        const auto skin = [&](TImgType AType) {
+            return QImage(form->FormUI().GetPicPath(AType)).convertToFormat(QImage::Format_ARGB32);
+        };
+        ASSERT_FALSE(skin(c.normal).isNull()) << c.kind;
+        EXPECT_EQ(shown(), skin(c.normal)) << c.kind << " " << c.orderType;
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(form->btnOk, &enter);
+        EXPECT_EQ(shown(), skin(c.hover)) << c.kind << " " << c.orderType;
+        EXPECT_TRUE(form->btnOk->text().isEmpty()) << "the picture carries the caption";
+    }
+    OrderType = before;
+}
+
 TEST_F(LoadOrderDealFormTest, ClosingWhileEditingDropsTheUnconfirmedAmount) {
     auto form = Open(0, *master, *lines);
     form->btnEditAmountClick();
