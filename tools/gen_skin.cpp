@@ -379,10 +379,25 @@ QImage runMark(QChar kind) {
     return image;
 }
 
+/// The picker icon beside a partner still to be matched: a magnifying glass.
+QImage pickerIcon() {
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(255, 255, 255, 200));
+    p.setPen(QPen(DarkBlue, 2));
+    p.drawEllipse(QRectF(2, 2, 8.5, 8.5));
+    p.setPen(QPen(DarkBlue, 2.6, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(10, 10), QPointF(14, 14));
+    return image;
+}
+
 // The batch add of downloaded books: the marks of its suggestions and the add and match buttons of a
 // line, each at rest and under the mouse pointer.
 bool saveBatchAddPictures(const QString& root) {
     bool ok = save(runMark(u'+'), root + "/Match/RunAdd.png");
+    ok = save(pickerIcon(), root + "/Match/PickPartner.png") && ok;
     ok = save(runMark(u'v'), root + "/Match/RunAutoMatch.png") && ok;
     ok = save(runMark(u'?'), root + "/Match/RunHandMatch.png") && ok;
     for (const auto& [file, caption] : {std::pair{"CellAdd", "新增"}, std::pair{"CellMatch", "匹配"}}) {

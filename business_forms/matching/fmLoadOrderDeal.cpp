@@ -128,8 +128,13 @@ TfrmLoadOrderDeal::TfrmLoadOrderDeal(QWidget* AOwner) : TfrmBaseForm(AOwner) {
     edtLocalPartner->setObjectName(QStringLiteral("edtLocalPartner"));
     edtLocalPartner->setReadOnly(true);
     btnSelectClient = NewMatchingButton(head, QStringLiteral("btnSelectClient"), QStringLiteral("选择"));
+    imgSelect = new QPushButton(head);
+    imgSelect->setObjectName(QStringLiteral("imgSelect"));
+    imgSelect->setToolTip(QStringLiteral("选择"));
+    FormUI().LoadSkinButtonFile(imgSelect, QStringLiteral("Match/PickPartner.png"),
+                                QStringLiteral("Match/PickPartner.png"));
     for (QWidget* widget : {static_cast<QWidget*>(lblPartnerCaption), static_cast<QWidget*>(lblPartnerName),
-                            static_cast<QWidget*>(lblStatus)})
+                            static_cast<QWidget*>(lblStatus), static_cast<QWidget*>(imgSelect)})
         headRow->addWidget(widget);
     headRow->addStretch(1);
     headRow->addWidget(lblLocalCaption);
@@ -198,6 +203,8 @@ TfrmLoadOrderDeal::TfrmLoadOrderDeal(QWidget* AOwner) : TfrmBaseForm(AOwner) {
             guarded("btnHasDisClick", &TfrmLoadOrderDeal::btnHasDisClick));
     connect(btnSelectClient, &QPushButton::clicked, this,
             guarded("btnSelectClientClick", &TfrmLoadOrderDeal::btnSelectClientClick));
+    connect(imgSelect, &QPushButton::clicked, this,
+            guarded("btnSelectClientClick", &TfrmLoadOrderDeal::btnSelectClientClick));
     connect(btnMatchBook, &QPushButton::clicked, this,
             guarded("btnMatchBookClick", &TfrmLoadOrderDeal::btnMatchBookClick));
     connect(grdBook->View(), &QTableView::doubleClicked, this, [this](const QModelIndex& AIndex) {
@@ -258,6 +265,7 @@ void TfrmLoadOrderDeal::FormShow() {
     edtLocalPartner->setText(LocalPartnerName);
     lblStatus->setVisible(IsClient);
     btnSelectClient->setVisible(IsClient);
+    imgSelect->setVisible(IsClient);
     if (IsClient) {
         lblStatus->setText(QStringLiteral("|未匹配|"));
         lblStatus->setStyleSheet(QStringLiteral("color: red;"));
@@ -326,11 +334,15 @@ void TfrmLoadOrderDeal::FormShow() {
     FillErpFigures();
     if (!PartnerQQ.isEmpty()) {
         try {
-            QWidget* anchor = btnSelectClient->isVisibleTo(this) ? static_cast<QWidget*>(btnSelectClient)
-                                                                 : static_cast<QWidget*>(lblStatus);
+            // Right after the picker icon, or after the partner name once the partner is matched.
+            QWidget* anchor = imgSelect->isVisibleTo(this) ? static_cast<QWidget*>(imgSelect)
+                                                           : static_cast<QWidget*>(lblPartnerName);
             delete imgQQ;
             imgQQ =
                 GetQQPic(anchor->parentWidget(), PartnerQQ, anchor->geometry().topRight() + QPoint(2, -2));
+            // The head row lays it out, so that it follows its anchor whatever the window's width.
+            if (auto* row = qobject_cast<QBoxLayout*>(anchor->parentWidget()->layout()); row && imgQQ)
+                row->insertWidget(row->indexOf(anchor) + 1, imgQQ);
         } catch (const std::exception& e) {
             CreateErrorLogInfo(nullptr, LogKey(QStringLiteral("GetQQPic")), QStringLiteral("GetQQPic"),
                                QStringLiteral("聊天图标"), QString::fromUtf8(e.what()), false);

@@ -99,6 +99,8 @@ public:
     QLabel* lblLocalCaption = nullptr;
     QLineEdit* edtLocalPartner = nullptr;
     QPushButton* btnSelectClient = nullptr;
+    /// The picker icon beside the partner name while the partner is not matched.
+    QPushButton* imgSelect = nullptr;
     TQVGrid* grdBook = nullptr;
     QPlainTextEdit* memPostscript = nullptr;
     QLabel* lblTotalCount = nullptr;

@@ -21,6 +21,7 @@
 #include "uMsgUtils.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -392,6 +393,36 @@ TEST_F(LoadOrderDealFormTest, TheCreateButtonNamesTheErpDocumentItWrites) {
         EXPECT_TRUE(form->btnOk->text().isEmpty()) << "the picture carries the caption";
     }
     OrderType = before;
+}
+
+TEST_F(LoadOrderDealFormTest, AnUnmatchedPartnerShowsItsPickerIconAndTheMessengerPictureFollowsWhatIsShown) {
+    for (const bool unmatched : {true, false}) {
+        auto form = NewForm<TfrmLoadOrderDeal>();
+        form->IsClient = unmatched;
+        form->NetPartnerName = "九号书店";
+        form->PartnerQQ = "10009";
+        form->show();
+        QApplication::processEvents();
+        EXPECT_EQ(form->imgSelect->isVisible(), unmatched);
+        EXPECT_FALSE(form->imgSelect->icon().isNull());
+        ASSERT_NE(form->imgQQ, nullptr) << unmatched;
+        auto* row = qobject_cast<QBoxLayout*>(form->lblPartnerName->parentWidget()->layout());
+        ASSERT_NE(row, nullptr);
+        const QWidget* anchor = unmatched ? static_cast<QWidget*>(form->imgSelect) : form->lblPartnerName;
+        EXPECT_EQ(row->indexOf(form->imgQQ), row->indexOf(anchor) + 1) << unmatched;
+        EXPECT_GT(form->imgQQ->geometry().left(), anchor->geometry().right()) << unmatched;
+        if (!unmatched)
+            continue;
+        bool picked = false;
+        QTimer::singleShot(0, [&] {
+            if (auto* picker = dynamic_cast<TfrmSelectClientByLocal*>(QApplication::activeModalWidget())) {
+                picked = true;
+                picker->done(7);
+            }
+        });
+        form->imgSelect->click();
+        EXPECT_TRUE(picked) << "the icon opens the partner picker";
+    }
 }
 
 TEST_F(LoadOrderDealFormTest, ClosingWhileEditingDropsTheUnconfirmedAmount) {
