@@ -37,8 +37,8 @@ const QMap<QString, QString> Captions = {
     {"SendFocuse", "发送"},
     {"Reply", "回复"},
     {"ReplyFocuse", "回复"},
-    {"WriteMsg", "写留言"},
-    {"WriteMsgFocuse", "写留言"},
+    {"WriteMsg", "写消息"},
+    {"WriteMsgFocuse", "写消息"},
     {"OutExcel", "导出Excel"},
     {"OutExcelFocuse", "导出Excel"},
     {"OutExcelSmall", "导出"},
@@ -58,8 +58,8 @@ const QMap<QString, QString> Captions = {
     {"BatchMatch", "批量匹配"},
     {"BatchMatchFocuse", "批量匹配"},
     {"BatchMatchMove", "批量匹配"},
-    {"BatchDeal", "批量处理"},
-    {"BatchDealFocuse", "批量处理"},
+    {"BatchDeal", "批处理"},
+    {"BatchDealFocuse", "批处理"},
     {"HasDis", "已配货"},
     {"HasDisFocuse", "已配货"},
     {"CreatePX", "生成批销单"},
@@ -70,10 +70,10 @@ const QMap<QString, QString> Captions = {
     {"OrderBookFocuse", "订购"},
     {"DeleteBook", "删除图书"},
     {"DeleteBookFocuse", "删除图书"},
-    {"Up", "上传"},
-    {"UpFocuse", "上传"},
-    {"NoUp", "不上传"},
-    {"NoUpFocuse", "不上传"},
+    {"Up", "发送"},
+    {"UpFocuse", "发送"},
+    {"NoUp", "取消发送"},
+    {"NoUpFocuse", "取消发送"},
     {"UpBook", "上传图书"},
     {"UpBookFocuse", "上传图书"},
     {"CreateJH", "生成进货单"},
@@ -91,11 +91,70 @@ const QMap<QString, QString> Captions = {
     {"EditBkOkFocus", "确定"},
     {"EditBkCancel", "取消"},
     {"EditBkCancelFocus", "取消"},
-    {"UpdateOk", "确定"},
-    {"UpdateOkFocuse", "确定"},
+    {"UpdateOk", "确认修改"},
+    {"UpdateOkFocuse", "确认修改"},
     {"OrderNow", "立即订购"},
     {"OrderNowFocuse", "立即订购"},
     {"ShoppingCart", "购物车"},
+};
+
+// Captions of the forms' tool-button pictures (each with its hover picture).
+const QMap<QString, QString> ToolCaptions = {
+    {"LookSelectBook", "查看已选图书"},
+    {"LookSelectBookFocuse", "查看已选图书"},
+    {"OrderSelectBook", "报订已选图书"},
+    {"OrderSelectBookFocuse", "报订已选图书"},
+    {"OrderBookZD", "转报订单"},
+    {"OrderBookFocuseZD", "转报订单"},
+    {"ReturnListZD", "返回"},
+    {"ReturnListFocuseZD", "返回"},
+    {"ReturnSelectOtherBook", "返回继续报订"},
+    {"ReturnSelectOtherBookFocuse", "返回继续报订"},
+    {"DeleteAllBook", "全部删除"},
+    {"DeleteAllBookFocuse", "全部删除"},
+    {"SelectZDBook", "从征订单选择"},
+    {"SelectZDBookFocuse", "从征订单选择"},
+    {"SendZDNow", "立即发送"},
+    {"SendZDNowFocus", "立即发送"},
+    {"AddZDBook", "继续添加图书"},
+    {"AddZDBookFocus", "继续添加图书"},
+    {"ZDSelBook", "生成征订单"},
+    {"ZDSelBookFocus", "生成征订单"},
+    {"LookZDSelBook", "查看已选图书"},
+    {"LookZDSelBookFocus", "查看已选图书"},
+    {"SetAlreadyLook", "标记为已查看"},
+    {"SetAlreadyLookFocuse", "标记为已查看"},
+    {"UpdateOrderAMount", "修改订货数"},
+    {"UpdateOrderAMountFocuse", "修改订货数"},
+    {"AllowUpSale", "上架"},
+    {"AllowUpSaleFocuse", "上架"},
+    {"BanUpSale", "下架"},
+    {"BanUpSaleFocuse", "下架"},
+    {"B2CSetBookType", "批量设置类别"},
+    {"B2CSetBookTypeFocuse", "批量设置类别"},
+    {"B2CUpBook", "同步"},
+    {"B2CUpBookFocuse", "同步"},
+    {"AddAccount", "新增"},
+    {"AddAccountFocuse", "新增"},
+    {"AddAccountMove", "新增"},
+    {"SaveAccount", "保存"},
+    {"SaveAccountFocese", "保存"},
+    {"UpAccount", "发送"},
+    {"UpAccountFocuse", "发送"},
+    {"SaveAccountAndUp", "保存并发送"},
+    {"SaveAccountAndUpFocuse", "保存并发送"},
+    {"AddAcountKaiTong", "生成对帐单"},
+    {"AddAcountKaiTongFocuse", "生成对帐单"},
+    {"MatchLocExistBook", "匹配本地图书"},
+    {"MatchLocExistBookFocus", "匹配本地图书"},
+    {"MatchBookNext", "跳过"},
+    {"MatchBookNextFocuse", "跳过"},
+    {"MatchClientNext", "跳过"},
+    {"MatchClientNextFocuse", "跳过"},
+    {"MatchFactoryNext", "跳过"},
+    {"MatchFactoryNextFocuse", "跳过"},
+    {"ImageErrorCount", "数量差错汇报"},
+    {"ImageErrorCountFocuse", "数量差错汇报"},
 };
 
 QFont captionFont(int pixelSize) {
@@ -256,18 +315,129 @@ QImage pictureFor(TImgType type) {
         static const QMap<QString, QString> sorts = {{"CreateTime", "上架时间"},
                                                      {"PublistDate", "出版日期"},
                                                      {"Price", "定价"},
-                                                     {"ErpBookCode", "书号"},
+                                                     {"ErpBookCode", "自编码"},
                                                      {"StoreTime", "入库时间"}};
         QString base = file;
         base.remove(QRegularExpression("(desc)?F?$"));
-        const QString arrow = file.contains("desc") ? QStringLiteral("↓") : QStringLiteral("↑");
+        // Only the highlighted pictures show a direction; the neutral ones name the key alone.
+        const QString arrow = !focused                ? QString()
+                              : file.contains("desc") ? QStringLiteral("↓")
+                                                      : QStringLiteral("↑");
         if (sorts.contains(base))
             return label(sorts.value(base) + arrow, QSize(80, 24),
                          focused ? DarkBlue : QColor(150, 160, 170));
     }
     QString base = file;
-    const QString caption = Captions.value(file, base);
+    const QString caption = Captions.value(file, ToolCaptions.value(file, base));
     return button(caption, focused);
+}
+
+/// A button small enough for a grid cell, grey at rest and blue under the mouse pointer.
+QImage smallButton(const QString& caption, bool focused) {
+    const QSize size(28, 18);
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient fill(0, 0, 0, size.height());
+    fill.setColorAt(0, focused ? Blue.lighter(115) : QColor(250, 250, 250));
+    fill.setColorAt(1, focused ? DarkBlue : QColor(226, 230, 233));
+    p.setBrush(fill);
+    p.setPen(focused ? DarkBlue.darker(120) : QColor(170, 178, 185));
+    p.drawRoundedRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), 3, 3);
+    p.setPen(focused ? Qt::white : DarkBlue.darker(130));
+    p.setFont(captionFont(11));
+    p.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter, caption);
+    return image;
+}
+
+/// The mark of what a batch run does with a downloaded book: add it (a plus on green), map it to the
+/// proposed book (a tick on yellow), or leave the choice to the user (a question mark on red).
+QImage runMark(QChar kind) {
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = kind == u'+'   ? QColor(0x3C, 0xB3, 0x4A)
+                          : kind == u'v' ? QColor(0xF5, 0xB8, 0x00)
+                                         : QColor(0xE0, 0x4B, 0x3A);
+    p.setBrush(colour);
+    p.setPen(colour.darker(125));
+    p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+    p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    if (kind == u'+') {
+        p.drawLine(QPointF(8, 4), QPointF(8, 12));
+        p.drawLine(QPointF(4, 8), QPointF(12, 8));
+    } else if (kind == u'v') {
+        p.drawPolyline(QPolygonF({QPointF(4, 8.5), QPointF(7, 11.5), QPointF(12, 5)}));
+    } else {
+        QFont font = captionFont(13);
+        font.setBold(true);
+        p.setFont(font);
+        p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("?"));
+    }
+    return image;
+}
+
+/// The picker icon beside a partner still to be matched: a magnifying glass.
+QImage pickerIcon() {
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(255, 255, 255, 200));
+    p.setPen(QPen(DarkBlue, 2));
+    p.drawEllipse(QRectF(2, 2, 8.5, 8.5));
+    p.setPen(QPen(DarkBlue, 2.6, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(10, 10), QPointF(14, 14));
+    return image;
+}
+
+// The batch add of downloaded books: the marks of its suggestions and the add and match buttons of a
+// line, each at rest and under the mouse pointer.
+bool saveBatchAddPictures(const QString& root) {
+    bool ok = save(runMark(u'+'), root + "/Match/RunAdd.png");
+    ok = save(pickerIcon(), root + "/Match/PickPartner.png") && ok;
+    ok = save(runMark(u'v'), root + "/Match/RunAutoMatch.png") && ok;
+    ok = save(runMark(u'?'), root + "/Match/RunHandMatch.png") && ok;
+    for (const auto& [file, caption] : {std::pair{"CellAdd", "新增"}, std::pair{"CellMatch", "匹配"}}) {
+        const QString name = root + "/Match/" + QString::fromLatin1(file);
+        ok = save(smallButton(QString::fromUtf8(caption), false), name + ".png") && ok;
+        ok = save(smallButton(QString::fromUtf8(caption), true), name + "Move.png") && ok;
+    }
+    return ok;
+}
+
+// Tool-button pictures that the enumeration does not name, each at rest and under the mouse pointer.
+bool saveFormToolPictures(const QString& root) {
+    struct Tool {
+        const char* File;
+        const char* Caption;
+    };
+    static const Tool tools[] = {
+        {"Public/SearchFocuse", "查询"},
+        {"Public/Print", "打印"},
+        {"Public/LoadDown", "下载"},
+        {"Table/BaseInfo/UpStock", "上传库存"},
+        {"Table/BaseInfo/UpBookType", "上传图书类别"},
+        {"Table/BaseInfo/DownBook", "下载所选图书"},
+        {"Table/Order/AddZD", "新增征订单"},
+        {"Table/User/AddUser", "新增用户"},
+        {"Table/User/ChangePass", "更改密码"},
+    };
+    bool ok = true;
+    for (const Tool& tool : tools) {
+        const QString file = QString::fromLatin1(tool.File);
+        const QString caption = QString::fromUtf8(tool.Caption);
+        // A picture named "...Focuse" is the hover picture of an enumerated one.
+        if (file.endsWith(QStringLiteral("Focuse"))) {
+            ok = save(button(caption, true), root + u'/' + file + ".png") && ok;
+            continue;
+        }
+        ok = save(button(caption, false), root + u'/' + file + ".png") && ok;
+        ok = save(button(caption, true), root + u'/' + file + "Focuse.png") && ok;
+    }
+    return ok;
 }
 
 // --- Pictures drawn inside grid cells -------------------------------------------------------------
@@ -360,6 +530,8 @@ int main(int argc, char** argv) {
     ok = save(button(QStringLiteral("作为新书上传"), true), root + "/Match/AddToRemote_Enter.png") && ok;
     ok = save(pressed(button(QStringLiteral("作为新书上传"), true)), root + "/Match/AddToRemote_Down.png") &&
          ok;
+    ok = saveFormToolPictures(root) && ok;
+    ok = saveBatchAddPictures(root) && ok;
     ok = saveGridCellPictures(root) && ok;
     return ok ? 0 : 1;
 }

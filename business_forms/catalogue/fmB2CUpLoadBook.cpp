@@ -110,6 +110,8 @@ TfrmB2CUpLoadBook::TfrmB2CUpLoadBook(QWidget* AOwner, const QVariant& AParam)
         bottom->insertWidget(bottom->indexOf(btnUpload) + 1, btnBatchType);
     connect(btnBatchType, &QPushButton::clicked, this,
             [this] { RunGuarded(QStringLiteral("btnBatchTypeClick"), [this] { btnBatchTypeClick(); }); });
+    FormUI().LoadSkinButton(btnUpload, itBaseB2CUpBook, itBaseB2CUpBookFocuse);
+    FormUI().LoadSkinButton(btnBatchType, itBaseB2CSetBookType, itBaseB2CSetBookTypeFocuse);
     cxgrdBook->View()->setMouseTracking(true);
 }
 

@@ -52,6 +52,8 @@ TfrmBookImport::TfrmBookImport(QWidget* AOwner, const QVariant& AParam) : TfrmSe
         HideCondition(edit);
     btnDownload = new QPushButton(QStringLiteral("下载所选图书"), pnlCommand);
     btnDownload->setObjectName(QStringLiteral("btnDownload"));
+    FormUI().LoadSkinButtonFile(btnDownload, QStringLiteral("Table/BaseInfo/DownBook.png"),
+                                QStringLiteral("Table/BaseInfo/DownBookFocuse.png"));
     CommandRow->addWidget(btnDownload);
     CommandRow->addStretch(1);
     GridColumns = {TGridColumn::Select(QStringLiteral("IsLoadDown")),

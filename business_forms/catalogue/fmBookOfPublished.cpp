@@ -51,6 +51,8 @@ TfrmBookOfPublished::TfrmBookOfPublished(QWidget* AOwner, const QVariant& AParam
     btnDownShelf =
         AddCommand(QStringLiteral("下架"), QStringLiteral("btnDownShelf"), [this] { btnDownShelfClick(); });
     btnDelete = AddCommand(QStringLiteral("删除"), QStringLiteral("btnDelete"), [this] { btnDeleteClick(); });
+    FormUI().LoadSkinButton(btnDownShelf, itBaseBanUpSale, itBaseBanUpSaleFocuse);
+    FormUI().LoadSkinButton(btnDelete, itPubDelete, itPubDeleteFocuse);
     for (QLineEdit* edit : {edtKeyWord, edtBookName, edtISBN, edtErpBookCode, edtPublisher, edtAuthor})
         SearchOnEnter(edit, true);
     WatchFutureDate(edtPublishBegin, QStringLiteral("\n\r出版日期不能超过当前日期！"));

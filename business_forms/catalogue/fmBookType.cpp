@@ -33,6 +33,8 @@ TfrmBookType::TfrmBookType(QWidget* AOwner, const QVariant& AParam) : TfrmTableF
     top->setContentsMargins(4, 4, 4, 4);
     btnUpBookType = new QPushButton(QStringLiteral("上传图书类别"), pnlTop);
     btnUpBookType->setObjectName(QStringLiteral("btnUpBookType"));
+    FormUI().LoadSkinButtonFile(btnUpBookType, QStringLiteral("Table/BaseInfo/UpBookType.png"),
+                                QStringLiteral("Table/BaseInfo/UpBookTypeFocuse.png"));
     top->addWidget(btnUpBookType);
     top->addStretch(1);
     layout->addWidget(pnlTop);

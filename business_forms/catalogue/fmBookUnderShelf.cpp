@@ -26,6 +26,8 @@ TfrmBookUnderShelf::TfrmBookUnderShelf(QWidget* AOwner, const QVariant& AParam)
     btnUpShelf =
         AddCommand(QStringLiteral("上架"), QStringLiteral("btnUpShelf"), [this] { btnUpShelfClick(); });
     btnDelete = AddCommand(QStringLiteral("删除"), QStringLiteral("btnDelete"), [this] { btnDeleteClick(); });
+    FormUI().LoadSkinButton(btnUpShelf, itBaseAllowUpSale, itBaseAllowUpSaleFocuse);
+    FormUI().LoadSkinButton(btnDelete, itPubDelete, itPubDeleteFocuse);
     SearchOnEnter(edtBookName, true);
     SearchOnEnter(edtISBN, true);
     for (QLineEdit* edit : {edtPublisher, edtAuthor, edtPublishBegin, edtPublishEnd, edtCreateBegin,

@@ -177,8 +177,7 @@ std::vector<TGridColumn> TfrmComBookPage::LeadingColumns() {
 }
 
 void TfrmComBookPage::SetSearchPicture(TImgType AType) {
-    if (FormUI().LoadImg(btnSearch, AType))
-        btnSearch->setText(QString());
+    FormUI().LoadSkinButton(btnSearch, AType, itPubSearchMutilMove);
 }
 
 void TfrmComBookPage::DataTimer() {

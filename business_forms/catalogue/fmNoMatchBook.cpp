@@ -150,6 +150,9 @@ TfrmNoMatchBook::TfrmNoMatchBook(QWidget* AOwner, const QVariant& AParam) : Tfrm
     lblRecordCount = new QLabel(QStringLiteral("0"), pnlContent);
     bottom->addWidget(chkSelectAll);
     bottom->addWidget(btnUpload);
+    FormUI().LoadSkinButton(btnUpload, itBaseUpBook, itBaseUpBookFocuse);
+    FormUI().LoadSkinButtonFile(btnSearch, QStringLiteral("Public/search.png"),
+                                QStringLiteral("Public/SearchFocuse.png"));
     bottom->addWidget(new QLabel(
         QStringLiteral("此处列出您ERP系统中的图书数据，图书发布后，您的客户即可通过Tessaro进行报订"),
         pnlContent));

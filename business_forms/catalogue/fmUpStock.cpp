@@ -63,6 +63,8 @@ TfrmUpStock::TfrmUpStock(QWidget* AOwner, const QVariant& AParam) : TfrmTableFor
     btnReset = new QPushButton(QStringLiteral("重置"), pnlContent);
     btnUpStock = new QPushButton(QStringLiteral("上传库存"), pnlContent);
     btnUpStock->setObjectName(QStringLiteral("btnUpStock"));
+    FormUI().LoadSkinButtonFile(btnUpStock, QStringLiteral("Table/BaseInfo/UpStock.png"),
+                                QStringLiteral("Table/BaseInfo/UpStockFocuse.png"));
     btnRefresh = new QPushButton(QStringLiteral("刷新"), pnlContent);
     btnRefresh->setObjectName(QStringLiteral("btnRefresh"));
     btnClose = new QPushButton(QStringLiteral("关闭"), pnlContent);

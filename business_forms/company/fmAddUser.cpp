@@ -117,6 +117,8 @@ TfrmAddUser::TfrmAddUser(QWidget* AOwner) : TfrmNormalForm(AOwner) {
     change->setContentsMargins(0, 0, 0, 0);
     change->addWidget(new QLabel(QStringLiteral("密码：******"), pnlChangePass));
     btnChangePass = new QPushButton(QStringLiteral("更改密码"), pnlChangePass);
+    FormUI().LoadSkinButtonFile(btnChangePass, QStringLiteral("Table/User/ChangePass.png"),
+                                QStringLiteral("Table/User/ChangePassFocuse.png"));
     btnChangePass->setObjectName(QStringLiteral("btnChangePass"));
     btnChangePass->setFlat(true);
     change->addWidget(btnChangePass);

@@ -160,6 +160,8 @@ TfrmCompanyInfoMaintenance::TfrmCompanyInfoMaintenance(QWidget* AOwner) : TfrmNo
     btnSave = AddBoxAction(*this, frame, QStringLiteral("保存"), QStringLiteral("btnSave"),
                            [this] { btnSaveClick(); });
     btnCancel = AddBoxButton(*this, frame, QStringLiteral("取消"), 7, QStringLiteral("btnCancel"));
+    FormUI().LoadSkinButton(btnSave, itPubOK, itPubOKFocuse);
+    FormUI().LoadSkinButton(btnCancel, itPubCancel, itPubCancelFocuse);
 
     using F = profile::TFlags;
     FBindings = {

@@ -85,6 +85,8 @@ TfrmCompanyMessage::TfrmCompanyMessage(QWidget* AOwner) : TfrmBaseForm(AOwner) {
         date->installEventFilter(this);
     }
     btnSearch = barRow.Button("btnSearch", QStringLiteral("查询"));
+    FormUI().LoadSkinButtonFile(btnSearch, QStringLiteral("Public/search.png"),
+                                QStringLiteral("Public/SearchFocuse.png"));
     cbbTime = new QComboBox(this);
     cbbTime->setObjectName(QStringLiteral("cbbTime"));
     cbbTime->addItems({QStringLiteral("-所有消息-"), QStringLiteral("今天"), QStringLiteral("最近三天"),
@@ -92,6 +94,7 @@ TfrmCompanyMessage::TfrmCompanyMessage(QWidget* AOwner) : TfrmBaseForm(AOwner) {
     bar->addWidget(cbbTime);
     barRow.Stretch();
     btnNewMsg = barRow.Button("btnNewMsg", QStringLiteral("写消息"));
+    FormUI().LoadSkinButton(btnNewMsg, itPubWriteMsg, itPubWriteMsgFocuse);
     layout->addLayout(bar);
 
     cxgrdMessage = new TQVGrid(this);

@@ -86,10 +86,12 @@ TfrmDetailMsg::TfrmDetailMsg(QWidget* AOwner) : TfrmNormalForm(AOwner) {
     bottom->addWidget(lblNote);
     bottom->addStretch(1);
     btnReply = new QPushButton(QStringLiteral("回复"), pnlBottom);
+    FormUI().LoadSkinButton(btnReply, itPubReply, itPubReplyFocuse);
     btnReply->setObjectName(QStringLiteral("btnReply"));
     btnReply->hide();
     bottom->addWidget(btnReply);
     btnSend = new QPushButton(QStringLiteral("发送"), pnlBottom);
+    FormUI().LoadSkinButton(btnSend, itPubSend, itPubSendFocuse);
     btnSend->setObjectName(QStringLiteral("btnSend"));
     bottom->addWidget(btnSend);
     layout->addWidget(pnlBottom);

@@ -47,6 +47,8 @@ TfrmDistributeBase::TfrmDistributeBase(QWidget* AOwner) : TfrmNormalForm(AOwner)
     edtSearch = new QLineEdit(p);
     edtSearch->setObjectName(QStringLiteral("edtSearch"));
     btnSearch = new QPushButton(QStringLiteral("查询"), p);
+    FormUI().LoadSkinButtonFile(btnSearch, QStringLiteral("Public/search.png"),
+                                QStringLiteral("Public/SearchFocuse.png"));
     btnSearch->setObjectName(QStringLiteral("btnSearch"));
     search->addWidget(edtSearch, 1);
     search->addWidget(btnSearch);

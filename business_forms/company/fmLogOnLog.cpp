@@ -62,6 +62,8 @@ TfrmLogOnLog::TfrmLogOnLog(QWidget* AOwner, const QVariant& AParam) : TfrmTableF
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9-]{0,10}")), date));
     }
     btnSearch = barRow.Button("btnSearch", QStringLiteral("查询"));
+    FormUI().LoadSkinButtonFile(btnSearch, QStringLiteral("Public/search.png"),
+                                QStringLiteral("Public/SearchFocuse.png"));
     barRow.Stretch();
     layout->addLayout(bar);
 
@@ -74,6 +76,7 @@ TfrmLogOnLog::TfrmLogOnLog(QWidget* AOwner, const QVariant& AParam) : TfrmTableF
     chkSelectAll = bottomRow.CheckAll(QStringLiteral("chkSelectAll"));
     btnDeleteByTime = bottomRow.Button("btnDeleteByTime", QStringLiteral("按时间范围删除"));
     btnDelete = bottomRow.Button("btnDelete", QStringLiteral("删除"));
+    FormUI().LoadSkinButton(btnDelete, itPubDelete, itPubDeleteFocuse);
     for (QWidget* w : std::initializer_list<QWidget*>{chkSelectAll, btnDeleteByTime, btnDelete})
         w->hide();
     bottomRow.Stretch();

@@ -61,6 +61,8 @@ TfrmUserInfo::TfrmUserInfo(QWidget* AOwner, const QVariant& AParam) : TfrmTableF
     cxedtUserName = field(QStringLiteral("登录名"), QStringLiteral("cxedtUserName"));
     cxedtUserChName = field(QStringLiteral("姓名"), QStringLiteral("cxedtUserChName"));
     btnSearch = new QPushButton(QStringLiteral("查询"), pnlContent);
+    FormUI().LoadSkinButtonFile(btnSearch, QStringLiteral("Public/search.png"),
+                                QStringLiteral("Public/SearchFocuse.png"));
     btnSearch->setObjectName(QStringLiteral("btnSearch"));
     filters->addWidget(btnSearch);
     filters->addStretch(1);
@@ -75,6 +77,11 @@ TfrmUserInfo::TfrmUserInfo(QWidget* AOwner, const QVariant& AParam) : TfrmTableF
     btnAdd = bar.Button(QStringLiteral("btnAdd"), QStringLiteral("+ 新增用户"));
     btnPassWord = bar.Button(QStringLiteral("btnPassWord"), QStringLiteral("更改密码"));
     btnDelete = bar.Button(QStringLiteral("btnDelete"), QStringLiteral("删除"));
+    FormUI().LoadSkinButtonFile(btnAdd, QStringLiteral("Table/User/AddUser.png"),
+                                QStringLiteral("Table/User/AddUserFocuse.png"));
+    FormUI().LoadSkinButtonFile(btnPassWord, QStringLiteral("Table/User/ChangePass.png"),
+                                QStringLiteral("Table/User/ChangePassFocuse.png"));
+    FormUI().LoadSkinButton(btnDelete, itPubDelete, itPubDeleteFocuse);
     layout->addLayout(actions);
 
     tmrLoad.setSingleShot(true);

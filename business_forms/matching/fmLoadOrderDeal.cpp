@@ -20,6 +20,7 @@
 #include "partners/CompanyMapping.h"
 #include "pickers/fmSelectClientByLocal.h"
 #include "platform/uClientComUtils.h"
+#include "received/ReceivedFormRules.h"
 #include "settings/uAppPaths.h"
 #include "text/uFunctionUitls_Text.h"
 #include "threads/BaseThread.h"
@@ -132,8 +133,13 @@ TfrmLoadOrderDeal::TfrmLoadOrderDeal(QWidget* AOwner) : TfrmBaseForm(AOwner) {
     edtLocalPartner->setObjectName(QStringLiteral("edtLocalPartner"));
     edtLocalPartner->setReadOnly(true);
     btnSelectClient = NewMatchingButton(head, QStringLiteral("btnSelectClient"), QStringLiteral("选择"));
+    imgSelect = new QPushButton(head);
+    imgSelect->setObjectName(QStringLiteral("imgSelect"));
+    imgSelect->setToolTip(QStringLiteral("选择"));
+    FormUI().LoadSkinButtonFile(imgSelect, QStringLiteral("Match/PickPartner.png"),
+                                QStringLiteral("Match/PickPartner.png"));
     for (QWidget* widget : {static_cast<QWidget*>(lblPartnerCaption), static_cast<QWidget*>(lblPartnerName),
-                            static_cast<QWidget*>(lblStatus)})
+                            static_cast<QWidget*>(lblStatus), static_cast<QWidget*>(imgSelect)})
         headRow->addWidget(widget);
     headRow->addStretch(1);
     headRow->addWidget(lblLocalCaption);
@@ -181,6 +187,11 @@ TfrmLoadOrderDeal::TfrmLoadOrderDeal(QWidget* AOwner) : TfrmBaseForm(AOwner) {
     btnClose = NewMatchingButton(bar, QStringLiteral("btnClose"), QStringLiteral("关闭"));
     for (QPushButton* button : {btnMatchBook, btnEditAmount, btnHasDis, btnErrorCount, btnOk, btnClose})
         barRow->addWidget(button);
+    FormUI().LoadSkinButton(btnSelectClient, itPubSelectDate, itPubSelectDateFocuse);
+    FormUI().LoadSkinButton(btnMatchBook, itMatchBatch, itMatchBatchMove);
+    FormUI().LoadSkinButton(btnHasDis, itHasDis, itHasDisFocuse);
+    FormUI().LoadSkinButton(btnErrorCount, itPubImageErrorCount, itPubImageErrorCountFocuse);
+    ShowEditAmountPicture();
     layout->addWidget(bar);
 
     const auto guarded = [this](const char* AName, void (TfrmLoadOrderDeal::*AHandler)()) {
@@ -196,6 +207,8 @@ TfrmLoadOrderDeal::TfrmLoadOrderDeal(QWidget* AOwner) : TfrmBaseForm(AOwner) {
     connect(btnHasDis, &QPushButton::clicked, this,
             guarded("btnHasDisClick", &TfrmLoadOrderDeal::btnHasDisClick));
     connect(btnSelectClient, &QPushButton::clicked, this,
+            guarded("btnSelectClientClick", &TfrmLoadOrderDeal::btnSelectClientClick));
+    connect(imgSelect, &QPushButton::clicked, this,
             guarded("btnSelectClientClick", &TfrmLoadOrderDeal::btnSelectClientClick));
     connect(btnMatchBook, &QPushButton::clicked, this,
             guarded("btnMatchBookClick", &TfrmLoadOrderDeal::btnMatchBookClick));
@@ -236,6 +249,16 @@ void TfrmLoadOrderDeal::FormShow() {
     btnErrorCount->setVisible(!order);
     // A processed document is not created again; the error report takes the create button's place.
     btnOk->setVisible(ListState != 2);
+    // The create button names the ERP document it writes.
+    if (order) {
+        const QString orderType = OrderType.get();
+        FormUI().LoadSkinButton(btnOk, TReceivedFormRules::OrderCreatePicture(orderType, false),
+                                TReceivedFormRules::OrderCreatePicture(orderType, true));
+    } else if (reject) {
+        FormUI().LoadSkinButton(btnOk, itTHCreateLocalXT, itTHCreateLocalXTFocuse);
+    } else {
+        FormUI().LoadSkinButton(btnOk, itJHCreateLocalJH, itJHCreateLocalJHFocuse);
+    }
 
     // Head.
     lblPartnerCaption->setText(kind.PartnerCaption);
@@ -247,6 +270,7 @@ void TfrmLoadOrderDeal::FormShow() {
     edtLocalPartner->setText(LocalPartnerName);
     lblStatus->setVisible(IsClient);
     btnSelectClient->setVisible(IsClient);
+    imgSelect->setVisible(IsClient);
     if (IsClient) {
         lblStatus->setText(QStringLiteral("|未匹配|"));
         lblStatus->setStyleSheet(QStringLiteral("color: red;"));
@@ -314,11 +338,15 @@ void TfrmLoadOrderDeal::FormShow() {
     FillErpFigures();
     if (!PartnerQQ.isEmpty()) {
         try {
-            QWidget* anchor = btnSelectClient->isVisibleTo(this) ? static_cast<QWidget*>(btnSelectClient)
-                                                                 : static_cast<QWidget*>(lblStatus);
+            // Right after the picker icon, or after the partner name once the partner is matched.
+            QWidget* anchor = imgSelect->isVisibleTo(this) ? static_cast<QWidget*>(imgSelect)
+                                                           : static_cast<QWidget*>(lblPartnerName);
             delete imgQQ;
             imgQQ =
                 GetQQPic(anchor->parentWidget(), PartnerQQ, anchor->geometry().topRight() + QPoint(2, -2));
+            // The head row lays it out, so that it follows its anchor whatever the window's width.
+            if (auto* row = qobject_cast<QBoxLayout*>(anchor->parentWidget()->layout()); row && imgQQ)
+                row->insertWidget(row->indexOf(anchor) + 1, imgQQ);
         } catch (const std::exception& e) {
             CreateErrorLogInfo(nullptr, LogKey(QStringLiteral("GetQQPic")), QStringLiteral("GetQQPic"),
                                QStringLiteral("聊天图标"), QString::fromUtf8(e.what()), false);
@@ -352,15 +380,24 @@ void TfrmLoadOrderDeal::btnOkClick() {
 void TfrmLoadOrderDeal::EndEditing() {
     btnEditAmount->setProperty("Tag", 0);
     btnEditAmount->setText(QStringLiteral("修改订货数"));
+    ShowEditAmountPicture();
     grdBook->View()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     btnOk->setEnabled(true);
     btnHasDis->setEnabled(true);
+}
+
+void TfrmLoadOrderDeal::ShowEditAmountPicture() {
+    if (Editing())
+        FormUI().LoadSkinButton(btnEditAmount, itUpdateOk, itUpdateOkFocuse);
+    else
+        FormUI().LoadSkinButton(btnEditAmount, itUpdateOrderAMount, itUpdateOrderAMountFocuse);
 }
 
 void TfrmLoadOrderDeal::btnEditAmountClick() {
     if (!Editing()) {
         btnEditAmount->setProperty("Tag", 1);
         btnEditAmount->setText(QStringLiteral("确认修改"));
+        ShowEditAmountPicture();
         grdBook->View()->setEditTriggers(QAbstractItemView::AllEditTriggers);
         btnOk->setEnabled(false);
         btnHasDis->setEnabled(false);

@@ -101,6 +101,8 @@ public:
     QLabel* lblLocalCaption = nullptr;
     QLineEdit* edtLocalPartner = nullptr;
     QPushButton* btnSelectClient = nullptr;
+    /// The picker icon beside the partner name while the partner is not matched.
+    QPushButton* imgSelect = nullptr;
     TQVGrid* grdBook = nullptr;
     QPlainTextEdit* memPostscript = nullptr;
     QLabel* lblTotalCount = nullptr;
@@ -123,6 +125,8 @@ private:
     void CalTotalMYSY();
     void SetColumnVisible(const QString& AField, bool AVisible);
     void EndEditing();
+    /// The amount button's picture: edit, or confirm while editing.
+    void ShowEditAmountPicture();
     /// ERP stock (orders) or returnable amounts and wholesale discounts (returns) of matched lines.
     void FillErpFigures();
     /// A book match of the current line, stored and followed by the document's book check.

@@ -119,6 +119,15 @@ TfrmMatchClientOrFactory::~TfrmMatchClientOrFactory() {
     grdLocal->SetDataset(nullptr);
 }
 
+void TfrmMatchClientOrFactory::SetBtnImgByShow() {
+    TfrmBaseForm::SetBtnImgByShow();
+    FormUI().LoadSkinButtonFile(btnSearch, QStringLiteral("Public/search.png"),
+                                QStringLiteral("Public/SearchFocuse.png"));
+    FormUI().LoadSkinButton(btnMatch, itMatch, itMatchMove);
+    FormUI().LoadSkinButton(btnNext, Clients() ? itMatchClientNext : itMatchFactoryNext,
+                            Clients() ? itMatchClientNextFocuse : itMatchFactoryNextFocuse);
+}
+
 void TfrmMatchClientOrFactory::FormShow() {
     TfrmBaseForm::FormShow();
     const QString erp = ErpAppType.trimmed();

@@ -31,6 +31,7 @@ public:
     Dataset* MainData = nullptr;
 
     void FormShow() override;
+    void SetBtnImgByShow() override;
     void btnSearchClick();
     /// Maps the platform partner to the local partner of the grid's current row.
     void btnMatchClick();

@@ -107,6 +107,19 @@ QString TOrderListPage::TickedIdText() const {
     return FRows ? TickedIds(*FRows, QStringLiteral("ORDER_ID")).join(u',') : QString();
 }
 
+void TOrderListPage::LoadPictures(const TFormUI& AUI) const {
+    AUI.LoadSkinButton(SelectSupplierButton, itPubSelectDate, itPubSelectDateFocuse);
+    AUI.LoadSkinButtonFile(SearchButton, QStringLiteral("Public/search.png"),
+                           QStringLiteral("Public/SearchFocuse.png"));
+    AUI.LoadSkinButton(DeleteButton, itPubDelete, itPubDeleteFocuse);
+    for (std::size_t i = 0; i < MoreButtons.size() && i < FOptions.MoreButtons.size(); ++i) {
+        const TListButton& more = FOptions.MoreButtons[i];
+        if (more.AtRest >= 0)
+            AUI.LoadSkinButton(MoreButtons[i], static_cast<TImgType>(more.AtRest),
+                               static_cast<TImgType>(more.Hover));
+    }
+}
+
 void TOrderListPage::Reset() {
     SetEnable(false);
     EndBox->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));

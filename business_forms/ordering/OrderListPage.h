@@ -19,6 +19,7 @@ class QWidget;
 
 namespace tessaro {
 
+class TFormUI;
 class TQVGrid;
 class TfrmTableForm;
 
@@ -30,6 +31,9 @@ using TSupplierPickerOpener =
 struct TListButton {
     QString Name;
     QString Caption;
+    /// Its skin pictures at rest and under the mouse pointer; the caption stays when AtRest is -1.
+    int AtRest = -1;
+    int Hover = -1;
 };
 
 /// What tells one list of orders or sheets on the platform from another.
@@ -86,6 +90,8 @@ public:
     /// The ids of the ticked rows, joined by ",".
     QString TickedIdText() const;
 
+    /// The skin pictures of the choose, search and delete buttons and of the further commands.
+    void LoadPictures(const TFormUI& AUI) const;
     /// Nothing to act on yet, the end date today.
     void Reset();
     void SetEnable(bool AEnabled);

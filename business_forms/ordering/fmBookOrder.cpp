@@ -283,7 +283,8 @@ void TfrmBookOrder::BuildSheetTab() {
     options.Filters = {QStringLiteral("-快速过滤-"), QStringLiteral("未查看"), QStringLiteral("已查看"),
                        QStringLiteral("已报订")};
     options.EmptyText = QStringLiteral("对不起，没有查到您要的征订单数据！\r\n\r\n");
-    options.MoreButtons = {{QStringLiteral("btnSetAlreadyLookZD"), QStringLiteral("标记为已查看")}};
+    options.MoreButtons = {{QStringLiteral("btnSetAlreadyLookZD"), QStringLiteral("标记为已查看"),
+                            itSetAlreadyLook, itSetAlreadyLookFocuse}};
     options.LoadPage = [this](const QString& APageNo) {
         return ZDSearchData(FSheets->Begin, FSheets->End, FSheets->State, APageNo, FSheets->PageSize);
     };
@@ -305,6 +306,17 @@ void TfrmBookOrder::BuildSheetTab() {
             guard("btnDeleteZDClick", &TfrmBookOrder::btnDeleteZDClick));
     connect(btnSetAlreadyLookZD, &QPushButton::clicked, this,
             guard("btnSetAlreadyLookZDClick", &TfrmBookOrder::btnSetAlreadyLookZDClick));
+}
+
+void TfrmBookOrder::SetBtnImgByShow() {
+    TfrmTableForm::SetBtnImgByShow();
+    FormUI().LoadSkinButton(btnSelectFactory, itPubSelectDate, itPubSelectDateFocuse);
+    FormUI().LoadSkinButtonFile(btnSearchBook, QStringLiteral("Public/search.png"),
+                                QStringLiteral("Public/SearchFocuse.png"));
+    FormUI().LoadSkinButton(btnLookSelectBook, itShoppingCart);
+    FormUI().LoadSkinButton(btnOrderSelectBook, itOrderSelectBook, itOrderSelectBookFocuse);
+    ShowSortButtonPictures(FormUI(), SortButtons, FSortPictures);
+    FSheets->LoadPictures(FormUI());
 }
 
 void TfrmBookOrder::FormShow() {
@@ -380,7 +392,7 @@ void TfrmBookOrder::ShowSortPictures(int AActive, TSortPicture APicture) {
     if (AActive < 0)
         return;
     FSortPictures[AActive] = APicture;
-    ShowSortCaptions(SortButtons, FSortPictures);
+    ShowSortButtonPictures(FormUI(), SortButtons, FSortPictures);
 }
 
 bool TfrmBookOrder::SearchData(const QString& APageNo, const QString& APageSize, const QString& ASortKey,

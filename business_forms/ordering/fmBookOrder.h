@@ -102,6 +102,7 @@ public:
     int SheetPage() const { return FSheets->CurrentPage(); }
 
     void FormShow() override;
+    void SetBtnImgByShow() override;
 
     bool SearchData(const QString& APageNo, const QString& APageSize, const QString& ASortKey, int AFlag);
     void SetEnable(bool AEnabled) { FCatalogue.SetEnable(AEnabled); }

@@ -86,12 +86,24 @@ void ReadPriceConditions(QLineEdit* ABegin, QLineEdit* AEnd, TBookOrderRecord& A
     }
 }
 
-void ShowSortCaptions(const std::vector<QPushButton*>& AButtons, const std::vector<TSortPicture>& APictures) {
-    for (std::size_t i = 0; i < AButtons.size(); ++i) {
-        const QString caption = AButtons[i]->property("caption").toString();
-        AButtons[i]->setText(APictures[i] == TSortPicture::Ascending    ? caption + QStringLiteral(" ↑")
-                             : APictures[i] == TSortPicture::Descending ? caption + QStringLiteral(" ↓")
-                                                                        : caption);
+void ShowSortButtonPictures(const TFormUI& AUI, const std::vector<QPushButton*>& AButtons,
+                            const std::vector<TSortPicture>& APictures) {
+    struct Pictures {
+        TImgType Neutral, Ascending, Descending;
+    };
+    static constexpr Pictures pictures[] = {
+        {itCreateTimedesc, itCreateTimeF, itCreateTimedescF},
+        {itPublistDatedesc, itPublistDateF, itPublistDatedescF},
+        {itPricedesc, itPriceF, itPricedescF},
+        {itErpBookCodedesc, itErpBookCodeF, itErpBookCodedescF},
+        {itStoreTimedesc, itStoreTimeF, itStoreTimedescF},
+    };
+    for (std::size_t i = 0; i < AButtons.size() && i < std::size(pictures); ++i) {
+        const TImgType picture = APictures[i] == TSortPicture::Ascending    ? pictures[i].Ascending
+                                 : APictures[i] == TSortPicture::Descending ? pictures[i].Descending
+                                                                            : pictures[i].Neutral;
+        AUI.LoadSkinButton(AButtons[i], picture);
+        AButtons[i]->setProperty("ImgType", static_cast<int>(picture));
     }
 }
 
@@ -447,6 +459,16 @@ void TfrmBookOrderNew::FormShow() {
     tmrLoad.start();
 }
 
+void TfrmBookOrderNew::SetBtnImgByShow() {
+    TfrmTableForm::SetBtnImgByShow();
+    for (QPushButton* search : {btnCompanySearch, btnSearchBook})
+        FormUI().LoadSkinButtonFile(search, QStringLiteral("Public/search.png"),
+                                    QStringLiteral("Public/SearchFocuse.png"));
+    FormUI().LoadSkinButton(btnLookSelectBook, itLookSelectBook, itLookSelectBookFocuse);
+    FormUI().LoadSkinButton(btnOrderSelectBook, itOrderSelectBook, itOrderSelectBookFocuse);
+    ShowSortButtonPictures(FormUI(), SortButtons, FSortPictures);
+}
+
 void TfrmBookOrderNew::SetVisible(bool AChoice) {
     qvpnlSelectCompany->setVisible(AChoice);
     pnlTop->setVisible(!AChoice);
@@ -461,7 +483,7 @@ TSortPicture TfrmBookOrderNew::SortPicture(int AButton) const {
 void TfrmBookOrderNew::ShowSortPictures(int AActive, TSortPicture APicture) {
     for (int i = 0; i < static_cast<int>(FSortPictures.size()); ++i)
         FSortPictures[i] = i == AActive ? APicture : TSortPicture::Neutral;
-    ShowSortCaptions(SortButtons, FSortPictures);
+    ShowSortButtonPictures(FormUI(), SortButtons, FSortPictures);
 }
 
 TBookOrderRecord TfrmBookOrderNew::MakeRecord(const QString& APageNo, const QString& APageSize,

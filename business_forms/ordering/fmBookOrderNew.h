@@ -45,8 +45,10 @@ std::pair<int, TSortPicture> DefaultSortPicture(const QString& ADefaultOrderBy);
 QString PriceCondition(const QString& AText);
 /// The record's price bounds from the two boxes; a box that gives no condition is cleared.
 void ReadPriceConditions(QLineEdit* ABegin, QLineEdit* AEnd, TBookOrderRecord& ARecord);
-/// Each sort button's caption with the arrow of its picture.
-void ShowSortCaptions(const std::vector<QPushButton*>& AButtons, const std::vector<TSortPicture>& APictures);
+/// Each sort button's skin picture: neutral, or the highlighted ascending or descending one. The buttons
+/// stand in the order of the shelf-time, publication-date, price, own-code and stock-time keys.
+void ShowSortButtonPictures(const TFormUI& AUI, const std::vector<QPushButton*>& AButtons,
+                            const std::vector<TSortPicture>& APictures);
 
 /// Ordering from one supplier's platform catalogue: the supplier choice, then the catalogue page by page
 /// with keyword, conditions, recommendation type and category; ticked books and typed amounts go to the
@@ -123,6 +125,7 @@ public:
     TSortPicture SortPicture(int AButton) const;
 
     void FormShow() override;
+    void SetBtnImgByShow() override;
 
     bool SearchData(const QString& APageNo, const QString& APageSize, const QString& ASortKey);
     void RefreshDataBySupplier(const QString& AId, const QString& AName, const QString& AQQ);

@@ -117,6 +117,14 @@ int TfrmLookOrderBook::VisibleTabCount() const {
     return count;
 }
 
+void TfrmLookOrderBook::SetBtnImgByShow() {
+    TfrmTableForm::SetBtnImgByShow();
+    FormUI().LoadSkinButton(btnReturnComOrder, itReturnSelectOtherBook, itReturnSelectOtherBookFocuse);
+    FormUI().LoadSkinButton(btnSelectZDBook, itSelectZDBook, itSelectZDBookFocuse);
+    FormUI().LoadSkinButton(btnDeleteAllBook, itDeleteAllBook, itDeleteAllBookFocuse);
+    FormUI().LoadSkinButton(btnOrderNow, itOrderNow, itOrderNowFocuse);
+}
+
 void TfrmLookOrderBook::FormShow() {
     TfrmTableForm::FormShow();
     static const QString titles[] = {QStringLiteral("查看已选图书"), QStringLiteral("报订已选图书"),

@@ -65,6 +65,7 @@ public:
     int VisibleTabCount() const;
 
     void FormShow() override;
+    void SetBtnImgByShow() override;
     void btnReturnComOrderClick();
     void btnDeleteAllBookClick();
     void btnOrderNowClick();

@@ -88,7 +88,10 @@ void TfrmSendOrder::InitGrid() {
     FormUI().IniGridUI(FPage->Grid->View());
 }
 
-void TfrmSendOrder::SetBtnImgByShow() {}
+void TfrmSendOrder::SetBtnImgByShow() {
+    TfrmTableForm::SetBtnImgByShow();
+    FPage->LoadPictures(FormUI());
+}
 
 bool TfrmSendOrder::SOSearchData(const QString& ABeginDate, const QString& AEndDate, const QString& AState,
                                  const QString& APageNo, const QString& APageSize) {

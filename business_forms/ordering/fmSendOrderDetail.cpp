@@ -65,6 +65,11 @@ TfrmSendOrderDetail::~TfrmSendOrderDetail() {
     cxgrdDetail->SetDataset(nullptr);
 }
 
+void TfrmSendOrderDetail::SetBtnImgByShow() {
+    TfrmTableForm::SetBtnImgByShow();
+    FormUI().LoadSkinButton(btnReturn, itReturnListZD, itReturnListFocuseZD);
+}
+
 void TfrmSendOrderDetail::SetFormColor() {
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, WinColor(0xFEEED1));

@@ -55,8 +55,13 @@ QString TfrmLoadOrder::OrderTypeText() const {
 
 void TfrmLoadOrder::SetBtnImgByShow() {
     TfrmReceivedForm::SetBtnImgByShow();
-    FormUI().LoadImg(btnCreateBatch, TReceivedFormRules::OrderCreatePicture(OrderTypeText(), true));
-    FormUI().LoadImg(btnHasDis, itHasDis);
+    LoadCreatePicture();
+    FormUI().LoadSkinButton(btnHasDis, itHasDis, itHasDisFocuse);
+}
+
+void TfrmLoadOrder::LoadCreatePicture() {
+    FormUI().LoadSkinButton(btnCreateBatch, TReceivedFormRules::OrderCreatePicture(OrderTypeText(), false),
+                            TReceivedFormRules::OrderCreatePicture(OrderTypeText(), true));
 }
 
 void TfrmLoadOrder::LoadDataByThread() {
@@ -96,7 +101,7 @@ int TfrmLoadOrder::DoMatchData() {
 
 void TfrmLoadOrder::RefreshData() {
     TfrmReceivedForm::RefreshData();
-    FormUI().LoadImg(btnCreateBatch, TReceivedFormRules::OrderCreatePicture(OrderTypeText(), true));
+    LoadCreatePicture();
 }
 
 void TfrmLoadOrder::btnHasDisClick() {

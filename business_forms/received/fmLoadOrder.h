@@ -32,6 +32,10 @@ protected:
     QString CreateHint() const override;
     int Download(Dataset& AMain, Dataset& ADetail, const QString& AReply) override;
     int MainCounter() const override;
+
+private:
+    /// The create picture follows the order type (sales or order-receipt documents).
+    void LoadCreatePicture();
 };
 
 extern QPointer<TfrmLoadOrder> frmLoadOrder;

@@ -83,7 +83,7 @@ void TfrmLoadRation::FormDestroy() {
 
 void TfrmLoadRation::SetBtnImgByShow() {
     TfrmReceivedForm::SetBtnImgByShow();
-    FormUI().LoadImg(btnCreateBatch, itJHCreateLocalJHFocuse);
+    FormUI().LoadSkinButton(btnCreateBatch, itJHCreateLocalJH, itJHCreateLocalJHFocuse);
 }
 
 void TfrmLoadRation::SetBtnEnable() {

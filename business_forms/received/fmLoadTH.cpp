@@ -144,8 +144,8 @@ void TfrmLoadTH::FormDestroy() {
 
 void TfrmLoadTH::SetBtnImgByShow() {
     TfrmReceivedForm::SetBtnImgByShow();
-    FormUI().LoadImg(btnCreateBatch, itTHCreateLocalXTFocuse);
-    FormUI().LoadImg(btnCreateRetTable, itCreateRet);
+    FormUI().LoadSkinButton(btnCreateBatch, itTHCreateLocalXT, itTHCreateLocalXTFocuse);
+    FormUI().LoadSkinButton(btnCreateRetTable, itCreateRet, itCreateRetFocuse);
 }
 
 void TfrmLoadTH::SetBtnEnable() {

@@ -50,6 +50,11 @@ TfrmUpCheckAccount::TfrmUpCheckAccount(QWidget* AOwner, const QVariant& AParam)
     btnDelete = new QPushButton(QStringLiteral("删除"), pnlButtons);
     btnDelete->setObjectName(QStringLiteral("btnDelete"));
     btnPrint = new QPushButton(QStringLiteral("打印"), pnlButtons);
+    FormUI().LoadSkinButton(btnAdd, itAddAccount, itAddAccountMove);
+    FormUI().LoadSkinButton(btnSend, itUpAccount, itUpAccountFocuse);
+    FormUI().LoadSkinButton(btnDelete, itPubDelete, itPubDeleteFocuse);
+    FormUI().LoadSkinButtonFile(btnPrint, QStringLiteral("Public/Print.png"),
+                                QStringLiteral("Public/PrintFocuse.png"));
     btnPrint->setObjectName(QStringLiteral("btnPrint"));
     for (QPushButton* button : {btnAdd, btnSend, btnDelete, btnPrint}) {
         button->setMinimumSize(80, 26);

@@ -80,6 +80,7 @@ TfrmUpCheckAccountByAdd::TfrmUpCheckAccountByAdd(QWidget* AOwner) : TfrrmCustomA
     period->addWidget(cxdtEnd);
     period->addStretch(1);
     btnCreate = new QPushButton(QStringLiteral("生成对帐单"), pnlContent);
+    FormUI().LoadSkinButton(btnCreate, itAddAcountKaiTong, itAddAcountKaiTongFocuse);
     btnCreate->setObjectName(QStringLiteral("btnCreate"));
     btnCancel = new QPushButton(QStringLiteral("取消"), pnlContent);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));

@@ -49,6 +49,11 @@ TfrmUpCheckAccountDetail::TfrmUpCheckAccountDetail(QWidget* AOwner) : TfrrmCusto
     btnSend = new QPushButton(QStringLiteral("发送"), pnlButtons);
     btnSend->setObjectName(QStringLiteral("btnSend"));
     btnPrint = new QPushButton(QStringLiteral("打印"), pnlButtons);
+    FormUI().LoadSkinButton(btnSave, itSaveAccount, itSaveAccountFocese);
+    FormUI().LoadSkinButton(btnSaveAndSend, itSaveAccountAndUp, itSaveAccountAndUpFocuse);
+    FormUI().LoadSkinButton(btnSend, itUpAccount, itUpAccountFocuse);
+    FormUI().LoadSkinButtonFile(btnPrint, QStringLiteral("Public/Print.png"),
+                                QStringLiteral("Public/PrintFocuse.png"));
     btnPrint->setObjectName(QStringLiteral("btnPrint"));
     for (QPushButton* button : {btnSave, btnSaveAndSend, btnSend, btnPrint}) {
         button->setMinimumSize(80, 26);

@@ -166,6 +166,9 @@ TfrmAddZD::TfrmAddZD(QWidget* AOwner, const QVariant& AParam) : TfrmComBookPage(
         });
 
     SetSearchPicture(itPubSearchMutil);
+    FormUI().LoadSkinButton(btnLookSelectBook, itLookZDSelBook, itLookZDSelBookFocus);
+    FormUI().LoadSkinButton(btnZDSelectBook, itZDSelBook, itZDSelBookFocus);
+    FormUI().LoadSkinButton(cxbtnReturn, itReturnListZD, itReturnListFocuseZD);
     QTableView* view = cxtvComBook->View();
     view->setMouseTracking(true);
     view->setItemDelegateForColumn(1, new TPictureDelegate(view));

@@ -83,6 +83,11 @@ TfrmReceiveZD::TfrmReceiveZD(QWidget* AOwner, const QVariant& AParam) : TfrmTabl
     cxchkCheckAllZD = bottomRow.CheckAll(QStringLiteral("cxchkCheckAllZD"));
     btnSetAlreadyLookZD = bottomRow.Button("btnSetAlreadyLookZD", QStringLiteral("标记为已查看"));
     btnDeleteZD = bottomRow.Button("btnDeleteZD", QStringLiteral("删除"));
+    FormUI().LoadSkinButton(btnSelectFactoryZD, itPubSelectDate, itPubSelectDateFocuse);
+    FormUI().LoadSkinButtonFile(btnSearchZD, QStringLiteral("Public/search.png"),
+                                QStringLiteral("Public/SearchFocuse.png"));
+    FormUI().LoadSkinButton(btnSetAlreadyLookZD, itSetAlreadyLook, itSetAlreadyLookFocuse);
+    FormUI().LoadSkinButton(btnDeleteZD, itPubDelete, itPubDeleteFocuse);
     bottomRow.Stretch();
     PageBar.Build(pnlContent, bottom);
     PageBar.btnOk->installEventFilter(this);

@@ -61,6 +61,8 @@ TfrmSelectClientByNetEx::TfrmSelectClientByNetEx(QWidget* AOwner) : TfrmNormalFo
     btnSearch = new QPushButton(QStringLiteral("查询"), this);
     btnSearch->setObjectName(QStringLiteral("btnSearch"));
     filter->addWidget(btnSearch);
+    FormUI().LoadSkinButtonFile(btnSearch, QStringLiteral("Public/search.png"),
+                                QStringLiteral("Public/SearchFocuse.png"));
     filter->addStretch(1);
     layout->addLayout(filter);
 

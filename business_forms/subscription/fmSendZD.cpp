@@ -96,6 +96,11 @@ TfrmSendZD::TfrmSendZD(QWidget* AOwner, const QVariant& AParam) : TfrmTableForm(
     btnDel->setObjectName(QStringLiteral("btnDel"));
     btnDel->setEnabled(false);
     bottom->addWidget(btnDel);
+    FormUI().LoadSkinButtonFile(btnSearch, QStringLiteral("Public/search.png"),
+                                QStringLiteral("Public/SearchFocuse.png"));
+    FormUI().LoadSkinButtonFile(cxButton2, QStringLiteral("Table/Order/AddZD.png"),
+                                QStringLiteral("Table/Order/AddZDFocuse.png"));
+    FormUI().LoadSkinButton(btnDel, itPubDelete, itPubDeleteFocuse);
     bottom->addStretch(1);
     PageBar.Build(tsSendZD, bottom);
     PageBar.btnOk->installEventFilter(this);

@@ -107,6 +107,9 @@ TfrmSendZDDetail::TfrmSendZDDetail(QWidget* AOwner, const QVariant& AParam) : Tf
     btnSendZDNow->setObjectName(QStringLiteral("btnSendZDNow"));
     bottom->addWidget(btnAddZDBook);
     bottom->addWidget(btnSendZDNow);
+    FormUI().LoadSkinButton(btnSelectClient, itPubSelectDate, itPubSelectDateFocuse);
+    FormUI().LoadSkinButton(btnAddZDBook, itAddZDBook, itAddZDBookFocus);
+    FormUI().LoadSkinButton(btnSendZDNow, itSendZDNow, itSendZDNowFocus);
     layout->addWidget(pnlBottom);
 
     connect(btnSelectClient, &QPushButton::clicked, this, [this] {

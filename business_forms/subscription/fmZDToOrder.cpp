@@ -134,6 +134,8 @@ TfrmZDtoOrder::TfrmZDtoOrder(QWidget* AOwner, const QVariant& AParam) : TfrmTabl
     btnReturn->setObjectName(QStringLiteral("btnReturn"));
     bottom->addWidget(btnOrderBook);
     bottom->addWidget(btnReturn);
+    FormUI().LoadSkinButton(btnOrderBook, itOrderBookZD, itOrderBookFocuseZD);
+    FormUI().LoadSkinButton(btnReturn, itReturnListZD, itReturnListFocuseZD);
     layout->addLayout(bottom);
 
     connect(btnOrderBook, &QPushButton::clicked, this,

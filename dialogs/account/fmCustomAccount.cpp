@@ -59,6 +59,8 @@ TfrrmCustomAccount::TfrrmCustomAccount(QWidget* AOwner, const QVariant& AParam)
     search->addWidget(new QLabel(QStringLiteral("~"), pnlSearch));
     search->addWidget(cxdtEnd);
     btnSearch = new QPushButton(QStringLiteral("查询"), pnlSearch);
+    FormUI().LoadSkinButtonFile(btnSearch, QStringLiteral("Public/search.png"),
+                                QStringLiteral("Public/SearchFocuse.png"));
     btnSearch->setObjectName(QStringLiteral("btnSearch"));
     search->addWidget(btnSearch);
     search->addStretch(1);

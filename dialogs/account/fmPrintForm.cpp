@@ -18,6 +18,8 @@ TfrmPrintForm::TfrmPrintForm(QWidget* AOwner) : TfrmNormalForm(AOwner) {
     Body = new QVBoxLayout(frame.Body);
     Body->setContentsMargins(16, 8, 16, 8);
     btnPrint = new QPushButton(QStringLiteral("打印"), this);
+    FormUI().LoadSkinButtonFile(btnPrint, QStringLiteral("Public/Print.png"),
+                                QStringLiteral("Public/PrintFocuse.png"));
     btnPrint->setObjectName(QStringLiteral("btnPrint"));
     frame.Buttons->addWidget(btnPrint);
     btnCancel = AddBoxButton(*this, frame, QStringLiteral("取消"), 7, QStringLiteral("btnCancel"));

@@ -173,13 +173,23 @@ void TfrmCustomerLoadForm::FormShow() {
     SetBtnImgByShow();
     // A button that shows its picture carries no caption over it.
     for (QPushButton* button : findChildren<QPushButton*>())
-        if (!button->icon().isNull() && button != btnSearch)
+        if (!button->icon().isNull())
             button->setText(QString());
     InitGrid();
     if (!FShown) {
         FShown = true;
         SearchData(false);
     }
+}
+
+void TfrmCustomerLoadForm::SetBtnImgByShow() {
+    TfrmTableForm::SetBtnImgByShow();
+    FormUI().LoadSkinButtonFile(btnSearch, QStringLiteral("Public/search.png"),
+                                QStringLiteral("Public/SearchFocuse.png"));
+    FormUI().LoadSkinButtonFile(btnLoad, QStringLiteral("Public/LoadDown.png"),
+                                QStringLiteral("Public/LoadDownFocuse.png"));
+    FormUI().LoadSkinButton(btnDeleteOrder, itPubDelete, itPubDeleteFocuse);
+    FormUI().LoadSkinButton(btnOut, itPubOutExcelSmall, itPubOutExcelFocuseSmall);
 }
 
 void TfrmCustomerLoadForm::FormClose() {

@@ -39,6 +39,8 @@ public:
     /// The first show loads with a download; later loads are local.
     void FormShow() override;
     void FormClose() override;
+    /// The search, download, delete and export pictures; each swaps to its focused picture under the mouse.
+    void SetBtnImgByShow() override;
 
     // The slots the lists fill in; each override calls the inherited one first.
     virtual void SetBtnEnable();

@@ -116,6 +116,14 @@ TfrmCustomerUpForm::~TfrmCustomerUpForm() {
     cxgrdTotalData->SetDataset(nullptr);
 }
 
+void TfrmCustomerUpForm::SetBtnImgByShow() {
+    TfrmTableForm::SetBtnImgByShow();
+    FormUI().LoadSkinButtonFile(btnSearch, QStringLiteral("Public/search.png"),
+                                QStringLiteral("Public/SearchFocuse.png"));
+    FormUI().LoadSkinButton(btnUp, itPXTHUp, itPXTHUpFocuse);
+    FormUI().LoadSkinButton(btnCancelUp, itPXTHNoUp, itPXTHNoUpFocuse);
+}
+
 void TfrmCustomerUpForm::FormShow() {
     TfrmTableForm::FormShow();
     SetBtnImgByShow();

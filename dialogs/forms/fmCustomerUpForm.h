@@ -30,6 +30,8 @@ public:
     ~TfrmCustomerUpForm() override;
 
     void FormShow() override;
+    /// The search, send and cancel-send pictures; each swaps to its focused picture under the mouse.
+    void SetBtnImgByShow() override;
 
     /// Binds the grid columns; called at show time.
     void InitGridField() override {}

@@ -37,6 +37,10 @@ TfrmSearchPickForm::TfrmSearchPickForm(QWidget* AOwner, const TSearchPickLayout&
     FOk = AddBoxAction(*this, frame, QStringLiteral("确定"), ALayout.OkName, [this] { PickRow(); });
     FOk->setEnabled(!FOkNeedsRows);
     FCancel = AddBoxButton(*this, frame, QStringLiteral("取消"), 7, ALayout.CancelName);
+    FormUI().LoadSkinButtonFile(FSearchButton, QStringLiteral("Public/search.png"),
+                                QStringLiteral("Public/SearchFocuse.png"));
+    FormUI().LoadSkinButton(FOk, itPubOK, itPubOKFocuse);
+    FormUI().LoadSkinButton(FCancel, itPubCancel, itPubCancelFocuse);
     connect(FSearchButton, &QPushButton::clicked, this, [this] { SearchList(); });
     connect(FSearchEdit, &QLineEdit::returnPressed, this, [this] { SearchList(); });
     connect(FGrid->View(), &QTableView::doubleClicked, this, [this](const QModelIndex& AIndex) {

@@ -27,6 +27,8 @@ TfrmSelectFactoryByLocal::TfrmSelectFactoryByLocal(QWidget* AOwner) : TfrmSelect
     row->addWidget(cxedtAddress, 1);
     auto* find = new QPushButton(QStringLiteral("查询"), search);
     find->setObjectName(QStringLiteral("imgSearch"));
+    FormUI().LoadSkinButtonFile(find, QStringLiteral("Public/search.png"),
+                                QStringLiteral("Public/SearchFocuse.png"));
     row->addWidget(find);
     qobject_cast<QVBoxLayout*>(FFrame.Body->layout())->insertWidget(0, search);
     for (QLineEdit* edit : {cxedtName, cxedtAddress})

@@ -38,6 +38,8 @@ TfrmSelectForm::TfrmSelectForm(QWidget* AOwner) : TfrmNormalForm(AOwner) {
     btnYes->setObjectName(QStringLiteral("btnYes"));
     btnCancel = new QPushButton(QStringLiteral("取消"), pnlBottom);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    FormUI().LoadSkinButton(btnYes, itPubOK, itPubOKFocuse);
+    FormUI().LoadSkinButton(btnCancel, itPubCancel, itPubCancelFocuse);
     for (QPushButton* button : {btnYes, btnCancel}) {
         button->setMinimumSize(80, 26);
         buttons->addWidget(button);

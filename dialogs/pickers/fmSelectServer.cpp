@@ -94,7 +94,9 @@ TfrmSelectServer::TfrmSelectServer(QWidget* AOwner) : TfrmNormalForm(AOwner) {
     QPushButton* ok = AddBoxButton(*this, frame, QStringLiteral("确定"), 6, QStringLiteral("btnOk"));
     ok->disconnect(this);
     connect(ok, &QPushButton::clicked, this, [this] { imgOKClick(); });
-    AddBoxButton(*this, frame, QStringLiteral("取消"), 7, QStringLiteral("btnCancel"));
+    QPushButton* cancel = AddBoxButton(*this, frame, QStringLiteral("取消"), 7, QStringLiteral("btnCancel"));
+    FormUI().LoadSkinButton(ok, itPubOK, itPubOKFocuse);
+    FormUI().LoadSkinButton(cancel, itPubCancel, itPubCancelFocuse);
     connect(lstServer, &QListWidget::itemDoubleClicked, this, [this] { imgOKClick(); });
 }
 

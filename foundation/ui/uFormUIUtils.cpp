@@ -223,17 +223,6 @@ void logMissingPicture(const QString& ARoutine, const QString& AFileName, const 
                        QStringLiteral("图片无法加载: ") + AFileName + u' ' + AReason, false);
 }
 
-/// Reads a picture; a null pixmap (logged) when the file is missing or cannot be decoded.
-QPixmap readPicture(const QString& AFileName, const QString& ARoutine) {
-    QImageReader reader(AFileName);
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        logMissingPicture(ARoutine, AFileName, reader.errorString());
-        return {};
-    }
-    return QPixmap::fromImage(image);
-}
-
 int tagOf(const QObject* AObject) {
     return AObject ? AObject->property("Tag").toInt() : 0;
 }
@@ -263,6 +252,16 @@ void drawFrame(QPainter& APainter, const QRect& ARect, const QColor& AColor, boo
 
 } // namespace
 
+QPixmap ReadSkinPicture(const QString& AFileName, const QString& ARoutine) {
+    QImageReader reader(AFileName);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        logMissingPicture(ARoutine, AFileName, reader.errorString());
+        return {};
+    }
+    return QPixmap::fromImage(image);
+}
+
 QString ImgRelativePath(TImgType AType) {
     const auto& file = ImgFiles.at(static_cast<std::size_t>(AType));
     return QStringLiteral("Skin/") + QString::fromLatin1(file.Folder) + QString::fromLatin1(file.File) +
@@ -287,7 +286,7 @@ QString TFormUI::GetPicPath(TImgType AType) const {
 bool TFormUI::LoadImg(QAbstractButton* AButton, TImgType AType) const {
     if (!AButton)
         return false;
-    const QPixmap picture = readPicture(GetPicPath(AType), QStringLiteral("LoadImg"));
+    const QPixmap picture = ReadSkinPicture(GetPicPath(AType), QStringLiteral("LoadImg"));
     AButton->setIcon(picture.isNull() ? QIcon() : QIcon(picture));
     if (!picture.isNull())
         AButton->setIconSize(picture.size());
@@ -301,7 +300,7 @@ bool TFormUI::LoadImgToImg(QLabel* AImage, TImgType AType) const {
 bool LoadPictureFile(QLabel* AImage, const QString& AFileName, const QString& ARoutine) {
     if (!AImage)
         return false;
-    const QPixmap picture = readPicture(AFileName, ARoutine);
+    const QPixmap picture = ReadSkinPicture(AFileName, ARoutine);
     AImage->setPixmap(picture);
     return !picture.isNull();
 }
@@ -478,7 +477,7 @@ void TCommonEvent::CreatHeader(QWidget* AOwner, const QString& AFileName, int AD
     FMax = AMax;
     const QScreen* screen = AOwner->screen();
     const int count = HeaderPieceCount(screen ? screen->geometry().width() : HeaderPieceWidth);
-    const QPixmap picture = readPicture(AFileName, QStringLiteral("CreatHeader"));
+    const QPixmap picture = ReadSkinPicture(AFileName, QStringLiteral("CreatHeader"));
     int left = 0;
     for (int i = 0; i < count; ++i) {
         auto* piece = new QLabel(AOwner); // owned by the panel

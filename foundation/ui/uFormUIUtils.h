@@ -13,6 +13,7 @@
 class QAbstractButton;
 class QLabel;
 class QPainter;
+class QPixmap;
 class QTableView;
 class QWidget;
 class QDialog;
@@ -256,6 +257,17 @@ public:
     bool LoadImg(QAbstractButton* AButton, TImgType AType) const;
     /// The same for an image label.
     bool LoadImgToImg(QLabel* AImage, TImgType AType) const;
+    /// Shows the button as its picture alone (no frame; the caption becomes its tool tip), and as AHover
+    /// while the mouse pointer is over it. False, the button left as it was, when a picture is missing.
+    /// Called again on the same button it changes the pictures and keeps the swapping.
+    bool LoadSkinButton(QAbstractButton* AButton, TImgType ANormal, TImgType AHover) const;
+    bool LoadSkinButton(QAbstractButton* AButton, TImgType APicture) const {
+        return LoadSkinButton(AButton, APicture, APicture);
+    }
+    /// The same for pictures outside the enumeration, named under the skin folder ("Table/Order/A.png").
+    bool LoadSkinButtonFile(QAbstractButton* AButton, const QString& ANormal, const QString& AHover) const;
+    /// A picture file under the skin folder.
+    QString GetSkinPath(const QString& ARelative) const;
 
     /// Applies the grid look and spreads the widths; resizes by the user spread the rest anew.
     void IniGridUI(QTableView* AView);
@@ -283,6 +295,10 @@ private:
     void Spread(QTableView* AView, const QList<int>& AColumns, double AAvailable);
     bool FSizing = false;
 };
+
+/// Reads a picture; a null pixmap, with an error-log entry naming the file, when it is missing or cannot
+/// be decoded.
+QPixmap ReadSkinPicture(const QString& AFileName, const QString& ARoutine);
 
 /// Loads a picture file into an image label; false, with an error-log entry naming the file, when it
 /// is missing or unreadable (the label is left without picture).

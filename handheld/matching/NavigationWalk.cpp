@@ -1,5 +1,8 @@
 #include "matching/NavigationWalk.h"
 
+#include <QSet>
+#include <algorithm>
+
 namespace tessaro {
 
 namespace {
@@ -37,16 +40,60 @@ bool TNavigationWalk::Next() {
     }
     FMaster.Sort(FKind.DocKey);
     FDetail.Sort(FKind.DocKey);
-    QStringList documents;
-    for (FMaster.First(); !FMaster.Eof(); FMaster.Next())
-        if (Flag(FMaster, QStringLiteral("IsSelect")) && Flag(FMaster, QStringLiteral("IsBook")))
-            documents << FieldText(FMaster, FKind.DocKey);
-    for (const QString& doc : documents) {
+    for (const QString& doc : Documents()) {
         FMaster.Locate(FKind.DocKey, {doc});
         if (SearchDocument(doc))
             return true;
     }
     return false;
+}
+
+QStringList TNavigationWalk::Documents() {
+    QStringList documents;
+    for (FMaster.First(); !FMaster.Eof(); FMaster.Next())
+        if (Flag(FMaster, QStringLiteral("IsSelect")) && Flag(FMaster, QStringLiteral("IsBook")))
+            documents << FieldText(FMaster, FKind.DocKey);
+    return documents;
+}
+
+QList<int> TNavigationWalk::PendingRows() {
+    QList<int> rows;
+    if (FMaster.IsEmpty() || FDetail.IsEmpty())
+        return rows;
+    const int masterAt = FMaster.RecNo();
+    const int detailAt = FDetail.RecNo();
+    QStringList documents;
+    if (!FSingleDocument)
+        documents = Documents();
+    else if (Flag(FMaster, QStringLiteral("IsBook")))
+        documents << FieldText(FMaster, FKind.DocKey);
+    for (int row = 1; row <= FDetail.RecordCount(); ++row) {
+        FDetail.SetRecNo(row);
+        const QString book = CurrentNetBookId();
+        const bool inView = std::any_of(documents.cbegin(), documents.cend(), [this](const QString& ADoc) {
+            return SameId(ADoc, FieldText(FDetail, FKind.DocKey));
+        });
+        // A remembered decision is applied on the way without asking.
+        if (inView && Flag(FDetail, QStringLiteral("IsTemp")) &&
+            LineCode::Open(FDetail.FieldByName(QStringLiteral("IsProblem")).AsInteger()) &&
+            !FLists.Skipped(book) && !FLists.Decision(book))
+            rows << row;
+    }
+    FMaster.SetRecNo(masterAt);
+    FDetail.SetRecNo(detailAt);
+    return rows;
+}
+
+int TNavigationWalk::PendingBooks() {
+    const QList<int> rows = PendingRows();
+    const int detailAt = FDetail.RecNo();
+    QSet<QString> books;
+    for (int row : rows) {
+        FDetail.SetRecNo(row);
+        books.insert(CurrentNetBookId().toLower());
+    }
+    FDetail.SetRecNo(detailAt);
+    return static_cast<int>(books.size());
 }
 
 bool TNavigationWalk::SearchDocument(const QString& ADocId) {

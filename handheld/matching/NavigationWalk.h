@@ -24,12 +24,19 @@ public:
     int Applied() const { return FApplied; }
     /// The lines with code 2 left in view: all of them with one document, else the selected ones.
     int RemainingNoBookLines();
+    /// The detail rows (1-based, in dataset order) the walk would still show, the current one included;
+    /// the cursors stay where they are.
+    QList<int> PendingRows();
+    /// The platform books among PendingRows: lines of one book need one decision.
+    int PendingBooks();
 
     QString CurrentDocId() const;
     QString CurrentNetBookId() const;
 
 private:
     bool SearchDocument(const QString& ADocId);
+    /// The documents the walk searches.
+    QStringList Documents();
 
     Dataset& FMaster;
     Dataset& FDetail;

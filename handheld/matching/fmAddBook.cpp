@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -52,22 +53,12 @@ namespace {
 
 const QString kOperateField = QStringLiteral("Operate");
 
-QColor CodeColour(int ACode) {
-    switch (ACode) {
-    case LineCode::NoBook:
-        return QColor(0x3C, 0xB3, 0x4A);
-    case LineCode::Proposed:
-        return QColor(0xF5, 0xB8, 0x00);
-    default:
-        return QColor(0xE0, 0x4B, 0x3A);
-    }
-}
-
-/// The "建议" column shows the code's description with its coloured mark; "操作" two buttons.
+/// The "建议" column shows the code's mark and description; "操作" the line's add and match buttons.
 class TAddBookDelegate : public QStyledItemDelegate {
 public:
-    TAddBookDelegate(int ACodeColumn, int AOperateColumn, QObject* AParent)
-        : QStyledItemDelegate(AParent), FCodeColumn(ACodeColumn), FOperateColumn(AOperateColumn) {}
+    TAddBookDelegate(const TfrmAddBook& AForm, int ACodeColumn, int AOperateColumn, QObject* AParent)
+        : QStyledItemDelegate(AParent), FForm(AForm), FCodeColumn(ACodeColumn),
+          FOperateColumn(AOperateColumn) {}
 
     void paint(QPainter* APainter, const QStyleOptionViewItem& AOption,
                const QModelIndex& AIndex) const override {
@@ -80,22 +71,34 @@ public:
         background.text.clear();
         background.features &= ~QStyleOptionViewItem::HasDisplay;
         QStyledItemDelegate::paint(APainter, background, QModelIndex());
-        const QRect r = AOption.rect.adjusted(4, 3, -4, -3);
+        // The two buttons want the whole width of a narrow cell.
+        const int margin = AIndex.column() == FCodeColumn ? 4 : 1;
+        const QRect r = AOption.rect.adjusted(margin, 1, -margin, -1);
         APainter->save();
         if (AIndex.column() == FCodeColumn) {
             const int code = AIndex.data(Qt::EditRole).toInt();
-            APainter->fillRect(QRect(r.left(), r.center().y() - 6, 12, 12), CodeColour(code));
-            const QRect text = r.adjusted(18, 0, 0, 0);
+            const QPixmap mark = FForm.CodePicture(code);
+            if (!mark.isNull())
+                APainter->drawPixmap(r.left(), r.center().y() - mark.height() / 2, mark);
+            const QRect text = r.adjusted(mark.isNull() ? 0 : mark.width() + 6, 0, 0, 0);
             APainter->drawText(
                 text, Qt::AlignLeft | Qt::AlignVCenter,
                 AOption.fontMetrics.elidedText(TfrmAddBook::CodeText(code), Qt::ElideRight, text.width()));
         } else {
             const int half = r.width() / 2;
-            APainter->setPen(QColor(0x1E, 0x6F, 0xC8));
-            APainter->drawText(QRect(r.left(), r.top(), half, r.height()), Qt::AlignCenter,
-                               QStringLiteral("新增"));
-            APainter->drawText(QRect(r.left() + half, r.top(), r.width() - half, r.height()), Qt::AlignCenter,
-                               QStringLiteral("匹配"));
+            for (const bool match : {false, true}) {
+                const QRect part = match ? QRect(r.left() + half, r.top(), r.width() - half, r.height())
+                                         : QRect(r.left(), r.top(), half, r.height());
+                const QPixmap button = FForm.OperatePicture(AIndex, match);
+                if (button.isNull()) {
+                    APainter->setPen(QColor(0x1E, 0x6F, 0xC8));
+                    APainter->drawText(part, Qt::AlignCenter,
+                                       match ? QStringLiteral("匹配") : QStringLiteral("新增"));
+                    continue;
+                }
+                APainter->drawPixmap(part.left() + (part.width() - button.width()) / 2,
+                                     part.top() + (part.height() - button.height()) / 2, button);
+            }
         }
         APainter->restore();
     }
@@ -113,6 +116,7 @@ public:
     }
 
 private:
+    const TfrmAddBook& FForm;
     const int FCodeColumn;
     const int FOperateColumn;
 };
@@ -134,9 +138,7 @@ TfrmAddBook::TfrmAddBook(QWidget* AOwner) : TfrmCustomerAddBookForm(AOwner) {
                                              {LineCode::Uncertain, QStringLiteral("手工匹配本地图书")}};
     for (const auto& [code, text] : marks) {
         auto* mark = new QLabel(pnlHint);
-        QPixmap pixmap(12, 12);
-        pixmap.fill(CodeColour(code));
-        mark->setPixmap(pixmap);
+        mark->setPixmap(CodePicture(code));
         hints->addWidget(mark);
         hints->addWidget(new QLabel(text, pnlHint));
         hints->addSpacing(12);
@@ -144,6 +146,7 @@ TfrmAddBook::TfrmAddBook(QWidget* AOwner) : TfrmCustomerAddBookForm(AOwner) {
     hints->addStretch(1);
     hints->addWidget(
         new QLabel(QStringLiteral("注：匹配是指将网上图书与本地图书建立一一对应关系。"), pnlHint));
+    FormUI().LoadSkinButton(btnAddAll, itMatchBatchDeal, itMatchBatchDealFocuse);
     btnBookMatchGreen = new QPushButton(QStringLiteral("开通图书匹配绿色通道"), this);
     btnBookMatchGreen->setObjectName(QStringLiteral("btnBookMatchGreen"));
     btnBookMatchGreen->setVisible(false);
@@ -159,6 +162,8 @@ TfrmAddBook::TfrmAddBook(QWidget* AOwner) : TfrmCustomerAddBookForm(AOwner) {
     connect(btnBookMatchGreen, &QPushButton::clicked, this, [this] { btnBookMatchGreenClick(); });
     connect(cxgrdBook->View(), &QTableView::clicked, this,
             [this](const QModelIndex& AIndex) { GridClicked(AIndex); });
+    cxgrdBook->View()->setMouseTracking(true);
+    cxgrdBook->View()->viewport()->installEventFilter(this);
     connect(cxgrdBook->View(), &QTableView::doubleClicked, this, [this](const QModelIndex& AIndex) {
         if (cxgrdBook->Model().ColumnOfField(QStringLiteral("IsTemp")) != AIndex.column())
             btnMatchClick(AIndex.row());
@@ -185,6 +190,57 @@ QString TfrmAddBook::CodeText(int ACode) {
     default:
         return QString();
     }
+}
+
+QPixmap TfrmAddBook::SkinPicture(const QString& AFile) const {
+    if (!FPictures.contains(AFile))
+        FPictures.insert(AFile, ReadSkinPicture(FormUI().GetSkinPath(AFile), QStringLiteral("LoadImg")));
+    return FPictures.value(AFile);
+}
+
+QPixmap TfrmAddBook::CodePicture(int ACode) const {
+    switch (ACode) {
+    case LineCode::NoBook:
+        return SkinPicture(QStringLiteral("Match/RunAdd.png"));
+    case LineCode::Proposed:
+        return SkinPicture(QStringLiteral("Match/RunAutoMatch.png"));
+    case LineCode::Uncertain:
+        return SkinPicture(QStringLiteral("Match/RunHandMatch.png"));
+    default:
+        return {};
+    }
+}
+
+QPixmap TfrmAddBook::OperatePicture(const QModelIndex& AIndex, bool AMatch) const {
+    if (!AIndex.isValid() || AIndex.column() != cxgrdBook->Model().ColumnOfField(kOperateField))
+        return {};
+    const bool hover = AIndex.row() == FHoverRow && AMatch == FHoverMatch;
+    const QString file = AMatch ? QStringLiteral("Match/CellMatch") : QStringLiteral("Match/CellAdd");
+    return SkinPicture(file + (hover ? QStringLiteral("Move.png") : QStringLiteral(".png")));
+}
+
+bool TfrmAddBook::eventFilter(QObject* AWatched, QEvent* AEvent) {
+    QTableView* view = cxgrdBook->View();
+    if (AWatched == view->viewport() &&
+        (AEvent->type() == QEvent::MouseMove || AEvent->type() == QEvent::Leave)) {
+        int row = -1;
+        bool match = false;
+        if (AEvent->type() == QEvent::MouseMove) {
+            const QPoint at = static_cast<QMouseEvent*>(AEvent)->position().toPoint();
+            const QModelIndex index = view->indexAt(at);
+            if (index.isValid() && index.column() == cxgrdBook->Model().ColumnOfField(kOperateField)) {
+                row = index.row();
+                match = at.x() >= view->visualRect(index).center().x();
+            }
+        }
+        if (row != FHoverRow || match != FHoverMatch) {
+            FHoverRow = row;
+            FHoverMatch = match;
+            view->viewport()->setCursor(row >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+            view->viewport()->update();
+        }
+    }
+    return TfrmCustomerAddBookForm::eventFilter(AWatched, AEvent);
 }
 
 std::vector<TGridColumn> TfrmAddBook::GridColumns() const {
@@ -220,8 +276,8 @@ void TfrmAddBook::FormShow() {
     pnlHint->setAutoFillBackground(true);
     pnlHint->setPalette(palette);
     const int codeColumn = cxgrdBook->Model().ColumnOfField(QStringLiteral("IsProblem"));
-    cxgrdBook->View()->setItemDelegate(
-        new TAddBookDelegate(codeColumn, cxgrdBook->Model().ColumnOfField(kOperateField), cxgrdBook->View()));
+    cxgrdBook->View()->setItemDelegate(new TAddBookDelegate(
+        *this, codeColumn, cxgrdBook->Model().ColumnOfField(kOperateField), cxgrdBook->View()));
     if (!DetailData)
         return;
     btnBookMatchGreen->setVisible(Kind().IsAllot() && SingleDocument && MasterData &&

@@ -4,10 +4,13 @@
 #include "matching/BookMatchLists.h"
 #include "uMsgUtils.h"
 
+#include <QHash>
+#include <QPixmap>
 #include <QString>
 #include <atomic>
 #include <memory>
 
+class QModelIndex;
 class QProgressBar;
 
 namespace tessaro {
@@ -61,9 +64,15 @@ public:
 
     /// The description of a code in the "建议" column.
     static QString CodeText(int ACode);
+    /// The mark of a code in the "建议" column and in the hints; none for a code the run does not handle.
+    QPixmap CodePicture(int ACode) const;
+    /// The add (AMatch false) or match button of a line's "操作" cell, under the mouse pointer in its
+    /// hover picture; none for other cells.
+    QPixmap OperatePicture(const QModelIndex& AIndex, bool AMatch) const;
 
 protected:
     std::vector<TGridColumn> GridColumns() const override;
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
     qintptr WndProc(const TWindowMessage& AMessage) override;
 
 private:
@@ -88,6 +97,11 @@ private:
     std::unique_ptr<Dataset> FBookTypes;
     std::unique_ptr<Dataset> FSellTypes;
     bool FLastRunSucceeded = false;
+    QPixmap SkinPicture(const QString& AFile) const;
+    mutable QHash<QString, QPixmap> FPictures;
+    /// The line and the button of the "操作" cell under the mouse pointer; -1 for none.
+    int FHoverRow = -1;
+    bool FHoverMatch = false;
 };
 
 } // namespace tessaro

@@ -9,14 +9,18 @@
 #include "matching/BookPrice.h"
 #include "matching/NavigationWalk.h"
 #include "matching/ReceiveKind.h"
+#include "pickers/fmSelectForm.h"
 #include "text/uFunctionUitls_Text.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -51,6 +55,26 @@ protected:
             AOption->font.setUnderline(false);
             AOption->font.setStrikeOut(false);
         }
+    }
+
+    void paint(QPainter* APainter, const QStyleOptionViewItem& AOption,
+               const QModelIndex& AIndex) const override {
+        const QPixmap picture = FForm.MatchPicture(AIndex);
+        if (picture.isNull()) {
+            QStyledItemDelegate::paint(APainter, AOption, AIndex);
+            return;
+        }
+        QStyleOptionViewItem option = AOption;
+        initStyleOption(&option, AIndex);
+        option.text.clear();
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &option, APainter, widget);
+        const QSize size = picture.size().boundedTo(option.rect.size());
+        const QRect target(QPoint(option.rect.center().x() - size.width() / 2 + 1,
+                                  option.rect.center().y() - size.height() / 2 + 1),
+                           size);
+        APainter->drawPixmap(target, picture);
     }
 
 private:
@@ -137,10 +161,18 @@ TfrmSelectBookByLocal::TfrmSelectBookByLocal(QWidget* AOwner) : TfrmBaseForm(AOw
     pnlNavigation->setObjectName(QStringLiteral("pnlNavigation"));
     auto* navigation = new QHBoxLayout(pnlNavigation);
     navigation->setContentsMargins(0, 0, 0, 0);
+    lblRemain = new QLabel(pnlNavigation);
+    lblRemain->setObjectName(QStringLiteral("lblRemain"));
+    navigation->addWidget(lblRemain);
+    lblViewAll = new QLabel(QStringLiteral("<a href=\"all\">查看全部</a>"), pnlNavigation);
+    lblViewAll->setObjectName(QStringLiteral("lblViewAll"));
+    lblViewAll->setCursor(Qt::PointingHandCursor);
+    navigation->addWidget(lblViewAll);
     navigation->addStretch(1);
     btnNext = new QPushButton(QStringLiteral("跳过"), pnlNavigation);
     btnNext->setObjectName(QStringLiteral("btnNext"));
     navigation->addWidget(btnNext);
+    FormUI().LoadSkinButton(btnNext, itMatchBookNext, itMatchBookNextFocuse);
     body->addWidget(pnlNavigation);
 
     AddBoxButton(*this, frame, QStringLiteral("关闭"), 7, QStringLiteral("btnClose"));
@@ -152,6 +184,10 @@ TfrmSelectBookByLocal::TfrmSelectBookByLocal(QWidget* AOwner) : TfrmBaseForm(AOw
     connect(cxedtBookName, &QLineEdit::returnPressed, this, [this] { btnSearchClick(); });
     connect(btnAddBook, &QPushButton::clicked, this, [this] { btnAddBookClick(); });
     connect(btnNext, &QPushButton::clicked, this, [this] { btnNextClick(); });
+    connect(lblViewAll, &QLabel::linkActivated, this,
+            [this] { RunGuarded(QStringLiteral("lblViewAllClick"), [this] { lblViewAllClick(); }); });
+    cxgrdLocal->View()->setMouseTracking(true);
+    cxgrdLocal->View()->viewport()->installEventFilter(this);
     connect(cxgrdLocal->View(), &QTableView::clicked, this, [this](const QModelIndex& AIndex) {
         if (cxgrdLocal->Model().ColumnOfField(kOperateField) == AIndex.column())
             btnMatchClick();
@@ -218,6 +254,8 @@ void TfrmSelectBookByLocal::ShowNetBook() {
     lblMatchState->setPalette(palette);
     // The emphasised picture of the action the code suggests.
     btnAddBook->setDefault(MatchCode == LineCode::NoBook);
+    FormUI().LoadSkinButton(btnAddBook, MatchCode == LineCode::NoBook ? itMatchAddBookFocuse : itMatchAddBook,
+                            itMatchAddBookMove);
     FSearching = true;
     cbbISBNPriceCompare->setCurrentIndex(MatchCode == LineCode::NoBook ? 2 : 0);
     FSearching = false;
@@ -314,7 +352,8 @@ void TfrmSelectBookByLocal::BindCandidates() {
                             TGridColumn::Money(f[13], QStringLiteral("定价"), 70),
                             TGridColumn::Text(f[16], QStringLiteral("出版社"), 130),
                             TGridColumn::Date(f[14], QStringLiteral("出版日期")),
-                            TGridColumn::Link(kOperateField, QStringLiteral("操作"), 60).Centred()});
+                            // Wide enough for the match picture.
+                            TGridColumn::Link(kOperateField, QStringLiteral("操作"), 104).Centred()});
     cxtvGetCellHeight(cxgrdLocal->View(), 0);
 }
 
@@ -488,6 +527,65 @@ void TfrmSelectBookByLocal::SetCaption() {
     LoadLineFields();
     ShowNetBook();
     GetLocalBook(NetBookName, false);
+    lblRemain->setText(RemainText(FWalk->PendingBooks()));
+}
+
+QString TfrmSelectBookByLocal::RemainText(int ABooks) {
+    return QStringLiteral("还有 ") + QString::number(ABooks) + QStringLiteral(" 本图书需要处理");
+}
+
+std::unique_ptr<Dataset> TfrmSelectBookByLocal::PendingList() const {
+    auto list = std::make_unique<Dataset>();
+    const QStringList fields{QStringLiteral("RBookName"), QStringLiteral("ISBN"), QStringLiteral("PRICE"),
+                             Kind().DocKey};
+    for (const QString& field : fields)
+        list->AddField(field, FieldType::String, 200);
+    if (!FWalk || !DetailData)
+        return list;
+    const int detailAt = DetailData->RecNo();
+    for (int row : FWalk->PendingRows()) {
+        DetailData->SetRecNo(row);
+        list->Append();
+        for (const QString& field : fields)
+            list->FieldByName(field).SetAsString(FieldText(*DetailData, field));
+        list->Post();
+    }
+    DetailData->SetRecNo(detailAt);
+    list->First();
+    return list;
+}
+
+void TfrmSelectBookByLocal::lblViewAllClick() {
+    const std::unique_ptr<Dataset> list = PendingList();
+    ShowSelectFrom(list.get(), QStringLiteral("RBookName;ISBN;PRICE;") + Kind().DocKey, QString(),
+                   QStringLiteral("图书名称;ISBN;定价;单据号"), QStringLiteral("220;120;70;130"),
+                   QStringLiteral("需要处理的图书"), QString(), false, QString(), false);
+}
+
+QPixmap TfrmSelectBookByLocal::MatchPicture(const QModelIndex& AIndex) const {
+    if (AIndex.column() != cxgrdLocal->Model().ColumnOfField(kOperateField))
+        return {};
+    const TImgType type = AIndex.row() == FHoverRow          ? itMatchMove
+                          : MatchCode == LineCode::Uncertain ? itMatchFocuse
+                                                             : itMatch;
+    if (!FMatchPictures.contains(type))
+        FMatchPictures.insert(type, ReadSkinPicture(FormUI().GetPicPath(type), QStringLiteral("LoadImg")));
+    return FMatchPictures.value(type);
+}
+
+bool TfrmSelectBookByLocal::eventFilter(QObject* AWatched, QEvent* AEvent) {
+    if (AWatched == cxgrdLocal->View()->viewport()) {
+        int row = FHoverRow;
+        if (AEvent->type() == QEvent::MouseMove)
+            row = cxgrdLocal->View()->indexAt(static_cast<QMouseEvent*>(AEvent)->position().toPoint()).row();
+        else if (AEvent->type() == QEvent::Leave)
+            row = -1;
+        if (row != FHoverRow) {
+            FHoverRow = row;
+            cxgrdLocal->View()->viewport()->update();
+        }
+    }
+    return TfrmBaseForm::eventFilter(AWatched, AEvent);
 }
 
 void TfrmSelectBookByLocal::LoadLineFields() {

@@ -6,6 +6,9 @@
 #include "grid/QVGrid.h"
 #include "matching/BookMatchLists.h"
 
+#include <QHash>
+#include <QModelIndex>
+#include <QPixmap>
 #include <QString>
 #include <memory>
 
@@ -79,6 +82,15 @@ public:
     int DecidedLines() const;
     /// Whether the candidate row is drawn in the plain font (the line's present ERP book).
     bool CandidatePlain(int ARow) const;
+    /// The picture of a candidate's match cell (emphasised for several similar books, another one under
+    /// the mouse pointer); none for other cells.
+    QPixmap MatchPicture(const QModelIndex& AIndex) const;
+    /// The counter of the navigation row.
+    static QString RemainText(int ABooks);
+    /// Navigation mode: the lines still to be shown (title, ISBN, price, document).
+    std::unique_ptr<Dataset> PendingList() const;
+    /// Lists the lines still to be shown.
+    void lblViewAllClick();
 
     QWidget* pnlNetBook = nullptr;
     QLabel* lblNetBookName = nullptr;
@@ -95,6 +107,11 @@ public:
     TQVGrid* cxgrdLocal = nullptr;
     QWidget* pnlNavigation = nullptr;
     QPushButton* btnNext = nullptr;
+    QLabel* lblRemain = nullptr;
+    QLabel* lblViewAll = nullptr;
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
     const TReceiveKindColumns& Kind() const;
@@ -114,6 +131,8 @@ private:
     std::unique_ptr<Dataset> FCandidates;
     std::unique_ptr<TNavigationWalk> FWalk;
     bool FSearching = false;
+    int FHoverRow = -1;
+    mutable QHash<int, QPixmap> FMatchPictures;
 };
 
 } // namespace tessaro

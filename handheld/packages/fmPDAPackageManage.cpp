@@ -4,6 +4,7 @@
 #include "TickedRows.h"
 #include "boxes/MsgBoxUtils.h"
 #include "forms/ActionBar.h"
+#include "grid/CellColorDelegate.h"
 #include "packages/fmPDAPackageDetail.h"
 #include "plans/RejectPlanRules.h"
 #include "plans/fmPDASelectJhRejectSupplier.h"
@@ -120,6 +121,14 @@ TfrmPDAPackageManage::TfrmPDAPackageManage(QWidget* AOwner, const QVariant& APar
     cxgrdPackage = new TQVGrid(pnlContent);
     cxgrdPackage->setObjectName(QStringLiteral("cxgrdPackage"));
     layout->addWidget(cxgrdPackage, 1);
+    // A package not yet in a document or not yet shipped is what still needs work: its state is red.
+    FOpenStateDelegate = new TCellColorDelegate(
+        [](const QModelIndex& AIndex) {
+            const QString state = AIndex.data(Qt::DisplayRole).toString();
+            return state == QStringLiteral("未成单") || state == QStringLiteral("未发货") ? QColor(Qt::red)
+                                                                                          : QColor();
+        },
+        cxgrdPackage->View());
     pnlPage->hide();
     connect(btnSearch, &QPushButton::clicked, this, [this] { btnSearchClick(); });
     connect(btnReset, &QPushButton::clicked, this, [this] { btnResetClick(); });
@@ -217,6 +226,9 @@ void TfrmPDAPackageManage::btnSearchClick() {
                       TGridColumn::Text(kShipText, QStringLiteral("发货状态")),
                       TGridColumn::Link(QStringLiteral("SelfMatch"), QString(), 60),
                       TGridColumn::Link(QStringLiteral("UpState"), QString(), 60)});
+    for (const QString& state : {kRejectText, kShipText})
+        cxgrdPackage->View()->setItemDelegateForColumn(cxgrdPackage->Model().ColumnOfField(state),
+                                                       FOpenStateDelegate);
 }
 
 void TfrmPDAPackageManage::SetCaptions() {

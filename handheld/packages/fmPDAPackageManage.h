@@ -14,6 +14,8 @@ class QDateEdit;
 class QLineEdit;
 class QPushButton;
 
+class QStyledItemDelegate;
+
 namespace tessaro {
 
 /// WM_APP+249: the package list searches again (documents were created from its packages).
@@ -68,6 +70,8 @@ protected:
 private:
     void LoadPeople();
     std::unique_ptr<Dataset> FData;
+    /// Paints the states that still need work in red.
+    QStyledItemDelegate* FOpenStateDelegate = nullptr;
 };
 
 extern QPointer<TfrmPDAPackageManage> frmPDAPackageManage;

@@ -300,6 +300,7 @@ void ShootWorkbench(Gallery& AGallery) {
         form->PartnerTelephone = "电话：025-84001234";
         form->TotalMYText = "398.00";
         form->TotalSYText = "240.05";
+        form->PartnerQQ = "10009";
         form->show();
         if (c.editing)
             form->btnEditAmountClick();

@@ -21,6 +21,7 @@
 #include "uMsgUtils.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -355,6 +356,73 @@ TEST_F(LoadOrderDealFormTest, AnUnmatchedOrderLineShowsNoStock) {
     EXPECT_EQ(Cell(*form, 0, "ErpStockAmount"), "");
     EXPECT_TRUE(form->btnEditAmount->isVisibleTo(form.get()));
     EXPECT_FALSE(form->btnErrorCount->isVisibleTo(form.get()));
+}
+
+TEST_F(LoadOrderDealFormTest, TheCreateButtonNamesTheErpDocumentItWrites) {
+    struct Case {
+        int kind;
+        const char* orderType;
+        TImgType normal;
+        TImgType hover;
+    };
+    const Case cases[] = {{0, "0", itOrderCreatePX, itOrderCreatePxFocuse},
+                          {0, "1", itOrderCreateSD, itOrderCreateSDFocuse},
+                          {0, "", itOrderCreatePX, itOrderCreatePxFocuse},
+                          {1, "1", itJHCreateLocalJH, itJHCreateLocalJHFocuse},
+                          {2, "1", itTHCreateLocalXT, itTHCreateLocalXTFocuse}};
+    const QString before = OrderType.get();
+    for (const Case& c : cases) {
+        OrderType = QString::fromLatin1(c.orderType);
+        auto form = NewForm<TfrmLoadOrderDeal>();
+        form->DocKind = c.kind;
+        form->FormShow();
+        const auto shown = [&] {
+            return form->btnOk->icon()
+                .pixmap(form->btnOk->iconSize())
+                .toImage()
+                .convertToFormat(QImage::Format_ARGB32);
+        };
+        const auto skin = [&](TImgType AType) {
+            return QImage(form->FormUI().GetPicPath(AType)).convertToFormat(QImage::Format_ARGB32);
+        };
+        ASSERT_FALSE(skin(c.normal).isNull()) << c.kind;
+        EXPECT_EQ(shown(), skin(c.normal)) << c.kind << " " << c.orderType;
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(form->btnOk, &enter);
+        EXPECT_EQ(shown(), skin(c.hover)) << c.kind << " " << c.orderType;
+        EXPECT_TRUE(form->btnOk->text().isEmpty()) << "the picture carries the caption";
+    }
+    OrderType = before;
+}
+
+TEST_F(LoadOrderDealFormTest, AnUnmatchedPartnerShowsItsPickerIconAndTheMessengerPictureFollowsWhatIsShown) {
+    for (const bool unmatched : {true, false}) {
+        auto form = NewForm<TfrmLoadOrderDeal>();
+        form->IsClient = unmatched;
+        form->NetPartnerName = "九号书店";
+        form->PartnerQQ = "10009";
+        form->show();
+        QApplication::processEvents();
+        EXPECT_EQ(form->imgSelect->isVisible(), unmatched);
+        EXPECT_FALSE(form->imgSelect->icon().isNull());
+        ASSERT_NE(form->imgQQ, nullptr) << unmatched;
+        auto* row = qobject_cast<QBoxLayout*>(form->lblPartnerName->parentWidget()->layout());
+        ASSERT_NE(row, nullptr);
+        const QWidget* anchor = unmatched ? static_cast<QWidget*>(form->imgSelect) : form->lblPartnerName;
+        EXPECT_EQ(row->indexOf(form->imgQQ), row->indexOf(anchor) + 1) << unmatched;
+        EXPECT_GT(form->imgQQ->geometry().left(), anchor->geometry().right()) << unmatched;
+        if (!unmatched)
+            continue;
+        bool picked = false;
+        QTimer::singleShot(0, [&] {
+            if (auto* picker = dynamic_cast<TfrmSelectClientByLocal*>(QApplication::activeModalWidget())) {
+                picked = true;
+                picker->done(7);
+            }
+        });
+        form->imgSelect->click();
+        EXPECT_TRUE(picked) << "the icon opens the partner picker";
+    }
 }
 
 TEST_F(LoadOrderDealFormTest, ClosingWhileEditingDropsTheUnconfirmedAmount) {

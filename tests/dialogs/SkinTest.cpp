@@ -51,8 +51,28 @@ TEST(SkinPathTest, EveryPictureExistsBesideTheProgram) {
     const TFormUI ui(&owner);
     for (int i = 0; i < ImgTypeCount; ++i)
         EXPECT_FALSE(QImage(ui.GetPicPath(TImgType(i))).isNull()) << ui.GetPicPath(TImgType(i)).toStdString();
-    for (const char* extra : {"Skin/Main/BaseHeader.PNG", "Skin/Main/imgQuitDialog.jpg",
-                              "Skin/Main/imgQuitDownDialog.jpg", "Skin/Main/Header.jpg"})
+    // The tool-button pictures outside the enumeration, each with its hover picture.
+    for (const char* extra : {"Skin/Main/BaseHeader.PNG",
+                              "Skin/Main/imgQuitDialog.jpg",
+                              "Skin/Main/imgQuitDownDialog.jpg",
+                              "Skin/Main/Header.jpg",
+                              "Skin/Public/SearchFocuse.png",
+                              "Skin/Public/Print.png",
+                              "Skin/Public/PrintFocuse.png",
+                              "Skin/Public/LoadDown.png",
+                              "Skin/Public/LoadDownFocuse.png",
+                              "Skin/Table/BaseInfo/UpStock.png",
+                              "Skin/Table/BaseInfo/UpStockFocuse.png",
+                              "Skin/Table/BaseInfo/UpBookType.png",
+                              "Skin/Table/BaseInfo/UpBookTypeFocuse.png",
+                              "Skin/Table/BaseInfo/DownBook.png",
+                              "Skin/Table/BaseInfo/DownBookFocuse.png",
+                              "Skin/Table/Order/AddZD.png",
+                              "Skin/Table/Order/AddZDFocuse.png",
+                              "Skin/Table/User/AddUser.png",
+                              "Skin/Table/User/AddUserFocuse.png",
+                              "Skin/Table/User/ChangePass.png",
+                              "Skin/Table/User/ChangePassFocuse.png"})
         EXPECT_FALSE(QImage(AppResourcePath(extra)).isNull()) << extra;
 }
 
@@ -99,6 +119,55 @@ TEST(QuitButtonTest, HoverSwapsThePictureAndAClickRefuses) {
     EXPECT_EQ(form.result(), 7);
 }
 
+QImage Shown(const QAbstractButton& AButton) {
+    return AButton.icon().pixmap(AButton.iconSize()).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage Picture(const TFormUI& AUI, TImgType AType) {
+    return QImage(AUI.GetPicPath(AType)).convertToFormat(QImage::Format_ARGB32);
+}
+
+TEST(SkinButtonTest, ShowsThePictureAloneAndItsHoverPictureUnderTheMouse) {
+    QWidget owner;
+    const TFormUI ui(&owner);
+    QPushButton button(QStringLiteral("删除"), &owner);
+    ASSERT_TRUE(ui.LoadSkinButton(&button, itPubDelete, itPubDeleteFocuse));
+    EXPECT_TRUE(button.text().isEmpty());
+    EXPECT_EQ(button.toolTip(), QStringLiteral("删除"));
+    EXPECT_EQ(button.size(), Picture(ui, itPubDelete).size());
+    EXPECT_EQ(Shown(button), Picture(ui, itPubDelete));
+
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(&button, &enter);
+    EXPECT_EQ(Shown(button), Picture(ui, itPubDeleteFocuse));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&button, &leave);
+    EXPECT_EQ(Shown(button), Picture(ui, itPubDelete));
+
+    // A second call changes the pictures; the swapping goes on with the new ones.
+    ASSERT_TRUE(ui.LoadSkinButton(&button, itPubSend, itPubSendFocuse));
+    EXPECT_EQ(Shown(button), Picture(ui, itPubSend));
+    QApplication::sendEvent(&button, &enter);
+    EXPECT_EQ(Shown(button), Picture(ui, itPubSendFocuse));
+    QApplication::sendEvent(&button, &leave);
+    EXPECT_EQ(Shown(button), Picture(ui, itPubSend));
+
+    button.setEnabled(false);
+    QApplication::sendEvent(&button, &enter);
+    EXPECT_EQ(Shown(button), Picture(ui, itPubSend)) << "a disabled button does not light up";
+}
+
+TEST(SkinButtonTest, ACaptionSetAgainReplacesTheToolTip) {
+    QWidget owner;
+    const TFormUI ui(&owner);
+    QPushButton button(QStringLiteral("发布"), &owner);
+    ASSERT_TRUE(ui.LoadSkinButton(&button, itBaseUpBook, itBaseUpBookFocuse));
+    button.setText(QStringLiteral("同步"));
+    ASSERT_TRUE(ui.LoadSkinButton(&button, itBaseB2CUpBook, itBaseB2CUpBookFocuse));
+    EXPECT_TRUE(button.text().isEmpty());
+    EXPECT_EQ(button.toolTip(), QStringLiteral("同步"));
+}
+
 /// A form whose show handler fails.
 class TfrmFailing : public TfrmNormalForm {
 public:
@@ -128,11 +197,16 @@ TEST_F(FormLogTest, AMissingPictureIsLoggedAndTheFormStillShows) {
     EXPECT_FALSE(ui.LoadImg(&button, itPubOK));
     EXPECT_FALSE(ui.LoadImgToImg(&image, itIcoOk));
     EXPECT_TRUE(button.icon().isNull());
+    // A skin button whose picture is missing keeps its caption, so it can still be read and clicked.
+    QPushButton send(QStringLiteral("发送"), &form);
+    EXPECT_FALSE(ui.LoadSkinButtonFile(&send, "Public/Send.png", "Public/SendFocuse.png"));
+    EXPECT_EQ(send.text(), QStringLiteral("发送"));
+    EXPECT_TRUE(send.icon().isNull());
     form.show();
     EXPECT_TRUE(form.isVisible());
     qunsetenv("TESSARO_HOME");
     const auto rows = errors("LoadImg");
-    ASSERT_EQ(rows->RecordCount(), 1);
+    ASSERT_EQ(rows->RecordCount(), 2);
     EXPECT_TRUE(rows->FieldByName("MESSAGE").AsString().contains("Skin/Public/ok.png"));
     EXPECT_EQ(errors("LoadImgToImg")->RecordCount(), 1);
 }

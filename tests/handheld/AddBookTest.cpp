@@ -7,9 +7,13 @@
 #include "matching/fmSelectBookTypeByLocal.h"
 #include "pickers/fmSelectForm.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableView>
 #include <QTreeWidget>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -79,6 +83,58 @@ TEST_F(AddBookTest, AtShowOnlyNewBooksAreSelectedAndProposalsShowAsFour) {
     EXPECT_EQ(TfrmAddBook::CodeText(4), "本地存在对应图书，将自动匹配本地对应的图书");
     const int column = form->cxgrdBook->Model().ColumnOfField("IsProblem");
     EXPECT_EQ(form->cxgrdBook->Model().headerData(column, Qt::Horizontal).toString(), "建议");
+}
+
+TEST_F(AddBookTest, EachLineShowsTheMarkOfItsSuggestionAndItsTwoButtonsSwapUnderTheMouse) {
+    AddDocument(0, "O1");
+    AddLine(0, {"O1", "I1", "R1", "新书", "9787666666661", "20", 2});
+    AddLine(0, {"O1", "I2", "R2", "围城", "9787020090006", "19", 3, false, "T001", "围城"});
+    AddLine(0, {"O1", "I3", "R3", "围城", "9787020090006", "19", 3, false});
+    auto form = Open();
+    const TFormUI& ui = form->FormUI();
+    const auto skin = [&](const char* AFile) {
+        return QImage(ui.GetSkinPath(QString::fromLatin1(AFile))).convertToFormat(QImage::Format_ARGB32);
+    };
+    const auto shown = [](const QPixmap& APicture) {
+        return APicture.toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const std::pair<const char*, const char*> marks[] = {
+        {"I1", "Match/RunAdd.png"}, {"I2", "Match/RunAutoMatch.png"}, {"I3", "Match/RunHandMatch.png"}};
+    for (const auto& [item, file] : marks) {
+        ASSERT_FALSE(skin(file).isNull()) << file;
+        EXPECT_EQ(shown(form->CodePicture(Code(item).toInt())), skin(file)) << item;
+    }
+    // The hints name the same marks as the lines.
+    int hints = 0;
+    for (const QLabel* label : form->pnlHint->findChildren<QLabel*>())
+        hints += !label->pixmap().isNull() &&
+                 label->pixmap().toImage().convertToFormat(QImage::Format_ARGB32) == skin("Match/RunAdd.png");
+    EXPECT_EQ(hints, 1);
+
+    QTableView* view = form->cxgrdBook->View();
+    const QModelIndex cell =
+        form->cxgrdBook->Model().index(Row("I2"), form->cxgrdBook->Model().ColumnOfField("Operate"));
+    const QRect rect = view->visualRect(cell);
+    ASSERT_TRUE(rect.isValid());
+    EXPECT_EQ(shown(form->OperatePicture(cell, false)), skin("Match/CellAdd.png"));
+    EXPECT_EQ(shown(form->OperatePicture(cell, true)), skin("Match/CellMatch.png"));
+    const auto moveTo = [view](QPoint AAt) {
+        QMouseEvent move(QEvent::MouseMove, AAt, view->viewport()->mapToGlobal(AAt), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+    };
+    moveTo(QPoint(rect.right() - 4, rect.center().y()));
+    EXPECT_EQ(shown(form->OperatePicture(cell, true)), skin("Match/CellMatchMove.png")) << "under the mouse";
+    EXPECT_EQ(shown(form->OperatePicture(cell, false)), skin("Match/CellAdd.png"));
+    const QModelIndex other = cell.siblingAtRow(Row("I1"));
+    EXPECT_EQ(shown(form->OperatePicture(other, true)), skin("Match/CellMatch.png")) << "another line";
+    moveTo(QPoint(rect.left() + 4, rect.center().y()));
+    EXPECT_EQ(shown(form->OperatePicture(cell, false)), skin("Match/CellAddMove.png"));
+    EXPECT_EQ(shown(form->OperatePicture(cell, true)), skin("Match/CellMatch.png"));
+    EXPECT_TRUE(form->OperatePicture(cell.siblingAtColumn(0), false).isNull()) << "other cells";
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(view->viewport(), &leave);
+    EXPECT_EQ(shown(form->OperatePicture(cell, false)), skin("Match/CellAdd.png")) << "the mouse has left";
 }
 
 TEST_F(AddBookTest, WithoutSelectionTheRunAsksForOne) {

@@ -2,6 +2,7 @@
 #include "AccessManagerGlobals.h"
 #include "ErpDBFixture.h"
 #include "boxes/MsgBoxUtils.h"
+#include "grid/QVGrid.h"
 #include "packages/fmPDAPackageDetail.h"
 #include "packages/fmPDAPackageManage.h"
 #include "platform/uClientComUtils.h"
@@ -10,8 +11,10 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 namespace tessaro::test {
@@ -109,6 +112,35 @@ TEST_F(PackageManageTest, FiltersByShipDateAndReturnState) {
     }
     const Dataset& data = *list->PackageData();
     EXPECT_EQ(data.ValueAt(0, data.FieldIndex("ShipStateText")).toString(), "已发货");
+}
+
+TEST_F(PackageManageTest, StatesThatStillNeedWorkAreRed) {
+    auto list = NewList();
+    list->resize(1200, 480);
+    list->show();
+    QTableView* view = list->cxgrdPackage->View();
+    const Dataset& data = *list->PackageData();
+    const auto red = [&](const QString& AId, const QString& AField) {
+        const QModelIndex cell = list->cxgrdPackage->Model().index(
+            RowOf(data, AId), list->cxgrdPackage->Model().ColumnOfField(AField));
+        const QImage image = view->viewport()->grab(view->visualRect(cell)).toImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() > 180 && c.green() < 90 && c.blue() < 90)
+                    return true;
+            }
+        return false;
+    };
+    const struct {
+        const char* id;
+        bool rejectRed; // "未成单"
+        bool shipRed;   // "未发货"
+    } cases[] = {{"P1", false, true}, {"P2", false, false}, {"P3", true, true}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(red(c.id, "RejectStateText"), c.rejectRed) << c.id;
+        EXPECT_EQ(red(c.id, "ShipStateText"), c.shipRed) << c.id;
+    }
 }
 
 TEST_F(PackageManageTest, ChangeStateTogglesBothWaysAndKeepsAReturnWrittenMeanwhile) {

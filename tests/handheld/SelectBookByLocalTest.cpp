@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace tessaro::test {
@@ -142,6 +143,37 @@ TEST_F(SelectBookByLocalTest, TheStatusFollowsTheCode) {
         EXPECT_EQ(form->cbbISBNPriceCompare->currentIndex(), c.rule) << c.code;
         EXPECT_EQ(form->lblPrice->text(), "￥19.00");
         EXPECT_FALSE(form->pnlNavigation->isVisible());
+    }
+}
+
+QImage AsArgb(const QImage& AImage) {
+    return AImage.convertToFormat(QImage::Format_ARGB32);
+}
+
+TEST_F(SelectBookByLocalTest, TheSuggestedActionShowsItsEmphasisedPicture) {
+    struct Case {
+        int code;
+        TImgType add;
+        TImgType match; // the candidates' match cell
+        bool candidates;
+    };
+    const Case cases[] = {{2, itMatchAddBookFocuse, itMatch, true},
+                          {3, itMatchAddBook, itMatchFocuse, true},
+                          {1, itMatchAddBook, itMatch, true}};
+    for (const Case& c : cases) {
+        auto form = Open(c.code);
+        const TFormUI& ui = form->FormUI();
+        EXPECT_EQ(AsArgb(form->btnAddBook->icon().pixmap(form->btnAddBook->iconSize()).toImage()),
+                  AsArgb(QImage(ui.GetPicPath(c.add))))
+            << c.code;
+        ASSERT_EQ(form->Candidates() && !form->Candidates()->IsEmpty(), c.candidates) << c.code;
+        if (!c.candidates)
+            continue;
+        const int operate = form->cxgrdLocal->Model().ColumnOfField("Operate");
+        EXPECT_EQ(AsArgb(form->MatchPicture(form->cxgrdLocal->Model().index(0, operate)).toImage()),
+                  AsArgb(QImage(ui.GetPicPath(c.match))))
+            << c.code;
+        EXPECT_TRUE(form->MatchPicture(form->cxgrdLocal->Model().index(0, 0)).isNull()) << "other cells";
     }
 }
 
@@ -322,6 +354,33 @@ TEST_F(NavigationTest, TwoLinesOfOneBookNeedOneDecision) {
     EXPECT_EQ(form->result(), 6);
     EXPECT_EQ(LineState("I3"), "3|");
     EXPECT_EQ(form->DecidedLines(), 2);
+}
+
+TEST_F(NavigationTest, TheCounterNamesTheBooksStillToDecideAndTheListTheirLines) {
+    AddDocument(0, "O1");
+    AddLine(0, {"O1", "I1", "R1", "围城", "9787020090006", "19", 3});
+    AddLine(0, {"O1", "I2", "R1", "围城", "9787020090006", "19", 3});
+    AddLine(0, {"O1", "I3", "R2", "别的", "9787111111111", "19", 2});
+    AddLine(0, {"O1", "I4", "R3", "未选", "9787111111111", "19", 2, false});
+    AddLine(0, {"O1", "I5", "R4", "已配", "9787111111112", "19", 1});
+    TMsgBoxAnswers answers;
+    auto form = OpenNavigation(0, false);
+    EXPECT_TRUE(form->lblRemain->isVisible());
+    EXPECT_TRUE(form->lblViewAll->isVisible());
+    EXPECT_EQ(form->lblRemain->text(), "还有 2 本图书需要处理") << "two lines of one book count once";
+    const auto titles = [&] {
+        QStringList names;
+        const auto list = form->PendingList();
+        for (list->First(); !list->Eof(); list->Next())
+            names << list->FieldByName("RBookName").AsString() + "/" +
+                         list->FieldByName("ORDER_ID").AsString();
+        return names;
+    };
+    EXPECT_EQ(titles(), (QStringList{"围城/O1", "围城/O1", "别的/O1"}));
+    ASSERT_EQ(detail->FieldByName("RBookID").AsString(), "R1") << "listing moves no cursor";
+    form->btnNextClick();
+    EXPECT_EQ(form->lblRemain->text(), "还有 1 本图书需要处理");
+    EXPECT_EQ(titles(), QStringList{"别的/O1"});
 }
 
 TEST_F(NavigationTest, SkippingEveryLineClosesWithSix) {
