@@ -1,11 +1,14 @@
 // Creates 1,000 downloaded orders as ERP sales documents (general edition, pauses off) on the test
-// cluster, with 1 and with 20 lines per order. Reports documents per second and the database commands
-// per document as the access layer counts them (every statement, query and transaction step). Needs
-// TESSARO_PG_PORT (and _HOST, _USER); without them it skips.
+// cluster, with 1 and with 20 lines per order. BM_CreateOrders reports documents per second and the
+// database commands per document as the access layer counts them; BM_CreateOrdersOnTheWire runs the same
+// with the server logging every round trip and reports those per document beside the counter's figure
+// (counted_minus_wire is 0 when the counter tells the truth). Needs TESSARO_PG_PORT (and _HOST, _USER);
+// the wire figures also TESSARO_PG_SOCKET. Without them it skips.
 #include "CreateTableWork.h"
 #include "Definition.h"
 #include "ErpDBFixture.h"
 #include "MaxID.h"
+#include "StatementLog.h"
 #include "TestDatabase.h"
 #include "database/uDBUtils.h"
 #include "platform/uClientComUtils.h"
@@ -22,11 +25,6 @@ using namespace tessaro;
 using namespace tessaro::test;
 
 constexpr int kOrders = 1000;
-
-std::string Env(const char* name, const char* fallback) {
-    const char* value = std::getenv(name);
-    return value && *value ? value : fallback;
-}
 
 /// A fresh database with the local and ERP schemas and the session globals pointing at it.
 struct CreateWorld {
@@ -75,12 +73,17 @@ struct CreateWorld {
     }
 };
 
+CreateWorld& World() {
+    static CreateWorld world;
+    return world;
+}
+
 void BM_CreateOrders(benchmark::State& state) {
     if (!TestDatabase::available()) {
         state.SkipWithError("no test cluster");
         return;
     }
-    static CreateWorld world;
+    CreateWorld& world = World();
     const int lines = static_cast<int>(state.range(0));
     erp::TCreateTableWork work;
     work.SetPause([](std::chrono::milliseconds) {});
@@ -103,6 +106,53 @@ void BM_CreateOrders(benchmark::State& state) {
     state.counters["commands_per_doc"] = static_cast<double>(commands) / static_cast<double>(documents);
 }
 BENCHMARK(BM_CreateOrders)->Arg(1)->Arg(20)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CreateOrdersOnTheWire(benchmark::State& state) {
+    if (!TestDatabase::available() || Env("TESSARO_PG_SOCKET", "").empty()) {
+        state.SkipWithError("no test cluster with its server log");
+        return;
+    }
+    CreateWorld& world = World();
+    const StatementLog log{world.db.name()};
+    const int lines = static_cast<int>(state.range(0));
+    erp::TCreateTableWork work;
+    work.SetPause([](std::chrono::milliseconds) {});
+    long long counted = 0;
+    long long wire = 0;
+    long long documents = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        log.RoundTripLogging(true);
+        DBConnManager = std::make_unique<TDBConnManager>(); // sessions that log
+        world.Orders(lines);
+        auto main = DBAccess->OpenDataSetEx("SELECT * FROM " + DataTable->GetKX_RECEIVE_ORDER());
+        auto detail = DBAccess->OpenDataSetEx("SELECT * FROM " + DataTable->GetKX_RECEIVE_ORDER_ITEM());
+        const QString marker = log.Mark();
+        ResetDBCommandCount();
+        state.ResumeTiming();
+        if (!work.CreateTableXS(*main, *detail, nullptr))
+            state.SkipWithError("creation failed");
+        state.PauseTiming();
+        counted += GetDBCommandCount();
+        wire += log.RoundTripsSince(marker);
+        documents += kOrders;
+        log.RoundTripLogging(false);
+        DBConnManager = std::make_unique<TDBConnManager>();
+        state.ResumeTiming();
+    }
+    const auto perDocument = [&](long long AValue) {
+        return static_cast<double>(AValue) / static_cast<double>(documents);
+    };
+    state.counters["wire_per_doc"] = perDocument(wire);
+    state.counters["counted_per_doc"] = perDocument(counted);
+    state.counters["counted_minus_wire"] = static_cast<double>(counted - wire);
+}
+BENCHMARK(BM_CreateOrdersOnTheWire)
+    ->Arg(1)
+    ->Arg(20)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

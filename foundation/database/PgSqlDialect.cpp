@@ -249,6 +249,36 @@ QString PgSqlDialect::procedureCall(const QString& procedure, const QList<TProcA
            "(" + passed.join(", ") + ")";
 }
 
+QString PgSqlDialect::claimAndRead(const TClaimReadParts& parts) const {
+    // Data-modifying CTEs: the claim, the lines' claim and the read are one statement; RETURNING hands
+    // on the rows as the claim left them, which a plain read in the same statement would not see.
+    const QString lines =
+        parts.LineSet.isEmpty()
+            ? "SELECT * FROM " + parts.Lines + " WHERE " + parts.Key + " IN (SELECT " + parts.Key + " FROM h)"
+            : "UPDATE " + parts.Lines + " SET " + parts.LineSet + " WHERE " + parts.Key + " IN (SELECT " +
+                  parts.Key + " FROM h) RETURNING *";
+    return "WITH h AS (UPDATE " + parts.Header + " SET " + parts.HeaderSet + " WHERE " + parts.HeaderWhere +
+           " RETURNING *), c AS (" + lines + ") SELECT h.*, " + parts.Extra +
+           " AS tessaro_created_no, l.* FROM h LEFT JOIN (SELECT c.*, ROW_NUMBER() OVER (ORDER BY " +
+           parts.LineOrder + ") AS tessaro_line FROM c) l ON TRUE ORDER BY l.tessaro_line";
+}
+
+QString PgSqlDialect::withCallResult(const QString& procedure, const QList<TProcArgument>& arguments,
+                                     bool returnValue, const QString& output,
+                                     const QStringList& statements) const {
+    checkName(output);
+    // The call is a volatile function, so its CTE runs once; every data-modifying CTE runs to completion.
+    QStringList parts{"tessaro_call AS (" + procedureCall(procedure, arguments, returnValue) + ")"};
+    for (qsizetype i = 0; i < statements.size(); ++i)
+        parts << "tessaro_w" + QString::number(i + 1) + " AS (" + statements[i] + ")";
+    return "WITH " + parts.join(", ") + " SELECT " + quoteIdentifier(output) + " FROM tessaro_call";
+}
+
+QString PgSqlDialect::callResult(const QString& output) const {
+    checkName(output);
+    return "(SELECT " + quoteIdentifier(output) + " FROM tessaro_call)";
+}
+
 QString PgSqlDialect::tokenTable(const QString& token) const {
     checkToken(token);
     // Quoted as it stands: the procedure created the table under the token's own letters.
