@@ -182,6 +182,7 @@ TSqlBatchItem TCreateTableBase::ClaimReadCommand(const SqlDialect& ADialect, con
         parts.LineSet = DetailStateField + " = :dstate";
         values << QStringLiteral("2");
     }
+    values << ATableID;
     return {ADialect.claimAndRead(parts), values};
 }
 

@@ -233,11 +233,16 @@ QString MsSqlDialect::claimAndRead(const TClaimReadParts& parts) const {
     if (!parts.LineSet.isEmpty())
         lines << "UPDATE " + parts.Lines + " SET " + parts.LineSet + " WHERE " + parts.Key +
                      " IN (SELECT k FROM @tessaro_claimed)";
-    lines << QStringLiteral("SET NOCOUNT OFF")
-          << "SELECT h.*, " + parts.Extra + " AS tessaro_created_no, l.* FROM " + parts.Header +
+    // The created number is worked out once, not once per line.
+    lines << QStringLiteral("DECLARE @tessaro_key nvarchar(4000) = :tessaro_key")
+          << "DECLARE @tessaro_created nvarchar(4000) = (SELECT " + parts.Extra + " FROM " + parts.Header +
+                 " h INNER JOIN @tessaro_claimed t ON h." + parts.Key + " = t.k)"
+          << QStringLiteral("SET NOCOUNT OFF")
+          << "SELECT h.*, @tessaro_created AS tessaro_created_no, l.* FROM " + parts.Header +
                  " h INNER JOIN @tessaro_claimed t ON h." + parts.Key +
                  " = t.k LEFT JOIN (SELECT d.*, ROW_NUMBER() OVER (ORDER BY " + parts.LineOrder +
                  ") AS tessaro_line FROM " + parts.Lines + " d WHERE d." + parts.Key +
+                 " = @tessaro_key AND d." + parts.Key +
                  " IN (SELECT k FROM @tessaro_claimed)) l ON 1 = 1 ORDER BY l.tessaro_line";
     return batch(lines);
 }

@@ -252,15 +252,18 @@ QString PgSqlDialect::procedureCall(const QString& procedure, const QList<TProcA
 QString PgSqlDialect::claimAndRead(const TClaimReadParts& parts) const {
     // Data-modifying CTEs: the claim, the lines' claim and the read are one statement; RETURNING hands
     // on the rows as the claim left them, which a plain read in the same statement would not see.
-    const QString lines =
-        parts.LineSet.isEmpty()
-            ? "SELECT * FROM " + parts.Lines + " WHERE " + parts.Key + " IN (SELECT " + parts.Key + " FROM h)"
-            : "UPDATE " + parts.Lines + " SET " + parts.LineSet + " WHERE " + parts.Key + " IN (SELECT " +
-                  parts.Key + " FROM h) RETURNING *";
-    return "WITH h AS (UPDATE " + parts.Header + " SET " + parts.HeaderSet + " WHERE " + parts.HeaderWhere +
-           " RETURNING *), c AS (" + lines + ") SELECT h.*, " + parts.Extra +
-           " AS tessaro_created_no, l.* FROM h LEFT JOIN (SELECT c.*, ROW_NUMBER() OVER (ORDER BY " +
-           parts.LineOrder + ") AS tessaro_line FROM c) l ON TRUE ORDER BY l.tessaro_line";
+    // The key compared as a value as well, so that the lines are found by their index whatever the
+    // planner makes of the claimed row's CTE.
+    const QString which =
+        " WHERE " + parts.Key + " = :tessaro_key AND " + parts.Key + " IN (SELECT " + parts.Key + " FROM h)";
+    const QString lines = parts.LineSet.isEmpty()
+                              ? "SELECT * FROM " + parts.Lines + which
+                              : "UPDATE " + parts.Lines + " SET " + parts.LineSet + which + " RETURNING *";
+    // The created number is worked out once, in the claim's RETURNING, not once per line.
+    return "WITH h AS (UPDATE " + parts.Header + " AS h SET " + parts.HeaderSet + " WHERE " +
+           parts.HeaderWhere + " RETURNING h.*, " + parts.Extra + " AS tessaro_created_no), c AS (" + lines +
+           ") SELECT h.*, l.* FROM h LEFT JOIN (SELECT c.*, ROW_NUMBER() OVER (ORDER BY " + parts.LineOrder +
+           ") AS tessaro_line FROM c) l ON TRUE ORDER BY l.tessaro_line";
 }
 
 QString PgSqlDialect::withCallResult(const QString& procedure, const QList<TProcArgument>& arguments,

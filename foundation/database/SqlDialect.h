@@ -24,7 +24,7 @@ struct TProcArgument {
 
 /// The pieces of one command that claims a downloaded document and reads it back as the claim left it.
 /// Tables and columns are plain or qualified names; the bound values are those of HeaderSet, then
-/// HeaderWhere, then LineSet, in their order.
+/// HeaderWhere, then LineSet, in their order, then the document's key once more, for the lines.
 struct TClaimReadParts {
     QString Header;      ///< header table
     QString Lines;       ///< line table

@@ -233,6 +233,8 @@ bool TCustomerConn::DoIniADOConnection() {
         return false;
     try {
         m_session = OpenSession(m_values);
+        if (m_session->get_backend_name() == "postgresql")
+            CountDBCommands(); // the native client's own setting of the float format at connect
         for (const QString& option : Dialect().sessionOptions()) {
             CountDBCommands();
             *m_session << option.toStdString();
