@@ -264,19 +264,20 @@ void TCutomerCreateTable::WriteDocument(TCreateDocument& ADoc) {
         return;
     }
     // The number is drawn by the command that writes the first statements; what would pass the engine's
-    // parameter limit follows with the number bound.
+    // parameter limit beside the call's own values follows with the number bound.
     const QList<TSqlBatchItem> inline_ = all.Items(ADoc.Dialect, MaxID->NumberRef(ADoc.Dialect));
-    const int room = ADoc.Dialect.maxBoundParameters() - 5;
+    const int room = ADoc.Dialect.maxBoundParameters() - TMaxID::kMostCallValues;
     QList<TSqlBatchItem> first;
     qsizetype taken = 0;
     qsizetype params = 0;
     for (; taken < inline_.size(); ++taken) {
         params += inline_[taken].Params.size();
-        if (taken > 0 && params > room)
+        if (params > room)
             break;
         first << inline_[taken];
     }
     const TSqlBatchItem command = MaxID->DrawingCommand(ADoc.Dialect, TableType, m_settings.Station, first);
+    MaxID->AwaitDrawing();
     const auto answer = DBAccess->OpenDataSet(ADoc.Session, command.Sql, command.Params);
     ADoc.Number = MaxID->TakeNumber(*answer, TableType, m_settings.Station);
     if (taken < inline_.size())
@@ -331,7 +332,7 @@ void TCutomerCreateTable::PrefetchStock(bool AOut, const QStringList& ABookIDs) 
 }
 
 QString TCutomerCreateTable::GetExceCode(const QString& ATableType, const QString& ACode) {
-    Pause(std::chrono::milliseconds(10));
+    CodePause();
     const QString sql = QStringLiteral("SELECT dbo.uf_GetExclusiveCode(:code)");
     const auto rows = m_session ? DBAccess->OpenDataSet(*m_session, sql, {ACode.toInt()})
                                 : DBAccess->OpenDataSet(sql, TSqlParams{ACode.toInt()});
@@ -344,9 +345,9 @@ QString TCutomerCreateTable::Token(bool AGuid) const {
     return AGuid ? GetStrGuid() : QString::number(GetRandomCount(1));
 }
 
-void TCutomerCreateTable::Pause(std::chrono::milliseconds AWait) const {
-    if (m_pause)
-        m_pause(AWait);
+void TCutomerCreateTable::CodePause() const {
+    if (m_pause && m_codePause.count() > 0)
+        m_pause(m_codePause);
 }
 
 QStringList TCutomerCreateTable::Distinct(Dataset& AData, const QString& AField) {

@@ -30,10 +30,42 @@ std::unique_ptr<Dataset> Open(soci::session& ASession, const QString& ASql, cons
 
 } // namespace
 
-TMaxID::TMaxID() : m_sleeper([](std::chrono::milliseconds AWait) { std::this_thread::sleep_for(AWait); }) {}
+TMaxID::TMaxID()
+    : m_sleeper([](std::chrono::milliseconds AWait) { std::this_thread::sleep_for(AWait); }),
+      m_clock([] { return std::chrono::steady_clock::now(); }) {}
 
 void TMaxID::SetSleeper(TSleeper ASleeper) {
     m_sleeper = std::move(ASleeper);
+}
+
+void TMaxID::SetClock(TPauseClock AClock) {
+    m_clock = std::move(AClock);
+}
+
+void TMaxID::SetPause(std::chrono::milliseconds APause) {
+    const std::lock_guard lock(m_pauseLock);
+    m_pause = std::max(APause, std::chrono::milliseconds(0));
+}
+
+std::chrono::milliseconds TMaxID::Pause() {
+    const std::lock_guard lock(m_pauseLock);
+    return m_pause;
+}
+
+void TMaxID::AwaitPause() {
+    std::chrono::milliseconds wait{0};
+    {
+        // Each caller books its own slot, so callers on several threads keep the pause between them too.
+        const std::lock_guard lock(m_pauseLock);
+        if (m_pause.count() == 0)
+            return;
+        const auto now = m_clock();
+        const auto slot = std::max(now, m_nextNumber);
+        wait = std::chrono::ceil<std::chrono::milliseconds>(slot - now);
+        m_nextNumber = slot + m_pause;
+    }
+    if (wait.count() > 0)
+        m_sleeper(wait);
 }
 
 TNumberRoad TMaxID::CurrentRoad() {
@@ -99,26 +131,32 @@ QString TMaxID::NumberRef(const SqlDialect& ADialect) {
     return ADialect.callResult(QStringLiteral("code"));
 }
 
-QString TMaxID::TakeNumber(Dataset& AAnswer, const QString& ATableType, const QString& AStation) const {
+void TMaxID::AwaitDrawing() {
+    if (CurrentRoad() == TNumberRoad::Custom)
+        AwaitPause();
+}
+
+QString TMaxID::TakeNumber(Dataset& AAnswer, const QString& ATableType, const QString& AStation) {
     const QString code = AAnswer.IsEmpty() ? QString() : AAnswer.Fields(0).AsString().trimmed();
     return Checked(CurrentRoad(), code, ATableType, AStation);
 }
 
 QString TMaxID::Checked(TNumberRoad ARoad, const QString& ACode, const QString& ATableType,
-                        const QString& AStation) const {
+                        const QString& AStation) {
     if (ACode.isEmpty())
         throw EDBError(QStringLiteral("%1 未返回单据编号（单据类型 %2，站点 %3）")
                            .arg(ARoad == TNumberRoad::Custom ? kCustomProcedure : kSerialProcedure,
                                 ATableType, AStation));
-    if (ARoad == TNumberRoad::Custom)
-        m_sleeper(std::chrono::milliseconds(200));
     return ACode;
 }
 
-QString TMaxID::GetDocumentNo(const QString& ATableType, const QString& AStation,
-                              soci::session& ASession) const {
+QString TMaxID::GetDocumentNo(const QString& ATableType, const QString& AStation, soci::session& ASession) {
     const SqlDialect& dialect = CurrentSqlDialect();
     const TNumberRoad road = CurrentRoad();
+    // The pause goes before the call: after it, the caller's transaction holds the ERP's counter row, and
+    // every other user of that numbering would wait out the pause as well.
+    if (road == TNumberRoad::Custom)
+        AwaitPause();
     QString code;
     switch (road) {
     case TNumberRoad::Serial:

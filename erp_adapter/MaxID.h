@@ -9,11 +9,14 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace tessaro::erp {
 
-/// Waits for the given time; the general numbering road asks for a pause after each number.
+/// Waits for the given time; the general numbering road keeps a pause between two numbers.
 using TSleeper = std::function<void(std::chrono::milliseconds)>;
+/// The time the pause between numbers is measured with.
+using TPauseClock = std::function<std::chrono::steady_clock::time_point()>;
 
 /// How the ERP's edition hands out document numbers: "U" through the serial procedure's in/out code,
 /// "X" through the serial procedure's token table, every other edition and the low version through
@@ -51,13 +54,23 @@ public:
     /// number as its one row (TakeNumber).
     static TSqlBatchItem DrawingCommand(const SqlDialect& ADialect, const QString& ATableType,
                                         const QString& AStation, const QList<TSqlBatchItem>& AStatements);
+    /// The most values DrawingCommand binds for the call itself, ahead of the statements'.
+    static constexpr int kMostCallValues = 5;
     /// The expression for the number inside DrawingCommand's statements.
     static QString NumberRef(const SqlDialect& ADialect);
-    /// The number DrawingCommand answered; a blank one raises as GetMaxID does. Pauses as GetMaxID does.
-    QString TakeNumber(Dataset& AAnswer, const QString& ATableType, const QString& AStation) const;
+    /// Waits out the current road's pause between two numbers, as GetMaxID does; called right before
+    /// DrawingCommand's command runs.
+    void AwaitDrawing();
+    /// The number DrawingCommand answered; a blank one raises as GetMaxID does.
+    static QString TakeNumber(Dataset& AAnswer, const QString& ATableType, const QString& AStation);
 
-    /// Replaces the pause of the general road (tests pass one that records and returns).
+    /// Replaces the wait of the general road (tests pass one that records and returns).
     void SetSleeper(TSleeper ASleeper);
+    /// Replaces the clock the pause is measured with (tests pass one that the sleeper moves on).
+    void SetClock(TPauseClock AClock);
+    /// The pause of the general road between two numbers (200 ms; 0: none).
+    void SetPause(std::chrono::milliseconds APause);
+    std::chrono::milliseconds Pause();
 
 private:
     /// The numbering call of a road whose call answers the number: procedure, arguments, return value.
@@ -68,12 +81,18 @@ private:
     };
     static TCall Call(TNumberRoad ARoad);
     static TSqlParams CallValues(TNumberRoad ARoad, const QString& ATableType, const QString& AStation);
-    /// A blank number raises; the general road pauses after each number.
-    QString Checked(TNumberRoad ARoad, const QString& ACode, const QString& ATableType,
-                    const QString& AStation) const;
-    QString GetDocumentNo(const QString& ATableType, const QString& AStation, soci::session& ASession) const;
+    /// A blank number raises.
+    static QString Checked(TNumberRoad ARoad, const QString& ACode, const QString& ATableType,
+                           const QString& AStation);
+    QString GetDocumentNo(const QString& ATableType, const QString& AStation, soci::session& ASession);
+    /// Waits until the pause since the previous number has passed and books the next one.
+    void AwaitPause();
 
     TSleeper m_sleeper;
+    TPauseClock m_clock;
+    std::mutex m_pauseLock;
+    std::chrono::milliseconds m_pause{200};
+    std::chrono::steady_clock::time_point m_nextNumber{};
 };
 
 /// The process-wide instance, created when the library loads.

@@ -125,6 +125,15 @@ QString MsSqlDialect::createIndex(const QString& database, const QString& table,
            columns.join(", ") + ")" + indexFilter(index);
 }
 
+QString MsSqlDialect::deleteDuplicates(const QString& database, const QString& table,
+                                       const IndexDef& index) const {
+    const QString order = keepOrder(index);
+    // Deleting through the numbered common table expression removes the rows it numbers.
+    return "WITH d AS (SELECT ROW_NUMBER() OVER (PARTITION BY " + indexColumns(index) + " ORDER BY " +
+           (order.isEmpty() ? QStringLiteral("(SELECT NULL)") : order) + ") AS rn FROM " +
+           qualifiedTable(database, table) + indexFilter(index) + ")\nDELETE FROM d WHERE rn > 1";
+}
+
 QString MsSqlDialect::serverTimeQuery() const {
     return QStringLiteral("Select CONVERT(VARCHAR(30),GETDATE(),121) as NowDate");
 }
@@ -225,16 +234,17 @@ QString MsSqlDialect::procedureCall(const QString& procedure, const QList<TProcA
 
 QString MsSqlDialect::claimAndRead(const TClaimReadParts& parts) const {
     // NOCOUNT keeps the updates' row counts out of the results, so that the read is the first one; it is
-    // off again before the read, for the session's later statements.
+    // off again before the read, for the session's later statements. The key is kept as varchar, as it is
+    // bound: an nvarchar would turn the comparison with a varchar key column into a scan.
     QStringList lines{QStringLiteral("SET NOCOUNT ON"),
-                      QStringLiteral("DECLARE @tessaro_claimed TABLE (k nvarchar(4000))"),
+                      QStringLiteral("DECLARE @tessaro_claimed TABLE (k varchar(8000))"),
                       "UPDATE " + parts.Header + " SET " + parts.HeaderSet + " OUTPUT inserted." + parts.Key +
                           " INTO @tessaro_claimed WHERE " + parts.HeaderWhere};
     if (!parts.LineSet.isEmpty())
         lines << "UPDATE " + parts.Lines + " SET " + parts.LineSet + " WHERE " + parts.Key +
                      " IN (SELECT k FROM @tessaro_claimed)";
     // The created number is worked out once, not once per line.
-    lines << QStringLiteral("DECLARE @tessaro_key nvarchar(4000) = :tessaro_key")
+    lines << QStringLiteral("DECLARE @tessaro_key varchar(8000) = :tessaro_key")
           << "DECLARE @tessaro_created nvarchar(4000) = (SELECT " + parts.Extra + " FROM " + parts.Header +
                  " h INNER JOIN @tessaro_claimed t ON h." + parts.Key + " = t.k)"
           << QStringLiteral("SET NOCOUNT OFF")

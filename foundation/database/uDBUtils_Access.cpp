@@ -1,5 +1,6 @@
 #include "CommonFunction.h"
 #include "database/DatasetFromSql.h"
+#include "database/StagedWrite.h"
 #include "database/uDBUtils.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "platform/uClientComUtils.h"
@@ -730,6 +731,65 @@ void ArraysIntoStage(soci::session& session, const SqlDialect& dialect, const TS
     statement.execute(true);
 }
 
+// The rows of the dataset for the stage: every written column, then the keys that are not among them.
+// `keepAlive` lets the calling thread's pending messages be processed after each row.
+TStagedRows StageRows(Dataset& dataset, const std::vector<TWriteColumn>& columns, const QStringList& keys,
+                      std::vector<int>& keyColumns, bool keepAlive) {
+    TStagedRows staged;
+    std::vector<TWriteKind> kinds;
+    std::vector<int> fields;
+    for (const TWriteColumn& column : columns) {
+        staged.columns << column.name;
+        kinds.push_back(column.kind);
+        fields.push_back(column.field);
+    }
+    for (const QString& key : keys) {
+        int at = -1;
+        for (qsizetype i = 0; i < staged.columns.size() && at < 0; ++i)
+            if (staged.columns[i].compare(key, Qt::CaseInsensitive) == 0)
+                at = static_cast<int>(i);
+        if (at >= 0) {
+            keyColumns.push_back(at);
+            continue;
+        }
+        staged.columns << key;
+        kinds.push_back(TWriteKind::Text);
+        fields.push_back(dataset.FieldByName(key).Index());
+        keyColumns.push_back(static_cast<int>(staged.columns.size()) - 1);
+    }
+    staged.cells.resize(static_cast<std::size_t>(staged.columns.size()));
+    staged.nulls.resize(static_cast<std::size_t>(staged.columns.size()));
+    for (dataset.First(); !dataset.Eof(); dataset.Next()) {
+        if (keepAlive)
+            ProcessPendingMessages();
+        for (std::size_t c = 0; c < fields.size(); ++c) {
+            const std::optional<QString> text = CellText(dataset.Fields(fields[c]), kinds[c]);
+            staged.cells[c].push_back(text ? text->toStdString() : std::string());
+            staged.nulls[c].push_back(text ? 0 : 1);
+        }
+        ++staged.rows;
+    }
+    dataset.First();
+    return staged;
+}
+
+// Runs the commands of a staged write: per group of rows whose keys differ, the stage is created,
+// filled through the native client's COPY where there is one (else as bound arrays) and applied.
+void RunStagedWrite(soci::session& session, const SqlDialect& dialect, const QStringList& commands,
+                    const TStagedRows& staged, const std::vector<int>& keyColumns) {
+    PGconn* native = nullptr;
+    if (session.get_backend_name() == "postgresql")
+        native = static_cast<soci::postgresql_session_backend*>(session.get_backend())->conn_;
+    for (const std::vector<std::size_t>& rows : Generations(staged, keyColumns)) {
+        Execute(session, commands[0], {});
+        if (native)
+            CopyIntoStage(native, dialect, staged, rows);
+        else
+            ArraysIntoStage(session, dialect, staged, rows);
+        Execute(session, commands[2], {});
+    }
+}
+
 } // namespace
 
 QString TDBAccess::SaveStatement(const SqlDialect& ADialect, const Dataset& ADataSet,
@@ -742,26 +802,52 @@ QString TDBAccess::SaveStatement(const SqlDialect& ADialect, const Dataset& ADat
 QStringList TDBAccess::SaveDataSetCommands(const SqlDialect& ADialect, const Dataset& ADataSet,
                                            const QString& ATableName, const QStringList& AKeys,
                                            const QStringList& AColumns, bool AIsInsert) {
-    const std::vector<TWriteColumn> columns = WriteColumns(ADataSet, AKeys, AColumns, false);
-    QStringList staged, set;
-    for (const TWriteColumn& column : columns) {
-        staged << column.name;
+    QStringList set;
+    for (const TWriteColumn& column : WriteColumns(ADataSet, AKeys, AColumns, false))
         if (column.set)
             set << column.name;
-    }
-    if (staged.isEmpty() || (!AIsInsert && set.isEmpty()))
+    const QString table = ATableName.trimmed();
+    return StagedWriteCommands(ADialect, ADataSet, ATableName, AKeys, AColumns,
+                               [&](const QStringList& AStaged) {
+                                   QStringList apply;
+                                   if (!set.isEmpty())
+                                       apply << ADialect.updateFromStage(table, set, AKeys);
+                                   if (AIsInsert)
+                                       apply << ADialect.insertFromStage(table, AStaged, AKeys);
+                                   return apply;
+                               });
+}
+
+QStringList StagedWriteCommands(const SqlDialect& ADialect, const Dataset& ADataSet,
+                                const QString& ATableName, const QStringList& AKeys,
+                                const QStringList& AColumns, const TStageApply& AApply) {
+    QStringList staged;
+    for (const TWriteColumn& column : WriteColumns(ADataSet, AKeys, AColumns, false))
+        staged << column.name;
+    if (staged.isEmpty())
         return {};
     for (const QString& key : AKeys)
         if (!staged.contains(key, Qt::CaseInsensitive))
             staged << key;
-    const QString table = ATableName.trimmed();
-    QStringList apply;
-    if (!set.isEmpty())
-        apply << ADialect.updateFromStage(table, set, AKeys);
-    if (AIsInsert)
-        apply << ADialect.insertFromStage(table, staged, AKeys);
+    QStringList apply = AApply(staged);
+    if (apply.isEmpty())
+        return {};
     apply << ADialect.dropStage();
-    return {ADialect.createStage(table, staged), ADialect.insertIntoStage(staged), ADialect.batch(apply)};
+    return {ADialect.createStage(ATableName.trimmed(), staged), ADialect.insertIntoStage(staged),
+            ADialect.batch(apply)};
+}
+
+void SaveDataSetStaged(soci::session& ASession, const SqlDialect& ADialect, Dataset& ADataSet,
+                       const QString& ATableName, const QStringList& AKeys, const QStringList& AColumns,
+                       const TStageApply& AApply) {
+    const TControlsDisabled quiet(ADataSet);
+    const QStringList commands = StagedWriteCommands(ADialect, ADataSet, ATableName, AKeys, AColumns, AApply);
+    if (commands.isEmpty() || ADataSet.IsEmpty())
+        return;
+    std::vector<int> keyColumns;
+    const TStagedRows staged =
+        StageRows(ADataSet, WriteColumns(ADataSet, AKeys, AColumns, false), AKeys, keyColumns, false);
+    RunStagedWrite(ASession, ADialect, commands, staged, keyColumns);
 }
 
 bool TDBAccess::SaveDataSet(Dataset& ADataSet, const QString& ATableName, const QString& AKeyFields,
@@ -786,71 +872,27 @@ bool TDBAccess::WriteDataSet(soci::session& ASession, const SqlDialect& ADialect
         const TControlsDisabled quiet(ADataSet);
         QStringList tableColumns;
         GetFieldNameList(ASession, ADialect, ATableName, tableColumns);
-        const SqlDialect& dialect = ADialect;
         const QStringList commands =
-            SaveDataSetCommands(dialect, ADataSet, ATableName, keys, tableColumns, AIsInsert);
-
+            SaveDataSetCommands(ADialect, ADataSet, ATableName, keys, tableColumns, AIsInsert);
+        if (commands.isEmpty()) {
+            for (ADataSet.First(); !ADataSet.Eof(); ADataSet.Next())
+                ProcessPendingMessages();
+            ADataSet.First();
+            return true;
+        }
         // Every row as the text it is written with, read once.
-        const std::vector<TWriteColumn> columns = WriteColumns(ADataSet, keys, tableColumns, false);
-        TStagedRows staged;
-        std::vector<TWriteKind> kinds;
-        std::vector<int> fields;
-        for (const TWriteColumn& column : columns) {
-            staged.columns << column.name;
-            kinds.push_back(column.kind);
-            fields.push_back(column.field);
-        }
         std::vector<int> keyColumns;
-        if (!commands.isEmpty()) {
-            for (const QString& key : keys) {
-                int at = -1;
-                for (qsizetype i = 0; i < staged.columns.size() && at < 0; ++i)
-                    if (staged.columns[i].compare(key, Qt::CaseInsensitive) == 0)
-                        at = static_cast<int>(i);
-                if (at >= 0) {
-                    keyColumns.push_back(at);
-                    continue;
-                }
-                staged.columns << key;
-                kinds.push_back(TWriteKind::Text);
-                fields.push_back(ADataSet.FieldByName(key).Index());
-                keyColumns.push_back(static_cast<int>(staged.columns.size()) - 1);
-            }
-        }
-        staged.cells.resize(static_cast<std::size_t>(staged.columns.size()));
-        staged.nulls.resize(static_cast<std::size_t>(staged.columns.size()));
-        for (ADataSet.First(); !ADataSet.Eof(); ADataSet.Next()) {
-            ProcessPendingMessages();
-            if (commands.isEmpty())
-                continue;
-            for (std::size_t c = 0; c < fields.size(); ++c) {
-                const std::optional<QString> text = CellText(ADataSet.Fields(fields[c]), kinds[c]);
-                staged.cells[c].push_back(text ? text->toStdString() : std::string());
-                staged.nulls[c].push_back(text ? 0 : 1);
-            }
-            ++staged.rows;
-        }
-
+        const TStagedRows staged =
+            StageRows(ADataSet, WriteColumns(ADataSet, keys, tableColumns, false), keys, keyColumns, true);
         if (staged.rows > 0) {
             // The whole save is one transaction: it is written whole or not at all.
-            PGconn* native = nullptr;
-            if (ASession.get_backend_name() == "postgresql")
-                native = static_cast<soci::postgresql_session_backend*>(ASession.get_backend())->conn_;
             std::optional<TCountedTransaction> transaction;
             if (AOwnTransaction)
                 transaction.emplace(ASession);
-            for (const std::vector<std::size_t>& rows : Generations(staged, keyColumns)) {
-                Execute(ASession, commands[0], {});
-                if (native)
-                    CopyIntoStage(native, dialect, staged, rows);
-                else
-                    ArraysIntoStage(ASession, dialect, staged, rows);
-                Execute(ASession, commands[2], {});
-            }
+            RunStagedWrite(ASession, ADialect, commands, staged, keyColumns);
             if (transaction)
                 transaction->commit();
         }
-        ADataSet.First();
         return true;
     } catch (const std::exception& e) {
         WriteErrorLog("SaveDataSet", QStringLiteral("保存数据"), "<" + ATableName + ">" + ServerMessage(e));
