@@ -2,8 +2,10 @@
 // the creation facade alone (BM_CreateOrders, pauses off), and the job thread's creation run as the
 // scheduler starts it, with its re-check, logging, reports, window messages and counting
 // (BM_JobCreationRun). Both report milliseconds per document; the job run without and with the
-// creation pauses of the parameter file (0, and the defaults). Needs TESSARO_PG_PORT (and _HOST, _USER);
-// without them it skips.
+// creation pauses of the parameter file (0, and the defaults). BM_CreateOrdersOnTheWire runs the facade
+// with the server logging every round trip and reports those per document beside the access layer's
+// count (counted_minus_wire is 0 when the counter tells the truth). Needs TESSARO_PG_PORT (and _HOST,
+// _USER), the wire figures also TESSARO_PG_SOCKET; without them it skips.
 #include "ApplicationComposition.h"
 #include "BusinessBenchmarkSupport.h"
 #include "CreatePauses.h"
@@ -11,6 +13,7 @@
 #include "Definition.h"
 #include "ErpDBFixture.h"
 #include "MaxID.h"
+#include "StatementLog.h"
 #include "WindowMessageDispatcher.h"
 #include "database/uDBUtils.h"
 #include "platform/uClientComUtils.h"
@@ -135,6 +138,49 @@ void BM_CreateOrders(benchmark::State& state) {
     state.counters["commands_per_doc"] = static_cast<double>(commands) / orders;
 }
 
+void BM_CreateOrdersOnTheWire(benchmark::State& state) {
+    if (!TestDatabase::available() || Env("TESSARO_PG_SOCKET", "").empty()) {
+        state.SkipWithError("no test cluster with its server log");
+        return;
+    }
+    CreateWorld& world = *World();
+    const StatementLog log{world.env.db.name()};
+    const int orders = static_cast<int>(state.range(0));
+    const int lines = static_cast<int>(state.range(1));
+    erp::MaxID->SetSleeper([](std::chrono::milliseconds) {});
+    erp::TCreateTableWork work;
+    work.SetPause([](std::chrono::milliseconds) {});
+    long long counted = 0;
+    long long wire = 0;
+    double ms = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        log.RoundTripLogging(true);
+        DBConnManager = std::make_unique<TDBConnManager>(); // sessions that log
+        world.Orders(orders, lines);
+        auto main = DBAccess->OpenDataSetEx("SELECT * FROM " + DataTable->GetKX_RECEIVE_ORDER());
+        auto detail = DBAccess->OpenDataSetEx("SELECT * FROM " + DataTable->GetKX_RECEIVE_ORDER_ITEM());
+        const QString marker = log.Mark();
+        ResetDBCommandCount();
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        if (!work.CreateTableXS(*main, *detail, nullptr))
+            state.SkipWithError("creation failed");
+        ms += static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        state.PauseTiming();
+        counted += GetDBCommandCount();
+        wire += log.RoundTripsSince(marker);
+        log.RoundTripLogging(false);
+        DBConnManager = std::make_unique<TDBConnManager>();
+        state.ResumeTiming();
+    }
+    Report(state, ms, world.Created());
+    state.counters["wire_per_doc"] = static_cast<double>(wire) / orders;
+    state.counters["counted_per_doc"] = static_cast<double>(counted) / orders;
+    state.counters["counted_minus_wire"] = static_cast<double>(counted - wire);
+}
+
 /// The job thread of the scheduler with only its order creation due, started as the main window starts
 /// it; the main thread serves the job's window messages until it ended. Arguments: orders, lines per
 /// order, and 1 for the default creation pauses of the parameter file, 0 for none.
@@ -179,6 +225,11 @@ void BM_JobCreationRun(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CreateOrders)->Args({1000, 1})->Args({1000, 20})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateOrdersOnTheWire)
+    ->Args({1000, 1})
+    ->Args({1000, 20})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JobCreationRun)
     ->Args({1000, 1, 0})
     ->Args({1000, 20, 0})

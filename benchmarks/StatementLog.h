@@ -52,6 +52,58 @@ public:
         return count;
     }
 
+    /// The wire round trips the server logged since the marker, with RoundTripLogging on: each simple
+    /// query (an empty ping included), each execution of a bound statement and each named prepare, which
+    /// libpq sends on a round trip of its own.
+    int RoundTripsSince(const QString& AMarker) const {
+        QFile log(QString::fromStdString(Env("TESSARO_PG_SOCKET", "")) + "/server.log");
+        if (!log.open(QIODevice::ReadOnly))
+            return -1;
+        const QList<QByteArray> lines = log.readAll().split('\n');
+        int count = 0;
+        bool counting = false;
+        for (const QByteArray& line : lines) {
+            if (line.contains(AMarker.toUtf8())) {
+                counting = true;
+                count = 0;
+                continue;
+            }
+            if (!counting)
+                continue;
+            const qsizetype at = line.indexOf("LOG:  ");
+            if (at < 0)
+                continue;
+            QByteArray entry = line.mid(at + 6);
+            if (entry.startsWith("duration: ")) {
+                const qsizetype rest = entry.indexOf(" ms  ");
+                if (rest < 0)
+                    continue; // the timing of a statement logged above
+                entry = entry.mid(rest + 5);
+                if (entry.startsWith("parse ") && !entry.startsWith("parse <unnamed>"))
+                    ++count;
+                else if (entry.startsWith("statement: "))
+                    ++count; // a simple query log_statement leaves out, such as an empty ping
+                continue;
+            }
+            if (entry.startsWith("statement: ") || entry.startsWith("execute "))
+                ++count;
+        }
+        return count;
+    }
+
+    /// Turns on what RoundTripsSince reads for the database's new sessions (on: every statement and
+    /// every protocol step with its duration; off: back to the server's defaults).
+    void RoundTripLogging(bool AOn) const {
+        soci::session admin(soci::postgresql, TestDatabase::connectionStringFor("postgres"));
+        if (AOn) {
+            admin << ("alter database " + m_database + " set log_statement = 'all'");
+            admin << ("alter database " + m_database + " set log_min_duration_statement = 0");
+        } else {
+            admin << ("alter database " + m_database + " reset log_statement");
+            admin << ("alter database " + m_database + " reset log_min_duration_statement");
+        }
+    }
+
 private:
     std::string m_database;
 };

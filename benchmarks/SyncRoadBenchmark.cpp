@@ -1,8 +1,9 @@
 // The synchronisation road at download size on the test cluster: 1,000 orders of 20 (and of 5) lines served
 // by the test platform, through the download (call and reply walk), the store, the analysis and the
 // creation step of the job thread; per stage its time and the database commands the access layer counted,
-// and a bulk COPY of the same line rows into the line table. Then the stock upload step over 200,000 books
-// with its peak memory. Needs the test cluster (TESSARO_PG_PORT, _HOST, _USER); without it it skips.
+// and a bulk COPY of the same line rows into the line table, with each stage's and the whole road's time
+// over the COPY's. Then the stock upload step over 200,000 books with its peak memory. Needs the test
+// cluster (TESSARO_PG_PORT, _HOST, _USER); without it it skips.
 #include "AccessManagerGlobals.h"
 #include "ApplicationComposition.h"
 #include "BusinessBenchmarkSupport.h"
@@ -171,6 +172,11 @@ void BM_OrderRoad(benchmark::State& state) {
             job.LoadOrderTableOrCreateTable();
             WaitForWorkers();
         });
+        state.counters["road_ms"] = state.counters["download_ms"] + state.counters["store_ms"] +
+                                    state.counters["analysis_ms"] + state.counters["creation_ms"];
+        for (const std::string stage : {"analysis", "creation", "road"})
+            state.counters[stage + "_to_copy"] =
+                state.counters[stage + "_ms"] / state.counters["copy_lines_ms"];
     }
     soci::session session(soci::postgresql, world.env.db.connectionString());
     int created = 0;

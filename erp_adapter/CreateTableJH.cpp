@@ -77,7 +77,7 @@ void TCreateTableJH::BuildDocument(TCreateDocument& ADoc) {
     const QString partner = Text(ADoc.Header, PartnerIDField);
     const QString memo = MakeMemo(Text(ADoc.Header, TableNoField), Text(ADoc.Header, PostscriptField), 50,
                                   Text(ADoc.Header, RejectNoField));
-    ADoc.Number = MaxID->GetMaxID(TableType, s.Station, NumberKind(), {}, &ADoc.Session);
+    ADoc.Number = DrawNumber(ADoc);
     IniDiscountData({partner}, Distinct(ADoc.Lines, BookIDField), &ADoc.Session);
 
     // Lines of one book make one ERP line: quantities and line money add up, the first line's other

@@ -179,7 +179,7 @@ void TCreateTableXS::BuildDocument(TCreateDocument& ADoc) {
     const QString client = Text(ADoc.Header, PartnerIDField);
     const QString memo =
         MakeMemo(Text(ADoc.Header, TableNoField), Text(ADoc.Header, PostscriptField), 50, {});
-    ADoc.Number = MaxID->GetMaxID(TableType, s.Station, NumberKind(), {}, &ADoc.Session);
+    ADoc.Number = DrawNumber(ADoc);
 
     QString saler, department;
     const QStringList books = Distinct(ADoc.Lines, BookIDField);

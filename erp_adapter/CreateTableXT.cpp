@@ -88,7 +88,7 @@ void TCreateTableXT::BuildDocument(TCreateDocument& ADoc) {
     const QString client = Text(ADoc.Header, PartnerIDField);
     const QString memo = MakeMemo(Text(ADoc.Header, TableNoField), Text(ADoc.Header, PostscriptField), 50,
                                   Text(ADoc.Header, RejectNoField));
-    ADoc.Number = MaxID->GetMaxID(TableType, s.Station, NumberKind(), {}, &ADoc.Session);
+    ADoc.Number = DrawNumber(ADoc);
     if (!client.isEmpty() && !m_clients.contains(client.toLower())) {
         MergeRows(m_salers, OpenSalers({client}, &ADoc.Session));
         m_clients.insert(client.toLower());

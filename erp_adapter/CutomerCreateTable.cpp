@@ -2,6 +2,7 @@
 
 #include "CommonFunction.h"
 #include "Definition.h"
+#include "MaxID.h"
 #include "business/BaseInfoUtils.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "logs/uFunctionUitls_ServerTime.h"
@@ -76,11 +77,74 @@ void TStatementList::Append(const TStatementList& AOther) {
     m_parts << AOther.m_parts;
 }
 
-QList<TSqlBatchItem> TStatementList::Items(const SqlDialect& ADialect) const {
+const QString& TStatementList::NumberMark() {
+    // Control characters: no ERP number or other value of a document holds them.
+    static const QString mark = QStringLiteral("\u0001tessaro-number\u0001");
+    return mark;
+}
+
+namespace {
+
+/// The SQL with its AIndex-th placeholder (0-based, ":name" outside quotes) replaced by AText.
+QString ReplacePlaceholder(const QString& ASql, int AIndex, const QString& AText) {
+    int seen = 0;
+    QChar quote;
+    for (qsizetype i = 0; i < ASql.size(); ++i) {
+        const QChar c = ASql[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"') {
+            quote = c;
+            continue;
+        }
+        if (c != u':' || i + 1 >= ASql.size())
+            continue;
+        const QChar next = ASql[i + 1];
+        if (next == u':' || next == u'=') {
+            ++i; // a cast or an assignment, not a placeholder
+            continue;
+        }
+        if (!next.isLetterOrNumber() && next != u'_')
+            continue;
+        qsizetype end = i + 1;
+        while (end < ASql.size() && (ASql[end].isLetterOrNumber() || ASql[end] == u'_'))
+            ++end;
+        if (seen++ == AIndex)
+            return ASql.left(i) + AText + ASql.mid(end);
+        i = end - 1;
+    }
+    throw EDBError(QStringLiteral("statement has no placeholder %1: %2").arg(AIndex).arg(ASql));
+}
+
+/// The statement with each number mark among its values written as ANumberRef, or bound as ANumber.
+TSqlBatchItem Numbered(TSqlBatchItem AItem, const QString& ANumberRef, const QString& ANumber) {
+    for (qsizetype i = AItem.Params.size(); i-- > 0;) {
+        if (AItem.Params[i].typeId() != QMetaType::QString ||
+            AItem.Params[i].toString() != TStatementList::NumberMark())
+            continue;
+        if (!ANumberRef.isEmpty()) {
+            AItem.Sql = ReplacePlaceholder(AItem.Sql, static_cast<int>(i), ANumberRef);
+            AItem.Params.removeAt(i);
+        } else if (!ANumber.isEmpty()) {
+            AItem.Params[i] = ANumber;
+        } else {
+            throw EDBError(QStringLiteral("document number not drawn: ") + AItem.Sql);
+        }
+    }
+    return AItem;
+}
+
+} // namespace
+
+QList<TSqlBatchItem> TStatementList::Items(const SqlDialect& ADialect, const QString& ANumberRef,
+                                           const QString& ANumber) const {
     QList<TSqlBatchItem> items;
     for (const TPart& part : m_parts) {
         if (part.Table.isEmpty()) {
-            items << TSqlBatchItem{part.Sql, part.Rows.front()};
+            items << Numbered(TSqlBatchItem{part.Sql, part.Rows.front()}, ANumberRef, ANumber);
             continue;
         }
         const int columns = std::max<int>(1, static_cast<int>(part.Columns.size()));
@@ -97,7 +161,7 @@ QList<TSqlBatchItem> TStatementList::Items(const SqlDialect& ADialect) const {
                 }
                 rows << "(" + marks.join(", ") + ")";
             }
-            items << TSqlBatchItem{head + rows.join(", "), params};
+            items << Numbered(TSqlBatchItem{head + rows.join(", "), params}, ANumberRef, ANumber);
         }
     }
     return items;
@@ -166,16 +230,8 @@ bool TCutomerCreateTable::CreateDocument(const QString& ATableID) {
     soci::session& session = conn.Session();
     const TSessionScope scope(m_session, session);
     TSessionTransaction transaction(session); // rolled back unless committed
-    if (!ClaimTable(session, ATableID, m_now)) {
-        transaction.Rollback();
-        return false;
-    }
-    const auto header =
-        DBAccess->OpenDataSet(session,
-                              "SELECT h.*, " + CreatedNoSql() + " AS tessaro_created_no FROM " +
-                                  MainTableName + " h WHERE h." + TableIDField + " = :id",
-                              {ATableID});
-    if (header->IsEmpty()) {
+    std::unique_ptr<Dataset> header, lines;
+    if (!ClaimAndRead(session, conn.Dialect(), ATableID, m_now, CreatedNoSql(), LineOrder(), header, lines)) {
         transaction.Rollback();
         return false;
     }
@@ -185,18 +241,48 @@ bool TCutomerCreateTable::CreateDocument(const QString& ATableID) {
         AddCreatedID(ATableID);
         return true;
     }
-    const auto lines = DBAccess->OpenDataSet(session,
-                                             "SELECT * FROM " + DetailTableName + " WHERE " + TableIDField +
-                                                 " = :id ORDER BY " + LineOrder(),
-                                             {ATableID});
     TCreateDocument doc{session, conn.Dialect(), *header, *lines, ATableID, {}, {}, {}};
     BuildDocument(doc);
-    QList<TSqlBatchItem> items = doc.ERP.Items(doc.Dialect);
-    items << doc.Local.Items(doc.Dialect);
-    DBAccess->ExcSqlBatch(session, doc.Dialect, items);
+    WriteDocument(doc);
     transaction.Commit();
     AddCreatedID(ATableID);
     return true;
+}
+
+QString TCutomerCreateTable::DrawNumber(TCreateDocument& ADoc) {
+    if (!MaxID->DrawsInCommand())
+        return MaxID->GetMaxID(TableType, m_settings.Station, NumberKind(), {}, &ADoc.Session);
+    ADoc.NumberInCommand = true;
+    return TStatementList::NumberMark();
+}
+
+void TCutomerCreateTable::WriteDocument(TCreateDocument& ADoc) {
+    TStatementList all = ADoc.ERP;
+    all.Append(ADoc.Local);
+    if (!ADoc.NumberInCommand) {
+        DBAccess->ExcSqlBatch(ADoc.Session, ADoc.Dialect, all.Items(ADoc.Dialect));
+        return;
+    }
+    // The number is drawn by the command that writes the first statements; what would pass the engine's
+    // parameter limit beside the call's own values follows with the number bound.
+    const QList<TSqlBatchItem> inline_ = all.Items(ADoc.Dialect, MaxID->NumberRef(ADoc.Dialect));
+    const int room = ADoc.Dialect.maxBoundParameters() - TMaxID::kMostCallValues;
+    QList<TSqlBatchItem> first;
+    qsizetype taken = 0;
+    qsizetype params = 0;
+    for (; taken < inline_.size(); ++taken) {
+        params += inline_[taken].Params.size();
+        if (params > room)
+            break;
+        first << inline_[taken];
+    }
+    const TSqlBatchItem command = MaxID->DrawingCommand(ADoc.Dialect, TableType, m_settings.Station, first);
+    MaxID->AwaitDrawing();
+    const auto answer = DBAccess->OpenDataSet(ADoc.Session, command.Sql, command.Params);
+    ADoc.Number = MaxID->TakeNumber(*answer, TableType, m_settings.Station);
+    if (taken < inline_.size())
+        DBAccess->ExcSqlBatch(ADoc.Session, ADoc.Dialect,
+                              all.Items(ADoc.Dialect, {}, ADoc.Number).mid(taken));
 }
 
 QString TCutomerCreateTable::GetStockValue(const QString& ABookID) {

@@ -47,7 +47,12 @@ public:
     void Append(const TStatementList& AOther);
     bool IsEmpty() const { return m_parts.isEmpty(); }
     /// The statements, each insert split where the engine's parameter limit or 1000 rows would be passed.
-    QList<TSqlBatchItem> Items(const SqlDialect& ADialect) const;
+    /// A value equal to NumberMark is written as ANumberRef when that is given, else bound as ANumber;
+    /// with neither it raises.
+    QList<TSqlBatchItem> Items(const SqlDialect& ADialect, const QString& ANumberRef = {},
+                               const QString& ANumber = {}) const;
+    /// The value that stands for the document's number until the writing command draws it.
+    static const QString& NumberMark();
 
 private:
     struct TPart {
@@ -63,12 +68,13 @@ private:
 struct TCreateDocument {
     soci::session& Session;
     const SqlDialect& Dialect;
-    Dataset& Header;      ///< the claimed header as it now stands (one row)
-    Dataset& Lines;       ///< its lines as they now stand, in the kind's order
-    QString TableID;      ///< trimmed key
-    QString Number;       ///< the ERP document number, drawn by BuildDocument
-    TStatementList ERP;   ///< header first, then its lines
-    TStatementList Local; ///< local statements (link row, number write-back)
+    Dataset& Header;              ///< the claimed header as it now stands (one row)
+    Dataset& Lines;               ///< its lines as they now stand, in the kind's order
+    QString TableID;              ///< trimmed key
+    QString Number;               ///< the ERP document number (DrawNumber), or NumberMark until it is written
+    TStatementList ERP;           ///< header first, then its lines
+    TStatementList Local;         ///< local statements (link row, number write-back)
+    bool NumberInCommand = false; ///< the number is drawn by the command that writes the statements
 };
 
 /// The shared run of every document creator: each document in a transaction of its own, claimed first,
@@ -98,6 +104,11 @@ public:
     void SetTokenSource(TTokenSource ASource) { m_tokens = std::move(ASource); }
 
     const TCreateRunSettings& Settings() const { return m_settings; }
+    /// The command that claims and reads the document of the kind (ClaimReadCommand).
+    TSqlBatchItem DocumentClaimCommand(const SqlDialect& ADialect, const QString& ATableID,
+                                       const QString& ANow) const {
+        return ClaimReadCommand(ADialect, ATableID, ANow, CreatedNoSql(), LineOrder());
+    }
 
 protected:
     /// Error-log caption of the kind ("生成本地批销单", ...).
@@ -113,6 +124,9 @@ protected:
     /// Draws the number and queues the document's statements.
     virtual void BuildDocument(TCreateDocument& ADoc) = 0;
 
+    /// The document's number as its statements take it: drawn now on the document's session, or, where
+    /// the road allows, NumberMark, drawn by the command that writes the document.
+    QString DrawNumber(TCreateDocument& ADoc);
     /// The session of the document being built (look-ups missed by the run's prefetch use it).
     soci::session* Session() const { return m_session; }
     QString Token(bool AGuid) const;
@@ -146,6 +160,8 @@ protected:
 
 private:
     bool CreateDocument(const QString& ATableID);
+    /// Runs the document's ERP and local statements, drawing its number with them where it is marked.
+    void WriteDocument(TCreateDocument& ADoc);
     QString ReadStock(bool AOut, const QString& ABookID);
 
     TCreateRunSettings m_settings;

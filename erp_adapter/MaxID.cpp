@@ -78,24 +78,76 @@ TNumberRoad TMaxID::CurrentRoad() {
     return TNumberRoad::Custom;
 }
 
-QStringList TMaxID::CallText(const SqlDialect& ADialect, TNumberRoad ARoad, const QString& AToken) {
+TMaxID::TCall TMaxID::Call(TNumberRoad ARoad) {
     switch (ARoad) {
     case TNumberRoad::Serial:
-        return {ADialect.procedureCall(
-            kSerialProcedure,
-            {{"receipts_class"}, {"as_station_id"}, {"serial"}, {"code", true}, {"as_update"}}, true)};
+        return {kSerialProcedure,
+                {{"receipts_class"}, {"as_station_id"}, {"serial"}, {"code", true}, {"as_update"}},
+                true};
     case TNumberRoad::SerialToken:
-        return {
-            ADialect.procedureCall(
-                kSerialProcedure,
+        return {kSerialProcedure,
                 {{"receipts_class"}, {"as_station_id"}, {"serial"}, {"code", true}, {"as_update"}, {"token"}},
-                false),
-            "Select value_1, value_2, value_3, value_4, value_5 From " + ADialect.tokenTable(AToken)};
+                false};
     case TNumberRoad::Custom:
         break;
     }
-    return {
-        ADialect.procedureCall(kCustomProcedure, {{"receipts_class"}, {"station_id"}, {"code", true}}, true)};
+    return {kCustomProcedure, {{"receipts_class"}, {"station_id"}, {"code", true}}, true};
+}
+
+TSqlParams TMaxID::CallValues(TNumberRoad ARoad, const QString& ATableType, const QString& AStation) {
+    if (ARoad == TNumberRoad::Custom)
+        return {ATableType, AStation, QString()};
+    return {ATableType, AStation, QStringLiteral("0"), QString(), QStringLiteral("1")};
+}
+
+QStringList TMaxID::CallText(const SqlDialect& ADialect, TNumberRoad ARoad, const QString& AToken) {
+    const TCall call = Call(ARoad);
+    QStringList text{ADialect.procedureCall(call.Procedure, call.Arguments, call.ReturnValue)};
+    if (ARoad == TNumberRoad::SerialToken)
+        text << "Select value_1, value_2, value_3, value_4, value_5 From " + ADialect.tokenTable(AToken);
+    return text;
+}
+
+bool TMaxID::DrawsInCommand() {
+    return CurrentRoad() != TNumberRoad::SerialToken;
+}
+
+TSqlBatchItem TMaxID::DrawingCommand(const SqlDialect& ADialect, const QString& ATableType,
+                                     const QString& AStation, const QList<TSqlBatchItem>& AStatements) {
+    const TNumberRoad road = CurrentRoad();
+    const TCall call = Call(road);
+    TSqlBatchItem command{{}, CallValues(road, ATableType, AStation)};
+    QStringList statements;
+    for (const TSqlBatchItem& item : AStatements) {
+        statements << item.Sql;
+        command.Params << item.Params;
+    }
+    command.Sql = ADialect.withCallResult(call.Procedure, call.Arguments, call.ReturnValue,
+                                          QStringLiteral("code"), statements);
+    return command;
+}
+
+QString TMaxID::NumberRef(const SqlDialect& ADialect) {
+    return ADialect.callResult(QStringLiteral("code"));
+}
+
+void TMaxID::AwaitDrawing() {
+    if (CurrentRoad() == TNumberRoad::Custom)
+        AwaitPause();
+}
+
+QString TMaxID::TakeNumber(Dataset& AAnswer, const QString& ATableType, const QString& AStation) {
+    const QString code = AAnswer.IsEmpty() ? QString() : AAnswer.Fields(0).AsString().trimmed();
+    return Checked(CurrentRoad(), code, ATableType, AStation);
+}
+
+QString TMaxID::Checked(TNumberRoad ARoad, const QString& ACode, const QString& ATableType,
+                        const QString& AStation) {
+    if (ACode.isEmpty())
+        throw EDBError(QStringLiteral("%1 未返回单据编号（单据类型 %2，站点 %3）")
+                           .arg(ARoad == TNumberRoad::Custom ? kCustomProcedure : kSerialProcedure,
+                                ATableType, AStation));
+    return ACode;
 }
 
 QString TMaxID::GetDocumentNo(const QString& ATableType, const QString& AStation, soci::session& ASession) {
@@ -107,9 +159,9 @@ QString TMaxID::GetDocumentNo(const QString& ATableType, const QString& AStation
         AwaitPause();
     QString code;
     switch (road) {
-    case TNumberRoad::Serial: {
-        const auto rows = Open(ASession, CallText(dialect, road)[0],
-                               {ATableType, AStation, QStringLiteral("0"), QString(), QStringLiteral("1")});
+    case TNumberRoad::Serial:
+    case TNumberRoad::Custom: {
+        const auto rows = Open(ASession, CallText(dialect, road)[0], CallValues(road, ATableType, AStation));
         code = rows->IsEmpty() ? QString() : rows->FieldByName("code").AsString().trimmed();
         break;
     }
@@ -122,17 +174,8 @@ QString TMaxID::GetDocumentNo(const QString& ATableType, const QString& AStation
         code = rows->IsEmpty() ? QString() : rows->Fields(0).AsString().trimmed();
         break;
     }
-    case TNumberRoad::Custom: {
-        const auto rows = Open(ASession, CallText(dialect, road)[0], {ATableType, AStation, QString()});
-        code = rows->IsEmpty() ? QString() : rows->FieldByName("code").AsString().trimmed();
-        break;
     }
-    }
-    if (code.isEmpty())
-        throw EDBError(QStringLiteral("%1 未返回单据编号（单据类型 %2，站点 %3）")
-                           .arg(road == TNumberRoad::Custom ? kCustomProcedure : kSerialProcedure, ATableType,
-                                AStation));
-    return code;
+    return Checked(road, code, ATableType, AStation);
 }
 
 QString TMaxID::GetMaxID(const QString& ATableType, const QString& AStation, int AKind, const QString& APrice,

@@ -2,6 +2,7 @@
 
 #include "business/BaseInfoUtils.h"
 #include "database/SqlDialect.h"
+#include "database/uDBUtils.h"
 
 #include <QString>
 #include <QStringList>
@@ -45,6 +46,24 @@ public:
     /// token's table.
     static QStringList CallText(const SqlDialect& ADialect, TNumberRoad ARoad, const QString& AToken = {});
 
+    /// True when the current road's call answers the number itself, so that the command writing a
+    /// document can draw it (DrawingCommand); the token road reads it from a table the call makes.
+    static bool DrawsInCommand();
+    /// One command that draws the next number of receipts class ATableType at station AStation on the
+    /// current road and runs the statements, in which NumberRef stands for that number; it answers the
+    /// number as its one row (TakeNumber).
+    static TSqlBatchItem DrawingCommand(const SqlDialect& ADialect, const QString& ATableType,
+                                        const QString& AStation, const QList<TSqlBatchItem>& AStatements);
+    /// The most values DrawingCommand binds for the call itself, ahead of the statements'.
+    static constexpr int kMostCallValues = 5;
+    /// The expression for the number inside DrawingCommand's statements.
+    static QString NumberRef(const SqlDialect& ADialect);
+    /// Waits out the current road's pause between two numbers, as GetMaxID does; called right before
+    /// DrawingCommand's command runs.
+    void AwaitDrawing();
+    /// The number DrawingCommand answered; a blank one raises as GetMaxID does.
+    static QString TakeNumber(Dataset& AAnswer, const QString& ATableType, const QString& AStation);
+
     /// Replaces the wait of the general road (tests pass one that records and returns).
     void SetSleeper(TSleeper ASleeper);
     /// Replaces the clock the pause is measured with (tests pass one that the sleeper moves on).
@@ -54,6 +73,17 @@ public:
     std::chrono::milliseconds Pause();
 
 private:
+    /// The numbering call of a road whose call answers the number: procedure, arguments, return value.
+    struct TCall {
+        QString Procedure;
+        QList<TProcArgument> Arguments;
+        bool ReturnValue = false;
+    };
+    static TCall Call(TNumberRoad ARoad);
+    static TSqlParams CallValues(TNumberRoad ARoad, const QString& ATableType, const QString& AStation);
+    /// A blank number raises.
+    static QString Checked(TNumberRoad ARoad, const QString& ACode, const QString& ATableType,
+                           const QString& AStation);
     QString GetDocumentNo(const QString& ATableType, const QString& AStation, soci::session& ASession);
     /// Waits until the pause since the previous number has passed and books the next one.
     void AwaitPause();

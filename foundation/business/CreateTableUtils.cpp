@@ -27,7 +27,7 @@ long long ExecuteCounted(TADOConnection& ASession, const QString& ASql, const QS
         for (std::string& value : values)
             statement.exchange(soci::use(value));
         statement.alloc();
-        statement.prepare(ASql.toStdString());
+        statement.prepare(ASql.toStdString(), soci::details::st_one_time_query);
         statement.define_and_bind();
         CountDBCommands();
         statement.execute(true);
@@ -130,36 +130,91 @@ QString TCreateTableBase::GetMemo(const QString& AText, int AMaxLen) {
     return GetSubStr(AText, AMaxLen);
 }
 
-bool TCreateTableBase::ClaimTable(TADOConnection& ASession, const QString& ATableID, const QString& ANow) {
+TCreateTableBase::TClaim TCreateTableBase::ClaimParts(const QString& ATableID, const QString& ANow) const {
     for (const QString& column : {TableIDField, StateField, UpdateTimeField})
         SqlDialect::checkName(column);
     // Only a document nobody has taken yet: processed, deleted or otherwise changed ones stay as they are.
-    QString set = StateField + " = :state, " + UpdateTimeField + " = :now";
-    QStringList values{QStringLiteral("2"), ANow};
+    TClaim claim;
+    claim.Set = StateField + " = :state, " + UpdateTimeField + " = :now";
+    claim.Values = {QStringLiteral("2"), ANow};
     if (ReportResult != 0) {
         // Owed with the document in the same commit, so that a crash before the report loses nothing.
-        set += QStringLiteral(", ReportType = :rtype, ReportResult = :rresult");
-        values << TableType << QString::number(ReportResult);
+        claim.Set += QStringLiteral(", ReportType = :rtype, ReportResult = :rresult");
+        claim.Values << TableType << QString::number(ReportResult);
     }
-    QString header = "UPDATE " + MainTableName + " SET " + set + " WHERE " + TableIDField + " = :id AND (" +
-                     StateField + " IS NULL OR " + StateField + " = :open)";
-    values << ATableID << QStringLiteral("0");
+    claim.Where = TableIDField + " = :id AND (" + StateField + " IS NULL OR " + StateField + " = :open)";
+    claim.Values << ATableID << QStringLiteral("0");
     for (const QString& flag : ClaimOpenFields) {
         SqlDialect::checkName(flag);
-        header += " AND " + flag + " = :f" + QString::number(values.size());
-        values << QStringLiteral("0");
+        claim.Where += " AND " + flag + " = :f" + QString::number(claim.Values.size());
+        claim.Values << QStringLiteral("0");
     }
     if (ClaimAnalysedOnly)
-        header += QStringLiteral(" AND COALESCE(Analysed, 1) <> 0 AND COALESCE(DataError, '') = ''");
-    if (ExecuteCounted(ASession, header, values) < 1)
-        return false;
-    if (!DetailStateField.isEmpty()) {
+        claim.Where += QStringLiteral(" AND COALESCE(Analysed, 1) <> 0 AND COALESCE(DataError, '') = ''");
+    if (!DetailStateField.isEmpty())
         SqlDialect::checkName(DetailStateField);
+    return claim;
+}
+
+bool TCreateTableBase::ClaimTable(TADOConnection& ASession, const QString& ATableID, const QString& ANow) {
+    const TClaim claim = ClaimParts(ATableID, ANow);
+    if (ExecuteCounted(ASession, "UPDATE " + MainTableName + " SET " + claim.Set + " WHERE " + claim.Where,
+                       claim.Values) < 1)
+        return false;
+    if (!DetailStateField.isEmpty())
         ExecuteCounted(ASession,
                        "UPDATE " + DetailTableName + " SET " + DetailStateField + " = :state WHERE " +
                            TableIDField + " = :id",
                        {QStringLiteral("2"), ATableID});
+    return true;
+}
+
+TSqlBatchItem TCreateTableBase::ClaimReadCommand(const SqlDialect& ADialect, const QString& ATableID,
+                                                 const QString& ANow, const QString& ACreatedNoSql,
+                                                 const QString& ALineOrder) const {
+    const TClaim claim = ClaimParts(ATableID, ANow);
+    TClaimReadParts parts{MainTableName, DetailTableName, TableIDField, claim.Set, claim.Where, {},
+                          ACreatedNoSql, ALineOrder};
+    TSqlParams values;
+    for (const QString& value : claim.Values)
+        values << value;
+    if (!DetailStateField.isEmpty()) {
+        parts.LineSet = DetailStateField + " = :dstate";
+        values << QStringLiteral("2");
     }
+    values << ATableID;
+    return {ADialect.claimAndRead(parts), values};
+}
+
+bool TCreateTableBase::ClaimAndRead(TADOConnection& ASession, const SqlDialect& ADialect,
+                                    const QString& ATableID, const QString& ANow,
+                                    const QString& ACreatedNoSql, const QString& ALineOrder,
+                                    std::unique_ptr<Dataset>& AHeader, std::unique_ptr<Dataset>& ALines) {
+    const TSqlBatchItem command = ClaimReadCommand(ADialect, ATableID, ANow, ACreatedNoSql, ALineOrder);
+    const auto rows = DBAccess->OpenDataSet(ASession, command.Sql, command.Params);
+    if (rows->IsEmpty())
+        return false;
+    // The header's columns end with tessaro_created_no, the line's follow up to tessaro_line.
+    const std::vector<FieldDef> layout = rows->Layout();
+    const int marker = rows->FieldByName(QStringLiteral("tessaro_created_no")).Index();
+    const int place = rows->FieldCount() - 1;
+    AHeader = std::make_unique<Dataset>(std::vector<FieldDef>(layout.begin(), layout.begin() + marker + 1));
+    ALines =
+        std::make_unique<Dataset>(std::vector<FieldDef>(layout.begin() + marker + 1, layout.begin() + place));
+    QVariantList header, line;
+    for (int i = 0; i <= marker; ++i)
+        header << rows->Fields(i).Value();
+    AHeader->LoadRecord(header);
+    for (rows->First(); !rows->Eof(); rows->Next()) {
+        if (rows->Fields(place).IsNull())
+            continue; // the header has no lines
+        line.clear();
+        for (int i = marker + 1; i < place; ++i)
+            line << rows->Fields(i).Value();
+        ALines->LoadRecord(line);
+    }
+    AHeader->First();
+    ALines->First();
     return true;
 }
 
@@ -167,14 +222,14 @@ bool TCreateTableBase::CreateOneTable(const QString& ATableID, const QString& AN
                                       const std::function<void(TADOConnection&)>& AWrite) {
     TPooledConn conn;
     TADOConnection& session = conn.Session();
-    soci::transaction transaction(session); // rolled back unless committed
+    TSessionTransaction transaction(session); // rolled back unless committed
     if (!ClaimTable(session, ATableID, ANow)) {
-        transaction.rollback();
+        transaction.Rollback();
         return false;
     }
     if (AWrite)
         AWrite(session);
-    transaction.commit();
+    transaction.Commit();
     AddCreatedID(ATableID);
     return true;
 }

@@ -92,6 +92,15 @@ public:
     /// ClaimAnalysedOnly, analysed and free of data errors is claimed; false means another creator holds it,
     /// it was deleted or processed meanwhile, or it is gone: the caller rolls back and skips it.
     bool ClaimTable(TADOConnection& ASession, const QString& ATableID, const QString& ANow);
+    /// The command of ClaimAndRead with its values.
+    TSqlBatchItem ClaimReadCommand(const SqlDialect& ADialect, const QString& ATableID, const QString& ANow,
+                                   const QString& ACreatedNoSql, const QString& ALineOrder) const;
+    /// ClaimTable and the read of the claimed header (with ACreatedNoSql, an expression over its alias
+    /// "h", as column tessaro_created_no) and of its lines in ALineOrder, as the claim left them, in one
+    /// command. False, with nothing read, when the claim took nothing.
+    bool ClaimAndRead(TADOConnection& ASession, const SqlDialect& ADialect, const QString& ATableID,
+                      const QString& ANow, const QString& ACreatedNoSql, const QString& ALineOrder,
+                      std::unique_ptr<Dataset>& AHeader, std::unique_ptr<Dataset>& ALines);
     /// Runs one document in a transaction of its own on a pooled connection: ClaimTable, then AWrite
     /// (ERP rows and number, on the same session), commit, and the id is recorded. False, rolled back,
     /// when the claim fails; a failure of AWrite rolls back and is raised.
@@ -120,6 +129,13 @@ public:
                                   const QString& AKey2Value, QString& AValue);
 
 private:
+    /// The claim's SET list and condition with their values in order.
+    struct TClaim {
+        QString Set;
+        QString Where;
+        QStringList Values;
+    };
+    TClaim ClaimParts(const QString& ATableID, const QString& ANow) const;
     /// The recordset's rows in the stable order of their trimmed key texts. Kept per recordset and
     /// rebuilt whenever its keys differ from those the order was built from.
     struct TSortedIndex {

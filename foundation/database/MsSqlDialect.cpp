@@ -226,17 +226,76 @@ QString MsSqlDialect::updateFromStage(const QString& target, const QStringList& 
 
 QString MsSqlDialect::procedureCall(const QString& procedure, const QList<TProcArgument>& arguments,
                                     bool returnValue) const {
+    QStringList lines = callLines(procedure, arguments, returnValue);
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    return batch(lines);
+}
+
+QString MsSqlDialect::claimAndRead(const TClaimReadParts& parts) const {
+    // NOCOUNT keeps the updates' row counts out of the results, so that the read is the first one; it is
+    // off again before the read, for the session's later statements. The key is kept as varchar, as it is
+    // bound: an nvarchar would turn the comparison with a varchar key column into a scan.
+    QStringList lines{QStringLiteral("SET NOCOUNT ON"),
+                      QStringLiteral("DECLARE @tessaro_claimed TABLE (k varchar(8000))"),
+                      "UPDATE " + parts.Header + " SET " + parts.HeaderSet + " OUTPUT inserted." + parts.Key +
+                          " INTO @tessaro_claimed WHERE " + parts.HeaderWhere};
+    if (!parts.LineSet.isEmpty())
+        lines << "UPDATE " + parts.Lines + " SET " + parts.LineSet + " WHERE " + parts.Key +
+                     " IN (SELECT k FROM @tessaro_claimed)";
+    // The created number is worked out once, not once per line.
+    lines << QStringLiteral("DECLARE @tessaro_key varchar(8000) = :tessaro_key")
+          << "DECLARE @tessaro_created nvarchar(4000) = (SELECT " + parts.Extra + " FROM " + parts.Header +
+                 " h INNER JOIN @tessaro_claimed t ON h." + parts.Key + " = t.k)"
+          << QStringLiteral("SET NOCOUNT OFF")
+          << "SELECT h.*, @tessaro_created AS tessaro_created_no, l.* FROM " + parts.Header +
+                 " h INNER JOIN @tessaro_claimed t ON h." + parts.Key +
+                 " = t.k LEFT JOIN (SELECT d.*, ROW_NUMBER() OVER (ORDER BY " + parts.LineOrder +
+                 ") AS tessaro_line FROM " + parts.Lines + " d WHERE d." + parts.Key +
+                 " = @tessaro_key AND d." + parts.Key +
+                 " IN (SELECT k FROM @tessaro_claimed)) l ON 1 = 1 ORDER BY l.tessaro_line";
+    return batch(lines);
+}
+
+QString MsSqlDialect::withCallResult(const QString& procedure, const QList<TProcArgument>& arguments,
+                                     bool returnValue, const QString& output,
+                                     const QStringList& statements) const {
+    checkName(output);
+    QStringList lines = callLines(procedure, arguments, returnValue);
+    lines.removeLast(); // the call's own result row: the output is answered at the end
+    lines.prepend(QStringLiteral("SET NOCOUNT ON"));
+    lines << statements << QStringLiteral("SET NOCOUNT OFF")
+          << "SELECT " + callResult(output) + " AS " + quoteIdentifier(output);
+    return batch(lines);
+}
+
+QString MsSqlDialect::callResult(const QString& output) const {
+    checkName(output);
+    return "@" + output;
+}
+
+QStringList MsSqlDialect::callLines(const QString& procedure, const QList<TProcArgument>& arguments,
+                                    bool returnValue) const {
     checkName(procedure);
     QStringList declarations, passed, results;
     if (returnValue) {
         declarations << QStringLiteral("@RETURN_VALUE int");
         results << QStringLiteral("@RETURN_VALUE AS [RETURN_VALUE]");
     }
+    // Values bind by position: an argument ahead of the last in/out one is declared with it, in order, so
+    // that the DECLARE's placeholders never take the values of the EXEC's.
+    qsizetype lastInOut = -1;
+    for (qsizetype i = 0; i < arguments.size(); ++i)
+        if (arguments[i].InOut)
+            lastInOut = i;
     for (int i = 0; i < arguments.size(); ++i) {
         const TProcArgument& argument = arguments[i];
         checkName(argument.Name);
         const QString placeholder = ":p" + QString::number(i + 1);
-        if (argument.InOut) {
+        if (!argument.InOut && i < lastInOut) {
+            declarations << "@" + argument.Name + " nvarchar(4000) = " + placeholder;
+            passed << "@" + argument.Name + " = @" + argument.Name;
+        } else if (argument.InOut) {
             declarations << "@" + argument.Name + " nvarchar(4000) = " + placeholder;
             passed << "@" + argument.Name + " = @" + argument.Name + " OUTPUT";
             results << "@" + argument.Name + " AS " + quoteIdentifier(argument.Name);
@@ -249,9 +308,8 @@ QString MsSqlDialect::procedureCall(const QString& procedure, const QList<TProcA
         lines << "DECLARE " + declarations.join(", ");
     lines << "EXEC " + (returnValue ? QStringLiteral("@RETURN_VALUE = ") : QString()) + procedure +
                  (passed.isEmpty() ? QString() : " " + passed.join(", "));
-    if (!results.isEmpty())
-        lines << "SELECT " + results.join(", ");
-    return batch(lines);
+    lines << (results.isEmpty() ? QString() : "SELECT " + results.join(", "));
+    return lines;
 }
 
 QString MsSqlDialect::tokenTable(const QString& token) const {

@@ -44,6 +44,10 @@ public:
     QString procedureCall(const QString& procedure, int inputs, const QStringList& outputs) const override;
     QString procedureCall(const QString& procedure, const QList<TProcArgument>& arguments,
                           bool returnValue) const override;
+    QString claimAndRead(const TClaimReadParts& parts) const override;
+    QString withCallResult(const QString& procedure, const QList<TProcArgument>& arguments, bool returnValue,
+                           const QString& output, const QStringList& statements) const override;
+    QString callResult(const QString& output) const override;
     QString tokenTable(const QString& token) const override;
     QString noLockHint() const override;
     QString lockingSelect(const QString& columns, const QString& table,
@@ -61,6 +65,12 @@ public:
                             const QStringList& keys) const override;
     QString updateFromSource(const QString& table, const QString& alias, const QStringList& sets,
                              const QString& source, const QString& on, const QString& guard) const override;
+
+private:
+    /// The declarations and the EXEC of a call by name, then its result SELECT (empty when it answers
+    /// nothing).
+    QStringList callLines(const QString& procedure, const QList<TProcArgument>& arguments,
+                          bool returnValue) const;
 };
 
 } // namespace tessaro

@@ -259,6 +259,40 @@ QString PgSqlDialect::procedureCall(const QString& procedure, const QList<TProcA
            "(" + passed.join(", ") + ")";
 }
 
+QString PgSqlDialect::claimAndRead(const TClaimReadParts& parts) const {
+    // Data-modifying CTEs: the claim, the lines' claim and the read are one statement; RETURNING hands
+    // on the rows as the claim left them, which a plain read in the same statement would not see.
+    // The key compared as a value as well, so that the lines are found by their index whatever the
+    // planner makes of the claimed row's CTE.
+    const QString which =
+        " WHERE " + parts.Key + " = :tessaro_key AND " + parts.Key + " IN (SELECT " + parts.Key + " FROM h)";
+    const QString lines = parts.LineSet.isEmpty()
+                              ? "SELECT * FROM " + parts.Lines + which
+                              : "UPDATE " + parts.Lines + " SET " + parts.LineSet + which + " RETURNING *";
+    // The created number is worked out once, in the claim's RETURNING, not once per line.
+    return "WITH h AS (UPDATE " + parts.Header + " AS h SET " + parts.HeaderSet + " WHERE " +
+           parts.HeaderWhere + " RETURNING h.*, " + parts.Extra + " AS tessaro_created_no), c AS (" + lines +
+           ") SELECT h.*, l.* FROM h LEFT JOIN (SELECT c.*, ROW_NUMBER() OVER (ORDER BY " + parts.LineOrder +
+           ") AS tessaro_line FROM c) l ON TRUE ORDER BY l.tessaro_line";
+}
+
+QString PgSqlDialect::withCallResult(const QString& procedure, const QList<TProcArgument>& arguments,
+                                     bool returnValue, const QString& output,
+                                     const QStringList& statements) const {
+    checkName(output);
+    // The call is a volatile function, so its CTE runs once; every data-modifying CTE runs to completion.
+    // They share one snapshot, so none of the statements may read or change a row another one writes.
+    QStringList parts{"tessaro_call AS (" + procedureCall(procedure, arguments, returnValue) + ")"};
+    for (qsizetype i = 0; i < statements.size(); ++i)
+        parts << "tessaro_w" + QString::number(i + 1) + " AS (" + statements[i] + ")";
+    return "WITH " + parts.join(", ") + " SELECT " + quoteIdentifier(output) + " FROM tessaro_call";
+}
+
+QString PgSqlDialect::callResult(const QString& output) const {
+    checkName(output);
+    return "(SELECT " + quoteIdentifier(output) + " FROM tessaro_call)";
+}
+
 QString PgSqlDialect::tokenTable(const QString& token) const {
     checkToken(token);
     // Quoted as it stands: the procedure created the table under the token's own letters.

@@ -49,6 +49,10 @@ public:
     QString procedureCall(const QString& procedure, int inputs, const QStringList& outputs) const override;
     QString procedureCall(const QString& procedure, const QList<TProcArgument>& arguments,
                           bool returnValue) const override;
+    QString claimAndRead(const TClaimReadParts& parts) const override;
+    QString withCallResult(const QString& procedure, const QList<TProcArgument>& arguments, bool returnValue,
+                           const QString& output, const QStringList& statements) const override;
+    QString callResult(const QString& output) const override;
     QString tokenTable(const QString& token) const override;
     QString noLockHint() const override;
     QString lockingSelect(const QString& columns, const QString& table,

@@ -22,6 +22,20 @@ struct TProcArgument {
     bool InOut = false;
 };
 
+/// The pieces of one command that claims a downloaded document and reads it back as the claim left it.
+/// Tables and columns are plain or qualified names; the bound values are those of HeaderSet, then
+/// HeaderWhere, then LineSet, in their order, then the document's key once more, for the lines.
+struct TClaimReadParts {
+    QString Header;      ///< header table
+    QString Lines;       ///< line table
+    QString Key;         ///< key column of both
+    QString HeaderSet;   ///< SET list of the header's claim
+    QString HeaderWhere; ///< condition the header must meet to be claimed
+    QString LineSet;     ///< SET list of the lines' claim; empty: the lines are only read
+    QString Extra;       ///< an expression over the claimed header "h", answered as tessaro_created_no
+    QString LineOrder;   ///< ORDER BY list of the lines (their own columns)
+};
+
 /// Every SQL construct that differs between the engines. All other SQL is written once.
 /// Databases, tables and columns are named as the system writes them; a "database" is the
 /// client database on SQL Server and the schema of that name on PostgreSQL.
@@ -107,6 +121,18 @@ public:
     /// return value) when asked, then one column per in/out argument, named like it.
     virtual QString procedureCall(const QString& procedure, const QList<TProcArgument>& arguments,
                                   bool returnValue) const = 0;
+    /// One command that claims the header and, when it took it, its lines, then answers one row per line
+    /// (one row with null line columns when there are none; none when the claim took nothing): the
+    /// header's columns, tessaro_created_no, the line's columns and tessaro_line, its place in LineOrder.
+    virtual QString claimAndRead(const TClaimReadParts& parts) const = 0;
+    /// One command that calls the procedure as procedureCall does, then runs the statements, in which
+    /// callResult(output) stands for the procedure's in/out argument `output`; answers that argument's
+    /// end value as its one row, in a column of its name.
+    virtual QString withCallResult(const QString& procedure, const QList<TProcArgument>& arguments,
+                                   bool returnValue, const QString& output,
+                                   const QStringList& statements) const = 0;
+    /// The expression for the procedure's output inside withCallResult's statements.
+    virtual QString callResult(const QString& output) const = 0;
     /// The table in which an ERP procedure left the output of the call with this token.
     /// Throws EInvalidSqlName unless the token has the form of GetStrGuid.
     virtual QString tokenTable(const QString& token) const = 0;

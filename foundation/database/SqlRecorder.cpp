@@ -374,6 +374,23 @@ QString TRecordingPgDialect::procedureCall(const QString& procedure, const QList
     return Part(PgSqlDialect::procedureCall(procedure, arguments, returnValue),
                 [&] { return MsSql().procedureCall(T(procedure), T(arguments), T(returnValue)); });
 }
+QString TRecordingPgDialect::claimAndRead(const TClaimReadParts& parts) const {
+    return Part(PgSqlDialect::claimAndRead(parts), [&] {
+        return MsSql().claimAndRead({T(parts.Header), T(parts.Lines), T(parts.Key), T(parts.HeaderSet),
+                                     T(parts.HeaderWhere), T(parts.LineSet), T(parts.Extra),
+                                     T(parts.LineOrder)});
+    });
+}
+QString TRecordingPgDialect::withCallResult(const QString& procedure, const QList<TProcArgument>& arguments,
+                                            bool returnValue, const QString& output,
+                                            const QStringList& statements) const {
+    return Part(PgSqlDialect::withCallResult(procedure, arguments, returnValue, output, statements), [&] {
+        return MsSql().withCallResult(T(procedure), T(arguments), T(returnValue), T(output), T(statements));
+    });
+}
+QString TRecordingPgDialect::callResult(const QString& output) const {
+    return Part(PgSqlDialect::callResult(output), [&] { return MsSql().callResult(T(output)); });
+}
 QString TRecordingPgDialect::tokenTable(const QString& token) const {
     return Part(PgSqlDialect::tokenTable(token), [&] { return MsSql().tokenTable(T(token)); });
 }

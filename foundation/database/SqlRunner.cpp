@@ -38,8 +38,14 @@ SqlRunner makeSociRunner(soci::session& session) {
     runner.firstColumn = [&session](const QString& sql) {
         CountDBCommands();
         QStringList values;
-        soci::rowset<soci::row> rows = session.prepare << sql.toStdString();
-        for (const auto& row : rows)
+        soci::row row;
+        soci::statement statement(session);
+        statement.exchange(soci::into(row));
+        statement.alloc();
+        // One unnamed execution: no separate parse and deallocation on the wire.
+        statement.prepare(sql.toStdString(), soci::details::st_one_time_query);
+        statement.define_and_bind();
+        for (bool more = statement.execute(true); more; more = statement.fetch())
             values << cellText(row, 0);
         return values;
     };

@@ -242,6 +242,8 @@ bool TCustomerConn::DoIniADOConnection() {
         return false;
     try {
         m_session = OpenSession(m_values);
+        if (m_session->get_backend_name() == "postgresql")
+            CountDBCommands(); // the native client's own setting of the float format at connect
         for (const QString& option : Dialect().sessionOptions()) {
             CountDBCommands();
             *m_session << option.toStdString();
@@ -316,8 +318,9 @@ std::unique_ptr<TCustomerConn> TDBConnManager::CreateDBConn() {
 bool TDBConnManager::CheckEffConn(TCustomerConn& AConn) noexcept {
     try {
         soci::session* session = AConn.ADOConnection();
-        // A session that lost its server is dropped, not reopened: a fresh connection replaces it.
-        if (!session || !session->is_connected())
+        // A session that lost its server is dropped, not reopened: a fresh connection replaces it. The
+        // validation query itself is the ping.
+        if (!session || SessionLost(*session))
             return false;
         std::string now;
         CountDBCommands();
@@ -338,15 +341,30 @@ bool TDBConnManager::FreshEnough(TCustomerConn& AConn) noexcept {
             PGconn* pg = static_cast<soci::postgresql_session_backend*>(session->get_backend())->conn_;
             return PQstatus(pg) == CONNECTION_OK && !SocketStirred(PQsocket(pg));
         }
-        if (backend == "odbc") {
-            auto* odbc = static_cast<soci::odbc_session_backend*>(session->get_backend());
-            SQLUINTEGER dead = SQL_CD_FALSE;
-            const SQLRETURN rc = SQLGetConnectAttr(odbc->hdbc_, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr);
-            return SQL_SUCCEEDED(rc) && dead == SQL_CD_FALSE;
-        }
-        return false;
+        return backend == "odbc" && !SessionLost(*session);
     } catch (const std::exception&) {
         return false;
+    }
+}
+
+bool SessionLost(soci::session& ASession) noexcept {
+    try {
+        if (!ASession.get_backend())
+            return true;
+        const std::string backend = ASession.get_backend_name();
+        if (backend == "postgresql")
+            return PQstatus(static_cast<soci::postgresql_session_backend*>(ASession.get_backend())->conn_) !=
+                   CONNECTION_OK;
+        if (backend == "odbc") {
+            auto* odbc = static_cast<soci::odbc_session_backend*>(ASession.get_backend());
+            SQLUINTEGER dead = SQL_CD_FALSE;
+            const SQLRETURN rc = SQLGetConnectAttr(odbc->hdbc_, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr);
+            return !SQL_SUCCEEDED(rc) || dead != SQL_CD_FALSE;
+        }
+        CountDBCommands(); // other backends only know by asking the server
+        return !ASession.is_connected();
+    } catch (const std::exception&) {
+        return true;
     }
 }
 

@@ -89,6 +89,9 @@ long long GetDBCommandCount();
 void ResetDBCommandCount();
 /// Counts `ACommands` commands sent; for code of this layer that talks to a session directly.
 void CountDBCommands(long long ACommands = 1);
+/// True when the session's connection is known to be gone, judged without a round trip where the
+/// backend allows it.
+bool SessionLost(soci::session& ASession) noexcept;
 
 /// The dialect of an engine name ("mssql" or "postgresql"; anything else raises).
 const SqlDialect& SqlDialectFor(const QString& engine);

@@ -150,7 +150,8 @@ void Execute(soci::session& session, const QString& sql, const TSqlParams& param
     TBoundValues values;
     values.Bind(statement, params);
     statement.alloc();
-    statement.prepare(sql.toStdString());
+    // Run once, unnamed: a named prepare would cost a parse and a deallocation on the wire as well.
+    statement.prepare(sql.toStdString(), soci::details::st_one_time_query);
     statement.define_and_bind();
     statement.execute(true);
 }
@@ -163,7 +164,7 @@ std::unique_ptr<Dataset> Query(soci::session& session, const QString& sql, const
     values.Bind(statement, params);
     statement.exchange(soci::into(row));
     statement.alloc();
-    statement.prepare(sql.toStdString());
+    statement.prepare(sql.toStdString(), soci::details::st_one_time_query);
     statement.define_and_bind();
     return DatasetFromStatement(statement, row);
 }
@@ -439,13 +440,13 @@ std::unique_ptr<Dataset> TDBAccess::OpenRecordSet(soci::session& ASession, const
 
 std::unique_ptr<Dataset> TDBAccess::OpenDataSet(soci::session& ASession, const QString& ASql,
                                                 const TSqlParams& AParams) const {
+    // No ping and no reconnect here: the pool checked the session when it lent it, and a session
+    // reopened behind the caller's back would run the rest of its transaction outside it.
     try {
-        if (!ASession.is_connected())
-            ASession.reconnect();
         return Query(ASession, ASql, AParams);
     } catch (const std::exception&) {
-        if (!ASession.is_connected())
-            ASession.close();
+        if (SessionLost(ASession))
+            ASession.close(); // the pool drops a closed session when it comes back
         throw;
     }
 }

@@ -1,5 +1,9 @@
 #include "CreateTableWork.h"
 
+#include "CreateTableJH.h"
+#include "CreateTablePurchaseTH.h"
+#include "CreateTableXS.h"
+#include "CreateTableXT.h"
 #include "CutomerCreateTable.h"
 #include "Definition.h"
 #include "ErpDBFixture.h"
@@ -12,6 +16,7 @@
 #include "platform/uClientComUtils.h"
 #include "platform/uPurviewUtils.h"
 
+#include <QFile>
 #include <QSet>
 #include <functional>
 #include <gtest/gtest.h>
@@ -554,6 +559,87 @@ TEST_F(CreateTableWorkTest, EveryKindIsCreatedOnceEver) {
         EXPECT_EQ(m_work.CreatedIDs(c.kind), c.ids);
         EXPECT_EQ(Count(c.erp), created);
     }
+}
+
+TEST_F(CreateTableWorkTest, EachFurtherDocumentCostsItsTransactionAndTwoCommands) {
+    // Begin, claim and read, the number with every write, commit: the rest belongs to the run.
+    const auto commandsFor = [&](const std::vector<std::string>& AIds) {
+        Direct("delete from zcd34.kx_receive_order_item");
+        Direct("delete from zcd34.kx_receive_order");
+        for (const std::string& id : AIds)
+            Order(id);
+        Loaded data = Orders();
+        ResetDBCommandCount();
+        EXPECT_TRUE(m_work.CreateTableXS(*data.main, *data.detail, nullptr));
+        return GetDBCommandCount();
+    };
+    commandsFor({"O1"}); // the first run also reads the link settings
+    const long long one = commandsFor({"O2"});
+    const long long three = commandsFor({"O3", "O4", "O5"});
+    EXPECT_EQ(three - one, 2 * 4);
+    EXPECT_EQ(m_work.XSIDs(), "O3,O4,O5");
+    EXPECT_EQ(Rows("order_id, pxd_id", "zcd34.kx_order_pxd order by order_id"),
+              "O1|XS01000001\nO2|XS01000002\nO3|XS01000003\nO4|XS01000004\nO5|XS01000005");
+}
+
+TEST_F(CreateTableWorkTest, SqlServerCommandsOfTheCreationMatchTheGoldenFile) {
+    const MsSqlDialect dialect;
+    Dataset main, detail;
+    TCreateTableXS xs(main, detail, nullptr, nullptr, "XS");
+    TCreateTableJH jh(main, detail, nullptr, nullptr, "GR");
+    TCreateTableXT xt(main, detail, nullptr, nullptr);
+    TCreateTablePurchaseTH jt(main, detail, nullptr, nullptr, "JT");
+    QString script;
+    for (const auto& [name, creator] : {std::pair<const char*, const TCutomerCreateTable*>{"XS", &xs},
+                                        {"GR", &jh},
+                                        {"XT", &xt},
+                                        {"JT", &jt}}) {
+        const TSqlBatchItem claim = creator->DocumentClaimCommand(dialect, "O1", "2024-01-02 03:04:05");
+        script += QString("-- claim and read %1 (%2 values)\n%3\nGO\n\n")
+                      .arg(name)
+                      .arg(claim.Params.size())
+                      .arg(claim.Sql);
+    }
+    UseEdition(ErpEditions::General);
+    TStatementList writes;
+    writes.Insert("yw_px", {"px_id", "c_id"}, {TStatementList::NumberMark(), QStringLiteral("C001")});
+    writes.Insert("yw_px_item", {"px_id", "h_id"}, {TStatementList::NumberMark(), QStringLiteral("B1")});
+    writes.Insert("yw_px_item", {"px_id", "h_id"}, {TStatementList::NumberMark(), QStringLiteral("B2")});
+    writes.Add("UPDATE t SET no = :no WHERE id = :id", {TStatementList::NumberMark(), QStringLiteral("O1")});
+    const TSqlBatchItem drawing =
+        TMaxID::DrawingCommand(dialect, "XS", "01", writes.Items(dialect, TMaxID::NumberRef(dialect)));
+    script +=
+        QString("-- number and writes (%1 values)\n%2\nGO\n").arg(drawing.Params.size()).arg(drawing.Sql);
+    // To accept a change: TESSARO_UPDATE_GOLDEN=1 build/test/bin/QuillonTests --gtest_filter='*Golden*'
+    QFile file(QStringLiteral(TESSARO_GOLDEN_DIR) + "/CreationCommands.mssql.sql");
+    if (qEnvironmentVariableIsSet("TESSARO_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(script.toUtf8());
+        return;
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), script);
+}
+
+TEST(StatementListTest, TheNumberMarkIsWrittenAsTheDrawnNumberOrBoundOnceKnown) {
+    TStatementList list;
+    list.Insert("yw_px", {"px_id", "memo"}, {TStatementList::NumberMark(), QStringLiteral("a:b")});
+    list.Add("UPDATE t SET x = 'it:s', no = :no WHERE a::text = :a AND id = :id",
+             {TStatementList::NumberMark(), 7, QStringLiteral("O1")});
+    const MsSqlDialect dialect;
+
+    const QList<TSqlBatchItem> drawn = list.Items(dialect, "@code");
+    ASSERT_EQ(drawn.size(), 2);
+    EXPECT_EQ(drawn[0].Sql, "INSERT INTO yw_px (px_id, memo) VALUES (@code, :v1)");
+    EXPECT_EQ(drawn[0].Params, TSqlParams({QStringLiteral("a:b")}));
+    EXPECT_EQ(drawn[1].Sql, "UPDATE t SET x = 'it:s', no = @code WHERE a::text = :a AND id = :id");
+    EXPECT_EQ(drawn[1].Params, TSqlParams({7, QStringLiteral("O1")}));
+
+    const QList<TSqlBatchItem> bound = list.Items(dialect, {}, "XS0001");
+    EXPECT_EQ(bound[1].Sql, "UPDATE t SET x = 'it:s', no = :no WHERE a::text = :a AND id = :id");
+    EXPECT_EQ(bound[1].Params, TSqlParams({QStringLiteral("XS0001"), 7, QStringLiteral("O1")}));
+
+    EXPECT_THROW(list.Items(dialect), EDBError) << "a mark never reaches the server as a value";
 }
 
 TEST(StatementListTest, InsertsOfOneTableShareCommandsWithinTheParameterLimit) {

@@ -3,6 +3,7 @@
 #include "Definition.h"
 #include "ErpDBFixture.h"
 #include "database/MsSqlDialect.h"
+#include "database/PgSqlDialect.h"
 #include "database/uDBUtils.h"
 
 #include <QFile>
@@ -139,6 +140,39 @@ TEST_F(MaxIDTest, ThePauseComesBeforeTheNextNumberAndNeverWhileTheCallerHoldsOne
         Pass(c.between);
         EXPECT_FALSE(m_maxID.GetMaxID("XS", "01", 0, "").isEmpty());
         EXPECT_EQ(m_sleeps, c.waits);
+    }
+}
+
+TEST_F(MaxIDTest, ANumberDrawnWithTheWritesIsTheNextOneAndKeepsTheRoadsPause) {
+    Direct("create table t_drawn (no varchar(40), memo varchar(40))");
+    for (const RoadCase& c : kRoads) {
+        if (c.road == TNumberRoad::SerialToken)
+            continue; // its number comes from the token's table, after the call
+        SCOPED_TRACE(c.name);
+        Direct("delete from erp_code_counter");
+        Direct("delete from t_drawn");
+        VersionSerial = "U";
+        UseEdition(c.edition);
+        ASSERT_TRUE(TMaxID::DrawsInCommand());
+        m_maxID.SetPause(std::chrono::milliseconds(200));
+        Pass(std::chrono::seconds(1));
+        EXPECT_EQ(m_maxID.GetMaxID("XS", "01", 0, ""), "XS01000001");
+        m_sleeps.clear();
+
+        const PgSqlDialect dialect;
+        const QString number = TMaxID::NumberRef(dialect);
+        const TSqlBatchItem command = TMaxID::DrawingCommand(
+            dialect, "XS", "01",
+            {{"INSERT INTO t_drawn (no, memo) VALUES (" + number + ", :m)", {QStringLiteral("a")}},
+             {"INSERT INTO t_drawn (no, memo) VALUES (" + number + ", :m)", {QStringLiteral("b")}}});
+        auto session = Session();
+        m_maxID.AwaitDrawing();
+        const auto answer = DBAccess->OpenDataSet(*session, command.Sql, command.Params);
+        EXPECT_EQ(TMaxID::TakeNumber(*answer, "XS", "01"), "XS01000002");
+        EXPECT_EQ(Scalar("select string_agg(no || '|' || memo, ',' order by memo) from t_drawn"),
+                  "XS01000002|a,XS01000002|b");
+        // Only the general road waits between two numbers, drawn either way.
+        EXPECT_EQ(m_sleeps.size(), c.road == TNumberRoad::Custom ? 1u : 0u);
     }
 }
 

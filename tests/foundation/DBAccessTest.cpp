@@ -139,10 +139,13 @@ TEST(SqlDialectAccessTest, NamedProcedureCallsTokenTablesAndNoLockHints) {
     const MsSqlDialect ms;
     const PgSqlDialect pg;
     const QList<TProcArgument> arguments{{"receipts_class"}, {"code", true}, {"token"}};
-    EXPECT_EQ(ms.procedureCall("up_Number", arguments, true),
-              "DECLARE @RETURN_VALUE int, @code nvarchar(4000) = :p2\r\n"
-              "EXEC @RETURN_VALUE = up_Number @receipts_class = :p1, @code = @code OUTPUT, @token = :p3\r\n"
-              "SELECT @RETURN_VALUE AS [RETURN_VALUE], @code AS [code]");
+    // Values bind by position: the placeholders stand in the arguments' order.
+    EXPECT_EQ(
+        ms.procedureCall("up_Number", arguments, true),
+        "DECLARE @RETURN_VALUE int, @receipts_class nvarchar(4000) = :p1, @code nvarchar(4000) = :p2\r\n"
+        "EXEC @RETURN_VALUE = up_Number @receipts_class = @receipts_class, @code = @code OUTPUT, @token "
+        "= :p3\r\n"
+        "SELECT @RETURN_VALUE AS [RETURN_VALUE], @code AS [code]");
     EXPECT_EQ(ms.procedureCall("up_Log", {{"c_id"}}, false), "EXEC up_Log @c_id = :p1");
     EXPECT_EQ(
         pg.procedureCall("up_Number", arguments, true),

@@ -189,6 +189,30 @@ TEST_F(DBConnectionPoolTest, DelAllConnRetiresBorrowedConnectionsOnlyWhenTheyCom
     EXPECT_EQ(DBConnManager->GetIdleConnNum(), 2);
 }
 
+TEST_F(DBConnectionPoolTest, SessionThatDiesInsideATransactionFailsEveryLaterQueryAndIsNotReopened) {
+    Direct("create table t_lost (id int)");
+    DBConnManager = std::make_unique<TDBConnManager>();
+    {
+        TPooledConn conn;
+        soci::session& session = conn.Session();
+        TSessionTransaction transaction(session);
+        DBAccess->ExcSqlBatch(session, conn.Dialect(), {{"insert into t_lost (id) values (:id)", {1}}});
+        const auto pid = DBAccess->OpenDataSet(session, "select pg_backend_pid()");
+        Direct("select pg_terminate_backend(" + pid->Fields(0).AsString().toStdString() + ", 10000)");
+
+        // A session reopened here would run the rest of the transaction on its own and commit it.
+        EXPECT_THROW(DBAccess->OpenDataSet(session, "select 1"), std::exception);
+        EXPECT_TRUE(SessionLost(session));
+        EXPECT_THROW(
+            DBAccess->ExcSqlBatch(session, conn.Dialect(), {{"insert into t_lost (id) values (:id)", {2}}}),
+            std::exception);
+        EXPECT_THROW(transaction.Commit(), std::exception);
+    }
+    const auto rows = DBAccess->OpenDataSet("select count(*) from t_lost", TSqlParams{});
+    EXPECT_EQ(rows->Fields(0).AsInteger(), 0) << "nothing of the lost transaction was written";
+    EXPECT_EQ(DBConnManager->GetUseConnNum(), 0);
+}
+
 TEST_F(DBConnectionPoolTest, OdbcSessionsRunTheAccessObject) {
     SetSessionOpener(
         [](const TConnectionValues& values) { return OpenOdbcSession("PostgreSQL Unicode", values); });

@@ -66,6 +66,20 @@ TEST(MsSqlDialectGolden, EveryPartMatchesTheGoldenFile) {
                   d.procedureCall("Up_CREATECustomCodeSerial", {{"receipts_class"}, {"code", true}}, true));
     text += Block("procedureCall: by name, no return value",
                   d.procedureCall("Up_CREATECustomCodeSerial", {{"receipts_class"}, {"code", true}}, false));
+    text += Block("procedureCall: by name, an input after the in/out argument",
+                  d.procedureCall("Up_CREATECustomCodeSerial",
+                                  {{"receipts_class"}, {"code", true}, {"as_update"}}, true));
+    text += Block("claimAndRead",
+                  d.claimAndRead({"ZCD34..T_X", "ZCD34..T_X_ITEM", "ORDER_ID", "State = :p1",
+                                  "ORDER_ID = :p2 AND State = :p3", "DetailState = :p4", "h.No", "ITEM_ID"}));
+    text += Block("claimAndRead: lines only read",
+                  d.claimAndRead({"ZCD34..T_X", "ZCD34..T_X_ITEM", "ORDER_ID", "State = :p1",
+                                  "ORDER_ID = :p2", "", "h.No", "ITEM_ID"}));
+    text +=
+        Block("withCallResult, callResult",
+              d.withCallResult("Up_CREATECustomCode", {{"receipts_class"}, {"code", true}}, true, "code",
+                               {"INSERT INTO T_X (ORDER_ID, No) VALUES (:p3, " + d.callResult("code") + ")",
+                                "UPDATE T_Y SET No = " + d.callResult("code") + " WHERE ORDER_ID = :p4"}));
     text += Block("tokenTable", "SELECT * FROM " + d.tokenTable("0F8FDFA4-5B4B-4C7B-9E6A-3D2C1B0A9F8E"));
     text += Block("noLockHint", "SELECT ORDER_ID FROM T_X" + d.noLockHint() + " WHERE Amount = :p1");
     text += Block("lockingSelect", d.lockingSelect("ORDER_ID, Amount", "T_X", "ORDER_ID = :p1"));

@@ -135,14 +135,51 @@ SELECT @MaxID AS [MaxID], @Code AS [Code]
 GO
 
 -- procedureCall: by name
-DECLARE @RETURN_VALUE int, @code nvarchar(4000) = :p2
-EXEC @RETURN_VALUE = Up_CREATECustomCodeSerial @receipts_class = :p1, @code = @code OUTPUT
+DECLARE @RETURN_VALUE int, @receipts_class nvarchar(4000) = :p1, @code nvarchar(4000) = :p2
+EXEC @RETURN_VALUE = Up_CREATECustomCodeSerial @receipts_class = @receipts_class, @code = @code OUTPUT
 SELECT @RETURN_VALUE AS [RETURN_VALUE], @code AS [code]
 GO
 
 -- procedureCall: by name, no return value
-DECLARE @code nvarchar(4000) = :p2
-EXEC Up_CREATECustomCodeSerial @receipts_class = :p1, @code = @code OUTPUT
+DECLARE @receipts_class nvarchar(4000) = :p1, @code nvarchar(4000) = :p2
+EXEC Up_CREATECustomCodeSerial @receipts_class = @receipts_class, @code = @code OUTPUT
+SELECT @code AS [code]
+GO
+
+-- procedureCall: by name, an input after the in/out argument
+DECLARE @RETURN_VALUE int, @receipts_class nvarchar(4000) = :p1, @code nvarchar(4000) = :p2
+EXEC @RETURN_VALUE = Up_CREATECustomCodeSerial @receipts_class = @receipts_class, @code = @code OUTPUT, @as_update = :p3
+SELECT @RETURN_VALUE AS [RETURN_VALUE], @code AS [code]
+GO
+
+-- claimAndRead
+SET NOCOUNT ON
+DECLARE @tessaro_claimed TABLE (k varchar(8000))
+UPDATE ZCD34..T_X SET State = :p1 OUTPUT inserted.ORDER_ID INTO @tessaro_claimed WHERE ORDER_ID = :p2 AND State = :p3
+UPDATE ZCD34..T_X_ITEM SET DetailState = :p4 WHERE ORDER_ID IN (SELECT k FROM @tessaro_claimed)
+DECLARE @tessaro_key varchar(8000) = :tessaro_key
+DECLARE @tessaro_created nvarchar(4000) = (SELECT h.No FROM ZCD34..T_X h INNER JOIN @tessaro_claimed t ON h.ORDER_ID = t.k)
+SET NOCOUNT OFF
+SELECT h.*, @tessaro_created AS tessaro_created_no, l.* FROM ZCD34..T_X h INNER JOIN @tessaro_claimed t ON h.ORDER_ID = t.k LEFT JOIN (SELECT d.*, ROW_NUMBER() OVER (ORDER BY ITEM_ID) AS tessaro_line FROM ZCD34..T_X_ITEM d WHERE d.ORDER_ID = @tessaro_key AND d.ORDER_ID IN (SELECT k FROM @tessaro_claimed)) l ON 1 = 1 ORDER BY l.tessaro_line
+GO
+
+-- claimAndRead: lines only read
+SET NOCOUNT ON
+DECLARE @tessaro_claimed TABLE (k varchar(8000))
+UPDATE ZCD34..T_X SET State = :p1 OUTPUT inserted.ORDER_ID INTO @tessaro_claimed WHERE ORDER_ID = :p2
+DECLARE @tessaro_key varchar(8000) = :tessaro_key
+DECLARE @tessaro_created nvarchar(4000) = (SELECT h.No FROM ZCD34..T_X h INNER JOIN @tessaro_claimed t ON h.ORDER_ID = t.k)
+SET NOCOUNT OFF
+SELECT h.*, @tessaro_created AS tessaro_created_no, l.* FROM ZCD34..T_X h INNER JOIN @tessaro_claimed t ON h.ORDER_ID = t.k LEFT JOIN (SELECT d.*, ROW_NUMBER() OVER (ORDER BY ITEM_ID) AS tessaro_line FROM ZCD34..T_X_ITEM d WHERE d.ORDER_ID = @tessaro_key AND d.ORDER_ID IN (SELECT k FROM @tessaro_claimed)) l ON 1 = 1 ORDER BY l.tessaro_line
+GO
+
+-- withCallResult, callResult
+SET NOCOUNT ON
+DECLARE @RETURN_VALUE int, @receipts_class nvarchar(4000) = :p1, @code nvarchar(4000) = :p2
+EXEC @RETURN_VALUE = Up_CREATECustomCode @receipts_class = @receipts_class, @code = @code OUTPUT
+INSERT INTO T_X (ORDER_ID, No) VALUES (:p3, @code)
+UPDATE T_Y SET No = @code WHERE ORDER_ID = :p4
+SET NOCOUNT OFF
 SELECT @code AS [code]
 GO
 
