@@ -18,7 +18,7 @@ void scanQuoting(const std::string& line, std::string& quote) {
             if (c == '-' && i + 1 < line.size() && line[i + 1] == '-')
                 return; // the rest of the line is a comment
             if (c == '\'') {
-                quote = "'";
+                quote.assign(1, '\'');
                 ++i;
                 continue;
             }
