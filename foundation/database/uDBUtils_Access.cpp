@@ -738,29 +738,47 @@ QString TDBAccess::SaveStatement(const SqlDialect& ADialect, const Dataset& ADat
                         WriteColumns(ADataSet, AKeys, AColumns, AByCurrent), AIsInsert, Quoted);
 }
 
-QStringList TDBAccess::SaveDataSetCommands(const SqlDialect& ADialect, const Dataset& ADataSet,
-                                           const QString& ATableName, const QStringList& AKeys,
-                                           const QStringList& AColumns, bool AIsInsert) {
-    const std::vector<TWriteColumn> columns = WriteColumns(ADataSet, AKeys, AColumns, false);
+namespace {
+
+// The staged commands of a save; `updateOnly`, when not empty, limits the update to those columns.
+QStringList StagedCommands(const SqlDialect& dialect, const Dataset& dataset, const QString& tableName,
+                           const QStringList& keys, const QStringList& tableColumns, bool isInsert,
+                           const QStringList& updateOnly) {
+    const std::vector<TWriteColumn> columns = WriteColumns(dataset, keys, tableColumns, false);
     QStringList staged, set;
     for (const TWriteColumn& column : columns) {
         staged << column.name;
-        if (column.set)
+        if (column.set && (updateOnly.isEmpty() || updateOnly.contains(column.name, Qt::CaseInsensitive)))
             set << column.name;
     }
-    if (staged.isEmpty() || (!AIsInsert && set.isEmpty()))
+    if (staged.isEmpty() || (!isInsert && set.isEmpty()))
         return {};
-    for (const QString& key : AKeys)
+    for (const QString& key : keys)
         if (!staged.contains(key, Qt::CaseInsensitive))
             staged << key;
-    const QString table = ATableName.trimmed();
+    const QString table = tableName.trimmed();
     QStringList apply;
     if (!set.isEmpty())
-        apply << ADialect.updateFromStage(table, set, AKeys);
-    if (AIsInsert)
-        apply << ADialect.insertFromStage(table, staged, AKeys);
-    apply << ADialect.dropStage();
-    return {ADialect.createStage(table, staged), ADialect.insertIntoStage(staged), ADialect.batch(apply)};
+        apply << dialect.updateFromStage(table, set, keys);
+    if (isInsert)
+        apply << dialect.insertFromStage(table, staged, keys);
+    apply << dialect.dropStage();
+    return {dialect.createStage(table, staged), dialect.insertIntoStage(staged), dialect.batch(apply)};
+}
+
+} // namespace
+
+QStringList TDBAccess::SaveDataSetCommands(const SqlDialect& ADialect, const Dataset& ADataSet,
+                                           const QString& ATableName, const QStringList& AKeys,
+                                           const QStringList& AColumns, bool AIsInsert) {
+    return StagedCommands(ADialect, ADataSet, ATableName, AKeys, AColumns, AIsInsert, {});
+}
+
+QStringList TDBAccess::SaveDataSetUpdatingCommands(const SqlDialect& ADialect, const Dataset& ADataSet,
+                                                   const QString& ATableName, const QStringList& AKeys,
+                                                   const QStringList& AColumns,
+                                                   const QStringList& AUpdateColumns) {
+    return StagedCommands(ADialect, ADataSet, ATableName, AKeys, AColumns, true, AUpdateColumns);
 }
 
 bool TDBAccess::SaveDataSet(Dataset& ADataSet, const QString& ATableName, const QString& AKeyFields,
@@ -774,9 +792,18 @@ bool TDBAccess::SaveDataSet(soci::session& ASession, const SqlDialect& ADialect,
     return WriteDataSet(ASession, ADialect, ADataSet, ATableName, AKeyFields, AIsInsert, false);
 }
 
+bool TDBAccess::SaveDataSetUpdating(Dataset& ADataSet, const QString& ATableName, const QString& AKeyFields,
+                                    const QStringList& AUpdateColumns) const {
+    if (AUpdateColumns.isEmpty())
+        throw EDBError(QStringLiteral("an updating save names the columns it updates"));
+    TPooledConn conn;
+    return WriteDataSet(conn.Session(), conn.Dialect(), ADataSet, ATableName, AKeyFields, true, true,
+                        AUpdateColumns);
+}
+
 bool TDBAccess::WriteDataSet(soci::session& ASession, const SqlDialect& ADialect, Dataset& ADataSet,
                              const QString& ATableName, const QString& AKeyFields, bool AIsInsert,
-                             bool AOwnTransaction) const {
+                             bool AOwnTransaction, const QStringList& AUpdateOnly) const {
     try {
         if (ATableName.trimmed().isEmpty() || AKeyFields.trimmed().isEmpty())
             return false;
@@ -787,7 +814,7 @@ bool TDBAccess::WriteDataSet(soci::session& ASession, const SqlDialect& ADialect
         GetFieldNameList(ASession, ADialect, ATableName, tableColumns);
         const SqlDialect& dialect = ADialect;
         const QStringList commands =
-            SaveDataSetCommands(dialect, ADataSet, ATableName, keys, tableColumns, AIsInsert);
+            StagedCommands(dialect, ADataSet, ATableName, keys, tableColumns, AIsInsert, AUpdateOnly);
 
         // Every row as the text it is written with, read once.
         const std::vector<TWriteColumn> columns = WriteColumns(ADataSet, keys, tableColumns, false);
