@@ -1,17 +1,28 @@
-// Creates 1,000 downloaded orders as ERP sales documents (general edition, pauses off) on the test
-// cluster, with 1 and with 20 lines per order. Reports documents per second and the database commands
-// per document as the access layer counts them (every statement, query and transaction step). Needs
-// TESSARO_PG_PORT (and _HOST, _USER); without them it skips.
+// Creates downloaded orders as ERP sales documents (general edition) on the test cluster, side by side:
+// the creation facade alone (BM_CreateOrders, pauses off), and the job thread's creation run as the
+// scheduler starts it, with its re-check, logging, reports, window messages and counting
+// (BM_JobCreationRun). Both report milliseconds per document; the job run without and with the
+// creation pauses of the parameter file (0, and the defaults). Needs TESSARO_PG_PORT (and _HOST, _USER);
+// without them it skips.
+#include "ApplicationComposition.h"
+#include "BusinessBenchmarkSupport.h"
+#include "CreatePauses.h"
 #include "CreateTableWork.h"
 #include "Definition.h"
 #include "ErpDBFixture.h"
 #include "MaxID.h"
-#include "TestDatabase.h"
+#include "WindowMessageDispatcher.h"
 #include "database/uDBUtils.h"
 #include "platform/uClientComUtils.h"
+#include "settings/uFunctionUitls_Param.h"
+#include "threads/BaseThread.h"
+#include "threads/MainFormBase.h"
+#include "threads/WindowRegistry.h"
+#include "uThreadUtils.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <memory>
 #include <soci/postgresql/soci-postgresql.h>
 #include <string>
@@ -21,89 +32,166 @@ namespace {
 using namespace tessaro;
 using namespace tessaro::test;
 
-constexpr int kOrders = 1000;
-
-std::string Env(const char* name, const char* fallback) {
-    const char* value = std::getenv(name);
-    return value && *value ? value : fallback;
-}
-
-/// A fresh database with the local and ERP schemas and the session globals pointing at it.
+/// A fresh database with the local and ERP schemas, the program's composition over it and the test
+/// platform, and a main window that takes the job's messages.
 struct CreateWorld {
-    TestDatabase db{"tessaro_bench_create"};
+    BusinessBenchmarkEnvironment env{"tessaro_bench_create"};
+    std::unique_ptr<TApplicationComposition> composition;
+    QObject window;
+    THandle handle = 0;
+    int messages = 0;
 
     CreateWorld() {
-        db.createLocalSchema(TestDatabase::LocalMode::OwnSchema, "ZCD34");
-        db.loadErpSchema();
-        db.loadErpSampleData();
-        db.setErpEdition(ErpEditions::General.internalEdition, ErpEditions::General.editionNo);
-        DataBaseEngine = "postgresql";
-        ServerName = QString::fromStdString(Env("TESSARO_PG_HOST", "127.0.0.1"));
-        ServerPort = QString::fromStdString(Env("TESSARO_PG_PORT", ""));
-        UserName = QString::fromStdString(Env("TESSARO_PG_USER", "postgres"));
-        Password.clear();
-        DataBaseName = QString::fromStdString(db.name());
-        LogInInfo.companyId = "AB12CD34";
-        DataTable->SetDataBaseName("");
-        DBConnManager = std::make_unique<TDBConnManager>();
+        env.db.loadErpSampleData();
+        env.db.setErpEdition(ErpEditions::General.internalEdition, ErpEditions::General.editionNo);
         UseErpStation();
         UseErpEditionGlobals(ErpEditions::General);
         OrderType = "0";
-        erp::MaxID->SetSleeper([](std::chrono::milliseconds) {});
+        LogInInfo.companyType = "2";
+        composition = ComposeApplication();
+        composition->Console().SetServiceKeys(PlatformSimulator::TestAppKey, PlatformSimulator::TestSecret);
+        composition->Console().SetWWW(env.sim.baseUrl());
+        env.sim.setUrlReply("/orderDone.html", "<message><head successful=\"1\"/><body/></message>");
+        handle = WindowRegistry().Register(&window, [this](const TWindowMessage&) {
+            ++messages;
+            return qintptr(0);
+        });
+        MainFormInfo.Handle = handle;
+        hMutex.Open();
     }
-    ~CreateWorld() { DBConnManager.reset(); }
+    ~CreateWorld() {
+        hMutex.Close();
+        MainFormInfo.Handle = 0;
+        WindowRegistry().Unregister(handle);
+        composition.reset();
+    }
 
-    /// Replaces every order with kOrders open, matched ones of ALines lines over the sample books.
-    void Orders(int ALines) {
-        soci::session s(soci::postgresql, db.connectionString());
+    /// Replaces every order with AOrders open, matched ones of ALines lines over the sample books.
+    void Orders(int AOrders, int ALines) {
+        soci::session s(soci::postgresql, env.db.connectionString());
         s << "delete from zcd34.kx_receive_order";
         s << "delete from zcd34.kx_receive_order_item";
         s << "delete from zcd34.kx_order_pxd";
         s << "delete from yw_px_item where px_id like 'XS010%'";
         s << "delete from yw_px where px_id like 'XS010%'";
         s << ("insert into zcd34.kx_receive_order (order_id, order_no, client_id, postscript, total_my, "
-              "total_sy, "
-              "isclient, isbook, state) select 'O' || lpad(g::text, 5, '0'), 'C-' || g, 'C001', '', 100, 0, "
-              "0, 0, 0 "
-              "from generate_series(1, " +
-              std::to_string(kOrders) + ") g");
+              "total_sy, isclient, isbook, state) select 'O' || lpad(g::text, 5, '0'), 'C-' || g, 'C001', "
+              "'', "
+              "100, 0, 0, 0, 0 from generate_series(1, " +
+              std::to_string(AOrders) + ") g");
         s << ("insert into zcd34.kx_receive_order_item (order_id, item_id, book_id, price, order_amount, "
               "sort_number, logistics_no, isproblem, detailstate) select 'O' || lpad(g::text, 5, '0'), "
-              "l::text, "
-              "'B000' || (1 + l % 3), 25.00, 2, l::text, l::text, 1, 0 from generate_series(1, " +
-              std::to_string(kOrders) + ") g, generate_series(1, " + std::to_string(ALines) + ") l");
+              "l::text, 'B000' || (1 + l % 3), 25.00, 2, l::text, l::text, 1, 0 from generate_series(1, " +
+              std::to_string(AOrders) + ") g, generate_series(1, " + std::to_string(ALines) + ") l");
+        s << "analyze";
+    }
+
+    int Created() {
+        soci::session s(soci::postgresql, env.db.connectionString());
+        int created = 0;
+        s << "select count(*) from zcd34.kx_receive_order where state = 2", soci::into(created);
+        return created;
     }
 };
+
+CreateWorld* World() {
+    static CreateWorld world;
+    return &world;
+}
+
+void Report(benchmark::State& AState, double AMs, long long ADocuments) {
+    AState.counters["ms_per_doc"] = AMs / static_cast<double>(ADocuments);
+    AState.counters["documents"] = static_cast<double>(ADocuments);
+}
 
 void BM_CreateOrders(benchmark::State& state) {
     if (!TestDatabase::available()) {
         state.SkipWithError("no test cluster");
         return;
     }
-    static CreateWorld world;
-    const int lines = static_cast<int>(state.range(0));
+    CreateWorld& world = *World();
+    const int orders = static_cast<int>(state.range(0));
+    const int lines = static_cast<int>(state.range(1));
+    erp::MaxID->SetSleeper([](std::chrono::milliseconds) {});
     erp::TCreateTableWork work;
     work.SetPause([](std::chrono::milliseconds) {});
     long long commands = 0;
-    long long documents = 0;
+    double ms = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        world.Orders(lines);
+        world.Orders(orders, lines);
         auto main = DBAccess->OpenDataSetEx("SELECT * FROM " + DataTable->GetKX_RECEIVE_ORDER());
         auto detail = DBAccess->OpenDataSetEx("SELECT * FROM " + DataTable->GetKX_RECEIVE_ORDER_ITEM());
         ResetDBCommandCount();
         state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
         if (!work.CreateTableXS(*main, *detail, nullptr))
             state.SkipWithError("creation failed");
+        ms += static_cast<double>(timer.nsecsElapsed()) / 1e6;
         commands += GetDBCommandCount();
-        documents += kOrders;
     }
-    state.counters["docs_per_s"] =
-        benchmark::Counter(static_cast<double>(documents), benchmark::Counter::kIsRate);
-    state.counters["commands_per_doc"] = static_cast<double>(commands) / static_cast<double>(documents);
+    Report(state, ms, world.Created());
+    state.counters["commands_per_doc"] = static_cast<double>(commands) / orders;
 }
-BENCHMARK(BM_CreateOrders)->Arg(1)->Arg(20)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// The job thread of the scheduler with only its order creation due, started as the main window starts
+/// it; the main thread serves the job's window messages until it ended. Arguments: orders, lines per
+/// order, and 1 for the default creation pauses of the parameter file, 0 for none.
+void BM_JobCreationRun(benchmark::State& state) {
+    if (!TestDatabase::available()) {
+        state.SkipWithError("no test cluster");
+        return;
+    }
+    CreateWorld& world = *World();
+    const int orders = static_cast<int>(state.range(0));
+    const int lines = static_cast<int>(state.range(1));
+    const bool withPauses = state.range(2) != 0;
+    erp::MaxID = std::make_unique<erp::TMaxID>(); // the program's own, after the facade's run above
+    WriteParamValues(u"OtherSet", {{QStringLiteral("CreateNumberPause"), withPauses ? "" : "0"},
+                                   {QStringLiteral("CreateCodePause"), withPauses ? "" : "0"}});
+    ApplyCreatePauses();
+    double ms = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        world.Orders(orders, lines);
+        world.messages = 0;
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        auto job = std::make_unique<TAutoUpOrLoadThread>();
+        job->IsLoadOrderTable = true;
+        const std::shared_ptr<TBaseThread> thread = [&] {
+            TBaseThread* started = ActiveThreadList.LaunchUnguarded(std::move(job));
+            for (const auto& listed : ActiveThreadList.Snapshot())
+                if (listed.get() == started)
+                    return listed;
+            return std::shared_ptr<TBaseThread>();
+        }();
+        if (thread)
+            WaitForThread(*thread, -1);
+        ms += static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        QCoreApplication::processEvents();
+        ActiveThreadList.Purge();
+    }
+    Report(state, ms, world.Created());
+    state.counters["window_messages"] = world.messages;
+}
+
+BENCHMARK(BM_CreateOrders)->Args({1000, 1})->Args({1000, 20})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JobCreationRun)
+    ->Args({1000, 1, 0})
+    ->Args({1000, 20, 0})
+    ->Args({100, 20, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,29 +1,37 @@
-// Stores a downloaded batch of 1,000 orders with 5 lines each into the test cluster: first as new
-// documents, then as a batch delivered again over stored ones. Needs TESSARO_PG_PORT (and _HOST, _USER);
-// without them it skips.
+// Stores a downloaded batch of 1,000 orders of 20 (and of 5) lines into the test cluster, beside a COPY of
+// the same line rows into the same line table: per run the store of new documents, the store of the batch
+// delivered again over stored new ones, the COPY, their ratios and the commands the server logged for each
+// store. Needs TESSARO_PG_PORT (and _HOST, _USER, and TESSARO_PG_SOCKET for the statement log); without
+// them it skips.
 #include "Dataset.h"
-#include "Definition.h"
 #include "OrderAccessUtils.h"
+#include "StatementLog.h"
 #include "TestDatabase.h"
 #include "database/uDBUtils.h"
-#include "platform/uClientComUtils.h"
 
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
+#include <libpq-fe.h>
+#include <string>
 
 namespace {
 
 using namespace tessaro;
+using namespace tessaro::test;
 
 constexpr int kOrders = 1000;
-constexpr int kLines = 5;
+
+// The line columns a download fills, as the COPY writes them.
+const QStringList kLineColumns = {"ORDER_ID",  "ITEM_ID",      "BOOK_ID",     "RBookID",    "BOOK_NAME",
+                                  "RBookName", "ISBN",         "StandISBN",   "PRICE",      "DISCOUNT",
+                                  "Author",    "ORDER_AMOUNT", "Sort_Number", "DetailState"};
 
 struct Batch {
     TDataSetPtr headers;
     TDataSetPtr lines;
 };
 
-Batch MakeBatch(TOrderAccess& AAccess) {
+Batch MakeBatch(TOrderAccess& AAccess, int ALines) {
     Batch batch;
     TDataSetPtr unused1, unused2;
     AAccess.GetLoadOrderData(unused1, unused2, batch.headers, batch.lines);
@@ -33,59 +41,138 @@ Batch MakeBatch(TOrderAccess& AAccess) {
         batch.headers->FieldByName("ORDER_ID").SetAsString(id);
         batch.headers->FieldByName("ORDER_NO").SetAsString("NO-" + id);
         batch.headers->FieldByName("CREATE_TIME").SetAsString("2024-03-05 10:00:00");
+        batch.headers->FieldByName("CLIENT_ID").SetAsString("PC1");
         batch.headers->FieldByName("CLIENT_NAME").SetAsString("新华书店");
+        batch.headers->FieldByName("NetClient_ID").SetAsString("PC1");
+        batch.headers->FieldByName("TOTAL_MY").SetAsFloat(1000);
+        batch.headers->FieldByName("TOTAL_SY").SetAsFloat(600);
+        batch.headers->FieldByName("IsClient").SetAsBoolean(true);
+        batch.headers->FieldByName("IsBook").SetAsBoolean(true);
+        batch.headers->FieldByName("State").SetAsInteger(0);
         batch.headers->Post();
-        for (int l = 0; l < kLines; ++l) {
+        for (int l = 0; l < ALines; ++l) {
+            const QString book = "Q" + QString::number(l);
             batch.lines->Append();
             batch.lines->FieldByName("ORDER_ID").SetAsString(id);
             batch.lines->FieldByName("ITEM_ID").SetAsString(id + "-" + QString::number(l));
-            batch.lines->FieldByName("RBookID").SetAsString("B" + QString::number(l));
+            batch.lines->FieldByName("BOOK_ID").SetAsString(book);
+            batch.lines->FieldByName("RBookID").SetAsString(book);
+            batch.lines->FieldByName("BOOK_NAME").SetAsString("书" + QString::number(l));
+            batch.lines->FieldByName("RBookName").SetAsString("书" + QString::number(l));
+            batch.lines->FieldByName("ISBN").SetAsString("9787020002207");
+            batch.lines->FieldByName("StandISBN").SetAsString("9787020002207");
+            batch.lines->FieldByName("PRICE").SetAsFloat(25);
+            batch.lines->FieldByName("DISCOUNT").SetAsFloat(0.6);
+            batch.lines->FieldByName("Author").SetAsString("作者");
             batch.lines->FieldByName("ORDER_AMOUNT").SetAsInteger(l + 1);
+            batch.lines->FieldByName("Sort_Number").SetAsString(QString::number(l + 1));
+            batch.lines->FieldByName("DetailState").SetAsInteger(0);
             batch.lines->Post();
         }
     }
     return batch;
 }
 
-// Argument 0: every run stores new documents; 1: every run stores the batch over stored new ones.
+/// Milliseconds of a COPY of the lines into the line table, inside a transaction that is rolled back.
+double CopyLinesMs(const TestDatabase& ADb, Dataset& ALines) {
+    std::string rows;
+    for (ALines.First(); !ALines.Eof(); ALines.Next()) {
+        for (qsizetype c = 0; c < kLineColumns.size(); ++c)
+            rows += (c > 0 ? "\t" : "") + ALines.FieldByName(kLineColumns[c]).AsString().toStdString();
+        rows += '\n';
+    }
+    ALines.First();
+    PGconn* pg = PQconnectdb(ADb.connectionString().c_str());
+    PQclear(PQexec(pg, "BEGIN"));
+    PQclear(PQexec(pg, ("DELETE FROM " + DataTable->GetKX_RECEIVE_ORDER_ITEM()).toStdString().c_str()));
+    QElapsedTimer timer;
+    timer.start();
+    PQclear(PQexec(pg, ("COPY " + DataTable->GetKX_RECEIVE_ORDER_ITEM() + " (" + kLineColumns.join(", ") +
+                        ") FROM STDIN")
+                           .toStdString()
+                           .c_str()));
+    PQputCopyData(pg, rows.data(), static_cast<int>(rows.size()));
+    PQputCopyEnd(pg, nullptr);
+    PQclear(PQgetResult(pg));
+    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    PQclear(PQexec(pg, "ROLLBACK"));
+    PQfinish(pg);
+    return ms;
+}
+
+/// Milliseconds, server commands and access-layer commands of one store.
+struct Measured {
+    double ms = 0;
+    int serverCommands = 0;
+    int accessCommands = 0;
+};
+
+Measured Store(const StatementLog& ALog, TOrderAccess& AAccess, Batch& ABatch) {
+    const QString marker = ALog.Mark();
+    ResetDBCommandCount();
+    QElapsedTimer timer;
+    timer.start();
+    AAccess.SaveLoadOrderData(*ABatch.headers, *ABatch.lines);
+    Measured measured;
+    measured.ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    measured.accessCommands = GetDBCommandCount();
+    measured.serverCommands = ALog.CountSince(marker);
+    return measured;
+}
+
+// Argument: lines per order. Each run stores the batch as new documents, then delivers it again over the
+// stored new ones, then COPYs its lines.
 void BM_SaveReceiveBatch(benchmark::State& state) {
-    if (!test::TestDatabase::available()) {
+    if (!TestDatabase::available()) {
         state.SkipWithError("no test cluster: TESSARO_PG_PORT is not set");
         return;
     }
-    test::TestDatabase database("tessaro_bench_receive");
-    database.createLocalSchema();
-    DataBaseEngine = "postgresql";
-    ServerName =
-        QString::fromLocal8Bit(std::getenv("TESSARO_PG_HOST") ? std::getenv("TESSARO_PG_HOST") : "127.0.0.1");
-    ServerPort = QString::fromLocal8Bit(std::getenv("TESSARO_PG_PORT"));
-    UserName =
-        QString::fromLocal8Bit(std::getenv("TESSARO_PG_USER") ? std::getenv("TESSARO_PG_USER") : "postgres");
-    DataBaseName = QString::fromStdString(database.name());
-    LogInInfo.companyId = "AB12CD34";
-    DataTable->SetDataBaseName("");
-    DBConnManager = std::make_unique<TDBConnManager>();
-    TOrderAccess access;
-    Batch batch = MakeBatch(access);
-    const bool redeliver = state.range(0) == 1;
-    if (redeliver)
-        access.SaveLoadOrderData(*batch.headers, *batch.lines);
-    for (auto _ : state) {
-        if (!redeliver) {
-            state.PauseTiming();
-            DBAccess->ExcSql("DELETE FROM " + DataTable->GetKX_RECEIVE_ORDER() + "; DELETE FROM " +
-                                 DataTable->GetKX_RECEIVE_ORDER_ITEM(),
-                             false);
-            state.ResumeTiming();
-        }
-        access.SaveLoadOrderData(*batch.headers, *batch.lines);
+    TestDatabase database("tessaro_bench_receive");
+    database.createLocalSchema(TestDatabase::LocalMode::OwnSchema, "ZCD34");
+    {
+        soci::session admin(soci::postgresql, TestDatabase::connectionStringFor("postgres"));
+        admin << ("alter database " + database.name() + " set log_statement = 'all'");
     }
-    state.counters["documents"] = kOrders;
-    state.SetItemsProcessed(state.iterations() * kOrders * (kLines + 1));
+    const StatementLog log{database.name()};
+    OpenLoggedPool(database.name());
+    TOrderAccess access;
+    const int lines = static_cast<int>(state.range(0));
+    Batch batch = MakeBatch(access, lines);
+    Measured fresh, again;
+    double copyMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        DBAccess->ExcSql("TRUNCATE " + DataTable->GetKX_RECEIVE_ORDER() + ", " +
+                             DataTable->GetKX_RECEIVE_ORDER_ITEM(),
+                         false);
+        state.ResumeTiming();
+        const Measured first = Store(log, access, batch);
+        state.PauseTiming();
+        const Measured second = Store(log, access, batch);
+        copyMs += CopyLinesMs(database, *batch.lines);
+        state.ResumeTiming();
+        fresh.ms += first.ms;
+        again.ms += second.ms;
+        fresh.serverCommands = first.serverCommands;
+        fresh.accessCommands = first.accessCommands;
+        again.serverCommands = second.serverCommands;
+        again.accessCommands = second.accessCommands;
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["store_new_ms"] = fresh.ms / runs;
+    state.counters["store_again_ms"] = again.ms / runs;
+    state.counters["copy_lines_ms"] = copyMs / runs;
+    state.counters["new_to_copy"] = fresh.ms / copyMs;
+    state.counters["again_to_copy"] = again.ms / copyMs;
+    state.counters["server_commands_new"] = fresh.serverCommands;
+    state.counters["server_commands_again"] = again.serverCommands;
+    state.counters["access_commands_new"] = fresh.accessCommands;
+    state.counters["access_commands_again"] = again.accessCommands;
+    state.counters["lines"] = static_cast<double>(kOrders) * lines;
     DBConnManager.reset();
     DataTable->SetDataBaseName("");
 }
 
-BENCHMARK(BM_SaveReceiveBatch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SaveReceiveBatch)->Arg(20)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

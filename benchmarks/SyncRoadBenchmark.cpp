@@ -160,6 +160,7 @@ void BM_OrderRoad(benchmark::State& state) {
         });
         Stage(state, "store", [&] { OrderAccess->SaveLoadOrderData(*main, *detail); });
         state.counters["copy_lines_ms"] = CopyLinesMs(world.env.db, *detail);
+        state.counters["store_to_copy"] = state.counters["store_ms"] / state.counters["copy_lines_ms"];
         Stage(state, "analysis", [&] {
             TLoadOrderAnalysis analysis(std::make_unique<TBookBussinessSource>(),
                                         std::make_unique<TPartnerBussinessSource>());

@@ -2,6 +2,7 @@
 
 #include "AccessCallUtils.h"
 #include "CommonXMLInfo.h"
+#include "QVXmlDocument.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "platform/fmXMLFrame.h"
 #include "platform/fmXMLFrame_Reply.h"
@@ -83,14 +84,24 @@ bool TComMsgAcess::QueryCompanyMsg(const QString& AFellowCompanyId, const QStrin
 bool TComMsgAcess::DoUpComMsg(Dataset& ADataSet) const {
     const QString title = QStringLiteral("上传商家消息");
     const QString routine = QStringLiteral("UpComMsg");
-    // The builder writes every row onto the one "sendMessage": more than one row would lose all but one.
+    // One message per send: the "sendMessage" element carries one row.
     if (ADataSet.RecordCount() != 1)
         return false;
     try {
-        const QString xml =
-            CreateXMLByDataEx(nullptr, QStringLiteral("sendMessage"), 1, {"sendMessage"},
-                              {"fellowCompanyId;fellowUserId;content"}, {"BOOK_ID;RBookID;MESSAGE"}, ADataSet,
-                              LogKey("DoUpComMsg"), routine, title);
+        ADataSet.First();
+        std::unique_ptr<QVXmlDocument> doc;
+        QVXmlNode body;
+        CreateXMLHead(doc, body);
+        QVXmlNode message = body.appendChild(u"sendMessage");
+        message.setAttribute(u"fellowCompanyId",
+                             ADataSet.FieldByName(QStringLiteral("BOOK_ID")).AsString().trimmed());
+        message.setAttribute(u"fellowUserId",
+                             ADataSet.FieldByName(QStringLiteral("RBookID")).AsString().trimmed());
+        // The text goes as typed: the builder's trimming of values would drop its leading and trailing
+        // blanks and line breaks.
+        message.setAttribute(u"content", ADataSet.FieldByName(QStringLiteral("MESSAGE")).AsString());
+        const QString xml = doc->writeToString();
+        CreateLogInfo(nullptr, LogKey("DoUpComMsg"), routine, title, xml);
         QString reply;
         if (!access::UrlPost(MessageUrl(), xml, reply, true))
             return false;

@@ -2,20 +2,16 @@
 
 #include "MessageRows.h"
 #include "ReceiveBatchCheck.h"
-#include "SqlFilter.h"
+#include "database/StagedWrite.h"
 #include "database/uDBUtils.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "text/uFunctionUitls_Text.h"
 #include "uTableFuncUtils.h"
 
-#include <QHash>
 #include <soci/soci.h>
 
 namespace tessaro {
 namespace {
-
-// Statements per command: the values are literals, so only the text length bounds a command.
-constexpr int kStatementsPerCommand = 500;
 
 struct TBatchLayout {
     QString HeaderTable;
@@ -63,61 +59,80 @@ TBatchLayout LayoutOf(TReceiveKind AKind) {
             kBookColumns + QStringList{"REJECT_AMOUNT"}};
 }
 
-enum class TStored { No, New, Kept };
-
-// The stored state of every id, one query per chunk of ids.
-QHash<QString, TStored> StoredStates(soci::session& ASession, const SqlDialect& ADialect,
-                                     const TBatchLayout& ALayout, const QStringList& AIds) {
-    QHash<QString, TStored> states;
-    const TSqlFilter filter = TSqlFilter::In(ALayout.HeaderKey, AIds);
-    for (const TSqlFragment& part : filter.RenderChunks(ADialect.maxBoundParameters())) {
-        const QString sql = NumberSqlMarkers(QStringLiteral("SELECT %1, State FROM %2 WHERE %3")
-                                                 .arg(ALayout.HeaderKey, ALayout.HeaderTable, part.Sql));
-        const std::unique_ptr<Dataset> rows = DBAccess->OpenDataSet(ASession, sql, part.Params);
-        for (rows->First(); !rows->Eof(); rows->Next()) {
-            const Field& state = rows->Fields(1);
-            const bool isNew = state.IsNull() || state.AsInteger() == static_cast<int>(TReceiveState::New);
-            states.insert(ReceiveIdKey(rows->Fields(0).AsString()), isNew ? TStored::New : TStored::Kept);
-        }
-    }
-    return states;
+// Joins the stored row "t" to the stage row "s" on the keys.
+QString KeysEqual(const QStringList& AKeys, const QString& AStage = QStringLiteral("s")) {
+    QStringList terms;
+    for (const QString& key : AKeys)
+        terms << "t." + key + " = " + AStage + "." + key;
+    return terms.join(" AND ");
 }
 
-// The columns of AColumns that the table really has.
-QStringList Existing(const QStringList& AColumns, const QStringList& ATableColumns) {
-    QStringList result;
-    for (const QString& column : AColumns)
-        if (ATableColumns.contains(column, Qt::CaseInsensitive))
-            result << column;
-    return result;
+// "column = s.column" for each refresh column that is staged, spelled as staged.
+QStringList RefreshSets(const QStringList& ARefresh, const QStringList& AStaged) {
+    QStringList sets;
+    for (const QString& column : AStaged)
+        if (ARefresh.contains(column, Qt::CaseInsensitive))
+            sets << column + " = s." + column;
+    return sets;
 }
 
-// One statement per row: an insert for a document not stored, a refresh for a stored new one.
-void CollectStatements(const SqlDialect& ADialect, Dataset& ARows, const QString& ATable,
-                       const QString& AHeaderKey, const QStringList& AKeys, const QStringList& AAllColumns,
-                       const QStringList& ARefresh, const QHash<QString, TStored>& AStates,
-                       QStringList& AStatements) {
-    const TControlsDisabledScope quiet(ARows);
-    for (ARows.First(); !ARows.Eof(); ARows.Next()) {
-        switch (AStates.value(ReceiveIdKey(ARows.FieldByName(AHeaderKey).AsString()), TStored::No)) {
-        case TStored::No:
-            AStatements << TDBAccess::SaveStatement(ADialect, ARows, ATable, AKeys, AAllColumns, true, false);
-            break;
-        case TStored::New:
-            AStatements << TDBAccess::SaveStatement(ADialect, ARows, ATable, AKeys, ARefresh, false, false);
-            break;
-        case TStored::Kept:
-            break;
-        }
-    }
-    ARows.First();
-    AStatements.removeAll(QString());
+// The stage rows already stored leave the stage, so that the insert reads no table it writes: a plan made
+// while the table was empty would scan it again for every row it adds.
+QString DropStoredFromStage(const SqlDialect& ADialect, const QString& ATable, const QStringList& AKeys) {
+    return ADialect.deleteStatement(ADialect.stageTable(), "EXISTS (SELECT 1 FROM " + ATable +
+                                                               " AS t WHERE " +
+                                                               KeysEqual(AKeys, ADialect.stageTable()) + ")");
 }
 
-// Every document written is unanalysed until the analysis runs; a refused one carries its reasons.
+// Inserts the rows left in the stage that meet the condition on "s" (empty: all of them).
+QString InsertStaged(const SqlDialect& ADialect, const QString& ATable, const QStringList& AStaged,
+                     const QString& ACondition) {
+    QStringList values;
+    for (const QString& column : AStaged)
+        values << "s." + column;
+    return "INSERT INTO " + ATable + " (" + AStaged.join(", ") + ") SELECT " + values.join(", ") + " FROM " +
+           ADialect.stageTable() + " AS s" + (ACondition.isEmpty() ? QString() : " WHERE " + ACondition);
+}
+
+// The lines, applied before their headers, so that a header the batch inserts is not stored yet. Lines of a
+// document with local work done (deleted, processed) are left alone. A line not stored yet goes in when its
+// document is not stored or is still new and untouched: not analysed since it was stored, and no stored
+// line matched. A line missing from a worked-on document may have been deleted by the user, and stays out.
+QStringList LinesApply(const SqlDialect& ADialect, const TBatchLayout& ALayout, const QStringList& AStaged) {
+    const QString& key = ALayout.HeaderKey;
+    const QString kept = "NOT EXISTS (SELECT 1 FROM " + ALayout.HeaderTable + " h WHERE h." + key + " = %1." +
+                         key + " AND (COALESCE(h.State, 0) <> 0%2))";
+    const QString worked = " OR COALESCE(h.Analysed, 1) <> 0 OR EXISTS (SELECT 1 FROM " + ALayout.LineTable +
+                           " u WHERE u." + key + " = h." + key + " AND COALESCE(u.IsProblem, 0) <> 0)";
+    QStringList apply;
+    const QStringList sets = RefreshSets(ALayout.LineRefresh, AStaged);
+    if (!sets.isEmpty())
+        apply << ADialect.updateFromSource(ALayout.LineTable, QStringLiteral("t"), sets,
+                                           ADialect.stageTable() + " AS s", KeysEqual(ALayout.LineKeys),
+                                           kept.arg(QStringLiteral("t"), QString()));
+    apply << DropStoredFromStage(ADialect, ALayout.LineTable, ALayout.LineKeys)
+          << InsertStaged(ADialect, ALayout.LineTable, AStaged, kept.arg(QStringLiteral("s"), worked));
+    return apply;
+}
+
+// A header not stored is inserted with every column; a stored new one takes the refresh columns.
+QStringList HeadersApply(const SqlDialect& ADialect, const TBatchLayout& ALayout,
+                         const QStringList& AStaged) {
+    QStringList apply;
+    const QStringList sets = RefreshSets(ALayout.HeaderRefresh, AStaged);
+    if (!sets.isEmpty())
+        apply << ADialect.updateFromSource(ALayout.HeaderTable, QStringLiteral("t"), sets,
+                                           ADialect.stageTable() + " AS s", KeysEqual({ALayout.HeaderKey}),
+                                           QStringLiteral("COALESCE(t.State, 0) = 0"));
+    apply << DropStoredFromStage(ADialect, ALayout.HeaderTable, {ALayout.HeaderKey})
+          << InsertStaged(ADialect, ALayout.HeaderTable, AStaged, {});
+    return apply;
+}
+
+// Every document written is unanalysed until the analysis runs; a refused one carries its reasons. The
+// guard leaves documents with local work done as they are.
 QList<TSqlBatchItem> MarkStatements(const SqlDialect& ADialect, const TBatchLayout& ALayout,
-                                    const QStringList& AIds, const QHash<QString, TStored>& AStates,
-                                    const TBatchCheck& ACheck) {
+                                    const QStringList& AIds, const TBatchCheck& ACheck) {
     TKeyedUpdate marks{
         ALayout.HeaderTable,
         {ALayout.HeaderKey},
@@ -125,12 +140,10 @@ QList<TSqlBatchItem> MarkStatements(const SqlDialect& ADialect, const TBatchLayo
         QStringLiteral("(t.State IS NULL OR t.State = 0)"),
         {}};
     for (const QString& id : AIds) {
-        if (AStates.value(ReceiveIdKey(id), TStored::No) == TStored::Kept)
-            continue;
         const QStringList reasons = ACheck.Refused.value(ReceiveIdKey(id));
         marks.Rows << QVariantList{id, 0, reasons.isEmpty() ? QVariant() : QVariant(reasons.join(u'\n'))};
     }
-    return marks.Rows.isEmpty() ? QList<TSqlBatchItem>{} : marks.Statements(ADialect);
+    return marks.Statements(ADialect);
 }
 
 // " (单据 a,b,...)" naming the batch's first documents and how many there are.
@@ -149,6 +162,19 @@ void LogFaults(const TBatchCheck& ACheck) {
 }
 
 } // namespace
+
+QStringList ReceiveBatchCommands(const SqlDialect& ADialect, TReceiveKind AKind, const Dataset& AHeaders,
+                                 const Dataset& ALines, const TReceiveBatchTables& ATables) {
+    TBatchLayout layout = LayoutOf(AKind);
+    layout.HeaderTable = ATables.Headers;
+    layout.LineTable = ATables.Lines;
+    return StagedWriteCommands(
+               ADialect, ALines, layout.LineTable, layout.LineKeys, ATables.LineColumns,
+               [&](const QStringList& AStaged) { return LinesApply(ADialect, layout, AStaged); }) +
+           StagedWriteCommands(
+               ADialect, AHeaders, layout.HeaderTable, {layout.HeaderKey}, ATables.HeaderColumns,
+               [&](const QStringList& AStaged) { return HeadersApply(ADialect, layout, AStaged); });
+}
 
 void SaveReceiveBatch(TReceiveKind AKind, Dataset& AHeaders, Dataset& ALines) {
     const TBatchLayout layout = LayoutOf(AKind);
@@ -181,16 +207,11 @@ void SaveReceiveBatch(TReceiveKind AKind, Dataset& AHeaders, Dataset& ALines) {
         QStringList lineColumns;
         DBAccess->GetFieldNameList(session, dialect, layout.HeaderTable, headerColumns);
         DBAccess->GetFieldNameList(session, dialect, layout.LineTable, lineColumns);
-        const QHash<QString, TStored> states = StoredStates(session, dialect, layout, ids);
-
-        QStringList statements;
-        CollectStatements(dialect, AHeaders, layout.HeaderTable, layout.HeaderKey, {layout.HeaderKey},
-                          headerColumns, Existing(layout.HeaderRefresh, headerColumns), states, statements);
-        CollectStatements(dialect, ALines, layout.LineTable, layout.HeaderKey, layout.LineKeys, lineColumns,
-                          Existing(layout.LineRefresh, lineColumns), states, statements);
-        for (qsizetype from = 0; from < statements.size(); from += kStatementsPerCommand)
-            DBAccess->DoExcSql(session, dialect.batch(statements.mid(from, kStatementsPerCommand)), false);
-        DBAccess->ExcSqlBatch(session, dialect, MarkStatements(dialect, layout, ids, states, check));
+        SaveDataSetStaged(session, dialect, ALines, layout.LineTable, layout.LineKeys, lineColumns,
+                          [&](const QStringList& AStaged) { return LinesApply(dialect, layout, AStaged); });
+        SaveDataSetStaged(session, dialect, AHeaders, layout.HeaderTable, {layout.HeaderKey}, headerColumns,
+                          [&](const QStringList& AStaged) { return HeadersApply(dialect, layout, AStaged); });
+        DBAccess->ExcSqlBatch(session, dialect, MarkStatements(dialect, layout, ids, check));
         transaction.commit();
     } catch (const EDBError& e) {
         // The documents of the batch, so that a value the check let through can be traced to them.

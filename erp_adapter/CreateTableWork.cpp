@@ -13,6 +13,7 @@ bool TCreateTableWork::Run(TCutomerCreateTable& ACreator, TCreateTableKind AKind
     SetCreatedIDs(AKind, {});
     if (m_pause)
         ACreator.SetPause(m_pause);
+    ACreator.SetCodePause(m_codePause.load());
     if (m_tokens)
         ACreator.SetTokenSource(m_tokens);
     try {

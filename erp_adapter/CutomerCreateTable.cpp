@@ -246,7 +246,7 @@ void TCutomerCreateTable::PrefetchStock(bool AOut, const QStringList& ABookIDs) 
 }
 
 QString TCutomerCreateTable::GetExceCode(const QString& ATableType, const QString& ACode) {
-    Pause(std::chrono::milliseconds(10));
+    CodePause();
     const QString sql = QStringLiteral("SELECT dbo.uf_GetExclusiveCode(:code)");
     const auto rows = m_session ? DBAccess->OpenDataSet(*m_session, sql, {ACode.toInt()})
                                 : DBAccess->OpenDataSet(sql, TSqlParams{ACode.toInt()});
@@ -259,9 +259,9 @@ QString TCutomerCreateTable::Token(bool AGuid) const {
     return AGuid ? GetStrGuid() : QString::number(GetRandomCount(1));
 }
 
-void TCutomerCreateTable::Pause(std::chrono::milliseconds AWait) const {
-    if (m_pause)
-        m_pause(AWait);
+void TCutomerCreateTable::CodePause() const {
+    if (m_pause && m_codePause.count() > 0)
+        m_pause(m_codePause);
 }
 
 QStringList TCutomerCreateTable::Distinct(Dataset& AData, const QString& AField) {

@@ -90,8 +90,10 @@ public:
     /// ATableType followed by the ERP's next exclusive code for the numeric code.
     QString GetExceCode(const QString& ATableType, const QString& ACode);
 
-    /// Replaces the pause before each exclusive code (10 ms).
+    /// Replaces the wait before each exclusive code.
     void SetPause(TCreatePause APause) { m_pause = std::move(APause); }
+    /// The pause before each exclusive code (10 ms; 0: none).
+    void SetCodePause(std::chrono::milliseconds APause) { m_codePause = APause; }
     /// Replaces the source of discount-procedure tokens (random numbers for "U", GUIDs for "X").
     void SetTokenSource(TTokenSource ASource) { m_tokens = std::move(ASource); }
 
@@ -114,7 +116,8 @@ protected:
     /// The session of the document being built (look-ups missed by the run's prefetch use it).
     soci::session* Session() const { return m_session; }
     QString Token(bool AGuid) const;
-    void Pause(std::chrono::milliseconds AWait) const;
+    /// Waits the pause before an exclusive code.
+    void CodePause() const;
     /// Reads the storage of each book in one statement per parameter-limit chunk.
     void PrefetchStock(bool AOut, const QStringList& ABookIDs);
     /// The distinct trimmed non-blank values of a column of a dataset.
@@ -147,6 +150,7 @@ private:
 
     TCreateRunSettings m_settings;
     TCreatePause m_pause;
+    std::chrono::milliseconds m_codePause{10};
     TTokenSource m_tokens;
     soci::session* m_session = nullptr;
     QHash<QString, QString> m_inStock;

@@ -30,10 +30,42 @@ std::unique_ptr<Dataset> Open(soci::session& ASession, const QString& ASql, cons
 
 } // namespace
 
-TMaxID::TMaxID() : m_sleeper([](std::chrono::milliseconds AWait) { std::this_thread::sleep_for(AWait); }) {}
+TMaxID::TMaxID()
+    : m_sleeper([](std::chrono::milliseconds AWait) { std::this_thread::sleep_for(AWait); }),
+      m_clock([] { return std::chrono::steady_clock::now(); }) {}
 
 void TMaxID::SetSleeper(TSleeper ASleeper) {
     m_sleeper = std::move(ASleeper);
+}
+
+void TMaxID::SetClock(TPauseClock AClock) {
+    m_clock = std::move(AClock);
+}
+
+void TMaxID::SetPause(std::chrono::milliseconds APause) {
+    const std::lock_guard lock(m_pauseLock);
+    m_pause = std::max(APause, std::chrono::milliseconds(0));
+}
+
+std::chrono::milliseconds TMaxID::Pause() {
+    const std::lock_guard lock(m_pauseLock);
+    return m_pause;
+}
+
+void TMaxID::AwaitPause() {
+    std::chrono::milliseconds wait{0};
+    {
+        // Each caller books its own slot, so callers on several threads keep the pause between them too.
+        const std::lock_guard lock(m_pauseLock);
+        if (m_pause.count() == 0)
+            return;
+        const auto now = m_clock();
+        const auto slot = std::max(now, m_nextNumber);
+        wait = std::chrono::ceil<std::chrono::milliseconds>(slot - now);
+        m_nextNumber = slot + m_pause;
+    }
+    if (wait.count() > 0)
+        m_sleeper(wait);
 }
 
 TNumberRoad TMaxID::CurrentRoad() {
@@ -66,10 +98,13 @@ QStringList TMaxID::CallText(const SqlDialect& ADialect, TNumberRoad ARoad, cons
         ADialect.procedureCall(kCustomProcedure, {{"receipts_class"}, {"station_id"}, {"code", true}}, true)};
 }
 
-QString TMaxID::GetDocumentNo(const QString& ATableType, const QString& AStation,
-                              soci::session& ASession) const {
+QString TMaxID::GetDocumentNo(const QString& ATableType, const QString& AStation, soci::session& ASession) {
     const SqlDialect& dialect = CurrentSqlDialect();
     const TNumberRoad road = CurrentRoad();
+    // The pause goes before the call: after it, the caller's transaction holds the ERP's counter row, and
+    // every other user of that numbering would wait out the pause as well.
+    if (road == TNumberRoad::Custom)
+        AwaitPause();
     QString code;
     switch (road) {
     case TNumberRoad::Serial: {
@@ -97,8 +132,6 @@ QString TMaxID::GetDocumentNo(const QString& ATableType, const QString& AStation
         throw EDBError(QStringLiteral("%1 未返回单据编号（单据类型 %2，站点 %3）")
                            .arg(road == TNumberRoad::Custom ? kCustomProcedure : kSerialProcedure, ATableType,
                                 AStation));
-    if (road == TNumberRoad::Custom)
-        m_sleeper(std::chrono::milliseconds(200));
     return code;
 }
 

@@ -8,11 +8,14 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace tessaro::erp {
 
-/// Waits for the given time; the general numbering road asks for a pause after each number.
+/// Waits for the given time; the general numbering road keeps a pause between two numbers.
 using TSleeper = std::function<void(std::chrono::milliseconds)>;
+/// The time the pause between numbers is measured with.
+using TPauseClock = std::function<std::chrono::steady_clock::time_point()>;
 
 /// How the ERP's edition hands out document numbers: "U" through the serial procedure's in/out code,
 /// "X" through the serial procedure's token table, every other edition and the low version through
@@ -42,13 +45,24 @@ public:
     /// token's table.
     static QStringList CallText(const SqlDialect& ADialect, TNumberRoad ARoad, const QString& AToken = {});
 
-    /// Replaces the pause of the general road (tests pass one that records and returns).
+    /// Replaces the wait of the general road (tests pass one that records and returns).
     void SetSleeper(TSleeper ASleeper);
+    /// Replaces the clock the pause is measured with (tests pass one that the sleeper moves on).
+    void SetClock(TPauseClock AClock);
+    /// The pause of the general road between two numbers (200 ms; 0: none).
+    void SetPause(std::chrono::milliseconds APause);
+    std::chrono::milliseconds Pause();
 
 private:
-    QString GetDocumentNo(const QString& ATableType, const QString& AStation, soci::session& ASession) const;
+    QString GetDocumentNo(const QString& ATableType, const QString& AStation, soci::session& ASession);
+    /// Waits until the pause since the previous number has passed and books the next one.
+    void AwaitPause();
 
     TSleeper m_sleeper;
+    TPauseClock m_clock;
+    std::mutex m_pauseLock;
+    std::chrono::milliseconds m_pause{200};
+    std::chrono::steady_clock::time_point m_nextNumber{};
 };
 
 /// The process-wide instance, created when the library loads.

@@ -1,6 +1,7 @@
 #include "QuickOrder.h"
 
 #include "ErpSql.h"
+#include "OrderBusiness.h"
 #include "database/SqlDialect.h"
 #include "database/uDBUtils.h"
 #include "database/uDBUtils_Dataset.h"
@@ -72,7 +73,9 @@ std::unique_ptr<Dataset> Suppliers(Dataset& ATicked, bool APlatform) {
 
 } // namespace
 
-TQuickOrder::TQuickOrder() : OpenBrowser([](const QString& AUrl) { OpenUrl(AUrl); }) {
+TQuickOrder::TQuickOrder()
+    : CreateOrderUpload([] { return std::make_unique<TOrderBusiness>(); }),
+      OpenBrowser([](const QString& AUrl) { OpenUrl(AUrl); }) {
     tessaro::TQuickOrder& f = *QuickOrderFields;
     const char* const names[] = {"",
                                  "IsSelect",

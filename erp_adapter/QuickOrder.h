@@ -32,7 +32,8 @@ public:
     /// The description of the purchase-order upload of the two datasets.
     static TUpArguRecord OrderUpArgu(Dataset& AMainData, Dataset& ADetailData);
 
-    /// Makes the purchase-order upload object (the ERP adapter's order class); none: nothing is sent.
+    /// Makes the purchase-order upload object: the ERP adapter's order class unless replaced; none: nothing
+    /// is sent.
     std::function<std::unique_ptr<TBusinessBase>()> CreateOrderUpload;
     /// Shows an address in the browser; the desktop's opener unless replaced.
     std::function<void(const QString&)> OpenBrowser;

@@ -6,6 +6,7 @@
 #include "BookBussiness.h"
 #include "ClientBussiness.h"
 #include "ComUtils.h"
+#include "CreatePauses.h"
 #include "CreateTableWork.h"
 #include "ERPVersionInfo.h"
 #include "FactoryBussiness.h"
@@ -63,6 +64,7 @@ void CreateBusinessObjects() {
     BookBussiness = std::make_unique<erp::TBookBussiness>();
     AutoUpLocalBook = std::make_unique<erp::TAutoUpLocalBook>();
     CreateTableWork = std::make_unique<erp::TCreateTableWork>();
+    UpdateVersion = std::make_unique<TUpdateVersionBase>();
 }
 
 } // namespace
@@ -71,6 +73,7 @@ TApplicationComposition::TApplicationComposition() {
     URLManager = std::make_unique<TURLUtils>();
     CreateAccessObjects();
     CreateBusinessObjects();
+    ApplyCreatePauses();
 
     FConsole = std::make_unique<TApplicationConsole>(ErrorLogWriterEvent(), MessageLogWriterEvent());
     QString appKey;

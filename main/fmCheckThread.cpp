@@ -7,9 +7,10 @@
 #include "threads/BaseThread.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace tessaro {
@@ -39,8 +40,11 @@ TfrmCheckThread::TfrmCheckThread(QWidget* AOwner) : TfrmNormalForm(AOwner) {
     cxlblConnNum->setContentsMargins(16, 0, 16, 0);
     cxlblConnNum->hide();
     layout->addWidget(cxlblConnNum);
-    cxListView = new QListWidget(this);
+    cxListView = new QTreeWidget(this);
     cxListView->setObjectName(QStringLiteral("cxListView"));
+    cxListView->setRootIsDecorated(false);
+    cxListView->setHeaderLabels({QStringLiteral("任务名称")});
+    cxListView->header()->resizeSection(0, 280);
     cxListView->setMinimumWidth(280);
     auto* listRow = new QHBoxLayout();
     listRow->setContentsMargins(16, 0, 16, 0);
@@ -100,7 +104,7 @@ void TfrmCheckThread::RefreshList() {
     // Ended threads are freed by the list itself; the walk reads a snapshot, never under the lock.
     ActiveThreadList.Purge();
     for (const auto& thread : ActiveThreadList.Snapshot())
-        cxListView->addItem(thread->Caption());
+        cxListView->addTopLevelItem(new QTreeWidgetItem(QStringList{thread->Caption()}));
     cxlblCount->setText(QString::number(ActiveThreadList.Count()));
 }
 
@@ -121,8 +125,8 @@ void TfrmCheckThread::btnMustCloseClick() {
                     itIcoExcl))
         return;
     QString names;
-    for (int i = 0; i < cxListView->count(); ++i)
-        names += u',' + cxListView->item(i)->text();
+    for (int i = 0; i < cxListView->topLevelItemCount(); ++i)
+        names += u',' + cxListView->topLevelItem(i)->text(0);
     tmrCheckThread.stop();
     for (const auto& thread : ActiveThreadList.Snapshot())
         thread->Stop();

@@ -5,7 +5,7 @@
 #include <QTimer>
 
 class QLabel;
-class QListWidget;
+class QTreeWidget;
 class QPushButton;
 
 namespace tessaro {
@@ -25,7 +25,7 @@ public:
     void tmrCheckThreadTimer();
     void btnMustCloseClick();
 
-    QListWidget* cxListView = nullptr;
+    QTreeWidget* cxListView = nullptr;
     QLabel* cxlblCount = nullptr;
     QLabel* cxlblTitle = nullptr;
     QLabel* cxlblConnNum = nullptr;

@@ -166,12 +166,12 @@ void TfrmIniDataBaseInfo::StepTables() {
 
 void TfrmIniDataBaseInfo::StepData() {
     cxlblTips->setText(QStringLiteral("更新数据信息, 请稍候... "));
-    FUpdateInfo = ReadUpdateInfo();
-    if (!CheckUpdateInfo(*FUpdateInfo, kAddDataBaseID)) {
+    // The marker table comes with the identity, the last thing the set-up writes.
+    if (!CompanySchemaIsSetUp() || !CheckUpdateInfo(*ReadUpdateInfo(), kAddDataBaseID)) {
         if (!AddDataBaseIdentity(kAddDataBaseID))
             throw EDBError(QStringLiteral("数据库标识写入失败"));
-        FUpdateInfo = ReadUpdateInfo();
     }
+    FUpdateInfo = ReadUpdateInfo();
     RunStep(&TfrmIniDataBaseInfo::StepProcedures);
 }
 

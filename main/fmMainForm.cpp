@@ -3,6 +3,7 @@
 #include "ApplicationConsole.h"
 #include "CommonFunction.h"
 #include "DelLogThread.h"
+#include "MainMenuStyle.h"
 #include "MsgCautionThread.h"
 #include "NavigatePage.h"
 #include "boxes/MsgBoxUtils.h"
@@ -25,6 +26,7 @@
 #include "threads/WindowRegistry.h"
 #include "uMsgUtils.h"
 #include "uThreadUtils.h"
+#include "ui/uFormUIUtils.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -43,6 +45,9 @@ namespace tessaro {
 QPointer<TfrmMainForm> frmMainForm;
 
 namespace {
+
+/// The window's background as a Windows colour value: red 0xBE, green 0xE6, blue 0xFA.
+constexpr TColor kMainFormColor = 0xFAE6BE;
 
 TfrmMainForm::TInstaller& MaintenanceInstaller() {
     static TfrmMainForm::TInstaller installer;
@@ -191,7 +196,8 @@ TfrmMainForm::TfrmMainForm(TApplicationConsole& AConsole, QWidget* AParent)
     setObjectName(QStringLiteral("frmMainForm"));
     setWindowTitle(QStringLiteral("Kelmar数据交互系统"));
     setWindowFlag(Qt::FramelessWindowHint);
-    setStyleSheet(QStringLiteral("QMainWindow#frmMainForm{background:rgb(250,230,190);}"));
+    setStyleSheet(
+        QStringLiteral("QMainWindow#frmMainForm{background:%1;}").arg(WinColor(kMainFormColor).name()));
     frmMainForm = this;
 
     // Counting passes wait until the page has loaded.
@@ -270,6 +276,13 @@ void TfrmMainForm::CreateControls() {
         RunGuarded(QStringLiteral("CloseClick"), [this] { CloseAction(); });
     };
     CaptionImg->OnSetClick = [this] { pmMainSet->popup(QCursor::pos()); };
+    CaptionImg->ShowSizeButtons([this] { showMinimized(); },
+                                [this] {
+                                    if (isMaximized())
+                                        showNormal();
+                                    else
+                                        showMaximized();
+                                });
     auto* toolRow = new QWidget(pnlTop);
     toolRow->setObjectName(QStringLiteral("pnlTools"));
     toolRow->setAttribute(Qt::WA_TranslucentBackground);
@@ -339,6 +352,11 @@ void TfrmMainForm::CreateControls() {
     pmClient->addAction(QStringLiteral("客服热线：400-000-0000"));
     btnClient->setMenu(pmClient);
     btnClient->setPopupMode(QToolButton::InstantPopup);
+    // Made after the menus, so that it goes after them.
+    auto* menuStyle = new TMainMenuStyle();
+    menuStyle->setParent(this);
+    for (QMenu* menu : {pmMainSet, pmMainHelp, pmClient})
+        menu->setStyle(menuStyle);
     layout->addWidget(pnlTop);
 
     auto* body = new QWidget(central);
@@ -382,36 +400,38 @@ void TfrmMainForm::CreateControls() {
     LayoutToolButtons();
 }
 
+QList<QToolButton*> TfrmMainForm::ToolButtonsRightToLeft() const {
+    // Revealed maintenance buttons continue the row to the left, so that they read, left to right,
+    // 帮助(B), 图书库存, 图书类别, 首页消息, 商家消息, btnTest.
+    return {btnClose,   btnClient, cxbtnBkAlreadyOrder, cxbtnBookOrder, cxbtnCompanyMsg, btnSearchMyAccount,
+            btnQVFirst, btnTest,   btnComMSG,           btnShowMsg,     btnBookType,     btnBookStock,
+            btnHelp};
+}
+
 void TfrmMainForm::LayoutToolButtons() {
-    // Right to left from the window's right edge: 退出, 联系客服, 购物车, 图书报订, 消息, 我的账号, 我的首页.
+    // Right to left from the window's right edge: 退出, 联系客服, 购物车, 图书报订, 消息, 我的账号, 我的首页
+    // (5 pixels left of 我的账号), then the revealed hidden buttons; hidden ones leave no gap.
+    if (FLayingOut)
+        return;
+    FLayingOut = true;
     QWidget* row = btnClose->parentWidget();
     const int width = pnlTop->width() > 0 ? pnlTop->width() : this->width();
-    row->setGeometry(0, 40, pnlTop->width() > 0 ? pnlTop->width() : this->width(), 91);
+    row->setGeometry(0, 40, width, 91);
     const int top = 40;
-    const int step = 88;
-    int right = width - 10;
-    auto place = [&](QToolButton* AButton) {
-        AButton->move(right - AButton->width(), top);
-        right -= step;
-    };
-    place(btnClose);
-    place(btnClient);
+    const int gap = 4;
     const bool publisher = IsPublisher(LogInInfo.companyType);
-    cxbtnBookOrder->setVisible(!publisher && FShown ? true : !publisher);
+    cxbtnBookOrder->setVisible(!publisher);
     cxbtnBkAlreadyOrder->setVisible(!publisher);
-    if (!publisher) {
-        place(cxbtnBkAlreadyOrder);
-        place(cxbtnBookOrder);
+    int right = width - 10;
+    for (QToolButton* button : ToolButtonsRightToLeft()) {
+        if (button->isHidden())
+            continue;
+        if (button == btnQVFirst)
+            right += gap - 5;
+        button->move(right - button->width(), top);
+        right = button->x() - gap;
     }
-    place(cxbtnCompanyMsg);
-    place(btnSearchMyAccount);
-    // 我的首页 stands 5 pixels left of 我的账号.
-    btnQVFirst->move(btnSearchMyAccount->x() - 5 - btnQVFirst->width(), top);
-    int hiddenLeft = 220;
-    for (QToolButton* hidden : {btnHelp, btnBookStock, btnBookType, btnShowMsg, btnComMSG, btnTest}) {
-        hidden->move(hiddenLeft, top);
-        hiddenLeft += step;
-    }
+    FLayingOut = false;
 }
 
 void TfrmMainForm::resizeEvent(QResizeEvent* AEvent) {
@@ -429,9 +449,17 @@ QString TfrmMainForm::CompanyTypeText(const QString& ACompanyType) {
     return {};
 }
 
+QString TfrmMainForm::VersionAndHostText(const QString& AVersion, const QString& AServer) {
+    QStringList parts;
+    if (!AVersion.trimmed().isEmpty())
+        parts << QStringLiteral("当前版本：") + AVersion;
+    if (!AServer.trimmed().isEmpty())
+        parts << QStringLiteral("本地服务器：") + AServer;
+    return parts.join(QStringLiteral("  |  "));
+}
+
 void TfrmMainForm::SetStatusTexts() {
-    cxlblVerAndHost->setText(QStringLiteral("当前版本：") + UserEnvir.PluginVersion +
-                             QStringLiteral("  |  本地服务器：") + ServerName);
+    cxlblVerAndHost->setText(VersionAndHostText(UserEnvir.PluginVersion, ServerName));
     cxlblUserAndLoginTime->setText(
         QStringLiteral("登录用户：") + LogInUserName + CompanyTypeText(LogInInfo.companyType) +
         QStringLiteral("  |  登录时间：") + QVDateTimeToStr(TDateTime(Clock()), false));
@@ -773,25 +801,45 @@ void TfrmMainForm::StartThread(std::unique_ptr<TBaseThread> AThread) {
         StartJobThread(std::move(AThread));
 }
 
+bool TfrmMainForm::TakesNoInput(const QWidget* AWidget) const {
+    const QWidget* aux = FPageControl ? FPageControl->AuxControl() : nullptr;
+    return (wbNavigate && (AWidget == wbNavigate || wbNavigate->isAncestorOf(AWidget))) ||
+           (aux && (AWidget == aux || aux->isAncestorOf(AWidget)));
+}
+
 bool TfrmMainForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
-    if (AWatched == qApp) {
-        // A press at the window's rim sizes the borderless window.
-        if (AEvent->type() == QEvent::MouseButtonPress && isActiveWindow()) {
-            const auto* mouse = static_cast<QMouseEvent*>(AEvent);
-            const Qt::Edges edges =
-                FrameHitTest(mouse->globalPosition().toPoint(), frameGeometry(), isMaximized());
-            if (mouse->button() == Qt::LeftButton && edges && windowHandle() &&
-                windowHandle()->startSystemResize(edges))
-                return true;
-        }
+    // The filter is application-wide: it sees the events of every widget of the program and holds back
+    // only those of the navigation page and of the tab strip's extra control.
+    auto* widget = qobject_cast<QWidget*>(AWatched);
+    if (!widget)
         return false;
-    }
     switch (AEvent->type()) {
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+        // A tool button shown or hidden later (the maintenance chords) moves the row along.
+        if (btnClose && widget->parentWidget() == btnClose->parentWidget() &&
+            qobject_cast<QToolButton*>(widget))
+            LayoutToolButtons();
+        return false;
+    case QEvent::MouseButtonPress: {
+        const auto* mouse = static_cast<QMouseEvent*>(AEvent);
+        if (mouse->button() == Qt::RightButton)
+            return TakesNoInput(widget);
+        // A press at the window's rim sizes the borderless window.
+        if (mouse->button() != Qt::LeftButton || widget->window() != this || !isActiveWindow())
+            return false;
+        const Qt::Edges edges =
+            FrameHitTest(mouse->globalPosition().toPoint(), frameGeometry(), isMaximized());
+        return edges && windowHandle() && windowHandle()->startSystemResize(edges);
+    }
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        return static_cast<QMouseEvent*>(AEvent)->button() == Qt::RightButton && TakesNoInput(widget);
     case QEvent::KeyPress:
     case QEvent::ContextMenu:
-        return true;
+        return TakesNoInput(widget);
     default:
-        return QMainWindow::eventFilter(AWatched, AEvent);
+        return false;
     }
 }
 

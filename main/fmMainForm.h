@@ -226,6 +226,11 @@ public:
 
     /// The status texts.
     static QString CompanyTypeText(const QString& ACompanyType);
+    /// The version label: "当前版本：" and the version, "本地服务器：" and the server, each part only
+    /// when its value is known.
+    static QString VersionAndHostText(const QString& AVersion, const QString& AServer);
+    /// The tool buttons right to left from the row's right edge, the hidden ones once revealed.
+    QList<QToolButton*> ToolButtonsRightToLeft() const;
 
 protected:
     void showEvent(QShowEvent* AEvent) override;
@@ -239,6 +244,9 @@ private:
     void CreateTray();
     void FormShow();
     void LayoutToolButtons();
+    /// True for the navigation page, the tab strip's extra control and their children, which take no
+    /// keys, no right button and show no context menu.
+    bool TakesNoInput(const QWidget* AWidget) const;
     void SetStatusTexts();
     void SetupTimers();
     void BuildHandlerTable();
@@ -265,6 +273,7 @@ private:
     std::map<QString, std::unique_ptr<TBaseThread>> FPumps;
     bool FPumping = false;
     bool FShown = false;
+    bool FLayingOut = false;
     bool FClosingAllowed = false;
 
     std::map<unsigned, int> FCounters;

@@ -23,10 +23,6 @@ TfrmReLogIn::TfrmReLogIn(TApplicationConsole& AConsole, QWidget* AOwner)
     setObjectName(QStringLiteral("frmReLogIn"));
     setWindowTitle(QStringLiteral("重新登录"));
     lblFormTitle->setText(QStringLiteral("重新登录"));
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(209, 238, 253));
-    setPalette(palette);
-    setAutoFillBackground(true);
 
     cxUserName = new QLineEdit(this);
     cxUserName->setObjectName(QStringLiteral("cxUserName"));
@@ -67,6 +63,13 @@ TfrmReLogIn::TfrmReLogIn(TApplicationConsole& AConsole, QWidget* AOwner)
     QObject::connect(imgPass, &QPushButton::clicked, this, click);
     QObject::connect(cxUserName, &QLineEdit::returnPressed, this, click);
     QObject::connect(cxPassWord, &QLineEdit::returnPressed, this, click);
+}
+
+void TfrmReLogIn::SetFormColor() {
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(209, 238, 253));
+    setPalette(palette);
+    setAutoFillBackground(true);
 }
 
 void TfrmReLogIn::FormShow() {

@@ -20,6 +20,7 @@ public:
     QPushButton* imgPass = nullptr;
 
     void FormShow() override;
+    void SetFormColor() override;
     void imgPassClick();
 
 private:

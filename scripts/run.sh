@@ -54,7 +54,8 @@ stop_pid() {
     local pid=$1
     [ -n "$pid" ] || return 0
     kill -TERM "$pid" 2>/dev/null || return 0
-    for _ in $(seq 1 50); do
+    # The program logs out and stops its tasks on TERM, with a bound of its own.
+    for _ in $(seq 1 200); do
         kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null || true; return 0; }
         sleep 0.1
     done

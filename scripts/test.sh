@@ -25,8 +25,16 @@ export ASAN_OPTIONS="strict_string_checks=1:check_initialization_order=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
+# Every distinct statement the tests send is recorded, with the text SQL Server would get for it.
+export TESSARO_SQL_RECORD="$build/sql-record"
+rm -rf "$TESSARO_SQL_RECORD"
+
 # The fuzz run goes first so that CTest's summary closes the output.
 status=0
 "$root/scripts/fuzz.sh" 60 || status=$?
 (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 600) || status=$?
+
+# The golden SQL Server text and the recorded statements, each parsed with a T-SQL grammar.
+/usr/bin/python3 "$root/scripts/tsql-check.py" --golden "$root/tests" --recorded "$TESSARO_SQL_RECORD" \
+    --allow "$root/tests/tsql-allow.txt" || status=$?
 exit $status

@@ -9,6 +9,7 @@
 #include "threads/FormJobThread.h"
 #include "threads/MainFormBase.h"
 #include "uMsgUtils.h"
+#include "ui/uFormUIUtils.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -76,11 +77,6 @@ TfrmBookConflictHandler::TfrmBookConflictHandler(QWidget* AOwner) : TfrmBaseForm
     bottom->addStretch(1);
     bottom->addWidget(btnUpLoad);
     layout->addLayout(bottom);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(0xD1, 0xEE, 0xFE)); // $00FEEED1 is BGR
-    setPalette(palette);
-    setAutoFillBackground(true);
-
     connect(btnPrior, &QPushButton::clicked, this,
             [this] { RunGuarded(QStringLiteral("btnPriorClick"), [this] { btnPriorClick(); }); });
     connect(btnNext, &QPushButton::clicked, this,
@@ -95,6 +91,13 @@ TfrmBookConflictHandler::TfrmBookConflictHandler(QWidget* AOwner) : TfrmBaseForm
 
 TfrmBookConflictHandler::~TfrmBookConflictHandler() {
     cxgrdRemote->SetDataset(nullptr);
+}
+
+void TfrmBookConflictHandler::SetFormColor() {
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, WinColor(0x00FEEED1));
+    setPalette(palette);
+    setAutoFillBackground(true);
 }
 
 void TfrmBookConflictHandler::FormShow() {
@@ -196,6 +199,9 @@ void TfrmBookConflictHandler::MergeClick(int ACandidate) {
 }
 
 void TfrmBookConflictHandler::btnUpLoadClick() {
+    const TFormAction action(this, QStringLiteral("btnUpLoadClick"));
+    if (!action.Started())
+        return;
     if (!FConflicts || FConflicts->IsEmpty())
         return;
     const QString local = LocalId();

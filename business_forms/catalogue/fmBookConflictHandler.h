@@ -20,6 +20,7 @@ public:
     ~TfrmBookConflictHandler() override;
 
     void FormShow() override;
+    void SetFormColor() override;
     void FormDestroy() override;
 
     /// Loads the conflicts and shows the first; an empty list is settled at once.

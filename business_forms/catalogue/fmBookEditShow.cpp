@@ -158,6 +158,9 @@ void TfrmBookEditShow::cxbtnUpdateClick() {
 }
 
 bool TfrmBookEditShow::BindPicture(const QString& AImageId) {
+    const TFormAction action(this, QStringLiteral("BindPicture"));
+    if (!action.Started())
+        return false;
     QString reply;
     bool ok = false;
     const QString bookId = FBookId;

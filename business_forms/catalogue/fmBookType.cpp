@@ -3,6 +3,7 @@
 #include "WorkFuncFieldUtils.h"
 #include "boxes/MsgBoxUtils.h"
 #include "business/BookCorvell.h"
+#include "forms/FormGuard.h"
 #include "partners/PartnerListRules.h"
 #include "platform/uClientComUtils.h"
 #include "threads/FormJobThread.h"
@@ -67,6 +68,9 @@ void TfrmBookType::FormDestroy() {
 }
 
 void TfrmBookType::btnUpBookTypeClick() {
+    const TFormAction action(this, QStringLiteral("btnUpBookTypeClick"));
+    if (!action.Started())
+        return;
     if (FBusy)
         return;
     FBusy = true;

@@ -56,7 +56,7 @@ QComboBox* NewCombo(QWidget* AParent, const QString& AName) {
 QLabel* NewMessage(QWidget* AParent, const QString& AName) {
     auto* label = new QLabel(AParent);
     label->setObjectName(AName);
-    label->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(WinColor(0x0000FF).name()));
     label->hide();
     return label;
 }
@@ -429,6 +429,9 @@ void TfrmEditBookDetail::btnUploadClick() {
 }
 
 void TfrmEditBookDetail::btnSaveClick() {
+    const TFormAction action(this, QStringLiteral("btnSaveClick"));
+    if (!action.Started())
+        return;
     static const QString refusals[efCount] = {
         QStringLiteral("ISBN输入有误，请重新确认！"), QStringLiteral("书名输入有误，请重新确认！"),
         QStringLiteral("定价输入有误，请重新确认！"), QStringLiteral("出版时间输入有误，请重新确认！"),

@@ -384,6 +384,9 @@ void TfrmNoMatchBook::chkSelectAllClick() {
 }
 
 bool TfrmNoMatchBook::RunUpload(Dataset& ASelected, QStringList& AConflicts, bool AIsB2C) {
+    const TFormAction action(this, QStringLiteral("RunUpload"));
+    if (!action.Started())
+        return false;
     bool ok = false;
     const std::unique_ptr<Dataset> work = FWork->CloneLayout();
     const THandle self = Handle();

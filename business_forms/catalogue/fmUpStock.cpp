@@ -5,6 +5,7 @@
 #include "business/StockBussinessUtils.h"
 #include "catalogue/UpStockRules.h"
 #include "database/uDBUtils_Dataset.h"
+#include "forms/FormGuard.h"
 #include "partners/PartnerListRules.h"
 #include "threads/FormJobThread.h"
 #include "uMsgUtils.h"
@@ -159,6 +160,9 @@ void TfrmUpStock::btnRefreshClick() {
 }
 
 void TfrmUpStock::btnUpStockClick() {
+    const TFormAction action(this, QStringLiteral("btnUpStockClick"));
+    if (!action.Started())
+        return;
     if (FBusy || !FStock || FStock->IsEmpty())
         return;
     FBusy = true;

@@ -5,6 +5,7 @@
 #include "UserMangerAccessUtils.h"
 #include "boxes/BoxLayout.h"
 #include "boxes/MsgBoxUtils.h"
+#include "forms/FormGuard.h"
 #include "settings/uAppPaths.h"
 #include "text/PassDigest.h"
 #include "threads/FormJobThread.h"
@@ -286,6 +287,9 @@ void TfrmAddUser::FieldExit(QLineEdit* AEdit) {
 }
 
 void TfrmAddUser::btnOKClick() {
+    const TFormAction action(this, QStringLiteral("btnOKClick"));
+    if (!action.Started())
+        return;
     btnOK->setEnabled(false);
     TSaveInput in;
     in.ShowType = ShowType;

@@ -6,6 +6,7 @@
 #include "Definition.h"
 #include "boxes/BoxLayout.h"
 #include "boxes/MsgBoxUtils.h"
+#include "forms/FormGuard.h"
 #include "html/HtmlEdit.h"
 #include "platform/BusinessParamUtils.h"
 #include "threads/BaseThread.h"
@@ -459,6 +460,9 @@ QLabel* TfrmCompanyInfoMaintenance::LabelOf(profile::TLabel ALabel) const {
 }
 
 void TfrmCompanyInfoMaintenance::btnSaveClick() {
+    const TFormAction action(this, QStringLiteral("btnSaveClick"));
+    if (!action.Started())
+        return;
     btnSave->setEnabled(false);
     // An untouched description is handed back exactly as loaded.
     if (htmlDescription->Html() != FLoadedDescription)

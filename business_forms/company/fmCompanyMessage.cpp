@@ -392,6 +392,9 @@ void TfrmCompanyMessage::ReplyClick(int ARow) {
 }
 
 void TfrmCompanyMessage::ChangeStatus(const QString& AOld, const QString& AMessageId, const QString& ANew) {
+    const TFormAction action(this, QStringLiteral("ChangeStatus"));
+    if (!action.Started())
+        return;
     if (!ChangesStatus(AOld, ANew))
         return;
     if (FMessages && FMessages->Locate(QStringLiteral("ORDER_ID"), {AMessageId})) {
@@ -421,6 +424,9 @@ void TfrmCompanyMessage::btnNewMsgClick() {
 }
 
 void TfrmCompanyMessage::btnDeleteClick() {
+    const TFormAction action(this, QStringLiteral("btnDeleteClick"));
+    if (!action.Started())
+        return;
     FLookup->Hide();
     const QString ids = FMessages ? TickedIds(*FMessages, QStringLiteral("ORDER_ID")).join(u',') : QString();
     if (ids.isEmpty()) {

@@ -212,6 +212,9 @@ void TfrmDetailMsg::btnReplyClick() {
 }
 
 void TfrmDetailMsg::btnSendClick() {
+    const TFormAction action(this, QStringLiteral("btnSendClick"));
+    if (!action.Started())
+        return;
     FLookup->Hide();
     const QString partner = ShowType == dmNew ? edtPartner->text() : lblPartnerName->text();
     const QString text = memMessage->toPlainText();

@@ -2,6 +2,7 @@
 
 #include "boxes/BoxLayout.h"
 #include "boxes/MsgBoxUtils.h"
+#include "forms/FormGuard.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "threads/FormJobThread.h"
 
@@ -178,6 +179,9 @@ void TfrmDistributeBase::btnRemoveClick() {
 }
 
 void TfrmDistributeBase::btnSaveClick() {
+    const TFormAction action(this, QStringLiteral("btnSaveClick"));
+    if (!action.Started())
+        return;
     const QString ids = SavedIds(FChosen);
     bool saved = false;
     {

@@ -11,6 +11,7 @@
 #include "company/fmAddUser.h"
 #include "company/fmDistributeClient.h"
 #include "forms/ActionBar.h"
+#include "forms/FormGuard.h"
 #include "grid/CellColorDelegate.h"
 #include "grid/QVGrid.h"
 #include "threads/FormJobThread.h"
@@ -207,6 +208,10 @@ bool TfrmUserInfo::GoToRow(int ARow) {
 }
 
 void TfrmUserInfo::RunJob(const QString& ACaption, const std::function<void()>& AJob) {
+    // The same job twice at once would send twice; other jobs of the form may nest.
+    const TFormAction action(this, ACaption);
+    if (!action.Started())
+        return;
     const TButtonsOff off(this);
     WaitShow(0);
     try {

@@ -24,6 +24,7 @@
 #include "threads/FormJobThread.h"
 #include "uMsgUtils.h"
 #include "uThreadUtils_TableStatus.h"
+#include "ui/uFormUIUtils.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -319,7 +320,12 @@ void TfrmLoadOrderDeal::FormShow() {
                                QStringLiteral("聊天图标"), QString::fromUtf8(e.what()), false);
         }
     }
-    setStyleSheet(QStringLiteral("TfrmLoadOrderDeal, QDialog#frmLoadOrderDeal { background: #FDEED1; }"));
+}
+
+void TfrmLoadOrderDeal::SetFormColor() {
+    // Set at creation, so that a failure while the form is shown leaves it in its colour.
+    setStyleSheet(QStringLiteral("TfrmLoadOrderDeal, QDialog#frmLoadOrderDeal { background: %1; }")
+                      .arg(WinColor(16641745).name()));
 }
 
 QString TfrmLoadOrderDeal::CellText(int ARow, const QString& AField) const {
@@ -446,6 +452,10 @@ void TfrmLoadOrderDeal::btnErrorCountClick() {
 }
 
 void TfrmLoadOrderDeal::RunPlatformJob(const QString& ACaption, const std::function<void()>& AJob) {
+    // The same job twice at once would send twice; other jobs of the form may nest.
+    const TFormAction action(this, ACaption);
+    if (!action.Started())
+        return;
     const TButtonsOff off(this);
     FBusy = true;
     lblWait->show();

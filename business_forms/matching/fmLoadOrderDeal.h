@@ -56,6 +56,7 @@ public:
     QString NewLocalPartnerId;
 
     void FormShow() override;
+    void SetFormColor() override;
     void FormClose() override;
     /// Refused while a platform call runs: the dialog closes only after its worker ended.
     void done(int AResult) override;

@@ -14,6 +14,7 @@
 #include "grid/QVGrid.h"
 #include "settings/uAppPaths.h"
 #include "uMsgUtils.h"
+#include "ui/uFormUIUtils.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -64,9 +65,8 @@ void SupplierLabelLook(QLabel* ALabel, bool AOn, const QColor& AText = QColor(Qt
     ALabel->setStyleSheet(
         AOn ? QStringLiteral("background: rgb(85,187,238); border: 1px solid rgb(73,184,237); "
                              "color: white;")
-            : QStringLiteral("background: rgb(209,238,254); border: 1px solid rgb(209,238,254); "
-                             "color: %1;")
-                  .arg(AText.name()));
+            : QStringLiteral("background: %1; border: 1px solid %1; color: %2;")
+                  .arg(WinColor(0xFEEED1).name(), AText.name()));
     ALabel->setProperty("chosen", AOn);
 }
 

@@ -5,6 +5,7 @@
 #include "threads/BaseThread.h"
 #include "uMsgUtils.h"
 #include "uThreadUtils_BookPic.h"
+#include "ui/uFormUIUtils.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -114,8 +115,7 @@ TfrmBookOrderShow::TfrmBookOrderShow(QWidget* AOwner) : TfrmNormalForm(AOwner) {
     price.setBold(true);
     price.setItalic(true);
     lblPrice->setFont(price);
-    // The colour as the skin writes it ($BBGGRR): orange.
-    lblPrice->setStyleSheet(QStringLiteral("color: #FF6600;"));
+    lblPrice->setStyleSheet(QStringLiteral("color: %1;").arg(WinColor(0x0066FF).name()));
     lblDetail = make("lblDetail", right, top + 6 * kLineHeight, 80);
     lblDetail->setText(QStringLiteral("详细>>"));
     lblDetail->hide();

@@ -6,6 +6,7 @@
 #include "grid/CellColorDelegate.h"
 #include "grid/QVGrid.h"
 #include "settings/uAppPaths.h"
+#include "ui/uFormUIUtils.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -23,10 +24,6 @@ TfrmSendOrderDetail::TfrmSendOrderDetail(QWidget* AOwner, const QVariant& AParam
     setWindowTitle(QStringLiteral("查看报订单"));
     pnlPage->hide();
     resize(860, 540);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(0xD1, 0xEE, 0xFE));
-    setPalette(palette);
-    setAutoFillBackground(true);
 
     OrderAccess->GetEmptyOrderData(FHeader, FLines);
 
@@ -66,6 +63,13 @@ TfrmSendOrderDetail::TfrmSendOrderDetail(QWidget* AOwner, const QVariant& AParam
 
 TfrmSendOrderDetail::~TfrmSendOrderDetail() {
     cxgrdDetail->SetDataset(nullptr);
+}
+
+void TfrmSendOrderDetail::SetFormColor() {
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, WinColor(0xFEEED1));
+    setPalette(palette);
+    setAutoFillBackground(true);
 }
 
 void TfrmSendOrderDetail::FormShow() {

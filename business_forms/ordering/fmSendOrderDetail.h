@@ -44,6 +44,7 @@ public:
     Dataset& Lines() const { return *FLines; }
 
     void FormShow() override;
+    void SetFormColor() override;
 
 private:
     void LayNotPubPictures();

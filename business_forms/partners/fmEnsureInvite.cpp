@@ -2,6 +2,7 @@
 
 #include "boxes/MsgBoxUtils.h"
 #include "business/TFactoryCorvell.h"
+#include "forms/FormGuard.h"
 #include "threads/FormJobThread.h"
 
 #include <QLabel>
@@ -37,6 +38,9 @@ void TfrmEnsureInvite::FormShow() {
 }
 
 void TfrmEnsureInvite::btnOKClick() {
+    const TFormAction action(this, QStringLiteral("btnOKClick"));
+    if (!action.Started())
+        return;
     const TButtonsOff off(this);
     if (InviteCode.isEmpty())
         return;

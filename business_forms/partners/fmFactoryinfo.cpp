@@ -6,6 +6,7 @@
 #include "database/OtherSetTable.h"
 #include "desktop/uFunctionUitls_Desktop.h"
 #include "fmUpOrLoadFunction.h"
+#include "forms/FormGuard.h"
 #include "matching/fmBookMatchAgreement.h"
 #include "partners/CompanyMapping.h"
 #include "partners/fmInPutInvite.h"
@@ -122,6 +123,9 @@ void TfrmFactoryinfo::Search(bool AAll) {
 }
 
 bool TfrmFactoryinfo::PostPermission(const QString& AIds, int AKind) {
+    const TFormAction action(this, QStringLiteral("PostPermission"));
+    if (!action.Started())
+        return false;
     bool accepted = false;
     const TButtonsOff off(this);
     RunFormJob(QStringLiteral("上报权限"), [&] { accepted = UpAllowOrStopFactoryer(nullptr, AIds, AKind); });
@@ -200,6 +204,9 @@ void TfrmFactoryinfo::GreenChannelClick() {
 }
 
 void TfrmFactoryinfo::JointClick() {
+    const TFormAction action(this, QStringLiteral("JointClick"));
+    if (!action.Started())
+        return;
     const QString localId = Text(*Data(), "f_id");
     const QString netId = Text(*Data(), "RCOM_ID");
     if (Text(*Data(), "NetPublish") == QStringLiteral("取消对接")) {

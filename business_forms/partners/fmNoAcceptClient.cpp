@@ -5,6 +5,7 @@
 #include "boxes/BoxLayout.h"
 #include "boxes/MsgBoxUtils.h"
 #include "business/TClientCorvell.h"
+#include "forms/FormGuard.h"
 #include "partners/CompanyMapping.h"
 #include "pickers/fmSelectClientByLocal.h"
 #include "settings/uAppPaths.h"
@@ -104,6 +105,9 @@ void TfrmNoAcceptClient::LayButtons() {
 }
 
 bool TfrmNoAcceptClient::Notify(const QString& AStatus) {
+    const TFormAction action(this, QStringLiteral("Notify"));
+    if (!action.Started())
+        return false;
     bool done = false;
     const QString id = FData->FieldByName(QStringLiteral("company_id")).AsString();
     const TButtonsOff off(this);

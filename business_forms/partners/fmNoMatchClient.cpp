@@ -6,6 +6,7 @@
 #include "database/uDBUtils.h"
 #include "desktop/uFunctionUitls_Desktop.h"
 #include "forms/ActionBar.h"
+#include "forms/FormGuard.h"
 #include "partners/CompanyMapping.h"
 #include "partners/fmSelectClientByNet.h"
 #include "pickers/fmSelectClientByLocal.h"
@@ -187,6 +188,9 @@ void TfrmNoMatchClient::SelectAll(bool AChecked) {
 }
 
 void TfrmNoMatchClient::btnCancelJoinClick() {
+    const TFormAction action(this, QStringLiteral("btnCancelJoinClick"));
+    if (!action.Started())
+        return;
     if (!Data())
         return;
     QString ids;

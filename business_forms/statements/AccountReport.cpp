@@ -1,5 +1,6 @@
 #include "statements/AccountReport.h"
 
+#include "statements/PrintText.h"
 #include "statements/uCheckAccountUtils.h"
 
 #include <QFont>
@@ -53,16 +54,6 @@ QString PartnerWord(bool ASupplier) {
     return ASupplier ? QStringLiteral("供应商") : QStringLiteral("客户");
 }
 
-// Latin letters and digits from a plain font, so that the PDF's text reads back as drawn; Chinese from
-// the CJK font.
-QFont PixelFont(int ASize, bool ABold = false) {
-    QFont font;
-    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")});
-    font.setPixelSize(ASize);
-    font.setBold(ABold);
-    return font;
-}
-
 class TPageWriter {
 public:
     TPageWriter(QPainter& APainter, QPagedPaintDevice& ADevice) : FPainter(APainter), FDevice(ADevice) {
@@ -114,7 +105,9 @@ void DrawRow(TPageWriter& APage, const std::vector<TColumn>& AColumns, const std
              const QStringList& ACells, TRowKind AKind) {
     const bool shaded = AKind != TRowKind::Line;
     QPainter& painter = APage.Painter();
-    painter.setFont(PixelFont(13, shaded));
+    // Latin letters and digits from a plain font, so that the PDF's text reads back as drawn; Chinese
+    // from the CJK font.
+    const TPrintText text(13, shaded);
     double x = 0;
     for (std::size_t i = 0; i < AColumns.size(); ++i) {
         const QRectF cell(x, APage.Y(), AWidths[i], kRow);
@@ -126,7 +119,7 @@ void DrawRow(TPageWriter& APage, const std::vector<TColumn>& AColumns, const std
         const Qt::Alignment align = AColumns[i].Sum && AKind != TRowKind::Head
                                         ? Qt::AlignRight | Qt::AlignVCenter
                                         : Qt::AlignLeft | Qt::AlignVCenter;
-        painter.drawText(cell.adjusted(4, 0, -4, 0), align, ACells.value(static_cast<qsizetype>(i)));
+        text.Draw(painter, cell.adjusted(4, 0, -4, 0), align, ACells.value(static_cast<qsizetype>(i)));
         x += AWidths[i];
     }
     APage.Skip(kRow);
@@ -143,6 +136,7 @@ void TAccountReport::Draw(QPainter& APainter, QPagedPaintDevice& ADevice) const 
         return;
     TPageWriter page(APainter, ADevice);
     QPainter& painter = page.Painter();
+    const TPrintText body(13);
     const TAllRows allLines(*Detail);
     for (Master->First(); !Master->Eof(); Master->Next()) {
         const QString account = Text(*Master, QStringLiteral("AccountID"));
@@ -156,11 +150,9 @@ void TAccountReport::Draw(QPainter& APainter, QPagedPaintDevice& ADevice) const 
         const auto header = [&] {
             page.NewPage();
             painter.setPen(Qt::black);
-            painter.setFont(PixelFont(22, true));
-            painter.drawText(QRectF(0, 0, kWidth, 36), Qt::AlignCenter,
-                             CompanyName + QStringLiteral(" 对帐单"));
+            TPrintText(22, true).Draw(painter, QRectF(0, 0, kWidth, 36), Qt::AlignCenter,
+                                      CompanyName + QStringLiteral(" 对帐单"));
             page.Skip(44);
-            painter.setFont(PixelFont(13));
             const QString partner = PartnerWord(supplier);
             const QStringList lines = {
                 partner + QStringLiteral("名称：") + Text(*Master, QStringLiteral("ClientOrFactoryName")) +
@@ -175,7 +167,7 @@ void TAccountReport::Draw(QPainter& APainter, QPagedPaintDevice& ADevice) const 
                     Text(*Master, QStringLiteral("EndDate")).left(10),
             };
             for (const QString& line : lines) {
-                painter.drawText(QRectF(0, page.Y(), kWidth, 20), Qt::AlignLeft | Qt::AlignVCenter, line);
+                body.Draw(painter, QRectF(0, page.Y(), kWidth, 20), Qt::AlignLeft | Qt::AlignVCenter, line);
                 page.Skip(22);
             }
             page.Skip(6);
@@ -213,14 +205,12 @@ void TAccountReport::Draw(QPainter& APainter, QPagedPaintDevice& ADevice) const 
             header();
         DrawRow(page, columns, widths, totals, TRowKind::Totals);
         page.Skip(16);
-        painter.setFont(PixelFont(13));
-        painter.drawText(QRectF(0, page.Y(), kWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                         PartnerWord(supplier) +
-                             QStringLiteral("电话：________________        对帐人：________________"));
+        body.Draw(painter, QRectF(0, page.Y(), kWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                  PartnerWord(supplier) +
+                      QStringLiteral("电话：________________        对帐人：________________"));
         page.Skip(26);
-        painter.drawText(QRectF(0, page.Y(), kWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                         QStringLiteral("打印时间：") +
-                             PrintTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        body.Draw(painter, QRectF(0, page.Y(), kWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                  QStringLiteral("打印时间：") + PrintTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
         page.Skip(26);
     }
     Master->First();

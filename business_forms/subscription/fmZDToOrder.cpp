@@ -15,6 +15,7 @@
 #include "settings/uAppPaths.h"
 #include "subscription/SheetWidgets.h"
 #include "subscription/SubscriptionRules.h"
+#include "ui/uFunctionUitls_Widgets.h"
 
 #include <QCursor>
 #include <QHBoxLayout>
@@ -352,7 +353,7 @@ void TfrmZDtoOrder::btnOrderBookClick() {
     FShownSize = size();
     const QSize minimum = minimumSize();
     setMinimumSize(0, 0);
-    setWindowOpacity(0.0);
+    SetWindowOpacityWhereSupported(this, 0.0);
     resize(0, 0);
     struct TRestore {
         TfrmZDtoOrder* Form;
@@ -360,7 +361,7 @@ void TfrmZDtoOrder::btnOrderBookClick() {
         ~TRestore() {
             Form->setMinimumSize(Minimum);
             Form->resize(Size);
-            Form->setWindowOpacity(1.0);
+            SetWindowOpacityWhereSupported(Form, 1.0);
         }
     } restore{this, FShownSize, minimum};
 

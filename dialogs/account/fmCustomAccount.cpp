@@ -5,6 +5,7 @@
 #include "SqlFilter.h"
 #include "boxes/MsgBoxUtils.h"
 #include "business/TClientCorvell.h"
+#include "forms/FormGuard.h"
 #include "threads/FormJobThread.h"
 
 #include <QCloseEvent>
@@ -170,6 +171,10 @@ bool TfrrmCustomAccount::SaveMemo(Dataset& AList, const QString& AAccountID, con
 }
 
 void TfrrmCustomAccount::RunWaiting(const QString& ACaption, const std::function<void()>& AJob) {
+    // The same job twice at once would send twice; other jobs of the form may nest.
+    const TFormAction action(this, ACaption);
+    if (!action.Started())
+        return;
     const TButtonsOff off(this);
     FBusy = true;
     WaitShow(0);

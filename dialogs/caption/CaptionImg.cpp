@@ -27,7 +27,19 @@ TCaptionImg::TCaptionImg(QWidget* APanel, QWidget* AForm) : QWidget(APanel), FFo
         return button;
     };
     btnSet = makeButton(itMainSet, QStringLiteral("btnSet"), QStringLiteral("设置"));
+    btnMin = makeButton(itMainMin, QStringLiteral("btnMin"), QStringLiteral("最小化"));
+    btnMax = makeButton(itMainMax, QStringLiteral("btnMax"), QStringLiteral("最大化"));
     btnClose = makeButton(itMainClose, QStringLiteral("btnClose"), QStringLiteral("关闭"));
+    btnMin->hide();
+    btnMax->hide();
+    QObject::connect(btnMin, &QPushButton::clicked, this, [this] {
+        if (FOnMinClick)
+            FOnMinClick();
+    });
+    QObject::connect(btnMax, &QPushButton::clicked, this, [this] {
+        if (FOnMaxClick)
+            FOnMaxClick();
+    });
     QObject::connect(btnSet, &QPushButton::clicked, this, [this] {
         if (OnSetClick)
             OnSetClick();
@@ -60,10 +72,28 @@ void TCaptionImg::paintEvent(QPaintEvent*) {
             painter.drawPixmap(x, 0, FHeader);
 }
 
+void TCaptionImg::ShowSizeButtons(std::function<void()> AOnMinClick, std::function<void()> AOnMaxClick) {
+    FOnMinClick = std::move(AOnMinClick);
+    FOnMaxClick = std::move(AOnMaxClick);
+    btnMin->show();
+    btnMax->show();
+    PlaceButtons();
+}
+
+void TCaptionImg::PlaceButtons() {
+    // Right to left: close, maximise, minimise (when shown), settings.
+    int right = width() - 4;
+    for (QPushButton* button : {btnClose, btnMax, btnMin, btnSet}) {
+        if (button->isHidden())
+            continue;
+        button->move(right - button->width(), 2);
+        right = button->x() - 2;
+    }
+}
+
 void TCaptionImg::resizeEvent(QResizeEvent* AEvent) {
     QWidget::resizeEvent(AEvent);
-    btnClose->move(width() - btnClose->width() - 4, 2);
-    btnSet->move(btnClose->x() - btnSet->width() - 2, 2);
+    PlaceButtons();
 }
 
 void TCaptionImg::mousePressEvent(QMouseEvent* AEvent) {

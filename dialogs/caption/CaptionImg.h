@@ -10,8 +10,9 @@ class QPushButton;
 
 namespace tessaro {
 
-/// The custom title bar of a borderless window: the header picture, a settings and a close button;
-/// dragging it moves the window, a double click toggles maximised state.
+/// The custom title bar of a borderless window: the header picture, a settings and a close button, and
+/// minimise and maximise buttons for the windows that ask for them; dragging it moves the window, a
+/// double click toggles maximised state.
 class TCaptionImg : public QWidget {
 public:
     /// Fills the panel; AForm is the window it serves.
@@ -22,7 +23,12 @@ public:
     /// Draws the window's rounded outline; call from the window's paint event.
     void FormPaint(QPainter& APainter);
 
+    /// Shows the minimise and maximise buttons, which run the two handlers.
+    void ShowSizeButtons(std::function<void()> AOnMinClick, std::function<void()> AOnMaxClick);
+
     QPushButton* btnSet = nullptr;
+    QPushButton* btnMin = nullptr;
+    QPushButton* btnMax = nullptr;
     QPushButton* btnClose = nullptr;
     std::function<void()> OnCloseClick;
     std::function<void()> OnSetClick;
@@ -35,7 +41,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
 
 private:
+    void PlaceButtons();
+
     QWidget* FForm;
+    std::function<void()> FOnMinClick;
+    std::function<void()> FOnMaxClick;
     TFormUI FFormUI;
     TCommonEvent FOutline;
     QPixmap FHeader;

@@ -2,6 +2,7 @@
 
 #include "CommonFunction.h"
 #include "NumberText.h"
+#include "ui/uFormUIUtils.h"
 
 #include <QDate>
 #include <QDir>
@@ -235,9 +236,11 @@ void WriteWorkbook(const QString& AFileName, const QByteArray& path, TExcelExpor
             format_set_num_format(f, ANumber);
         return f;
     };
-    lxw_format* title = format(true, 0x0000FF, nullptr);
-    lxw_format* titleText = format(true, 0x0000FF, "@");
-    lxw_format* titleMoney = format(true, 0x0000FF, "￥0.00");
+    // The title row's font colour is the Windows colour value 16711680 (blue in the third byte).
+    const lxw_color_t titleColor = WinColor(16711680).rgb() & 0xFFFFFF;
+    lxw_format* title = format(true, titleColor, nullptr);
+    lxw_format* titleText = format(true, titleColor, "@");
+    lxw_format* titleMoney = format(true, titleColor, "￥0.00");
     lxw_format* header = format(true, LXW_COLOR_BLACK, nullptr);
     lxw_format* headerText = format(true, LXW_COLOR_BLACK, "@");
     lxw_format* headerMoney = format(true, LXW_COLOR_BLACK, "￥0.00");

@@ -4,6 +4,8 @@
 #include "logs/uFunctionUitls_Log.h"
 #include "text/uFunctionUitls_Text.h"
 
+#include <QVariant>
+
 namespace tessaro {
 namespace {
 
@@ -13,6 +15,18 @@ void report(const QString& AHandler, const QString& AMessage) {
 }
 
 } // namespace
+
+TFormAction::TFormAction(QWidget* AForm, const QString& AAction)
+    : FForm(AForm), FProperty("tessaroRunning_" + AAction.toUtf8()) {
+    FStarted = !FForm->property(FProperty.constData()).toBool();
+    if (FStarted)
+        FForm->setProperty(FProperty.constData(), true);
+}
+
+TFormAction::~TFormAction() {
+    if (FStarted && FForm)
+        FForm->setProperty(FProperty.constData(), QVariant());
+}
 
 bool RunGuarded(const QString& AHandler, const std::function<void()>& AHandlerBody) {
     try {

@@ -3,6 +3,7 @@
 #include "MessageRows.h"
 #include "ReceiveBatchCheck.h"
 #include "forms/ActionBar.h"
+#include "forms/FormGuard.h"
 #include "threads/FormJobThread.h"
 #include "uMsgUtils.h"
 
@@ -343,6 +344,10 @@ TfrmCustomerLoadForm::TRowFilter TfrmCustomerLoadForm::TickedFilter() {
 }
 
 void TfrmCustomerLoadForm::RunWorker(const QString& ACaption, const std::function<void()>& AJob) {
+    // The same job twice at once would send twice; other jobs of the form may nest.
+    const TFormAction action(this, ACaption);
+    if (!action.Started())
+        return;
     const TButtonsOff off(this);
     ++FWorkers;
     UnbindList();

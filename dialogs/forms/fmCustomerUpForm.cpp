@@ -1,6 +1,7 @@
 #include "forms/fmCustomerUpForm.h"
 
 #include "MessageRows.h"
+#include "forms/FormGuard.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "threads/FormJobThread.h"
 #include "uMsgUtils.h"
@@ -184,6 +185,10 @@ void TfrmCustomerUpForm::SetPageSize(const QString& APageSize) {
 }
 
 void TfrmCustomerUpForm::RunWorker(const QString& ACaption, const std::function<void()>& AJob) {
+    // The same job twice at once would send twice; other jobs of the form may nest.
+    const TFormAction action(this, ACaption);
+    if (!action.Started())
+        return;
     const TButtonsOff off(this);
     ++FWorkers;
     UnbindGrid();

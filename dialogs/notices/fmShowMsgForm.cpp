@@ -5,6 +5,7 @@
 #include "logs/uFunctionUitls_ServerTime.h"
 #include "platform/uClientComUtils.h"
 #include "text/uFunctionUitls_Text.h"
+#include "ui/uFunctionUitls_Widgets.h"
 
 #include <QGuiApplication>
 #include <QPropertyAnimation>
@@ -51,9 +52,11 @@ void TfrmShowMsgForm::LabelClick(int AIndex) {
 
 void TfrmShowMsgForm::tmrCloseTimer() {
     tmrClose.stop();
-    QPropertyAnimation* fade = Animate("windowOpacity", 0.0, 1000);
-    Animate("pos", pos() + QPoint(0, height() / 2), 1000);
-    connect(fade, &QPropertyAnimation::finished, this, &QWidget::close);
+    // It fades out where the platform can fade a window, and only slides away elsewhere.
+    if (WindowOpacitySupported())
+        Animate("windowOpacity", 0.0, 1000);
+    QPropertyAnimation* slide = Animate("pos", pos() + QPoint(0, height() / 2), 1000);
+    connect(slide, &QPropertyAnimation::finished, this, &QWidget::close);
 }
 
 void ShowMsgFormByMsg(const QString& AText, THandle ATarget, const QList<unsigned>& AMsgNumbers,

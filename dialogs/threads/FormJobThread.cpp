@@ -1,6 +1,8 @@
 #include "threads/FormJobThread.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QWidget>
 #include <memory>
@@ -31,7 +33,39 @@ void RunFormJob(const QString& ACaption, std::function<void()> AJob) {
         std::rethrow_exception(thread->Failure());
 }
 
-TButtonsOff::TButtonsOff(QWidget* AWidget) {
+namespace {
+
+// Eats the clicks and keys meant for one widget's window (the widget and what it holds, not the boxes
+// it opens, which are windows of their own).
+class TInputEater : public QObject {
+public:
+    explicit TInputEater(QWidget* AWidget) : FWidget(AWidget) {}
+
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
+        switch (AEvent->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+            break;
+        default:
+            return false;
+        }
+        auto* widget = qobject_cast<QWidget*>(AWatched);
+        return FWidget && widget && (widget == FWidget || FWidget->isAncestorOf(widget));
+    }
+
+private:
+    QPointer<QWidget> FWidget;
+};
+
+} // namespace
+
+TButtonsOff::TButtonsOff(QWidget* AWidget)
+    : FWidget(AWidget), FInputEater(std::make_unique<TInputEater>(AWidget)) {
     for (QAbstractButton* button : AWidget->findChildren<QAbstractButton*>())
         if (button->isEnabled()) {
             button->setEnabled(false);
@@ -40,6 +74,11 @@ TButtonsOff::TButtonsOff(QWidget* AWidget) {
 }
 
 TButtonsOff::~TButtonsOff() {
+    if (FWidget && QCoreApplication::instance()) {
+        QCoreApplication::instance()->installEventFilter(FInputEater.get());
+        QCoreApplication::processEvents();
+    }
+    FInputEater.reset();
     for (const QPointer<QAbstractButton>& button : FButtons)
         if (button)
             button->setEnabled(true);

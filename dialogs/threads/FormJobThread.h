@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <exception>
 #include <functional>
+#include <memory>
 
 class QAbstractButton;
 class QWidget;
@@ -31,7 +32,9 @@ private:
 /// GUI meanwhile; what the job raised is raised again here.
 void RunFormJob(const QString& ACaption, std::function<void()> AJob);
 
-/// Turns every enabled button of the widget off while it lives and back on after.
+/// Turns every enabled button of the widget off while it lives and back on after. The clicks and keys
+/// the widget's window was given meanwhile (held back while a form job runs) are dropped before the
+/// buttons come back, so that none of them starts the action again.
 class TButtonsOff {
 public:
     explicit TButtonsOff(QWidget* AWidget);
@@ -41,6 +44,8 @@ public:
 
 private:
     QList<QPointer<QAbstractButton>> FButtons;
+    QPointer<QWidget> FWidget;
+    std::unique_ptr<QObject> FInputEater;
 };
 
 } // namespace tessaro

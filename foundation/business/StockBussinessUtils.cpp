@@ -3,6 +3,7 @@
 #include "CommonXMLInfo.h"
 #include "QVXMLBaseUtils.h"
 #include "database/SqlDialect.h"
+#include "database/StagedWrite.h"
 #include "database/uDBUtils.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "logs/uFunctionUitls_ServerTime.h"
@@ -12,6 +13,7 @@
 #include "platform/uReplyCheckUtils.h"
 
 #include <QUrl>
+#include <soci/soci.h>
 
 namespace tessaro {
 
@@ -261,13 +263,45 @@ std::unique_ptr<Dataset> TStockCorvell::MarkRows(Dataset& ARows) const {
     return marks;
 }
 
+QStringList TStockCorvell::MarkApply(const SqlDialect& ADialect, const QString& ATable,
+                                     const QStringList& AStaged) {
+    const QStringList keys = QString::fromUtf16(kMarkKeys).split(u';');
+    QStringList match, values;
+    for (const QString& key : keys)
+        match << "t." + key + " = " + ADialect.stageTable() + "." + key;
+    for (const QString& column : AStaged)
+        values << "s." + column;
+    // Marked pairs leave the stage before the insert, so that it reads no table it writes: a plan made
+    // while the table was empty would scan it again for every row it adds.
+    return {ADialect.updateFromStage(ATable, {QString::fromUtf16(kMarkTimeColumn)}, keys),
+            ADialect.deleteStatement(ADialect.stageTable(), "EXISTS (SELECT 1 FROM " + ATable +
+                                                                " AS t WHERE " + match.join(" AND ") + ")"),
+            "INSERT INTO " + ATable + " (" + AStaged.join(", ") + ") SELECT " + values.join(", ") + " FROM " +
+                ADialect.stageTable() + " AS s"};
+}
+
+QStringList TStockCorvell::MarkCommands(const SqlDialect& ADialect, const Dataset& AMarks,
+                                        const QString& ATable, const QStringList& AColumns) {
+    return StagedWriteCommands(
+        ADialect, AMarks, ATable, QString::fromUtf16(kMarkKeys).split(u';'), AColumns,
+        [&](const QStringList& AStaged) { return MarkApply(ADialect, ATable, AStaged); });
+}
+
 void TStockCorvell::DealRetInfo(Dataset& ARows) {
     if (ARows.IsEmpty())
         return;
     // One staged write for the whole pass; an existing pair keeps the amount it was first sent with.
     const std::unique_ptr<Dataset> marks = MarkRows(ARows);
-    DBAccess->SaveDataSetUpdating(*marks, DataTable->GetKX_BookStock(), QString::fromUtf16(kMarkKeys),
-                                  {QString::fromUtf16(kMarkTimeColumn)});
+    const QString table = DataTable->GetKX_BookStock();
+    TPooledConn conn;
+    soci::session& session = conn.Session();
+    const SqlDialect& dialect = conn.Dialect();
+    soci::transaction transaction(session); // rolled back by its destructor unless committed
+    QStringList columns;
+    DBAccess->GetFieldNameList(session, dialect, table, columns);
+    SaveDataSetStaged(session, dialect, *marks, table, QString::fromUtf16(kMarkKeys).split(u';'), columns,
+                      [&](const QStringList& AStaged) { return MarkApply(dialect, table, AStaged); });
+    transaction.commit();
 }
 
 } // namespace tessaro

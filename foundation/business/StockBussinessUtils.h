@@ -70,8 +70,17 @@ public:
     QString GetStockBookID(const QString& ACurrTime, const QString& AHWTime);
     /// The rows of KX_BookStock that record the sent rows: pair, amount and the change time read with it.
     std::unique_ptr<Dataset> MarkRows(Dataset& ARows) const;
+    /// The staged write of mark rows (MarkRows) into ATable, whose columns are AColumns: the marked pairs
+    /// take the new change time, the others go in with their amount.
+    static QStringList MarkCommands(const SqlDialect& ADialect, const Dataset& AMarks, const QString& ATable,
+                                    const QStringList& AColumns);
 
     const std::unique_ptr<TUpStock> UpStockFields = std::make_unique<TUpStock>();
+
+private:
+    /// What applies the filled stage of marks to ATable.
+    static QStringList MarkApply(const SqlDialect& ADialect, const QString& ATable,
+                                 const QStringList& AStaged);
 };
 
 /// The process-wide stock object; the composition root assigns the ERP adapter's subclass.

@@ -27,7 +27,7 @@ bool CompanySchemaIsSetUp(bool AUpToDate) {
 TCompanySchemaWork CompanySchemaWork() {
     const TPooledConn conn;
     const LocalSchemaProvider provider = CompanySchemaProvider();
-    return {provider.tableStatements(makeSociRunner(conn.Session())),
+    return {provider.tableStatements(makeSociRunner(conn.Session()), false),
             CurrentSqlDialect().batch(provider.dataStatements())};
 }
 
@@ -50,9 +50,14 @@ std::unique_ptr<Dataset> ReadUpdateInfo() {
 
 bool AddDataBaseIdentity(const QString& AUpdateName) {
     const SqlDialect& dialect = CurrentSqlDialect();
-    return RunCompanySchemaStatements(
-        {DataBaseIDStatement(dialect, DataTable->GetKX_OtherSet()),
-         InsertIntoUpdateInfoStatement(dialect, DataTable->GetKX_UpdateInfo(), AUpdateName, 1)});
+    QStringList statements;
+    {
+        const TPooledConn conn;
+        statements = CompanySchemaProvider().markerStatements(makeSociRunner(conn.Session()));
+    }
+    statements << DataBaseIDStatement(dialect, DataTable->GetKX_OtherSet())
+               << InsertIntoUpdateInfoStatement(dialect, DataTable->GetKX_UpdateInfo(), AUpdateName, 1);
+    return RunCompanySchemaStatements(statements);
 }
 
 } // namespace tessaro

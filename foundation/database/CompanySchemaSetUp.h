@@ -16,7 +16,9 @@ LocalSchemaProvider CompanySchemaProvider();
 /// True when the company's tables are set up; with AUpToDate also current.
 bool CompanySchemaIsSetUp(bool AUpToDate = false);
 
-/// What creates or brings the company's tables up to date, and the seeded rows as one batch.
+/// What creates or brings the company's tables up to date, and the seeded rows as one batch. The set-up
+/// marker table is not among them: AddDataBaseIdentity makes it, last, so that a set-up that stopped
+/// before is offered again.
 struct TCompanySchemaWork {
     QStringList Tables;
     QString Data;
@@ -28,8 +30,9 @@ bool RunCompanySchemaStatements(const QStringList& AStatements);
 
 /// The rows of KX_UpdateInfo, by name.
 std::unique_ptr<Dataset> ReadUpdateInfo();
-/// Gives the database its identity and records that under AUpdateName, in one transaction, so that a
-/// repeated run never adds a second identity; false when that fails.
+/// Makes the set-up marker table, gives the database its identity and records that under AUpdateName,
+/// in one transaction, so that a repeated run never adds a second identity and the database counts as
+/// set up only once this is done; false when that fails.
 bool AddDataBaseIdentity(const QString& AUpdateName);
 
 } // namespace tessaro

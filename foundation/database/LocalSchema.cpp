@@ -41,8 +41,9 @@ ColumnDef insertTime(const QString& name) {
     return {name, ColumnKind::DateTime, 0, false, ColumnDefault::Now};
 }
 
-IndexDef unique(const QStringList& columns) {
-    return {columns, true};
+// `keep` names the row that stays when an older table holds the key twice (see IndexDef::keep).
+IndexDef unique(const QStringList& columns, const QStringList& keep = {}) {
+    return {columns, true, {}, 0, keep};
 }
 IndexDef index(const QStringList& columns) {
     return {columns, false};
@@ -51,6 +52,11 @@ IndexDef index(const QStringList& columns) {
 IndexDef uniqueWhere(const QStringList& columns, const QString& filterColumn, int filterValue) {
     return {columns, true, filterColumn, filterValue};
 }
+
+// Of a downloaded document held twice, the row with the user's or the system's work stays: processed
+// (2) before deleted (1) before new (0), then the latest change.
+const QStringList kDocumentKeep = {"State DESC", "UpdateDateTime DESC"};
+const QStringList kLineKeep = {"DetailState DESC"};
 
 // State and DetailState of the ordering cart, which shares the order tables with downloaded orders.
 constexpr int kCartState = 20000;
@@ -134,7 +140,7 @@ QList<TableDef> describe() {
                       headerColumns() +
                       QList<ColumnDef>{longText("DetailMemo"), text("Operator"), text("TOTAL_STATUS"),
                                        flag("IsSelect")},
-                  {unique({"ORDER_ID"}), index({"CREATE_TIME"}), index({"State"}),
+                  {unique({"ORDER_ID"}, kDocumentKeep), index({"CREATE_TIME"}), index({"State"}),
                    // One cart per user and supplier, whichever station writes it.
                    uniqueWhere({"Operator", "NetClient_ID"}, "State", kCartState)},
                   {}};
@@ -145,7 +151,7 @@ QList<TableDef> describe() {
                       QList<ColumnDef>{text("BooKStock"), text("UnPublished"), text("ImageUrl", 1000),
                                        text("Url", 1000), number("PXDiscount"), integer("ErpStockAmount"),
                                        text("ITEM_STATUS")},
-                  {unique({"ORDER_ID", "ITEM_ID"}), index({"ITEM_ID"}), index({"RBookID"}),
+                  {unique({"ORDER_ID", "ITEM_ID"}, kLineKeep), index({"ITEM_ID"}), index({"RBookID"}),
                    uniqueWhere({"ORDER_ID", "RBookID", "BOOK_ID"}, "DetailState", kCartState)},
                   {}};
     t << TableDef{"KX_RECEIVE_ALLOT",
@@ -155,12 +161,12 @@ QList<TableDef> describe() {
                       QList<ColumnDef>{text("supplierErpAllotId"), text("Freight_Way"), text("Freight_No"),
                                        date("freight_Date"), integer("railway_Amount"),
                                        longText("DetailMemo"), flag("IsSelect"), text("erp_jh_no")},
-                  {unique({"ALLOT_ID"}), index({"CREATE_TIME"}), index({"State"})},
+                  {unique({"ALLOT_ID"}, kDocumentKeep), index({"CREATE_TIME"}), index({"State"})},
                   {}};
     t << TableDef{"KX_RECEIVE_ALLOT_ITEM",
                   QList<ColumnDef>{key("ALLOT_ID"), key("ALLOT_ITEM_ID")} + bookColumns() +
                       QList<ColumnDef>{number("DISCOUNT"), number("AMOUNT")} + lineWorkColumns(),
-                  {unique({"ALLOT_ID", "ALLOT_ITEM_ID"}), index({"RBookID"})},
+                  {unique({"ALLOT_ID", "ALLOT_ITEM_ID"}, kLineKeep), index({"RBookID"})},
                   {}};
     t << TableDef{
         "KX_RECEIVE_REJECT",
@@ -170,7 +176,7 @@ QList<TableDef> describe() {
             QList<ColumnDef>{integer("total_status"), text("erp_reject_no"), text("src_status"),
                              longText("DetailMemo"), dateTime("Receiving_time"), text("checker_name"),
                              dateTime("check_time"), flag("is_mistake"), flag("IsSelect")},
-        {unique({"REJECT_ID"}), index({"CREATE_TIME"}), index({"State"})},
+        {unique({"REJECT_ID"}, kDocumentKeep), index({"CREATE_TIME"}), index({"State"})},
         {}};
     t << TableDef{"KX_RECEIVE_REJECT_ITEM",
                   QList<ColumnDef>{key("REJECT_ID"), key("ITEM_ID")} + bookColumns() +
@@ -179,7 +185,7 @@ QList<TableDef> describe() {
                       QList<ColumnDef>{integer("Book_State"), integer("check_state"),
                                        number("ErpActionTHAmount"), number("PXDiscount"),
                                        date("reject_deadline")},
-                  {unique({"REJECT_ID", "ITEM_ID"}), index({"ITEM_ID"}), index({"RBookID"})},
+                  {unique({"REJECT_ID", "ITEM_ID"}, kLineKeep), index({"ITEM_ID"}), index({"RBookID"})},
                   {}};
 
     // Platform partner companies and the platform catalogue layout.
@@ -233,7 +239,7 @@ QList<TableDef> describe() {
     // Settings, marks, rights and the set-up marker.
     t << TableDef{"KX_CONTEXT_PARAM",
                   {{"Param_Name", ColumnKind::Text, kIdLength, true}, text("Param_Value"), integer("Flag")},
-                  {unique({"Param_Name", "Flag"})},
+                  {unique({"Param_Name", "Flag"}, {"Param_Value"})},
                   highWaterRows()};
     t << TableDef{
         "KX_OtherSet",
@@ -251,7 +257,7 @@ QList<TableDef> describe() {
                   {{"UpdateName", ColumnKind::Text, kIdLength, true},
                    integer("UpdateValue"),
                    insertTime("UpdateDateTime")},
-                  {unique({"UpdateName"})},
+                  {unique({"UpdateName"}, {"UpdateValue DESC"})},
                   {}};
     t << TableDef{
         "KX_PurViewInfo", {id("UserID"), id("COMPANY_ID"), text("GrantAll")}, {index({"UserID"})}, {}};
@@ -265,17 +271,20 @@ QList<TableDef> describe() {
                   {}};
 
     // Upload marks of the trader's own documents.
-    t << TableDef{"KX_PX", {key("px_id"), integer("MarkFlag")}, {unique({"px_id"})}, {}};
-    t << TableDef{"KX_JH", {key("jh_id"), integer("MarkFlag")}, {unique({"jh_id"})}, {}};
-    t << TableDef{"KX_Order", {key("Order_ID"), integer("MarkFlag")}, {unique({"Order_ID"})}, {}};
+    t << TableDef{"KX_PX", {key("px_id"), integer("MarkFlag")}, {unique({"px_id"}, {"MarkFlag DESC"})}, {}};
+    t << TableDef{"KX_JH", {key("jh_id"), integer("MarkFlag")}, {unique({"jh_id"}, {"MarkFlag DESC"})}, {}};
     t << TableDef{
-        "KX_ORDER_PXD", {id("ORDER_ID"), id("PXD_ID")}, {index({"PXD_ID"}), unique({"ORDER_ID"})}, {}};
+        "KX_Order", {key("Order_ID"), integer("MarkFlag")}, {unique({"Order_ID"}, {"MarkFlag DESC"})}, {}};
+    t << TableDef{"KX_ORDER_PXD",
+                  {id("ORDER_ID"), id("PXD_ID")},
+                  {index({"PXD_ID"}), unique({"ORDER_ID"}, {"PXD_ID"})},
+                  {}};
 
     // Catalogue.
     t << TableDef{"KX_BOOK_MAPPING",
                   {key("LBOOK_ID"), id("RBOOK_ID"), text("EXT_ISBN"), id("Company_ID"), text("Flag"),
                    insertTime("UpdateDateTime")},
-                  {unique({"LBOOK_ID", "Company_ID"}), index({"RBOOK_ID"})},
+                  {unique({"LBOOK_ID", "Company_ID"}, {"UpdateDateTime DESC"}), index({"RBOOK_ID"})},
                   {}};
     t << TableDef{"KX_BOOK_NOMAPPING", {key("LCOM_ID"), id("RCOM_ID")}, {unique({"LCOM_ID"})}, {}};
     t << TableDef{
@@ -283,11 +292,11 @@ QList<TableDef> describe() {
     t << TableDef{"KX_StandBookISBN",
                   {key("BookID"), text("BookName"), text("ISBN"), dateTime("LastUpdateDateTime"),
                    insertTime("UpdateDateTime")},
-                  {unique({"BookID"}), index({"ISBN"})},
+                  {unique({"BookID"}, {"LastUpdateDateTime DESC", "UpdateDateTime DESC"}), index({"ISBN"})},
                   {}};
     t << TableDef{"KX_BookStock",
                   {key("BookID"), key("StationID"), text("Amount"), dateTime("LastUpdateDateTime")},
-                  {unique({"BookID", "StationID"})},
+                  {unique({"BookID", "StationID"}, {"LastUpdateDateTime DESC"})},
                   {}};
     t << TableDef{"T_ConflictBook",
                   {key("LBookId"), key("RBookId"), text("ISBN"), text("BookName"), text("PublishComName"),
@@ -341,7 +350,7 @@ QList<TableDef> describe() {
                    insertTime("UpdateDateTime"),
                    text("ERPAccountNo"),
                    flag("IsSelect")},
-                  {unique({"AccountID"}), index({"ClientOrFactoryID"})},
+                  {unique({"AccountID"}, {"UpdateDateTime DESC"}), index({"ClientOrFactoryID"})},
                   {}};
     t << TableDef{"KX_CheckUpAccount_ITEM",
                   {key("ItemID"),
@@ -431,7 +440,7 @@ QList<TableDef> describe() {
                    dateTime("update_time"), integer("total_status"), number("book_amount"),
                    number("total_varieties"), number("total_sy"), number("total_my"),
                    text("memo", kMemoLength)},
-                  {unique({"reject_id"}), index({"create_time"})},
+                  {unique({"reject_id"}, {"update_time DESC"}), index({"create_time"})},
                   {}};
     t << TableDef{"kx_send_reject_item",
                   {key("item_id"), id("reject_id"), text("pkg_no"), id("lbook_id"), text("isbn"),

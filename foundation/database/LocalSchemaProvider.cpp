@@ -4,6 +4,12 @@
 
 namespace tessaro {
 
+namespace {
+
+const QString kMarkerTable = QStringLiteral("KX_UpdateInfo");
+
+} // namespace
+
 LocalSchemaProvider::LocalSchemaProvider(const SqlDialect& dialect, QString database, QString prefix)
     : m_dialect(dialect), m_database(std::move(database)), m_prefix(std::move(prefix)) {
     SqlDialect::checkName(m_database);
@@ -92,24 +98,61 @@ bool LocalSchemaProvider::needsCartMerge(const SqlRunner& runner) const {
                 .isEmpty();
 }
 
-QStringList LocalSchemaProvider::tableStatements(const SqlRunner& runner) const {
+bool LocalSchemaProvider::holdsDuplicates(const SqlRunner& runner, const QString& bare, const IndexDef& index,
+                                          const QSet<QString>& present) const {
+    // A key column added by this set-up is null in every row, so it groups nothing apart.
+    QStringList groups;
+    for (const auto& column : index.columns)
+        if (present.contains(column.toLower()))
+            groups << m_dialect.quoteIdentifier(column);
+    const QString grouping = groups.isEmpty() ? QString() : " GROUP BY " + groups.join(", ");
+    return !runner
+                .firstColumn(m_dialect.selectTop(1, "1 FROM " + m_dialect.qualifiedTable(m_database, bare) +
+                                                        grouping + " HAVING COUNT(*) > 1"))
+                .isEmpty();
+}
+
+QStringList LocalSchemaProvider::uniqueKeyMergeStatements() const {
+    QStringList statements;
+    for (const auto& table : LocalSchema::tables())
+        for (const auto& index : table.indexes)
+            if (index.unique && index.filterColumn.isEmpty())
+                statements << m_dialect.deleteDuplicates(m_database, bareName(table.name), index);
+    return statements;
+}
+
+QStringList LocalSchemaProvider::tableStatements(const SqlRunner& runner, bool AWithMarker) const {
     QStringList statements;
     // Before the cart's unique indexes: an older database may hold two carts of one user and supplier.
     if (needsCartMerge(runner))
         statements << cartMergeStatements();
-    for (const auto& table : LocalSchema::tables()) {
-        const QString bare = bareName(table.name);
-        if (runner.firstColumn(m_dialect.tableExistsQuery(m_database, bare)).isEmpty()) {
-            statements << m_dialect.createTable(m_database, bare, table.columns);
-        } else {
-            const QSet<QString> present = presentColumns(runner, bare);
-            for (const auto& column : table.columns)
-                if (!present.contains(column.name.toLower()))
-                    statements << m_dialect.addColumn(m_database, bare, column);
-        }
-        // Index creation checks for the index itself, so it also adds keys missing from older tables.
-        statements << indexStatements(table);
+    for (const auto& table : LocalSchema::tables())
+        if (AWithMarker || table.name != kMarkerTable)
+            statements << statementsFor(runner, table);
+    return statements;
+}
+
+QStringList LocalSchemaProvider::markerStatements(const SqlRunner& runner) const {
+    return statementsFor(runner, *LocalSchema::find(kMarkerTable));
+}
+
+QStringList LocalSchemaProvider::statementsFor(const SqlRunner& runner, const TableDef& table) const {
+    QStringList statements;
+    const QString bare = bareName(table.name);
+    if (runner.firstColumn(m_dialect.tableExistsQuery(m_database, bare)).isEmpty()) {
+        statements << m_dialect.createTable(m_database, bare, table.columns);
+    } else {
+        const QSet<QString> present = presentColumns(runner, bare);
+        for (const auto& column : table.columns)
+            if (!present.contains(column.name.toLower()))
+                statements << m_dialect.addColumn(m_database, bare, column);
+        // An older table may hold rows twice under a key that is unique now.
+        for (const auto& index : table.indexes)
+            if (index.unique && index.filterColumn.isEmpty() && holdsDuplicates(runner, bare, index, present))
+                statements << m_dialect.deleteDuplicates(m_database, bare, index);
     }
+    // Index creation checks for the index itself, so it also adds keys missing from older tables.
+    statements << indexStatements(table);
     return statements;
 }
 
@@ -137,7 +180,7 @@ bool LocalSchemaProvider::isUpToDate(const SqlRunner& runner) const {
 bool LocalSchemaProvider::isSetUp(const SqlRunner& runner) const {
     if (runner.firstColumn(m_dialect.databaseExistsQuery(m_database)).isEmpty())
         return false;
-    return !runner.firstColumn(m_dialect.tableExistsQuery(m_database, bareName("KX_UpdateInfo"))).isEmpty();
+    return !runner.firstColumn(m_dialect.tableExistsQuery(m_database, bareName(kMarkerTable))).isEmpty();
 }
 
 void LocalSchemaProvider::apply(const SqlRunner& runner) const {

@@ -29,7 +29,10 @@ public:
     QStringList createStatements() const;
     /// What brings an existing database up to the description: missing tables (with their keys and
     /// indexes), missing columns, missing keys and indexes. Reads the catalogue through the runner.
-    QStringList tableStatements(const SqlRunner& runner) const;
+    /// Without AWithMarker the set-up marker table is left out, so that a set-up can make it last.
+    QStringList tableStatements(const SqlRunner& runner, bool AWithMarker = true) const;
+    /// What creates or brings the set-up marker table (KX_UpdateInfo) up to date.
+    QStringList markerStatements(const SqlRunner& runner) const;
     /// The seeded rows, each inserted only when missing.
     QStringList dataStatements() const;
 
@@ -44,12 +47,22 @@ public:
     /// indexes can be created: the lines move to the user's first cart, where a book already there keeps
     /// its line, and the emptied carts go. Running it again changes nothing.
     QStringList cartMergeStatements() const;
+    /// For every unique key but the cart's, what removes the rows an older database holds twice under
+    /// it, keeping the row the key's keep order names; the set-up runs the one of a table only when
+    /// that table holds such rows.
+    QStringList uniqueKeyMergeStatements() const;
 
 private:
     QStringList indexStatements(const TableDef& table) const;
+    /// What creates the table or brings it up to date.
+    QStringList statementsFor(const SqlRunner& runner, const TableDef& table) const;
     /// True when both cart tables exist and hold two carts, or two lines of a cart, that the unique
     /// indexes would refuse.
     bool needsCartMerge(const SqlRunner& runner) const;
+    /// True when the existing table holds two rows that the unique index would refuse. `present` are
+    /// the lower-case names of its columns.
+    bool holdsDuplicates(const SqlRunner& runner, const QString& bare, const IndexDef& index,
+                         const QSet<QString>& present) const;
     /// The lower-case names of the table's columns.
     QSet<QString> presentColumns(const SqlRunner& runner, const QString& bare) const;
 

@@ -125,6 +125,15 @@ QString MsSqlDialect::createIndex(const QString& database, const QString& table,
            columns.join(", ") + ")" + indexFilter(index);
 }
 
+QString MsSqlDialect::deleteDuplicates(const QString& database, const QString& table,
+                                       const IndexDef& index) const {
+    const QString order = keepOrder(index);
+    // Deleting through the numbered common table expression removes the rows it numbers.
+    return "WITH d AS (SELECT ROW_NUMBER() OVER (PARTITION BY " + indexColumns(index) + " ORDER BY " +
+           (order.isEmpty() ? QStringLiteral("(SELECT NULL)") : order) + ") AS rn FROM " +
+           qualifiedTable(database, table) + indexFilter(index) + ")\nDELETE FROM d WHERE rn > 1";
+}
+
 QString MsSqlDialect::serverTimeQuery() const {
     return QStringLiteral("Select CONVERT(VARCHAR(30),GETDATE(),121) as NowDate");
 }

@@ -29,6 +29,8 @@ public:
                         const QList<ColumnDef>& columns) const override;
     QString addColumn(const QString& database, const QString& table, const ColumnDef& column) const override;
     QString createIndex(const QString& database, const QString& table, const IndexDef& index) const override;
+    QString deleteDuplicates(const QString& database, const QString& table,
+                             const IndexDef& index) const override;
 
     QString serverTimeQuery() const override;
     QString ownTableExistsQuery(const QString& table) const override;

@@ -144,6 +144,16 @@ QString PgSqlDialect::createIndex(const QString& database, const QString& table,
              index.unique ? " NULLS NOT DISTINCT" : "", indexFilter(index));
 }
 
+QString PgSqlDialect::deleteDuplicates(const QString& database, const QString& table,
+                                       const IndexDef& index) const {
+    const QString target = qualifiedTable(database, table);
+    const QString order = keepOrder(index);
+    // ctid names the physical row: the duplicates may agree in every column.
+    return "DELETE FROM " + target + " WHERE ctid IN (SELECT ctid FROM (SELECT ctid, ROW_NUMBER() OVER " +
+           "(PARTITION BY " + indexColumns(index) + (order.isEmpty() ? QString() : " ORDER BY " + order) +
+           ") AS rn FROM " + target + indexFilter(index) + ") d WHERE d.rn > 1)";
+}
+
 QString PgSqlDialect::serverTimeQuery() const {
     return QStringLiteral("SELECT to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS.MS') AS NowDate");
 }

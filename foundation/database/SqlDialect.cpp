@@ -52,6 +52,30 @@ QString SqlDialect::indexFilter(const IndexDef& index) const {
     return " WHERE " + quoteIdentifier(index.filterColumn) + " = " + QString::number(index.filterValue);
 }
 
+QString SqlDialect::indexColumns(const IndexDef& index) const {
+    QStringList columns;
+    for (const auto& column : index.columns) {
+        checkName(column);
+        columns << quoteIdentifier(column);
+    }
+    return columns.join(", ");
+}
+
+QString SqlDialect::keepOrder(const IndexDef& index) const {
+    QStringList order;
+    for (const auto& entry : index.keep) {
+        QString column = entry.trimmed();
+        const bool descending = column.endsWith(QStringLiteral(" DESC"), Qt::CaseInsensitive);
+        if (descending)
+            column = column.chopped(5).trimmed();
+        checkName(column);
+        // Nulls last in both directions, which the engines would order differently.
+        const QString quoted = quoteIdentifier(column);
+        order << "CASE WHEN " + quoted + " IS NULL THEN 1 ELSE 0 END" << quoted + (descending ? " DESC" : "");
+    }
+    return order.join(", ");
+}
+
 QString SqlDialect::seedValue(const SeedValue& value) const {
     switch (value.kind) {
     case SeedValue::Kind::Text:

@@ -73,6 +73,10 @@ public:
     /// Creates the index unless it exists.
     virtual QString createIndex(const QString& database, const QString& table,
                                 const IndexDef& index) const = 0;
+    /// Deletes every row of the table but the first (in the index's keep order) of each group of rows
+    /// that a unique index over those columns would refuse; nulls group together, as in the index.
+    virtual QString deleteDuplicates(const QString& database, const QString& table,
+                                     const IndexDef& index) const = 0;
     // Access layer: statements that callers build once and every engine runs.
 
     /// Query reading the server's current time as "yyyy-mm-dd HH:mm:ss.mmm" text in the column NowDate.
@@ -168,6 +172,10 @@ protected:
     QString seedValue(const SeedValue& value) const;
     /// " WHERE column = value" of a filtered index; empty for an index of every row.
     QString indexFilter(const IndexDef& index) const;
+    /// The quoted index columns, joined by ", ".
+    QString indexColumns(const IndexDef& index) const;
+    /// The keep order of a unique index as an ORDER BY list; empty when any row may stay.
+    QString keepOrder(const IndexDef& index) const;
 };
 
 /// The dialect named "mssql" or "postgresql"; throws std::invalid_argument for any other name.

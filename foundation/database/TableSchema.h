@@ -38,6 +38,10 @@ struct IndexDef {
     /// partial index), so a unique one constrains those rows alone.
     QString filterColumn = {};
     int filterValue = 0;
+    /// Unique only: of the rows an older database holds twice under the key, the first in this order
+    /// stays and the others go before the index is made (column names, each may end with " DESC"; an
+    /// empty list keeps any one). A filtered index has its own merge step and keeps nothing here.
+    QStringList keep = {};
 };
 
 /// One value of a seeded row.

@@ -2,6 +2,7 @@
 
 #include "database/MsSqlDialect.h"
 #include "database/PgSqlDialect.h"
+#include "database/SqlRecorder.h"
 #include "platform/uClientComUtils.h"
 
 #include <soci/odbc/soci-odbc.h>
@@ -93,11 +94,15 @@ std::unique_ptr<soci::session> OpenOdbcSession(const QString& driver, const TCon
 }
 
 std::unique_ptr<soci::session> OpenEngineSession(const QString& engine, const TConnectionValues& values) {
+    std::unique_ptr<soci::session> session;
     if (engine.compare("postgresql", Qt::CaseInsensitive) == 0)
-        return OpenPostgreSqlSession(values);
-    if (engine.compare("mssql", Qt::CaseInsensitive) == 0)
-        return OpenOdbcSession(QStringLiteral("FreeTDS"), values);
-    throw EDBError("unknown database engine: " + engine);
+        session = OpenPostgreSqlSession(values);
+    else if (engine.compare("mssql", Qt::CaseInsensitive) == 0)
+        session = OpenOdbcSession(QStringLiteral("FreeTDS"), values);
+    else
+        throw EDBError("unknown database engine: " + engine);
+    RecordStatements(*session);
+    return session;
 }
 
 long long GetDBCommandCount() {
@@ -123,16 +128,20 @@ std::unique_ptr<soci::session> OpenSession(const TConnectionValues& values) {
         std::lock_guard lock(g_openerLock);
         opener = g_opener;
     }
-    if (opener)
-        return opener(values);
-    return OpenEngineSession(CurrentConnectionSettings().Engine, values);
+    if (!opener)
+        return OpenEngineSession(CurrentConnectionSettings().Engine, values);
+    auto session = opener(values);
+    if (session)
+        RecordStatements(*session);
+    return session;
 }
 
 const SqlDialect& SqlDialectFor(const QString& engine) {
     static const MsSqlDialect mssql;
     static const PgSqlDialect postgresql;
+    static const TRecordingPgDialect recording;
     if (engine.compare("postgresql", Qt::CaseInsensitive) == 0)
-        return postgresql;
+        return SqlRecordingEnabled() ? recording : postgresql;
     if (engine.compare("mssql", Qt::CaseInsensitive) == 0)
         return mssql;
     throw EDBError("unknown database engine: " + engine);

@@ -361,20 +361,10 @@ public:
                                            const QString& ATableName, const QStringList& AKeys,
                                            const QStringList& AColumns, bool AIsInsert);
 
-    /// SaveDataSet with insert, except that a row whose keys exist gets only `AUpdateColumns` (not empty)
-    /// written: the staged write for marks whose other columns keep their first value.
-    bool SaveDataSetUpdating(Dataset& ADataSet, const QString& ATableName, const QString& AKeyFields,
-                             const QStringList& AUpdateColumns) const;
-    /// The commands of SaveDataSetUpdating, shaped as those of SaveDataSetCommands.
-    static QStringList SaveDataSetUpdatingCommands(const SqlDialect& ADialect, const Dataset& ADataSet,
-                                                   const QString& ATableName, const QStringList& AKeys,
-                                                   const QStringList& AColumns,
-                                                   const QStringList& AUpdateColumns);
-
 private:
     bool WriteDataSet(soci::session& ASession, const SqlDialect& ADialect, Dataset& ADataSet,
                       const QString& ATableName, const QString& AKeyFields, bool AIsInsert,
-                      bool AOwnTransaction, const QStringList& AUpdateOnly = {}) const;
+                      bool AOwnTransaction) const;
 };
 
 // Local database and table names

@@ -1,5 +1,6 @@
 #include "CommonFunction.h"
 #include "database/DatasetFromSql.h"
+#include "database/StagedWrite.h"
 #include "database/uDBUtils.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "platform/uClientComUtils.h"
@@ -729,6 +730,65 @@ void ArraysIntoStage(soci::session& session, const SqlDialect& dialect, const TS
     statement.execute(true);
 }
 
+// The rows of the dataset for the stage: every written column, then the keys that are not among them.
+// `keepAlive` lets the calling thread's pending messages be processed after each row.
+TStagedRows StageRows(Dataset& dataset, const std::vector<TWriteColumn>& columns, const QStringList& keys,
+                      std::vector<int>& keyColumns, bool keepAlive) {
+    TStagedRows staged;
+    std::vector<TWriteKind> kinds;
+    std::vector<int> fields;
+    for (const TWriteColumn& column : columns) {
+        staged.columns << column.name;
+        kinds.push_back(column.kind);
+        fields.push_back(column.field);
+    }
+    for (const QString& key : keys) {
+        int at = -1;
+        for (qsizetype i = 0; i < staged.columns.size() && at < 0; ++i)
+            if (staged.columns[i].compare(key, Qt::CaseInsensitive) == 0)
+                at = static_cast<int>(i);
+        if (at >= 0) {
+            keyColumns.push_back(at);
+            continue;
+        }
+        staged.columns << key;
+        kinds.push_back(TWriteKind::Text);
+        fields.push_back(dataset.FieldByName(key).Index());
+        keyColumns.push_back(static_cast<int>(staged.columns.size()) - 1);
+    }
+    staged.cells.resize(static_cast<std::size_t>(staged.columns.size()));
+    staged.nulls.resize(static_cast<std::size_t>(staged.columns.size()));
+    for (dataset.First(); !dataset.Eof(); dataset.Next()) {
+        if (keepAlive)
+            ProcessPendingMessages();
+        for (std::size_t c = 0; c < fields.size(); ++c) {
+            const std::optional<QString> text = CellText(dataset.Fields(fields[c]), kinds[c]);
+            staged.cells[c].push_back(text ? text->toStdString() : std::string());
+            staged.nulls[c].push_back(text ? 0 : 1);
+        }
+        ++staged.rows;
+    }
+    dataset.First();
+    return staged;
+}
+
+// Runs the commands of a staged write: per group of rows whose keys differ, the stage is created,
+// filled through the native client's COPY where there is one (else as bound arrays) and applied.
+void RunStagedWrite(soci::session& session, const SqlDialect& dialect, const QStringList& commands,
+                    const TStagedRows& staged, const std::vector<int>& keyColumns) {
+    PGconn* native = nullptr;
+    if (session.get_backend_name() == "postgresql")
+        native = static_cast<soci::postgresql_session_backend*>(session.get_backend())->conn_;
+    for (const std::vector<std::size_t>& rows : Generations(staged, keyColumns)) {
+        Execute(session, commands[0], {});
+        if (native)
+            CopyIntoStage(native, dialect, staged, rows);
+        else
+            ArraysIntoStage(session, dialect, staged, rows);
+        Execute(session, commands[2], {});
+    }
+}
+
 } // namespace
 
 QString TDBAccess::SaveStatement(const SqlDialect& ADialect, const Dataset& ADataSet,
@@ -738,47 +798,55 @@ QString TDBAccess::SaveStatement(const SqlDialect& ADialect, const Dataset& ADat
                         WriteColumns(ADataSet, AKeys, AColumns, AByCurrent), AIsInsert, Quoted);
 }
 
-namespace {
-
-// The staged commands of a save; `updateOnly`, when not empty, limits the update to those columns.
-QStringList StagedCommands(const SqlDialect& dialect, const Dataset& dataset, const QString& tableName,
-                           const QStringList& keys, const QStringList& tableColumns, bool isInsert,
-                           const QStringList& updateOnly) {
-    const std::vector<TWriteColumn> columns = WriteColumns(dataset, keys, tableColumns, false);
-    QStringList staged, set;
-    for (const TWriteColumn& column : columns) {
-        staged << column.name;
-        if (column.set && (updateOnly.isEmpty() || updateOnly.contains(column.name, Qt::CaseInsensitive)))
-            set << column.name;
-    }
-    if (staged.isEmpty() || (!isInsert && set.isEmpty()))
-        return {};
-    for (const QString& key : keys)
-        if (!staged.contains(key, Qt::CaseInsensitive))
-            staged << key;
-    const QString table = tableName.trimmed();
-    QStringList apply;
-    if (!set.isEmpty())
-        apply << dialect.updateFromStage(table, set, keys);
-    if (isInsert)
-        apply << dialect.insertFromStage(table, staged, keys);
-    apply << dialect.dropStage();
-    return {dialect.createStage(table, staged), dialect.insertIntoStage(staged), dialect.batch(apply)};
-}
-
-} // namespace
-
 QStringList TDBAccess::SaveDataSetCommands(const SqlDialect& ADialect, const Dataset& ADataSet,
                                            const QString& ATableName, const QStringList& AKeys,
                                            const QStringList& AColumns, bool AIsInsert) {
-    return StagedCommands(ADialect, ADataSet, ATableName, AKeys, AColumns, AIsInsert, {});
+    QStringList set;
+    for (const TWriteColumn& column : WriteColumns(ADataSet, AKeys, AColumns, false))
+        if (column.set)
+            set << column.name;
+    const QString table = ATableName.trimmed();
+    return StagedWriteCommands(ADialect, ADataSet, ATableName, AKeys, AColumns,
+                               [&](const QStringList& AStaged) {
+                                   QStringList apply;
+                                   if (!set.isEmpty())
+                                       apply << ADialect.updateFromStage(table, set, AKeys);
+                                   if (AIsInsert)
+                                       apply << ADialect.insertFromStage(table, AStaged, AKeys);
+                                   return apply;
+                               });
 }
 
-QStringList TDBAccess::SaveDataSetUpdatingCommands(const SqlDialect& ADialect, const Dataset& ADataSet,
-                                                   const QString& ATableName, const QStringList& AKeys,
-                                                   const QStringList& AColumns,
-                                                   const QStringList& AUpdateColumns) {
-    return StagedCommands(ADialect, ADataSet, ATableName, AKeys, AColumns, true, AUpdateColumns);
+QStringList StagedWriteCommands(const SqlDialect& ADialect, const Dataset& ADataSet,
+                                const QString& ATableName, const QStringList& AKeys,
+                                const QStringList& AColumns, const TStageApply& AApply) {
+    QStringList staged;
+    for (const TWriteColumn& column : WriteColumns(ADataSet, AKeys, AColumns, false))
+        staged << column.name;
+    if (staged.isEmpty())
+        return {};
+    for (const QString& key : AKeys)
+        if (!staged.contains(key, Qt::CaseInsensitive))
+            staged << key;
+    QStringList apply = AApply(staged);
+    if (apply.isEmpty())
+        return {};
+    apply << ADialect.dropStage();
+    return {ADialect.createStage(ATableName.trimmed(), staged), ADialect.insertIntoStage(staged),
+            ADialect.batch(apply)};
+}
+
+void SaveDataSetStaged(soci::session& ASession, const SqlDialect& ADialect, Dataset& ADataSet,
+                       const QString& ATableName, const QStringList& AKeys, const QStringList& AColumns,
+                       const TStageApply& AApply) {
+    const TControlsDisabled quiet(ADataSet);
+    const QStringList commands = StagedWriteCommands(ADialect, ADataSet, ATableName, AKeys, AColumns, AApply);
+    if (commands.isEmpty() || ADataSet.IsEmpty())
+        return;
+    std::vector<int> keyColumns;
+    const TStagedRows staged =
+        StageRows(ADataSet, WriteColumns(ADataSet, AKeys, AColumns, false), AKeys, keyColumns, false);
+    RunStagedWrite(ASession, ADialect, commands, staged, keyColumns);
 }
 
 bool TDBAccess::SaveDataSet(Dataset& ADataSet, const QString& ATableName, const QString& AKeyFields,
@@ -792,18 +860,9 @@ bool TDBAccess::SaveDataSet(soci::session& ASession, const SqlDialect& ADialect,
     return WriteDataSet(ASession, ADialect, ADataSet, ATableName, AKeyFields, AIsInsert, false);
 }
 
-bool TDBAccess::SaveDataSetUpdating(Dataset& ADataSet, const QString& ATableName, const QString& AKeyFields,
-                                    const QStringList& AUpdateColumns) const {
-    if (AUpdateColumns.isEmpty())
-        throw EDBError(QStringLiteral("an updating save names the columns it updates"));
-    TPooledConn conn;
-    return WriteDataSet(conn.Session(), conn.Dialect(), ADataSet, ATableName, AKeyFields, true, true,
-                        AUpdateColumns);
-}
-
 bool TDBAccess::WriteDataSet(soci::session& ASession, const SqlDialect& ADialect, Dataset& ADataSet,
                              const QString& ATableName, const QString& AKeyFields, bool AIsInsert,
-                             bool AOwnTransaction, const QStringList& AUpdateOnly) const {
+                             bool AOwnTransaction) const {
     try {
         if (ATableName.trimmed().isEmpty() || AKeyFields.trimmed().isEmpty())
             return false;
@@ -812,71 +871,27 @@ bool TDBAccess::WriteDataSet(soci::session& ASession, const SqlDialect& ADialect
         const TControlsDisabled quiet(ADataSet);
         QStringList tableColumns;
         GetFieldNameList(ASession, ADialect, ATableName, tableColumns);
-        const SqlDialect& dialect = ADialect;
         const QStringList commands =
-            StagedCommands(dialect, ADataSet, ATableName, keys, tableColumns, AIsInsert, AUpdateOnly);
-
+            SaveDataSetCommands(ADialect, ADataSet, ATableName, keys, tableColumns, AIsInsert);
+        if (commands.isEmpty()) {
+            for (ADataSet.First(); !ADataSet.Eof(); ADataSet.Next())
+                ProcessPendingMessages();
+            ADataSet.First();
+            return true;
+        }
         // Every row as the text it is written with, read once.
-        const std::vector<TWriteColumn> columns = WriteColumns(ADataSet, keys, tableColumns, false);
-        TStagedRows staged;
-        std::vector<TWriteKind> kinds;
-        std::vector<int> fields;
-        for (const TWriteColumn& column : columns) {
-            staged.columns << column.name;
-            kinds.push_back(column.kind);
-            fields.push_back(column.field);
-        }
         std::vector<int> keyColumns;
-        if (!commands.isEmpty()) {
-            for (const QString& key : keys) {
-                int at = -1;
-                for (qsizetype i = 0; i < staged.columns.size() && at < 0; ++i)
-                    if (staged.columns[i].compare(key, Qt::CaseInsensitive) == 0)
-                        at = static_cast<int>(i);
-                if (at >= 0) {
-                    keyColumns.push_back(at);
-                    continue;
-                }
-                staged.columns << key;
-                kinds.push_back(TWriteKind::Text);
-                fields.push_back(ADataSet.FieldByName(key).Index());
-                keyColumns.push_back(static_cast<int>(staged.columns.size()) - 1);
-            }
-        }
-        staged.cells.resize(static_cast<std::size_t>(staged.columns.size()));
-        staged.nulls.resize(static_cast<std::size_t>(staged.columns.size()));
-        for (ADataSet.First(); !ADataSet.Eof(); ADataSet.Next()) {
-            ProcessPendingMessages();
-            if (commands.isEmpty())
-                continue;
-            for (std::size_t c = 0; c < fields.size(); ++c) {
-                const std::optional<QString> text = CellText(ADataSet.Fields(fields[c]), kinds[c]);
-                staged.cells[c].push_back(text ? text->toStdString() : std::string());
-                staged.nulls[c].push_back(text ? 0 : 1);
-            }
-            ++staged.rows;
-        }
-
+        const TStagedRows staged =
+            StageRows(ADataSet, WriteColumns(ADataSet, keys, tableColumns, false), keys, keyColumns, true);
         if (staged.rows > 0) {
             // The whole save is one transaction: it is written whole or not at all.
-            PGconn* native = nullptr;
-            if (ASession.get_backend_name() == "postgresql")
-                native = static_cast<soci::postgresql_session_backend*>(ASession.get_backend())->conn_;
             std::optional<TCountedTransaction> transaction;
             if (AOwnTransaction)
                 transaction.emplace(ASession);
-            for (const std::vector<std::size_t>& rows : Generations(staged, keyColumns)) {
-                Execute(ASession, commands[0], {});
-                if (native)
-                    CopyIntoStage(native, dialect, staged, rows);
-                else
-                    ArraysIntoStage(ASession, dialect, staged, rows);
-                Execute(ASession, commands[2], {});
-            }
+            RunStagedWrite(ASession, ADialect, commands, staged, keyColumns);
             if (transaction)
                 transaction->commit();
         }
-        ADataSet.First();
         return true;
     } catch (const std::exception& e) {
         WriteErrorLog("SaveDataSet", QStringLiteral("保存数据"), "<" + ATableName + ">" + ServerMessage(e));

@@ -66,13 +66,24 @@ void InsertLogRow(const QString& ATable, const QString& ALogID, const QString& A
                          {ALogID, ATitle, ARoutine, AMessage});
 }
 
+// Trace files are written in GBK; a logged document that declares another encoding (the platform's
+// replies say utf-8) is declared as what the file holds, so that it reads back as it was.
+QString AsWritten(const QString& AText) {
+    static const QRegularExpression declaration(
+        QStringLiteral(R"((<\?xml\b[^?>]*?\bencoding\s*=\s*)(["'])[^"']*\2)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString text = AText;
+    text.replace(declaration, QStringLiteral("\\1\\2gbk\\2"));
+    return text;
+}
+
 // Appends one dashed-header entry to the day's file of the key (local date), creating it with the first.
 void AppendTraceEntry(const QString& AFileKey, const QString& ARoutine, const QString& AText) {
     const TDateTime now = TDateTime::now();
     const QString day = QVDateTimeToStr(now, true);
     EnsureTraceFolder(day);
     const QString entry =
-        TraceHeaderLine(QVDateTimeToStr(now, false), ARoutine) + QStringLiteral("\r\n") + AText;
+        TraceHeaderLine(QVDateTimeToStr(now, false), ARoutine) + QStringLiteral("\r\n") + AsWritten(AText);
     const QString file = TraceFileName(AFileKey, day);
     if (QFile::exists(file))
         AppendText(file, entry);
@@ -131,7 +142,7 @@ bool CreateLogInfo(TADOConnection*, const QString& ALogID, const QString& ARouti
         InsertLogRow(DataTable->GetT_MSG_LOG(), ALogID, ARoutine, ATitle, message, false);
         const QString day = GetTodayDate();
         EnsureTraceFolder(day);
-        CreateText(TraceFileName(ALogID, day), message);
+        CreateText(TraceFileName(ALogID, day), AsWritten(message));
     } catch (const std::exception& e) {
         Report("CreateLogInfo", e);
     }

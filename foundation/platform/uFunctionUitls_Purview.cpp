@@ -1,8 +1,13 @@
 #include "platform/uFunctionUitls_Purview.h"
 
 #include "Definition.h"
+#include "WindowMessageDispatcher.h"
 #include "database/OtherSetTable.h"
+#include "logs/uFunctionUitls_Log.h"
+#include "logs/uFunctionUitls_ServerTime.h"
 #include "platform/uClientComUtils.h"
+#include "text/uFunctionUitls_Text.h"
+#include "uMsgUtils.h"
 
 #include <QDateTime>
 #include <mutex>
@@ -25,11 +30,31 @@ namespace {
 
 // Worker threads build conditions while the rights download replaces the pair.
 std::mutex g_pruviewLock;
+// Whether the user was told that the downloaded rights are none; kept with the pair it is about.
+bool g_noRightsTold = false;
 
-void PublishPruview(const QString& APruViewStr, const QString& AGrantAll) {
+const QString kNoRightsText =
+    QStringLiteral("当前账号没有任何客户的权限，不会为任何客户生成单据，请联系管理员分配客户权限");
+
+/// Publishes the pair; true when the user is to be told now that the downloaded rights are none.
+bool PublishPruview(const QString& APruViewStr, const QString& AGrantAll, bool ADownloadedNone) {
     std::lock_guard lock(g_pruviewLock);
     PruViewStr = APruViewStr;
     GrantAll = AGrantAll;
+    const bool tell = ADownloadedNone && !g_noRightsTold;
+    g_noRightsTold = ADownloadedNone;
+    return tell;
+}
+
+// Said once per loss of every right, not on each refresh: in the log and to the main window (the login
+// window while there is none), posted so that the rights download does not wait for the box.
+void TellNoRights() {
+    CreateErrorLogInfo(nullptr, LogKey(QStringLiteral("GetPruview")), QStringLiteral("GetPruview"),
+                       QStringLiteral("权限管理"), kNoRightsText, false);
+    const THandle main = MainFormHandle.load();
+    const THandle target = main != 0 ? main : LogInFormHandle.load();
+    if (const auto dispatcher = GetWindowMessageDispatcher(); dispatcher && target != 0)
+        dispatcher->Post(target, TWindowMessage{WM_PLATFORM_ERROR_TEXT, 0, 0, std::nullopt, kNoRightsText});
 }
 
 } // namespace
@@ -38,33 +63,32 @@ bool GetPruview() {
     const auto rows = DBAccess->OpenDataSet("SELECT COMPANY_ID, GrantAll FROM " +
                                                 DataTable->GetKX_PurViewInfo() + " WHERE UserID = :user",
                                             {LogInInfo.userId});
-    if (rows->IsEmpty()) {
-        PublishPruview(kSeeNothing, QStringLiteral("3"));
-        return true;
-    }
-    rows->First();
-    QString grantAll = rows->FieldByName("GrantAll").AsString().trimmed();
-    QStringList companies;
-    for (; !rows->Eof(); rows->Next()) {
-        const QString id = rows->FieldByName("COMPANY_ID").AsString().trimmed();
-        if (!id.isEmpty())
-            companies << QuotedText(id);
-    }
-    QString pruViewStr;
-    if (grantAll == QLatin1String("1")) {
-        pruViewStr = kSeeAll;
-    } else if (grantAll == QLatin1String("0")) {
-        if (!companies.isEmpty()) {
-            pruViewStr = '(' + companies.join(u',') + ')';
-        } else {
-            pruViewStr = kSeeNothing;
-            grantAll = QStringLiteral("3");
+    QString pruViewStr = kSeeNothing;
+    QString grantAll = QStringLiteral("3");
+    if (!rows->IsEmpty()) {
+        rows->First();
+        grantAll = rows->FieldByName("GrantAll").AsString().trimmed();
+        QStringList companies;
+        for (; !rows->Eof(); rows->Next()) {
+            const QString id = rows->FieldByName("COMPANY_ID").AsString().trimmed();
+            if (!id.isEmpty())
+                companies << QuotedText(id);
         }
-    } else {
+        if (grantAll == QLatin1String("1")) {
+            pruViewStr = kSeeAll;
+        } else if (grantAll == QLatin1String("0")) {
+            if (!companies.isEmpty())
+                pruViewStr = '(' + companies.join(u',') + ')';
+            else
+                grantAll = QStringLiteral("3");
+        }
         // An unknown grant must not widen the user's view: callers append the text after " and ".
-        pruViewStr = kSeeNothing;
     }
-    PublishPruview(pruViewStr, grantAll);
+    // No rows before the rights were ever downloaded are no news; after a download they are.
+    const bool downloadedNone = grantAll == QLatin1String("3") &&
+                                !GetParamValue(QStringLiteral("RECEIVE_PurView_HW")).trimmed().isEmpty();
+    if (PublishPruview(pruViewStr, grantAll, downloadedNone))
+        TellNoRights();
     return true;
 }
 

@@ -295,18 +295,26 @@ void TfrmOtherSetBase::BuildPages() {
     cxlblScanUpdate = makeLabel(u, "cxlblScanUpdate", QStringLiteral("分钟检查一次"), 0, 0);
     placeRow(cxchkAutoUpdate, cxlblMGUpdate, cxedtAutoUpdateTime, cxlblScanUpdate, 236);
 
-    // 后台设置
+    // 后台设置: the interval boxes of all rows stand in one column.
     QWidget* a = cxtbsAutoSet;
     int y = 10;
+    struct TAutoRow {
+        QWidget* Lead;
+        QLabel* Every;
+        QWidget* Interval;
+        QLabel* Unit;
+    };
+    std::vector<TAutoRow> autoRows;
     const auto editRow = [&](QCheckBox*& box, const char* boxName, const QString& boxCaption, QLabel*& every,
                              const char* everyName, const QString& everyCaption, QLineEdit*& edit,
                              const char* editName, QLabel*& unit, const char* unitName,
                              const QString& unitCaption) {
         box = makeCheck(a, boxName, boxCaption, 16, y);
-        every = makeLabel(a, everyName, everyCaption, 0, 0);
-        edit = makeEdit(a, editName, 0, 0);
-        unit = makeLabel(a, unitName, unitCaption, 0, 0);
-        y = placeRow(box, every, edit, unit, y);
+        every = makeLabel(a, everyName, everyCaption, 0, y);
+        edit = makeEdit(a, editName, 0, y - 1);
+        unit = makeLabel(a, unitName, unitCaption, 0, y);
+        autoRows.push_back({box, every, edit, unit});
+        y += 30;
     };
     editRow(cxchkUpSaleData, "cxchkUpSaleData", QStringLiteral("商业数据自动上报"), cxlblUpSaleJG,
             "cxlblUpSaleJG", QStringLiteral("登录后"), cxedtUpSaleTime, "cxedtUpSaleTime", cxlblUpSaleScan,
@@ -333,9 +341,9 @@ void TfrmOtherSetBase::BuildPages() {
         label = makeLabel(a, labelName, labelCaption, 16, y);
         label->setCursor(Qt::PointingHandCursor);
         label->installEventFilter(this);
-        selector = makeSelector(a, selectorName, label->x() + label->width() + 4, y - 1);
-        unit =
-            makeLabel(a, unitName, QStringLiteral("分钟下载一次"), selector->x() + selector->width() + 4, y);
+        selector = makeSelector(a, selectorName, 0, y - 1);
+        unit = makeLabel(a, unitName, QStringLiteral("分钟下载一次"), 0, y);
+        autoRows.push_back({label, nullptr, selector, unit});
         y += 30;
     };
     downloadRow(cxchkLoadOrder, "cxchkLoadOrder", QStringLiteral("自动下载我收到的报订单"), cxlblLoadOrder,
@@ -347,6 +355,16 @@ void TfrmOtherSetBase::BuildPages() {
     downloadRow(cxchkLoadTH, "cxchkLoadTH", QStringLiteral("自动下载我收到的退货单"), cxlblLoadTH,
                 "cxlblLoadTH", QStringLiteral("下载我收到的退货单,每隔"), cbbLoadTHTime, "cbbLoadTHTime",
                 cxlblLoadTHScan, "cxlblLoadTHScan");
+    int column = 0;
+    for (const TAutoRow& row : autoRows)
+        column = std::max(column,
+                          row.Lead->x() + row.Lead->width() + 6 + (row.Every ? row.Every->width() + 4 : 0));
+    for (const TAutoRow& row : autoRows) {
+        if (row.Every)
+            row.Every->move(column - 4 - row.Every->width(), row.Every->y());
+        row.Interval->move(column, row.Interval->y());
+        row.Unit->move(column + row.Interval->width() + 4, row.Unit->y());
+    }
     cxchkAddBook =
         makeCheck(a, "cxchkAddBook", QStringLiteral("本地没有的图书自动添加到本地管理软件中"), 16, y);
     cxchkAddBook->setToolTip(QStringLiteral("下载业务单时，如果本地没有该本图书将自动添加到本地."));

@@ -321,7 +321,9 @@ void TFormUI::IniGridUI(QTableView* AView) {
     AView->setPalette(palette);
     // Horizontal grid lines only.
     // The areas beside the cells (below the last row, the corner) take the header colour.
-    AView->setStyleSheet(QStringLiteral("QTableView::item { border-bottom: 1px solid %1; }"
+    // Whole rows are selected, so the current cell draws no focus frame of its own.
+    AView->setStyleSheet(QStringLiteral("QTableView { outline: 0; }"
+                                        "QTableView::item { border-bottom: 1px solid %1; }"
                                         "QHeaderView { background: %2; }"
                                         "QTableCornerButton::section { background: %2; border: none; }")
                              .arg(WinColor(GridLineColor).name(), WinColor(HeaderColor).name()));

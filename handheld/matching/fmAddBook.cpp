@@ -186,6 +186,13 @@ std::vector<TGridColumn> TfrmAddBook::GridColumns() const {
     return columns;
 }
 
+void TfrmAddBook::SetFormColor() {
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, WinColor(16641745));
+    setPalette(palette);
+    setAutoFillBackground(true);
+}
+
 void TfrmAddBook::FormShow() {
     TfrmCustomerAddBookForm::FormShow();
     GreenChannelOpened = false;

@@ -38,6 +38,7 @@ public:
     bool GreenChannelOpened = false;
 
     void FormShow() override;
+    void SetFormColor() override;
     void FormClose() override;
     /// The batch run over the selected lines; it goes on in the background until WM_BOOK_BATCH_DONE.
     void AddAllBook() override;

@@ -166,6 +166,13 @@ const TReceiveKindColumns& TfrmSelectBookByLocal::Kind() const {
     return TReceiveKindColumns::Of(DocKind);
 }
 
+void TfrmSelectBookByLocal::SetFormColor() {
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, WinColor(16641745));
+    setPalette(palette);
+    setAutoFillBackground(true);
+}
+
 void TfrmSelectBookByLocal::FormShow() {
     TfrmBaseForm::FormShow();
     lblFormTitle->setText(QStringLiteral("匹配本地图书"));

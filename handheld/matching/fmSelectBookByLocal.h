@@ -58,6 +58,7 @@ public:
     TBookMatchLists Lists;
 
     void FormShow() override;
+    void SetFormColor() override;
 
     /// Searches the candidates with the title text; ABySearch when the search button started it.
     void GetLocalBook(const QString& ATitle, bool ABySearch);

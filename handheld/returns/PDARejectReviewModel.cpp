@@ -119,9 +119,11 @@ bool TPDARejectReviewModel::SetReceived(TReviewLine& ALine, const QString& AText
 void TPDARejectReviewModel::SetConfirmDiscount(TReviewLine& ALine, const QString& AText) const {
     if (!Locate(ALine.ItemId))
         return;
-    // A blank entry is full price: a percentage default of 1 would store a 1 % discount.
+    // A blank or unreadable entry confirms the line's own return discount, as the creation of the sales
+    // return reads a blank confirmed discount; full price when the line has none either.
     const std::optional<double> percent = ReadDecimal(AText);
-    const double fraction = percent ? RoundHalfAway(*percent * 0.01, 6) : 1.0;
+    const double fraction = percent ? RoundHalfAway(*percent * 0.01, 6)
+                                    : ShownDiscount(FLines.FieldByName(QStringLiteral("DISCOUNT")));
     EditLine(FLines);
     FLines.FieldByName(QStringLiteral("confirm_discount")).SetAsString(NumberText(fraction));
     FLines.Post();
@@ -244,6 +246,8 @@ void TPDARejectReviewModel::TakeCountRecord(TReviewLine& ALine, const QString& A
     ReevaluateBookFlag();
     BringRemarkUpToDate(ALine);
     SaveRows(true, false, ALine.ItemId);
+    if (!FSavedAtOnce.contains(ALine.ItemId))
+        FSavedAtOnce << ALine.ItemId;
 }
 
 void TPDARejectReviewModel::ReevaluateBookFlag() const {
@@ -307,6 +311,7 @@ void TPDARejectReviewModel::Save(bool AClientToo) const {
     FHeader.FieldByName(QStringLiteral("TOTAL_MY")).SetAsFloat(RoundHalfAway(totals.My, 2));
     FHeader.Post();
     SaveRows(true, AClientToo, QString());
+    FSavedAtOnce.clear();
 }
 
 void TPDARejectReviewModel::SaveLines() const {
@@ -328,8 +333,16 @@ void TPDARejectReviewModel::Cancel() const {
         FLines.Cancel();
     if (FHeader.State() != DatasetState::Browse)
         FHeader.Cancel();
-    if (THAccess)
-        THAccess->CancelRejectReview(&FHeader, &FLines);
+    if (!THAccess)
+        return;
+    THAccess->CancelRejectReview(&FHeader, &FLines);
+    // A count record taken over was stored at once: the rows it wrote go back to what was read.
+    bool header = true;
+    for (const QString& item : std::as_const(FSavedAtOnce)) {
+        THAccess->SaveRejectReview(header && !FHeader.IsEmpty() ? &FHeader : nullptr, false, FLines, item);
+        header = false;
+    }
+    FSavedAtOnce.clear();
 }
 
 } // namespace tessaro

@@ -52,7 +52,8 @@ public:
 
     /// The received quantity typed: stored as -|n|; false (nothing stored) for blank or other text.
     bool SetReceived(TReviewLine& ALine, const QString& AText) const;
-    /// The confirmed discount typed as a percentage: stored as a fraction; blank or unreadable stores 1.
+    /// The confirmed discount typed as a percentage: stored as a fraction; blank or unreadable stores the
+    /// line's own return discount (1 when it has none).
     void SetConfirmDiscount(TReviewLine& ALine, const QString& AText) const;
     /// The returned quantity typed (recorded returns): as the received quantity.
     bool SetReturned(TReviewLine& ALine, const QString& AText) const;
@@ -87,7 +88,8 @@ public:
     void Save(bool AClientToo) const;
     /// Writes every line only.
     void SaveLines() const;
-    /// Drops what is pending in the header row and the lines.
+    /// Drops what is pending in the header row and the lines, and puts back the stored header and lines
+    /// that a count record taken over wrote at once.
     void Cancel() const;
 
 private:
@@ -96,6 +98,8 @@ private:
     Dataset& FHeader;
     Dataset& FLines;
     Dataset* FCheck = nullptr;
+    /// The lines a count record was taken over for, stored with the header at once.
+    mutable QStringList FSavedAtOnce;
 };
 
 } // namespace tessaro

@@ -49,6 +49,9 @@ qintptr TfrmPDAPXReturnTable::WndProc(const TWindowMessage& AMessage) {
 }
 
 void TfrmPDAPXReturnTable::btnDeleteClick() {
+    const TFormAction action(this, QStringLiteral("btnDeleteClick"));
+    if (!action.Started())
+        return;
     if (FDeleting)
         return;
     const QStringList ids =

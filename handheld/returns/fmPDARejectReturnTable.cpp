@@ -285,6 +285,9 @@ void TfrmPDARejectReturnTable::ShowResult() {
 }
 
 void TfrmPDARejectReturnTable::btnCreateRetClick() {
+    const TFormAction action(this, QStringLiteral("btnCreateRetClick"));
+    if (!action.Started())
+        return;
     if (FUploading || FDone || !HeaderData || !DetailData || HeaderData->IsEmpty())
         return;
     const TReturnMoneyInfo money = MoneyInfo();

@@ -3,13 +3,14 @@
 //   BrannicGallery <output folder>
 #include "AccessManagerGlobals.h"
 #include "ApplicationConsole.h"
-#include "BaseInfo.h"
 #include "B2CGallery.h"
+#include "BaseInfo.h"
 #include "CatalogueGallery.h"
 #include "ClientBussiness.h"
 #include "CompanyGallery.h"
 #include "CompanyMessageGallery.h"
 #include "FactoryBussiness.h"
+#include "FormRegistry.h"
 #include "GalleryShooter.h"
 #include "HandheldRight.h"
 #include "OrderAccessUtils.h"
@@ -23,13 +24,14 @@
 #include "SubscriptionComposeGallery.h"
 #include "SubscriptionListGallery.h"
 #include "THAccessUtils.h"
+#include "THBusiness.h"
 #include "TestDatabase.h"
 #include "UploadFormsGallery.h"
 #include "UserAdminGallery.h"
 #include "account/SelectLbl.h"
 #include "boxes/MsgBoxUtils.h"
 #include "database/uDBUtils.h"
-#include "matching/MatchingForms.h"
+#include "matching/ReturnTabHost.h"
 #include "matching/fmLoadOrderDeal.h"
 #include "matching/fmMatchClientOrFactory.h"
 #include "matching/fmPXTH.h"
@@ -328,8 +330,9 @@ void ReceivedDemo() {
                          QString::number(state), QString::number(i)));
         }
     // A new order whose price could not be written: kept in the list, never created.
-    Exec(QString("update %1 set dataerror = '单据 O03 (DD2026O03) 字段 price 值 1.23457e+21: 超出字段范围' where "
-                 "order_id = 'O03'")
+    Exec(QString(
+             "update %1 set dataerror = '单据 O03 (DD2026O03) 字段 price 值 1.23457e+21: 超出字段范围' where "
+             "order_id = 'O03'")
              .arg(order));
     const char* statuses[] = {"0", "1", "2", "20", "21", "11"};
     for (int i = 0; i < 6; ++i)
@@ -489,21 +492,34 @@ void ShootShipping(Gallery& AGallery) {
 }
 
 void ShootHosts(Gallery& AGallery) {
+    // The forms the main window registers, so that every page shows its own form; each host at the
+    // size of the main window's tab area.
     std::map<QString, TFormFactory> forms;
-    RegisterMatchingForms(forms);
+    RegisterAllForms(forms);
+    THBusiness = std::make_unique<erp::TTHBusiness>();
     for (const bool handheld : {false, true}) {
         test::GrantHandheld(handheld);
         const QString suffix = handheld ? "-handheld" : "";
         for (const char* key : {"TfrmPXTH", "TfrmPurchaseTH"}) {
             TFormPtr<TfrmTableForm> host(forms.at(key)(nullptr, QVariant()));
-            host->resize(900, 420);
+            host->resize(893, 559);
             host->show();
             QApplication::processEvents();
             AGallery.Shoot(*host, QString::fromLatin1(key) + suffix);
+            auto* pages = static_cast<TReturnTabHost&>(*host).pcPages;
+            for (int i = 2; handheld && i < pages->count(); ++i) {
+                if (!pages->isTabVisible(i))
+                    continue;
+                pages->setCurrentIndex(i);
+                QApplication::processEvents();
+                AGallery.Shoot(*host,
+                               QString::fromLatin1(key) + suffix + "-" + pages->widget(i)->objectName());
+            }
             host->done(7);
         }
     }
     test::GrantHandheld(false);
+    THBusiness.reset();
     UserEnvir.ERPTypeCode.clear();
 }
 

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 
 namespace tessaro::test {
 namespace {
@@ -154,6 +156,30 @@ TEST_F(UserEditorTest, AddingSendsOnlyTheDigestAndNeverLogsIt) {
                                " where MESSAGE like '%abc123%' or MESSAGE like '%" +
                                getPass("abc123").toStdString() + "%'";
     EXPECT_EQ(Scalar(logged), "0");
+}
+
+TEST_F(UserEditorTest, ASecondClickWhileTheSaveRunsSendsNothing) {
+    // The platform answers slowly; meanwhile the user clicks "确定" again and presses Enter, and the
+    // click that was held back reaches the handler.
+    Sim().injectFault(TFault::Delay, 1, "user.add", 600);
+    const auto form = NewForm<TfrmAddUser>();
+    form->show();
+    FillAdd(*form);
+    bool clickedAgain = false;
+    QTimer::singleShot(200, form.get(), [&] {
+        QTest::mouseClick(form->btnOK, Qt::LeftButton);
+        QTest::keyClick(form->cxedtMail, Qt::Key_Return);
+        form->btnOKClick();
+        clickedAgain = true;
+    });
+    QTest::mouseClick(form->btnOK, Qt::LeftButton);
+    EXPECT_TRUE(clickedAgain);
+    EXPECT_EQ(Sim().requestsTo("user.add").size(), 1u);
+    EXPECT_EQ(form->result(), 6);
+    const auto records = boxes.Records();
+    EXPECT_EQ(std::count_if(records.begin(), records.end(),
+                            [](const auto& ABox) { return ABox.Text == "新增成功。"; }),
+              1);
 }
 
 TEST_F(UserEditorTest, ARepeatDifferingInCaseBlocksTheSave) {

@@ -119,6 +119,24 @@ TEST_F(CompanyMessageAccessTest, OneMessageIsSentAsOneSendMessageElement) {
     EXPECT_FALSE(access.DoUpComMsg(*one));
 }
 
+TEST_F(CompanyMessageAccessTest, AMessageArrivesAsTyped) {
+    sim().sim.setUrlReply("/message.html", kAccepted);
+    const QString typed[] = {
+        "到了吗？\r\n", "第一行\r\n第二行\r\n\r\n", "  缩进的话", "末尾空格  ", "\r\n上面空一行",
+    };
+    for (const QString& text : typed) {
+        SCOPED_TRACE(text.toStdString());
+        auto one = outgoing(1);
+        one->Edit();
+        one->FieldByName("MESSAGE").SetAsString(text);
+        one->Post();
+        ASSERT_TRUE(access.DoUpComMsg(*one));
+        QVXmlDocument doc;
+        doc.readFromString(sim().sim.lastRequest().Message);
+        EXPECT_EQ(doc.root().child(u"body").child(u"sendMessage").attribute(u"content"), text);
+    }
+}
+
 TEST_F(CompanyMessageAccessTest, AnyOtherNumberOfMessagesSendsNothing) {
     for (const int rows : {0, 2}) {
         SCOPED_TRACE(rows);

@@ -1,9 +1,13 @@
+#include "ReceiveBatchStore.h"
+
+#include "../foundation/GoldenFile.h"
 #include "Fixtures.h"
 #include "LocalDBFixture.h"
 #include "OrderAccessUtils.h"
 #include "PXAccessUtils.h"
 #include "ReceiveTableXMLInfo.h"
 #include "THAccessUtils.h"
+#include "database/MsSqlDialect.h"
 
 #include <atomic>
 #include <functional>
@@ -223,6 +227,117 @@ TEST_F(ReceiveBatchStoreTest, AllotsAndReturnsDeliveredAgainKeepTheirPartnerAndL
         EXPECT_EQ(storedLine->FieldByName(k.amount).AsInteger(), 42);
         EXPECT_EQ(count(k.lineTable), lines->RecordCount());
     }
+}
+
+// The fixture delivered again with a changed postscript and amount and a line I3 the platform added to O1.
+TEST_F(ReceiveBatchStoreTest, ALineAddedLaterGoesInOnlyWhileNobodyWorkedOnTheDocument) {
+    struct Case {
+        const char* name;
+        bool storedBefore;
+        const char* work; // done to the stored O1 before the batch comes again
+        bool refused;     // I3 comes with a quantity that cannot be stored
+        bool refreshed;   // O1 takes the downloaded postscript and amount
+        bool lineAdded;
+        int analysed; // of O1 afterwards
+    };
+    const QString o1 = " WHERE ORDER_ID = 'O1'";
+    const std::string analysed = ("UPDATE " + orders + " SET Analysed = 1" + o1).toStdString();
+    const std::string matched =
+        ("UPDATE " + items + " SET IsProblem = 1, BOOK_ID = 'ERP-1' WHERE ITEM_ID = 'I1'").toStdString();
+    const std::string deleted = ("UPDATE " + orders + " SET State = 1, Analysed = 1" + o1 + "; UPDATE " +
+                                 items + " SET DetailState = 1")
+                                    .toStdString();
+    const std::string processed = ("UPDATE " + orders + " SET State = 2, Analysed = 1" + o1 + "; UPDATE " +
+                                   items + " SET DetailState = 2")
+                                      .toStdString();
+    const Case cases[] = {
+        {"not stored yet", false, "", false, true, true, 0},
+        {"stored, untouched", true, "", false, true, true, 0},
+        {"stored, untouched, the added line refused", true, "", true, true, true, 0},
+        {"analysed", true, analysed.c_str(), false, true, false, 0},
+        {"a line matched, unanalysed since the last delivery", true, matched.c_str(), false, true, false, 0},
+        {"deleted", true, deleted.c_str(), true, false, false, 1},
+        {"processed", true, processed.c_str(), true, false, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Direct(("DELETE FROM " + orders + "; DELETE FROM " + items).toStdString());
+        if (c.storedBefore) {
+            Batch first = downloaded();
+            store(first);
+        }
+        if (*c.work)
+            Direct(c.work);
+
+        Batch again = redelivered();
+        again.lines->Append();
+        again.lines->FieldByName("ORDER_ID").SetAsString("O1");
+        again.lines->FieldByName("ITEM_ID").SetAsString("I3");
+        again.lines->FieldByName("RBookID").SetAsString("B3");
+        again.lines->FieldByName("RBookName").SetAsString("水浒传");
+        again.lines->FieldByName("ORDER_AMOUNT").SetAsInteger(c.refused ? -2 : 2);
+        again.lines->Post();
+        store(again);
+
+        const TDataSetPtr header = this->header("O1");
+        ASSERT_EQ(header->RecordCount(), 1);
+        EXPECT_EQ(header->FieldByName("postscript").AsString(), c.refreshed ? "改为周五发货" : "尽快发货");
+        EXPECT_EQ(line("I1")->FieldByName("ORDER_AMOUNT").AsInteger(), c.refreshed ? 7 : 3);
+        const TDataSetPtr added = line("I3");
+        ASSERT_EQ(added->RecordCount(), c.lineAdded ? 1 : 0);
+        if (c.lineAdded) {
+            EXPECT_EQ(added->FieldByName("RBookName").AsString(), "水浒传");
+            EXPECT_EQ(added->FieldByName("DetailState").AsInteger(), 0);
+        }
+        EXPECT_EQ(header->FieldByName("Analysed").AsInteger(), c.analysed);
+        // A refusal is written only where the store wrote the document.
+        EXPECT_EQ(header->FieldByName("DataError").AsString().isEmpty(), !(c.refused && c.refreshed));
+        EXPECT_EQ(count(orders), 3);
+        EXPECT_EQ(count(items), c.lineAdded ? 3 : 2);
+    }
+}
+
+// SQL Server runs nowhere here: its form of the store is checked as text.
+// To accept a change: TESSARO_UPDATE_GOLDEN=1 build/test/bin/TamselTests --gtest_filter='*Golden*'
+TEST_F(ReceiveBatchStoreTest, SqlServerStoreMatchesTheGoldenFile) {
+    TPXAccess allots;
+    TTHAccess rejects;
+    TDataSetPtr unused1, unused2, orderHeaders, orderLines, allotHeaders, allotLines, rejectHeaders,
+        rejectLines;
+    access.GetLoadOrderData(unused1, unused2, orderHeaders, orderLines);
+    allots.GetLoadRationData(unused1, unused2, allotHeaders, allotLines, nullptr);
+    rejects.GetLoadRejectData(unused1, unused2, rejectHeaders, rejectLines, nullptr);
+    const auto columns = [](const Dataset& ARows) {
+        QStringList names;
+        for (int i = 0; i < ARows.FieldCount(); ++i)
+            names << ARows.Fields(i).FieldName();
+        return names;
+    };
+    const struct {
+        const char* title;
+        TReceiveKind kind;
+        const char* table;
+        const Dataset& headers;
+        const Dataset& lines;
+    } kinds[] = {
+        {"orders", TReceiveKind::Order, "KX_RECEIVE_ORDER", *orderHeaders, *orderLines},
+        {"allots", TReceiveKind::Allot, "KX_RECEIVE_ALLOT", *allotHeaders, *allotLines},
+        {"returns", TReceiveKind::Reject, "KX_RECEIVE_REJECT", *rejectHeaders, *rejectLines},
+    };
+    const MsSqlDialect dialect;
+    QString script;
+    for (const auto& k : kinds) {
+        script += QString("-- %1\n").arg(k.title);
+        const QString table = QString("ZCD34..") + k.table;
+        const QStringList commands =
+            ReceiveBatchCommands(dialect, k.kind, k.headers, k.lines,
+                                 {table, table + "_ITEM", columns(k.headers), columns(k.lines)});
+        EXPECT_EQ(commands.size(), 6) << k.title;
+        for (const QString& command : commands)
+            script += command + "\nGO\n";
+        script += "\n";
+    }
+    ExpectGoldenFile("ReceiveBatchStore.mssql.sql", script, "the SQL Server store");
 }
 
 TEST_F(ReceiveBatchStoreTest, TheSameBatchTwiceLeavesOneRowPerKey) {

@@ -25,6 +25,7 @@
 #include "pickers/fmSelectPath.h"
 #include "pickers/fmSelectServer.h"
 #include "platform/uClientComUtils.h"
+#include "settings/uFunctionUitls_Param.h"
 #include "threads/MainFormBase.h"
 #include "uMsgUtils.h"
 #include "ui/fmOtherSetBase.h"
@@ -36,6 +37,7 @@
 #include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <cstdio>
 #include <cstdlib>
@@ -137,6 +139,34 @@ void shootCaption(Gallery& AGallery) {
 }
 
 void shootSettings(Gallery& AGallery) {
+    // A trader's parameter file: some tasks on, every interval filled in.
+    QTemporaryDir home;
+    qputenv("TESSARO_HOME", QFile::encodeName(home.path()));
+    QFile::link(QCoreApplication::applicationDirPath() + "/Skin", home.path() + "/Skin");
+    WriteParamValues(u"LoadOrUp", {{"AutoUpSaleData", "1"},
+                                   {"AutoUpSaleDataTime", "5"},
+                                   {"AutoLoadOrUpStock", "1"},
+                                   {"AutoLoadOrUpStockTime", "30"},
+                                   {"AutoLoadOrder", "1"},
+                                   {"AutoLoadOrderTime", "10"},
+                                   {"AutoLoadRation", "0"},
+                                   {"AutoLoadRationTime", "10"},
+                                   {"AutoLoadTH", "1"},
+                                   {"AutoLoadTHTime", "15"},
+                                   {"AutoLoadOrderNoCreate", "1"},
+                                   {"AutoLoadOrderNoCreateTime", "5"},
+                                   {"AutoLoadRationNoCreate", "1"},
+                                   {"AutoLoadRationNoCreateTime", "5"},
+                                   {"AutoLoadTHNoCreate", "0"},
+                                   {"AutoLoadTHNoCreateTime", "20"},
+                                   {"AutoUpPX", "1"},
+                                   {"AutoUpPXTime", "20"},
+                                   {"AutoUpTH", "0"},
+                                   {"AutoUpTHTime", "20"},
+                                   {"AutoUpOrder", "1"},
+                                   {"AutoUpOrderTime", "20"},
+                                   {"AutoUpBook", "1"},
+                                   {"AutoUpBookTime", "10"}});
     for (const char* type : {"1", "2", "3"}) {
         LogInInfo.companyType = type;
         TGallerySet form;
@@ -153,6 +183,7 @@ void shootSettings(Gallery& AGallery) {
         }
     }
     LogInInfo.companyType.clear();
+    qunsetenv("TESSARO_HOME");
 }
 
 void shootNotices(Gallery& AGallery) {

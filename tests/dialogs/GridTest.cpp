@@ -178,6 +178,29 @@ TEST(GridLookTest, IndicatorCellsAlternateAndTheFooterIndicatorIsBlank) {
     EXPECT_EQ(grid.FooterText("price"), "合计");
 }
 
+TEST(GridLookTest, TheCurrentCellDrawsNoFocusFrame) {
+    // Whole rows are selected: a check-box cell looks the same whether or not it is the current cell.
+    auto data = books(3);
+    TQVGrid grid;
+    grid.resize(560, 200);
+    grid.SetDataset(data.get(), {{"IsSelect", "选择", 60, {}, false}, {"BOOK_NAME", "书名", 100}});
+    grid.show();
+    grid.activateWindow();
+    grid.View()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(grid.View()->hasFocus());
+    const auto cellPicture = [&grid](int AColumn) {
+        QTableView* view = grid.View();
+        view->setCurrentIndex(view->model()->index(0, AColumn));
+        QApplication::processEvents();
+        const QRect cell = view->visualRect(view->model()->index(0, 0));
+        return view->viewport()->grab(cell).toImage();
+    };
+    const QImage current = cellPicture(0);
+    const QImage other = cellPicture(1);
+    EXPECT_EQ(current, other);
+}
+
 TEST(GridDetailTest, TheDetailShowsTheRowsOfTheCurrentMasterRow) {
     auto master = books(3);
     Dataset lines({{"BOOK_ID", FieldType::Integer}, {"LINE", FieldType::String}});

@@ -178,16 +178,27 @@ TEST_F(NoticesTest, TheDesktopMessageReactsByItsMode) {
     QDesktopServices::unsetUrlHandler("http");
 }
 
+QStringList& QtWarnings() {
+    static QStringList warnings;
+    return warnings;
+}
+
 TEST_F(NoticesTest, TheDesktopMessageClosesItselfOnlyWhenAsked) {
     ShowMsgFormByMsg(QStringLiteral("新消息"), Target, {}, TShowMsgMode::None, "", 0, 0, true, 3);
     QPointer<TfrmShowMsgForm> form = frmShowMsgForm;
     ASSERT_FALSE(form.isNull());
     EXPECT_TRUE(form->tmrClose.isActive());
     EXPECT_EQ(form->tmrClose.interval(), 3000);
+    QtWarnings().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& AText) { QtWarnings() << AText; });
     form->tmrCloseTimer();
     EXPECT_FALSE(form->tmrClose.isActive());
     // The fade takes a second, then the message is gone.
     QTRY_VERIFY_WITH_TIMEOUT(form.isNull(), 5000);
+    qInstallMessageHandler(previous);
+    // The offscreen platform cannot fade a window: the message slides away without asking it to.
+    EXPECT_TRUE(QtWarnings().filter("opacity").isEmpty()) << QtWarnings().join('\n').toStdString();
 }
 
 TEST_F(NoticesTest, TheTrayMenuOpensTheMainWindowOrAsksToExit) {

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace tessaro::erp {
 namespace {
@@ -197,6 +198,23 @@ TEST_F(CreateTableWorkTest, OrdersBecomeSalesDocumentsInEveryEdition) {
         EXPECT_EQ(Rows("detailstate", "zcd34.kx_receive_order_item order by item_id"), "2\n2");
         EXPECT_TRUE(data.main->IsEmpty());
         EXPECT_TRUE(data.detail->IsEmpty());
+    }
+}
+
+TEST_F(CreateTableWorkTest, EachExclusiveCodeWaitsTheCodePauseUnlessItIsSwitchedOff) {
+    using std::chrono::milliseconds;
+    for (const milliseconds pause : {milliseconds(10), milliseconds(25), milliseconds(0)}) {
+        SCOPED_TRACE(pause.count());
+        if (!Fresh(ErpEditions::U))
+            GTEST_SKIP();
+        std::vector<milliseconds> waits;
+        m_work.SetPause([&waits](milliseconds AWait) { waits.push_back(AWait); });
+        m_work.SetCodePause(pause);
+        Order("O1");
+        Loaded data = Orders();
+        ASSERT_TRUE(m_work.CreateTableXS(*data.main, *data.detail, nullptr));
+        // One exclusive code per line: two lines, two pauses.
+        EXPECT_EQ(waits, pause.count() ? std::vector<milliseconds>(2, pause) : std::vector<milliseconds>());
     }
 }
 

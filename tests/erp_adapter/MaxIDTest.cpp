@@ -28,10 +28,20 @@ protected:
         test::ErpDBFixture::SetUp();
         if (IsSkipped())
             return;
+        // Time moves only when the numbering waits, or when a test lets it pass.
+        m_maxID.SetClock([this] {
+            std::lock_guard lock(m_sleepLock);
+            return m_now;
+        });
         m_maxID.SetSleeper([this](std::chrono::milliseconds AWait) {
             std::lock_guard lock(m_sleepLock);
             m_sleeps.push_back(AWait);
+            m_now += AWait;
         });
+    }
+    void Pass(std::chrono::milliseconds ATime) {
+        std::lock_guard lock(m_sleepLock);
+        m_now += ATime;
     }
 
     std::unique_ptr<soci::session> Session() const {
@@ -45,6 +55,7 @@ protected:
     TMaxID m_maxID;
     std::mutex m_sleepLock;
     std::vector<std::chrono::milliseconds> m_sleeps;
+    std::chrono::steady_clock::time_point m_now{std::chrono::hours(1)};
 };
 
 struct RoadCase {
@@ -67,6 +78,7 @@ TEST_F(MaxIDTest, EachEditionTakesItsNumberFromItsOwnRoad) {
         VersionSerial = "U"; // the low version keeps the letter of an earlier login
         UseEdition(c.edition);
         ASSERT_EQ(TMaxID::CurrentRoad(), c.road);
+        Pass(std::chrono::seconds(1));
         m_sleeps.clear();
 
         EXPECT_EQ(m_maxID.GetMaxID("XS", "01", 0, ""), "XS01000001");
@@ -90,10 +102,43 @@ TEST_F(MaxIDTest, EachEditionTakesItsNumberFromItsOwnRoad) {
             EXPECT_EQ(call, "Up_CREATECustomCode|");
             break;
         }
-        const auto expectedSleeps = c.road == TNumberRoad::Custom ? 4u : 0u;
+        // The general road keeps its pause between two numbers: the first of the four waits for nothing.
+        const auto expectedSleeps = c.road == TNumberRoad::Custom ? 3u : 0u;
         EXPECT_EQ(m_sleeps.size(), expectedSleeps);
         for (const auto wait : m_sleeps)
             EXPECT_EQ(wait, std::chrono::milliseconds(200));
+    }
+}
+
+TEST_F(MaxIDTest, ThePauseComesBeforeTheNextNumberAndNeverWhileTheCallerHoldsOne) {
+    using std::chrono::milliseconds;
+    struct PauseCase {
+        const char* name;
+        milliseconds pause;
+        milliseconds between; ///< time passed between the two numbers
+        std::vector<milliseconds> waits;
+    };
+    const PauseCase cases[] = {
+        {"back to back", milliseconds(200), milliseconds(0), {milliseconds(200)}},
+        {"the rest of the pause", milliseconds(200), milliseconds(50), {milliseconds(150)}},
+        {"the pause already passed", milliseconds(200), milliseconds(250), {}},
+        {"pause switched off", milliseconds(0), milliseconds(0), {}},
+    };
+    UseEdition(ErpEditions::General);
+    for (const PauseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pass(std::chrono::seconds(1));
+        m_maxID.SetPause(c.pause);
+        m_sleeps.clear();
+        auto session = Session();
+        soci::transaction transaction(*session);
+        // Inside the caller's transaction the counter row stays locked until it ends: no wait after the call.
+        EXPECT_FALSE(m_maxID.GetMaxID("XS", "01", 0, "", session.get()).isEmpty());
+        EXPECT_TRUE(m_sleeps.empty());
+        transaction.commit();
+        Pass(c.between);
+        EXPECT_FALSE(m_maxID.GetMaxID("XS", "01", 0, "").isEmpty());
+        EXPECT_EQ(m_sleeps, c.waits);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "QuickOrder.h"
 
 #include "ErpHookFixture.h"
+#include "OrderBusiness.h"
 #include "QVXmlDocument.h"
 #include "platform/BusinessParamUtils.h"
 
@@ -303,8 +304,10 @@ private:
 };
 
 TEST_F(QuickOrderTest, TheOrderPathHandsBothDatasetsToThePurchaseOrderUpload) {
+    // Unless a caller replaces it, the order path sends through the adapter's own purchase-order upload.
+    ASSERT_TRUE(order.CreateOrderUpload);
+    EXPECT_NE(dynamic_cast<TOrderBusiness*>(order.CreateOrderUpload().get()), nullptr);
     Dataset main, detail;
-    EXPECT_EQ(order.DoUpOrderDataEx(main, detail), "");
     std::vector<TUpArguRecord> calls;
     order.CreateOrderUpload = [&calls] { return std::make_unique<RecordingUpload>(calls); };
     EXPECT_EQ(order.DoUpOrderDataEx(main, detail), "reply");

@@ -190,6 +190,119 @@ TEST_P(LocalSchemaOnPostgreSql, SetUpFoldsDuplicateCartsIntoTheFirst) {
                  soci::soci_error);
 }
 
+// A key that is unique now, the rows an older database held under it, and what stays.
+struct DuplicateCase {
+    const char* table;
+    const char* rows;  ///< "(columns) values (...), (...)"
+    const char* stays; ///< expression over the rows left, joined with "," in its order
+    const char* expected;
+};
+
+const DuplicateCase kDuplicateCases[] = {
+    // Downloaded documents: the row with processing or a deletion on it, then the latest change.
+    {"KX_RECEIVE_ORDER",
+     "(ORDER_ID, State, UpdateDateTime) values ('O1', 0, '2024-01-02'), ('O1', 2, '2024-01-01'), "
+     "('o1', 1, '2024-01-03'), ('O2', null, null)",
+     "ORDER_ID || ':' || coalesce(State::text, '-')", "O1:2,O2:-"},
+    {"KX_RECEIVE_ORDER_ITEM",
+     "(ORDER_ID, ITEM_ID, DetailState) values ('O1', '1', 0), ('O1', '1', 2), ('O1', '2', null)",
+     "ITEM_ID || ':' || coalesce(DetailState::text, '-')", "1:2,2:-"},
+    {"KX_RECEIVE_ALLOT",
+     "(ALLOT_ID, State, UpdateDateTime) values ('A1', 0, '2024-01-03'), ('A1', 0, '2024-01-05'), "
+     "('A1', null, '2024-01-09')",
+     "ALLOT_ID || ':' || cast(UpdateDateTime as date)", "A1:2024-01-05"},
+    {"KX_RECEIVE_ALLOT_ITEM", "(ALLOT_ID, ALLOT_ITEM_ID, DetailState) values ('A1', '1', 1), ('A1', '1', 0)",
+     "ALLOT_ITEM_ID || ':' || DetailState", "1:1"},
+    {"KX_RECEIVE_REJECT", "(REJECT_ID, State) values ('R1', 1), ('R1', 0)", "REJECT_ID || ':' || State",
+     "R1:1"},
+    {"KX_RECEIVE_REJECT_ITEM", "(REJECT_ID, ITEM_ID, DetailState) values ('R1', '1', null), ('R1', '1', 2)",
+     "ITEM_ID || ':' || DetailState", "1:2"},
+    {"T_COMPANY", "(COMPANY_ID, COMPANY_NAME) values ('C1', 'a'), ('C1', 'a')", "COMPANY_ID", "C1"},
+    // A high-water mark keeps its earliest value: what lies between is downloaded again and stored once.
+    {"KX_CONTEXT_PARAM",
+     "(Param_Name, Param_Value, Flag) values ('X_HW', '2024-05-01 10:00:00', 7), "
+     "('X_HW', '2024-04-01 10:00:00', 7)",
+     "Param_Value", "2024-04-01 10:00:00"},
+    {"KX_OtherSet", "(SetName, SetValue, Flag) values ('S', 'a', 5), ('S', 'a', 5)", "SetValue", "a"},
+    {"KX_StationInfo", "(UserName, StationCode) values ('u', '01'), ('U', '01')", "StationCode", "01"},
+    {"KX_UpdateInfo", "(UpdateName, UpdateValue) values ('N', 1), ('N', 3)", "UpdateValue", "3"},
+    // An upload mark keeps "sent": the platform accepted the document once.
+    {"KX_PX", "(px_id, MarkFlag) values ('P', 0), ('P', 1), ('P', null)", "MarkFlag", "1"},
+    {"KX_JH", "(jh_id, MarkFlag) values ('J', null), ('J', 1)", "MarkFlag", "1"},
+    {"KX_Order", "(Order_ID, MarkFlag) values ('O', 1), ('O', 0)", "MarkFlag", "1"},
+    // An order created twice keeps the link to its first ERP document.
+    {"KX_ORDER_PXD", "(ORDER_ID, PXD_ID) values ('O1', 'XS02'), ('O1', 'XS01'), ('O1', 'XS01')", "PXD_ID",
+     "XS01"},
+    {"KX_BOOK_MAPPING",
+     "(LBOOK_ID, RBOOK_ID, Company_ID, UpdateDateTime) values ('B', 'R1', null, '2024-01-01'), "
+     "('B', 'R2', null, '2024-02-01'), ('B', 'R3', 'C', '2024-01-01')",
+     "coalesce(Company_ID, '-') || ':' || RBOOK_ID", "-:R2,C:R3"},
+    {"KX_BOOK_NOMAPPING", "(LCOM_ID, RCOM_ID) values ('L', 'R'), ('L', 'R')", "RCOM_ID", "R"},
+    {"KX_StandBookISBN",
+     "(BookID, ISBN, LastUpdateDateTime) values ('B', '1', '2024-01-01'), ('B', '2', '2024-03-01')", "ISBN",
+     "2"},
+    {"KX_BookStock",
+     "(BookID, StationID, Amount, LastUpdateDateTime) values ('B', 'S', '5', '2024-01-01'), "
+     "('B', 'S', '7', '2024-03-01')",
+     "Amount", "7"},
+    {"T_ConflictBook", "(LBookId, RBookId) values ('L', 'R'), ('L', 'R')", "RBookId", "R"},
+    {"t_b2c_book_upload", "(LBOOK_ID, RBOOK_ID) values ('L', 'R'), ('L', 'R')", "RBOOK_ID", "R"},
+    {"KX_CheckUpAccount",
+     "(AccountID, AccountNo, UpdateDateTime) values ('A', '1', '2024-01-01'), ('A', '2', '2024-02-01')",
+     "AccountNo", "2"},
+    {"KX_CheckUpAccount_ITEM", "(ItemID, AccountID) values ('I', 'A'), ('I', 'A')", "AccountID", "A"},
+    {"t_px_reject_plan", "(lbook_id, memo) values ('B', 'm'), ('B', 'm')", "memo", "m"},
+    {"t_jh_reject_plan", "(supplier_id, lbook_id, memo) values ('S', 'B', 'm'), ('S', 'B', 'm')", "memo",
+     "m"},
+    {"kx_send_reject",
+     "(reject_id, reject_no, update_time) values ('R', '1', '2024-01-01'), ('R', '2', '2024-02-01')",
+     "reject_no", "2"},
+    {"kx_send_reject_item", "(item_id, reject_id) values ('I', 'R'), ('I', 'R')", "reject_id", "R"},
+    {"kx_send_reject_pkg", "(pkg_id, reject_id) values ('P', 'R'), ('P', 'R')", "reject_id", "R"},
+    {"kx_send_reject_pkg_item", "(item_id, pkg_id) values ('I', 'P'), ('I', 'P')", "pkg_id", "P"},
+    {"kx_pda_user", "(user_id, user_name) values ('U', 'n'), ('U', 'n')", "user_name", "n"},
+};
+
+TEST_P(LocalSchemaOnPostgreSql, SetUpKeepsOneRowOfEveryKeyAnOlderDatabaseHeldTwice) {
+    // A database from before the unique keys (the cart's filtered ones have their own merge).
+    QStringList keyed;
+    for (const auto& def : LocalSchema::tables())
+        for (const IndexDef& index : def.indexes)
+            if (index.unique && index.filterColumn.isEmpty()) {
+                keyed << def.name;
+                *session << "drop index " + PgSqlDialect::folded(GetParam().database).toStdString() + "." +
+                                SqlDialect::indexName(provider().bareName(def.name), index)
+                                    .toLower()
+                                    .toStdString();
+            }
+    QStringList covered;
+    for (const DuplicateCase& c : kDuplicateCases) {
+        covered << c.table;
+        *session << "insert into " + table(c.table) + " " + c.rows;
+    }
+    EXPECT_EQ(covered, keyed) << "every unique key has its case";
+
+    provider().apply(runner);
+    provider().apply(runner);
+    for (const DuplicateCase& c : kDuplicateCases) {
+        SCOPED_TRACE(c.table);
+        const std::string where = std::string(c.table) == "KX_CONTEXT_PARAM" ? " where Param_Name = 'X_HW'"
+                                  : std::string(c.table) == "KX_OtherSet"    ? " where SetName = 'S'"
+                                                                             : "";
+        std::string stays;
+        const std::string expression = "(" + std::string(c.stays) + ")::text";
+        *session << "select string_agg(" + expression + ", ',' order by " + expression + ") from " +
+                        table(c.table) + where,
+            soci::into(stays);
+        EXPECT_EQ(stays, c.expected);
+    }
+    // The keys hold again.
+    for (const DuplicateCase& c : kDuplicateCases) {
+        SCOPED_TRACE(c.table);
+        EXPECT_THROW(*session << "insert into " + table(c.table) + " " + c.rows, soci::soci_error);
+    }
+}
+
 // The forms in which the system's statements write and compare these columns.
 TEST_P(LocalSchemaOnPostgreSql, AcceptsTheValuesTheSystemWrites) {
     const auto T = [&](const char* name) { return table(name); };

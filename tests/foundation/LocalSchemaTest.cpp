@@ -157,6 +157,15 @@ TEST(LocalSchema, SqlServerCartMergeMatchesTheGoldenFile) {
     test::ExpectGoldenFile("CartMerge.mssql.sql", script, "the SQL Server merge of duplicate carts");
 }
 
+TEST(LocalSchema, SqlServerUniqueKeyMergeMatchesTheGoldenFile) {
+    const MsSqlDialect dialect;
+    QString script;
+    for (const auto& statement : LocalSchemaProvider(dialect, "ZCD34").uniqueKeyMergeStatements())
+        script += statement + "\nGO\n\n";
+    test::ExpectGoldenFile("UniqueKeyMerge.mssql.sql", script,
+                           "the SQL Server removal of rows held twice under a unique key");
+}
+
 TEST(LocalSchema, PrefixModeNamesEveryObjectWithThePrefix) {
     const MsSqlDialect dialect;
     const LocalSchemaProvider provider(dialect, "ERPDB", "ZCD34_");

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <functional>
 #include <optional>
@@ -105,6 +106,39 @@ TEST_F(LogWritersTest, TraceEntriesOfOneKeyAppendToTheDaysFile) {
     EXPECT_FALSE(text.contains("ignored"));
     EXPECT_EQ(TraceHeaderLine("2014-01-15 10:20:30", "R"),
               "-----------------------2014-01-15 10:20:30 R-----------------------");
+}
+
+TEST_F(LogWritersTest, ALoggedDocumentDeclaresTheEncodingItsTraceFileHolds) {
+    const QString body = QStringLiteral("<message><head/><body name=\"新华书店\"/></message>");
+    const QString declarations[] = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+        "<?xml version='1.0' encoding='utf-8' standalone='yes'?>",
+        "<?xml version=\"1.0\" encoding=\"gbk\"?>",
+    };
+    const QString day = GetTodayDate();
+    const QString localDay = QVDateTimeToStr(TDateTime::now(), true);
+    static const QRegularExpression declared(R"(encoding\s*=\s*["']([^"']+)["'])");
+    int n = 0;
+    for (const QString& declaration : declarations) {
+        SCOPED_TRACE(declaration.toStdString());
+        const QString id = QString("Enc%1").arg(++n);
+        CreateLogInfo(nullptr, id, "R", "T", declaration + "\r\n" + body);
+        CreateLogInfoNoSql(id, "R", "T", declaration + "\r\n" + body);
+        for (const QString& file :
+             {home.filePath("XmlNode/" + day + "/" + id + "_" + day + ".xml"),
+              home.filePath("XmlNode/" + localDay + "/" + id + "_" + localDay + ".xml")}) {
+            const QByteArray bytes = read(file);
+            const QString encoding = declared.match(QString::fromLatin1(bytes)).captured(1);
+            QStringDecoder decoder(encoding.toUtf8().constData());
+            ASSERT_TRUE(decoder.isValid()) << encoding.toStdString();
+            const QString text = decoder.decode(bytes);
+            EXPECT_FALSE(decoder.hasError());
+            EXPECT_TRUE(text.contains(body)) << text.toStdString();
+        }
+    }
+    // The table keeps the document as it was exchanged.
+    EXPECT_EQ(rows(DataTable->GetT_MSG_LOG(), "LOG_ID = 'Enc1'")->FieldByName("MESSAGE").AsString(),
+              declarations[0] + "\r\n" + body);
 }
 
 TEST_F(LogWritersTest, KeysCannotLeaveTheTraceFolder) {

@@ -163,6 +163,29 @@ TEST_F(OtherSetFormTest, RowsByCompanyTypeStackFromTheTop) {
     }
 }
 
+TEST_F(OtherSetFormTest, TheBackgroundTasksShowTheirIntervalsInOneColumn) {
+    show();
+    const struct {
+        QWidget* lead;
+        QWidget* interval;
+        QLabel* unit;
+    } rows[] = {{form->cxchkUpSaleData, form->cxedtUpSaleTime, form->cxlblUpSaleScan},
+                {form->cxchkUpBookStock, form->cxedtTimeCount, form->cxlblScanStart},
+                {form->cxchkOrder, form->cxedtOrderTime, form->cxlblOrderScan},
+                {form->cxchkRation, form->cxedtRationTime, form->cxlblRationScan},
+                {form->cxchkTH, form->cxedtTHTime, form->cxlblTHScan},
+                {form->cxlblLoadOrder, form->cbbLoadOrderTime, form->cxlblLoadOrderScan},
+                {form->cxlblLoadRation, form->cbbLoadRationTime, form->cxlblLoadRationScan},
+                {form->cxlblLoadTH, form->cbbLoadTHTime, form->cxlblLoadTHScan}};
+    const int column = rows[0].interval->x();
+    for (const auto& row : rows) {
+        const std::string name = row.interval->objectName().toStdString();
+        EXPECT_EQ(row.interval->x(), column) << name;
+        EXPECT_GT(row.interval->x(), row.lead->geometry().right()) << name;
+        EXPECT_GT(row.unit->x(), row.interval->geometry().right()) << name;
+    }
+}
+
 TEST_F(OtherSetFormTest, TheTwelvePairsAndTheOtherOptionsLoadFromTheFile) {
     const char* pairs[] = {"AutoLoadOrderNoCreate",
                            "AutoLoadRationNoCreate",

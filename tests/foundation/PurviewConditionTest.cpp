@@ -1,8 +1,12 @@
 #include "LocalDBFixture.h"
+#include "RecordingDispatcher.h"
 #include "database/OtherSetTable.h"
+#include "logs/uFunctionUitls_ServerTime.h"
 #include "platform/uFunctionUitls_Purview.h"
+#include "uMsgUtils.h"
 
 #include <QDateTime>
+#include <functional>
 
 namespace tessaro::test {
 namespace {
@@ -72,6 +76,47 @@ TEST_F(PurviewConditionTest, TheConditionLimitsARealQuery) {
                               GetPruviewCondition("x") + " ORDER BY x");
     ASSERT_EQ(rows->RecordCount(), 2);
     EXPECT_EQ(rows->Fields(0).AsString(), "A");
+}
+
+TEST_F(PurviewConditionTest, DownloadedRightsOfNoClientAreToldOnceInTheLogAndToTheMainWindow) {
+    auto dispatcher = RecordingDispatcher::Install();
+    MainFormHandle = 7;
+    LogInInfo.userId = "nobody";
+    const auto told = [&] {
+        int n = 0;
+        for (const auto& e : dispatcher->Entries())
+            if (e.message.Msg == WM_PLATFORM_ERROR_TEXT && e.target == 7 &&
+                e.message.LText.value_or("").contains("没有任何客户的权限"))
+                ++n;
+        return n;
+    };
+    const auto logged = [&] {
+        return DBAccess
+            ->OpenDataSet("SELECT * FROM " + DataTable->GetT_Error_LOG() +
+                          " WHERE MESSAGE_Type = 'GetPruview'")
+            ->RecordCount();
+    };
+    const struct {
+        const char* step;
+        std::function<void()> change;
+        int told;
+    } steps[] = {
+        {"not downloaded yet", [] {}, 0},
+        {"downloaded: none", [] { UpdateParamValue("RECEIVE_PurView_HW", "2024-05-01 10:00:00"); }, 1},
+        {"the next refresh", [] {}, 1},
+        {"a client granted", [&] { AddRight("nobody", "0", "A"); }, 1},
+        {"the grant taken back",
+         [] { DBAccess->ExcSql("DELETE FROM " + DataTable->GetKX_PurViewInfo(), false); }, 2},
+        {"an empty list", [&] { AddRight("nobody", "0", ""); }, 2},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        step.change();
+        GetPruview();
+        EXPECT_EQ(told(), step.told);
+        EXPECT_EQ(logged(), step.told);
+    }
+    MainFormHandle = 0;
 }
 
 class RunRecordsTest : public PurviewConditionTest {

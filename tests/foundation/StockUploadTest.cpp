@@ -258,9 +258,9 @@ TEST(StockMarkCommandsTest, TheSqlServerMarkWriteIsOneStagedUpdateAndInsert) {
     rows->AppendRecord({"Q1", 4, "B1'", "0101", QDateTime(QDate(2013, 6, 1), QTime(9, 0))});
     const auto marks = stock.MarkRows(*rows);
     QString script;
-    for (const QString& command : TDBAccess::SaveDataSetUpdatingCommands(
-             MsSqlDialect(), *marks, "ZCD34..KX_BookStock", {"BookID", "StationID"},
-             {"BookID", "StationID", "Amount", "LastUpdateDateTime"}, {"LastUpdateDateTime"}))
+    for (const QString& command :
+         TStockCorvell::MarkCommands(MsSqlDialect(), *marks, "ZCD34..KX_BookStock",
+                                     {"BookID", "StationID", "Amount", "LastUpdateDateTime"}))
         script += command + "\nGO\n";
     ExpectGoldenFile("StockMarks.mssql.sql", script, "the SQL Server stock marks");
 }

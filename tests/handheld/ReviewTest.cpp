@@ -120,9 +120,10 @@ TEST_F(ReviewTest, TheRemarkFollowsTheQuantitiesAndDiscounts) {
     EXPECT_EQ(memoOf("1"), "DE|Sp=60|50");
 }
 
-TEST_F(ReviewTest, ABlankConfirmedDiscountTakesTheWholesaleDiscountAndABlankEntryIsFullPrice) {
+TEST_F(ReviewTest, ABlankConfirmedDiscountTakesTheWholesaleDiscountAndABlankEntryTheReturnDiscount) {
     addReturn("R1");
     addLine("R1", {.Item = "1", .Confirmed = QVariant()});
+    addLine("R1", {.Item = "2", .Discount = 0.75});
     auto form = review("R1");
     TfreRecordMode* frame = frameOf(*form, "1");
     ASSERT_TRUE(frame);
@@ -132,11 +133,32 @@ TEST_F(ReviewTest, ABlankConfirmedDiscountTakesTheWholesaleDiscountAndABlankEntr
     EXPECT_EQ(frame->lblActionAmount->text(), "20");
     EXPECT_EQ(line("1", "confirm_discount"), "0.65");
 
-    frame->edtConfirmDiscount->setText("");
-    frame->edtConfirmDiscountExit();
-    EXPECT_EQ(frame->edtConfirmDiscount->text(), "100");
+    // Blank or unreadable, the entry confirms the line's return discount, which the creation of the
+    // sales return takes for a blank confirmed discount too.
+    const struct {
+        const char* item;
+        const char* typed;
+        const char* shown;
+        const char* kept;
+    } cases[] = {{"1", "", "60", "0.6"},
+                 {"1", "  ", "60", "0.6"},
+                 {"1", "abc", "60", "0.6"},
+                 {"2", "", "75", "0.75"},
+                 {"2", "50", "50", "0.5"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + "/" + c.typed);
+        TfreRecordMode* edited = frameOf(*form, c.item);
+        ASSERT_TRUE(edited);
+        edited->edtConfirmDiscount->setText(c.typed);
+        edited->edtConfirmDiscountExit();
+        EXPECT_EQ(edited->edtConfirmDiscount->text(), c.shown);
+        lines->Locate("ITEM_ID", {c.item});
+        EXPECT_EQ(lines->FieldByName("confirm_discount").AsString(), c.kept);
+    }
     form->btnSaveClick();
-    EXPECT_EQ(line("1", "confirm_discount"), "1");
+    EXPECT_EQ(line("1", "confirm_discount"), "0.6");
+    EXPECT_EQ(line("2", "confirm_discount"), "0.5");
+    EXPECT_EQ(memoOf("1"), "") << "the confirmed discount equals the return discount";
 }
 
 TEST_F(ReviewTest, CountRecordsAtTheLinesPriceAreOfferedAndOneCanBeTakenOver) {
@@ -250,6 +272,34 @@ TEST_F(ReviewTest, CancelDropsWhatWasTyped) {
     lines->Locate("ITEM_ID", {"1"});
     EXPECT_EQ(lines->FieldByName("confirm_amount").AsString(), "-4");
     EXPECT_EQ(line("1", "confirm_amount"), "-4");
+}
+
+TEST_F(ReviewTest, CancelAfterACountRecordWasTakenOverPutsBackTheStoredRowsToo) {
+    addReturn("R1");
+    addLine("R1", {.Item = "1", .Received = -4, .Problem = 2, .Book = ""});
+    handheld().AddCheckRecord("R1", "9787020000001", 10, "B0003", "清点书", 7);
+    auto form = review("R1");
+    TfreRecordMode* frame = frameOf(*form, "1");
+    ASSERT_TRUE(frame && frame->CheckPromptVisible());
+    form->edtPostscript->setText("改过的备注");
+    form->edtPostscriptExit();
+    WhenModal([](QWidget* ABox) { ABox->findChild<QPushButton*>("btnOK")->click(); });
+    frame->btnCheckClick();
+    ASSERT_EQ(line("1", "BOOK_ID"), "B0003") << "taken over and stored at once";
+    ASSERT_EQ(header("R1", "postscript"), "改过的备注");
+
+    form->btnCancelClick();
+    EXPECT_EQ(form->result(), 7);
+    const std::pair<const char*, const char*> read[] = {
+        {"BOOK_ID", ""}, {"IsProblem", "2"}, {"confirm_amount", "-4"}};
+    for (const auto& [column, value] : read) {
+        SCOPED_TRACE(column);
+        lines->Locate("ITEM_ID", {"1"});
+        EXPECT_EQ(lines->FieldByName(column).AsString(), value);
+        EXPECT_EQ(line("1", column), value);
+    }
+    EXPECT_EQ(header("R1", "postscript"), "");
+    EXPECT_EQ(header("R1", "IsBook"), "1");
 }
 
 TEST_F(ReviewTest, SavingKeepsWhatTheHandheldWroteMeanwhileAndOtherReturns) {

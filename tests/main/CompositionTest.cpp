@@ -5,6 +5,7 @@
 #include "BookBussiness.h"
 #include "ClientBussiness.h"
 #include "CommonFunction.h"
+#include "CreateTableWork.h"
 #include "ERPVersionInfo.h"
 #include "FactoryBussiness.h"
 #include "MaxID.h"
@@ -28,8 +29,10 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace tessaro;
 
@@ -96,6 +99,7 @@ TEST_F(CompositionTest, BindsTheSlotsHooksDispatcherAndMessageBoxAndUnbindsThemW
 }
 
 TEST_F(CompositionTest, FillsEveryAccessAndBusinessGlobal) {
+    UpdateVersion.reset();
     const auto composition = ComposeApplication();
     const std::pair<const char*, bool> globals[] = {
         {"BaseAccess", BaseAccess != nullptr},
@@ -129,9 +133,36 @@ TEST_F(CompositionTest, FillsEveryAccessAndBusinessGlobal) {
         {"StockBussiness", dynamic_cast<erp::TStockBussiness*>(StockBussiness.get()) != nullptr},
         {"BookBussiness", dynamic_cast<erp::TBookBussiness*>(BookBussiness.get()) != nullptr},
         {"AutoUpLocalBook", dynamic_cast<erp::TAutoUpLocalBook*>(AutoUpLocalBook.get()) != nullptr},
+        {"CreateTableWork", dynamic_cast<erp::TCreateTableWork*>(CreateTableWork.get()) != nullptr},
+        {"UpdateVersion", UpdateVersion != nullptr},
     };
     for (const auto& [name, filled] : globals)
         EXPECT_TRUE(filled) << name;
+}
+
+TEST_F(CompositionTest, TheCreationPausesComeFromTheParameterFile) {
+    using std::chrono::milliseconds;
+    struct PauseCase {
+        const char* number;
+        const char* code;
+        milliseconds numberPause;
+        milliseconds codePause;
+    };
+    const PauseCase cases[] = {
+        {"", "", milliseconds(200), milliseconds(10)},
+        {"0", "0", milliseconds(0), milliseconds(0)},
+        {" 35 ", "3", milliseconds(35), milliseconds(3)},
+        {"-5", "x", milliseconds(0), milliseconds(10)},
+    };
+    for (const PauseCase& c : cases) {
+        SCOPED_TRACE(std::string(c.number) + "/" + c.code);
+        WriteParamValues(u"OtherSet", {{"CreateNumberPause", c.number}, {"CreateCodePause", c.code}});
+        const auto composition = ComposeApplication();
+        EXPECT_EQ(erp::MaxID->Pause(), c.numberPause);
+        const auto* work = dynamic_cast<erp::TCreateTableWork*>(CreateTableWork.get());
+        ASSERT_NE(work, nullptr);
+        EXPECT_EQ(work->CodePause(), c.codePause);
+    }
 }
 
 TEST_F(CompositionTest, HelpAndLogoutAddresses) {

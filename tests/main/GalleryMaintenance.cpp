@@ -178,6 +178,9 @@ void ShootMainWindow(Gallery& AGallery) {
         }
         AGallery.Shoot(main, "TfrmMainForm-maintenance");
         main.pmMainHelp->popup(QPoint(0, 0));
+        // The entry under the mouse in the menus' own look.
+        main.pmMainHelp->setActiveAction(main.pmMainHelp->actions().value(1));
+        QApplication::processEvents();
         AGallery.Shoot(*main.pmMainHelp, "TfrmMainForm-maintenance-help");
         main.pmMainHelp->hide();
         ActiveThreadList.StopAllAndWait(10000);

@@ -125,6 +125,32 @@ TEST_F(LocalSetUpTest, AFailingTableStatementStopsTheRunAndLeavesNothingOfTheSte
     EXPECT_FALSE(LocalDataBaseIsSetUp()) << "the next check opens the dialog again";
 }
 
+TEST_F(LocalSetUpTest, ASetUpThatStopsAtTheIdentityIsOfferedAgainUntilItCompleted) {
+    // Everything but the identity can be written: the tables step runs through, the identity fails.
+    m_db->createLocalSchema(TestDatabase::LocalMode::OwnSchema, "ZCD34");
+    Direct("DROP TABLE zcd34.KX_UpdateInfo");
+    Direct("CREATE FUNCTION zcd34.refuse_identity() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+           "IF NEW.SetName = 'DBIDName' THEN RAISE EXCEPTION 'no identity'; END IF; RETURN NEW; END $$");
+    Direct("CREATE TRIGGER refuse_identity BEFORE INSERT ON zcd34.KX_OtherSet FOR EACH ROW "
+           "EXECUTE FUNCTION zcd34.refuse_identity()");
+    DataTable->SetDataBaseName("");
+    const auto form = NewForm<TfrmIniDataBaseInfo>();
+    const QStringList tips = Run(*form);
+    EXPECT_EQ(tips.last(), "更新数据信息, 请稍候... ");
+    ASSERT_EQ(boxes.Records().size(), 1u);
+    EXPECT_NE(form->result(), 6);
+    EXPECT_FALSE(LocalDataBaseIsSetUp()) << "the next check opens the dialog again";
+    form->close();
+
+    Direct("DROP TRIGGER refuse_identity ON zcd34.KX_OtherSet");
+    bool dialogSeen = false;
+    EXPECT_TRUE(CheckWatched(dialogSeen));
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_TRUE(LocalDataBaseIsSetUp());
+    EXPECT_EQ(Count("SELECT count(*) FROM zcd34.KX_OtherSet WHERE SetName = 'DBIDName'"), 1);
+    EXPECT_EQ(Count("SELECT count(*) FROM zcd34.KX_UpdateInfo WHERE UpdateName = 'AddDataBaseID'"), 1);
+}
+
 TEST_F(LocalSetUpTest, NoPooledConnectionShowsTheConnectionFailure) {
     DBConnManager.reset();
     const auto form = NewForm<TfrmIniDataBaseInfo>();

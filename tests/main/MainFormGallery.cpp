@@ -58,6 +58,8 @@ int main(int argc, char** argv) {
         return 1;
     QTemporaryDir home;
     qputenv("TESSARO_HOME", QFile::encodeName(home.path()));
+    // The skin beside the program, as an installed home holds it (the title bar's buttons come from it).
+    QFile::link(QCoreApplication::applicationDirPath() + "/Skin", home.path() + "/Skin");
     const auto composition = ComposeApplication();
     TLogInInfo info;
     info.companyType = QStringLiteral("2");

@@ -1,9 +1,14 @@
 #include "CommonFunction.h"
 #include "MainFormFixture.h"
+#include "MainMenuStyle.h"
+#include "caption/CaptionImg.h"
 #include "forms/fmTableForm.h"
 #include "settings/uAppPaths.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace tessaro::test {
@@ -139,6 +144,82 @@ TEST_F(MainFormTest, StatusTextsAndToolButtonsFollowTheAccount) {
     EXPECT_EQ(main->btnQVFirst->geometry().right(), main->btnSearchMyAccount->x() - 5 - 1);
 }
 
+TEST_F(MainFormTest, RevealedButtonsJoinTheRowWithoutCoveringAnother) {
+    Main();
+    for (QToolButton* hidden : {main->btnHelp, main->btnBookStock, main->btnBookType, main->btnShowMsg,
+                                main->btnComMSG, main->btnTest})
+        hidden->show();
+    QApplication::processEvents();
+    const QList<QToolButton*> row = main->ToolButtonsRightToLeft();
+    for (QToolButton* one : row) {
+        for (QToolButton* other : row) {
+            if (one != other && !one->isHidden() && !other->isHidden()) {
+                EXPECT_FALSE(one->geometry().intersects(other->geometry()))
+                    << one->text().toStdString() << " covers " << other->text().toStdString();
+            }
+        }
+    }
+    // Read left to right, the revealed ones come first, then the row as it was.
+    EXPECT_LT(main->btnTest->geometry().right(), main->btnQVFirst->x());
+    EXPECT_EQ(main->btnQVFirst->geometry().right(), main->btnSearchMyAccount->x() - 5 - 1);
+    main->btnTest->hide();
+    QApplication::processEvents();
+    EXPECT_EQ(main->btnComMSG->geometry().right(), main->btnQVFirst->x() - 4 - 1);
+}
+
+TEST_F(MainFormTest, OnlyTheNavigationPageAndTheTabStripsExtraControlLoseTheirKeys) {
+    Main();
+    QLineEdit outside;
+    outside.show();
+    QTest::keyClicks(&outside, "ab1");
+    EXPECT_EQ(outside.text(), "ab1");
+    auto* inside = new QLineEdit(main->pnlStatus);
+    inside->show();
+    QTest::keyClicks(inside, "cd2");
+    EXPECT_EQ(inside->text(), "cd2");
+    auto* page = new QLineEdit(&main->NavigatePage());
+    page->show();
+    QTest::keyClicks(page, "x");
+    EXPECT_EQ(page->text(), "");
+    auto* aux = new QLineEdit(main->PageControl().AuxControl());
+    aux->show();
+    QTest::keyClicks(aux, "y");
+    EXPECT_EQ(aux->text(), "");
+}
+
+TEST_F(MainFormTest, TheWindowShowsItsColoursTitleButtonsAndMenuLook) {
+    Main();
+    // Red 0xBE, green 0xE6, blue 0xFA, where no tab covers the window.
+    const QImage picture = main->grab().toImage();
+    const QPoint free = main->PageControl().mapTo(main.get(), main->PageControl().rect().center());
+    EXPECT_EQ(picture.pixelColor(free).name(), QColor(0xBE, 0xE6, 0xFA).name());
+
+    TCaptionImg& caption = *main->CaptionImg;
+    for (QPushButton* button : {caption.btnMin, caption.btnMax, caption.btnSet, caption.btnClose})
+        EXPECT_TRUE(button->isVisible()) << button->objectName().toStdString();
+    EXPECT_LT(caption.btnMax->x(), caption.btnClose->x());
+    caption.btnMax->click();
+    EXPECT_TRUE(main->isMaximized());
+    caption.btnMax->click();
+    EXPECT_FALSE(main->isMaximized());
+
+    // The selected entry: white text on the highlight colour inside a two-pixel frame.
+    QMenu& menu = *main->pmMainSet;
+    menu.popup(QPoint(0, 0));
+    QApplication::processEvents();
+    QAction* entry = menu.actions().at(1);
+    menu.setActiveAction(entry);
+    QApplication::processEvents();
+    const QRect place = menu.actionGeometry(entry);
+    EXPECT_GE(place.width(), TMainMenuStyle::EntryWidth);
+    const QImage drawn = menu.grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(place.left() + 1, place.center().y()).name(),
+              TMainMenuStyle::FrameColor.name());
+    EXPECT_EQ(drawn.pixelColor(place.left() + 3, place.top() + 3).name(),
+              menu.palette().color(QPalette::Highlight).name());
+    menu.hide();
+}
+
 TEST_F(MainFormTest, APublisherHasNoOrderButtonsAndNoGap) {
     SetAccount("1", "1");
     const int cartX = [&] {
@@ -169,6 +250,20 @@ TEST(MainFormTexts, PlatformPagesDropEveryPort8080) {
               "http://shop.test:8081/logonReceiveInvite.html?userName=u&password=p");
     www.clear();
     wwwLogInUserOrPass = QString();
+}
+
+TEST(MainFormTexts, TheVersionLabelLeavesOutWhatIsNotKnown) {
+    const struct {
+        const char* version;
+        const char* server;
+        const char* shown;
+    } cases[] = {{"3.1.4", "erp-host", "当前版本：3.1.4  |  本地服务器：erp-host"},
+                 {"", "erp-host", "本地服务器：erp-host"},
+                 {"3.1.4", "", "当前版本：3.1.4"},
+                 {"  ", "", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TfrmMainForm::VersionAndHostText(c.version, c.server), QString::fromUtf8(c.shown))
+            << c.version << "/" << c.server;
 }
 
 TEST(MainFormTexts, CompanyTypeTexts) {

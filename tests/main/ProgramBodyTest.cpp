@@ -5,8 +5,13 @@
 #include "uMsgUtils.h"
 #include "uRunOnce.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QProcess>
+#include <QThread>
+#include <QTimer>
+#include <csignal>
+#include <unistd.h>
 
 namespace tessaro::test {
 namespace {
@@ -25,7 +30,9 @@ protected:
         WriteParamValues(u"LogIn", {{"CompanyID", "AB12CD34"}});
         SetTerminateHandler([this] {
             ++terminations;
-            QCoreApplication::exit(0);
+            // Once the event loop has ended, an exit would end this test program's next loop at once.
+            if (QThread::currentThread()->loopLevel() > 0)
+                QCoreApplication::exit(0);
         });
     }
     /// The program body with a factory that counts the main windows it made.
@@ -101,6 +108,68 @@ TEST_F(ProgramBodyTest, ALoginOpensTheMainWindowUntilTheExit) {
     EXPECT_TRUE(RunOnce->Registered());
     EXPECT_EQ(RunOnce->UserName(), user);
     EXPECT_EQ(MainFormHandle.load(), 0u) << "the main window is gone";
+}
+
+struct OutsideEndCase {
+    const char* name;
+    void (*end)();
+};
+
+const OutsideEndCase kOutsideEnds[] = {
+    {"TERM", [] { ::kill(::getpid(), SIGTERM); }},
+    {"INT", [] { ::kill(::getpid(), SIGINT); }},
+    {"HUP", [] { ::kill(::getpid(), SIGHUP); }},
+    // The desktop session's end quits the event loop without asking the window.
+    {"loop quit", [] { QCoreApplication::quit(); }},
+};
+
+TEST_F(ProgramBodyTest, AnEndFromOutsideClosesTheProgramAsTheExitDoes) {
+    for (const OutsideEndCase& c : kOutsideEnds) {
+        SCOPED_TRACE(c.name);
+        if (&c != kOutsideEnds) {
+            TearDown();
+            SetUp();
+        }
+        // The fixture's platform and counter live across the cases.
+        const int terminationsBefore = terminations;
+        const size_t logoutsBefore = Requests("/logout.html").size();
+        const QString user = UniqueUser(c.name).replace(u' ', u'_');
+        THandle shown = 0;
+        TModalAction<TfrmLogInForm> logIn([&](TfrmLogInForm& f) {
+            Type(f, user);
+            f.imgPassClick();
+        });
+        QTimer end;
+        QObject::connect(&end, &QTimer::timeout, [&] {
+            if (shown == 0 && MainFormHandle.load() != 0) {
+                shown = MainFormHandle.load();
+                c.end();
+            }
+        });
+        end.start(20);
+        EXPECT_EQ(Run(), 0);
+        EXPECT_NE(shown, 0u);
+        EXPECT_EQ(terminations - terminationsBefore, 1);
+        EXPECT_EQ(Requests("/logout.html").size() - logoutsBefore, 1u);
+        EXPECT_EQ(MainFormHandle.load(), 0u) << "the main window is gone";
+    }
+}
+
+TEST_F(ProgramBodyTest, ATermDuringTheLoginEndsTheProgramWithoutASession) {
+    // Without a main loop after it, an exit would stay pending for the next test's dialogs: the end
+    // closes the login dialog instead.
+    SetTerminateHandler([this] {
+        ++terminations;
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->done(0);
+    });
+    TModalAction<TfrmLogInForm> term([](TfrmLogInForm&) { ::kill(::getpid(), SIGTERM); });
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(term.Seen(), 1);
+    EXPECT_EQ(terminations, 1);
+    EXPECT_EQ(mainForms, 0);
+    EXPECT_TRUE(Requests("user.logon").empty());
+    EXPECT_TRUE(Requests("/logout.html").empty());
 }
 
 } // namespace

@@ -11,10 +11,10 @@
 #include <QCheckBox>
 #include <QDirIterator>
 #include <QElapsedTimer>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringDecoder>
+#include <QTreeWidget>
 
 namespace tessaro::test {
 namespace {
@@ -217,7 +217,7 @@ TEST_F(TrayAndExitTest, ExitWithoutTasksGoesStraightOn) {
 TEST_F(TrayAndExitTest, NotExitingNowAllowsNewJobsAgain) {
     Task(QStringLiteral("正在下载我收到的报订单"));
     TModalAction<TfrmCheckThread> stay([](TfrmCheckThread& AForm) {
-        EXPECT_EQ(AForm.cxListView->count(), 1);
+        EXPECT_EQ(AForm.cxListView->topLevelItemCount(), 1);
         EXPECT_EQ(AForm.cxlblCount->text(), "1");
         EXPECT_TRUE(IsStopAllThread.load());
         AForm.btnCancel->click();

@@ -1,0 +1,105 @@
+// The colours the forms give as Windows colour values (red in the low byte) show as those colours.
+#include "TestData.h"
+#include "boxes/MsgBoxUtils.h"
+#include "catalogue/fmBookConflictHandler.h"
+#include "matching/fmLoadOrderDeal.h"
+#include "matching/fmSelectBookByLocal.h"
+#include "ordering/fmBookOrderShow.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace tessaro;
+
+/// The colour the window paints in its top-left corner, where no control lies.
+QColor CornerColour(QWidget& AWindow) {
+    AWindow.show();
+    QApplication::processEvents();
+    return AWindow.grab().toImage().pixelColor(2, 2);
+}
+
+QColor TextColour(QWidget& AWindow, const char* ALabel) {
+    auto* label = AWindow.findChild<QLabel*>(QString::fromLatin1(ALabel));
+    if (!label)
+        return {};
+    label->ensurePolished();
+    return label->palette().color(QPalette::WindowText);
+}
+
+std::unique_ptr<Dataset> WorkbenchLines(const QString& AKey, const QString& AAmount) {
+    auto lines = std::make_unique<Dataset>(std::vector<FieldDef>{{AKey, FieldType::String},
+                                                                 {"ITEM_ID", FieldType::String},
+                                                                 {"RBookName", FieldType::String},
+                                                                 {"BOOK_NAME", FieldType::String},
+                                                                 {"BOOK_ID", FieldType::String},
+                                                                 {"RBOOKID", FieldType::String},
+                                                                 {"ErpStockAmount", FieldType::Integer},
+                                                                 {"PRICE", FieldType::Float},
+                                                                 {"DISCOUNT", FieldType::Float},
+                                                                 {"PXDiscount", FieldType::Float},
+                                                                 {AAmount, FieldType::Integer},
+                                                                 {"ErpActionTHAmount", FieldType::Integer},
+                                                                 {"ISBN", FieldType::String},
+                                                                 {"IsProblem", FieldType::Integer},
+                                                                 {"IsSelect", FieldType::Boolean},
+                                                                 {"logistics_no", FieldType::String},
+                                                                 {"Sort_Number", FieldType::String}});
+    lines->LoadRecord({"D1", "1", "红楼梦", "红楼梦", "B1", "R1", 12, 25.0, 0.6, 0.62, 4, 3, "9787020002207",
+                       1, false, "1", "1"});
+    return lines;
+}
+
+/// The workbench of a received document: 0 an order, 2 a return.
+QColor WorkbenchColour(int AKind) {
+    const QString key = AKind == 2 ? "REJECT_ID" : "ORDER_ID";
+    Dataset master({{key, FieldType::String},
+                    {"IsClient", FieldType::Integer},
+                    {"IsBook", FieldType::Integer},
+                    {"postscript", FieldType::String}});
+    master.LoadRecord({"D1", 0, 0, ""});
+    const auto lines = WorkbenchLines(key, AKind == 2 ? "REJECT_AMOUNT" : "ORDER_AMOUNT");
+    auto form = NewForm<TfrmLoadOrderDeal>();
+    form->DocKind = AKind;
+    form->MasterData = &master;
+    form->DetailData = lines.get();
+    return CornerColour(*form);
+}
+
+TEST(WindowColourTest, WindowsColourValuesShowWithRedInTheLowByte) {
+    const TMsgBoxAnswers boxes;
+    const struct {
+        const char* what;
+        std::function<QColor()> shown;
+        QColor expected;
+    } cases[] = {
+        // 16641745: red 0xD1, green 0xEE, blue 0xFD.
+        {"workbench of an order", [] { return WorkbenchColour(0); }, QColor(209, 238, 253)},
+        // Without the ERP the return's figures fail while it is shown; its colour stays.
+        {"workbench of a return", [] { return WorkbenchColour(2); }, QColor(209, 238, 253)},
+        {"single-book matching dialog",
+         [] {
+             auto form = NewForm<TfrmSelectBookByLocal>(nullptr);
+             return form->palette().color(QPalette::Window);
+         },
+         QColor(209, 238, 253)},
+        {"book conflict dialog ($00FEEED1)",
+         [] {
+             auto form = NewForm<TfrmBookConflictHandler>(nullptr);
+             return form->palette().color(QPalette::Window);
+         },
+         QColor(209, 238, 254)},
+        {"book popup price ($0066FF, orange)",
+         [] {
+             auto form = NewForm<TfrmBookOrderShow>(nullptr);
+             return TextColour(*form, "lblPrice");
+         },
+         QColor(255, 102, 0)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.shown().name(), c.expected.name()) << c.what;
+}
+
+} // namespace
