@@ -4,6 +4,7 @@
 // COPY of the same mark rows into the emptied mark table. Needs the test cluster (TESSARO_PG_PORT, _HOST,
 // _USER); without it it skips.
 #include "BusinessBenchmarkSupport.h"
+#include "CommonFunction.h"
 #include "TestStockBussiness.h"
 #include "database/uDBUtils.h"
 #include "database/uDBUtils_Dataset.h"
@@ -33,10 +34,7 @@ double CopyMarksMs(const TestDatabase& ADb, Dataset& AMarks) {
         rows += AMarks.FieldByName("BookID").AsString().toStdString() + '\t' +
                 AMarks.FieldByName("StationID").AsString().toStdString() + '\t' +
                 AMarks.FieldByName("Amount").AsString().toStdString() + '\t' +
-                AMarks.FieldByName("LastUpdateDateTime")
-                    .AsDateTime()
-                    .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                    .toStdString() +
+                QVDateTimeToStr(AMarks.FieldByName("LastUpdateDateTime").AsDateTime(), false).toStdString() +
                 '\n';
     PGconn* pg = PQconnectdb(ADb.connectionString().c_str());
     PQclear(PQexec(pg, "BEGIN"));
