@@ -45,9 +45,9 @@ QString Quoted(const QString& AText) {
 }
 
 /// The joins of the catalogue lists: mapping C (own rows only unless B2C), publisher B, platform
-/// publisher D, supplier G, category N, region stock J, scratch P; `AWarehouse` adds the stock K of the
-/// configured store under that column name.
-QString ListJoins(const TStockBussiness& AStock, bool AIsB2C, const QString& AWarehouse) {
+/// publisher D, supplier G, category N, stock J within the region filter, scratch P; `AWarehouse` adds
+/// the stock K of the configured store under that column name.
+QString ListJoins(const QString& ARegionWhere, bool AIsB2C, const QString& AWarehouse) {
     QString joins = QStringLiteral(" from db_product A ");
     joins +=
         AIsB2C
@@ -61,7 +61,7 @@ QString ListJoins(const TStockBussiness& AStock, bool AIsB2C, const QString& AWa
                        "left join dz_type N on N.h_type = A.h_type "
                        "left join (select h_id, sum(h_amount) as h_amount from db_stocks_amount %2 group by "
                        "h_id) J on J.h_id = A.H_ID ")
-            .arg(DataTable->GetKX_PUBLISH_COM(), AStock.GetDBRegionWhere());
+            .arg(DataTable->GetKX_PUBLISH_COM(), ARegionWhere);
     if (!AWarehouse.isEmpty())
         joins +=
             QStringLiteral("left join (select h_id, sum(h_amount) as %1 from db_stocks_amount where s_id = "
@@ -215,46 +215,30 @@ void TBookBussiness::OpenPage(std::unique_ptr<Dataset>& ADataSet, std::unique_pt
     }
 }
 
+QString TBookBussiness::PageStatement(const SqlDialect& ADialect, const QString& ACondition, int APage,
+                                      bool AIsB2C) const {
+    const int size = AIsB2C ? kB2CPageSize : kPageSize;
+    const QString filter = WithCondition(kListFilter, ACondition);
+    const QString region = FStock.GetDBRegionWhere();
+    // The page's first id, found once by one pass over the filtered ids (the warehouse stock only shows,
+    // so that pass leaves it out); the page then reads forward from it in id order.
+    const QString first = ADialect.selectPage(
+        QStringLiteral("A.H_ID") + ListJoins(region, AIsB2C, QString()) + QStringLiteral(" where ") + filter,
+        QStringLiteral("A.H_ID"), (APage - 1) * size, 1);
+    return ADialect.selectTop(size,
+                              ListColumns(AIsB2C) +
+                                  ListJoins(region, AIsB2C, AIsB2C ? QString() : QStringLiteral("TempNum")) +
+                                  QStringLiteral(" where ") + filter + QStringLiteral(" and A.H_ID >= (") +
+                                  first + QStringLiteral(") order by A.H_ID"));
+}
+
 void TBookBussiness::ReadPage(std::unique_ptr<Dataset>& ADataSet, std::unique_ptr<Dataset>& ASecond,
                               const QString& ACondition, int APage, bool AIsB2C) {
-    const SqlDialect& dialect = CurrentSqlDialect();
-    const int size = AIsB2C ? kB2CPageSize : kPageSize;
-    const QString joins = ListJoins(FStock, AIsB2C, AIsB2C ? QString() : QStringLiteral("TempNum"));
-    const QString filter = WithCondition(kListFilter, ACondition);
     TSqlParams store;
     if (!AIsB2C)
         store << StockCode.get();
-    // The last id of the first ARows books in id order; empty when there is none.
-    const auto lastId = [&](int ARows) {
-        return Value(
-            dialect.selectTop(1, QStringLiteral("X.H_ID from (") +
-                                     dialect.selectTop(ARows, QStringLiteral("A.H_ID") + joins +
-                                                                  QStringLiteral(" where ") + filter +
-                                                                  QStringLiteral(" order by A.H_ID")) +
-                                     QStringLiteral(") X order by X.H_ID desc")),
-            store);
-    };
-    const QString columns = ListColumns(AIsB2C);
-    QString page;
-    TSqlParams params = store;
-    const QString last = lastId(APage * size);
-    if (APage == 1) {
-        page = QStringLiteral(" and A.H_ID <= :last");
-        params << last;
-    } else {
-        page = QStringLiteral(" and A.H_ID > :first and A.H_ID <= :last");
-        params << lastId((APage - 1) * size) << last;
-    }
-    if (last.isEmpty())
-        page = QStringLiteral(" and 1=0");
-    if (last.isEmpty())
-        params = store;
-    ADataSet =
-        DBAccess->OpenDataSetEx(QStringLiteral("select ") + columns + joins + QStringLiteral(" where ") +
-                                    filter + page + QStringLiteral(" order by A.H_ID"),
-                                params);
-    ASecond = DBAccess->OpenDataSetEx(
-        QStringLiteral("select ") + columns + joins + QStringLiteral(" where 1=0"), store);
+    ADataSet = DBAccess->OpenDataSetEx(PageStatement(CurrentSqlDialect(), ACondition, APage, AIsB2C), store);
+    ASecond = ADataSet->CloneLayout();
 }
 
 void TBookBussiness::GetUplocalBookDataSet(std::unique_ptr<Dataset>& ADataSet,
@@ -272,7 +256,7 @@ void TBookBussiness::GetUplocalBookDataSetByB2C(std::unique_ptr<Dataset>& ADataS
 int TBookBussiness::GetUplocalBookCount(const QString& ACondition, bool AIsB2C) {
     try {
         // The same joins as the list, own mapping rows included, so that count and pages agree.
-        const QString joins = ListJoins(FStock, AIsB2C, QStringLiteral("DepAmount"));
+        const QString joins = ListJoins(FStock.GetDBRegionWhere(), AIsB2C, QStringLiteral("DepAmount"));
         return Value(QStringLiteral("select count(*) as number") + joins + QStringLiteral(" where ") +
                          WithCondition(kListFilter, ACondition),
                      TSqlParams{StockCode.get()})

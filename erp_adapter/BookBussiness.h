@@ -82,6 +82,10 @@ public:
     /// The book columns of every upload list, from H_Name to inside_id, over db_product A, db_publishs B
     /// and KX_Temp P.
     static QString BookColumns();
+    /// The query of one list page in the dialect: the rows of the page's ids, which one pass over the
+    /// filtered ids finds whatever the page number. The catalogue list binds the configured store.
+    QString PageStatement(const SqlDialect& ADialect, const QString& ACondition, int APage,
+                          bool AIsB2C) const;
 
 private:
     /// One page of either list; failures are logged under the list's routine and give what was opened.

@@ -4,9 +4,12 @@
 #include "ErpHookFixture.h"
 #include "ErpSql.h"
 #include "MaxID.h"
+#include "database/MsSqlDialect.h"
 #include "logs/uFunctionUitls_ServerTime.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace tessaro::erp::test {
 namespace {
@@ -124,6 +127,23 @@ TEST_F(BookBussinessTest, CataloguePagesHold500BooksInIdOrder) {
     std::unique_ptr<Dataset> list, twin;
     EXPECT_THROW(books.GetUplocalBookDataSet(list, twin, {}, 0), std::invalid_argument);
     EXPECT_THROW(books.GetUplocalBookDataSetByB2C(list, twin, {}, -1), std::invalid_argument);
+}
+
+TEST_F(BookBussinessTest, ThePageQueriesInSqlServerTextMatchTheGoldenFile) {
+    const MsSqlDialect dialect;
+    QString text;
+    for (const auto& [name, page, b2c] :
+         {std::tuple{"catalogue page 3", 3, false}, std::tuple{"shop page 1000", 1000, true}})
+        text += QString("-- %1\n%2\n\n").arg(name, books.PageStatement(dialect, "J.h_amount > 0", page, b2c));
+    // To accept a change: TESSARO_UPDATE_GOLDEN=1 build/test/bin/QuillonTests --gtest_filter='*Golden*'
+    QFile file(QStringLiteral(TESSARO_GOLDEN_DIR) + "/BookPages.mssql.sql");
+    if (qEnvironmentVariableIsSet("TESSARO_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+        return;
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), text);
 }
 
 TEST_F(BookBussinessTest, AnEmptyCatalogueGivesAnEmptyFirstPage) {
