@@ -1,7 +1,8 @@
 // The stock upload tab headless over 100,000 shop books with changed stock: the load (stock reads in
 // groups of 1000 ids), then 20 inventory requests of 5000 goods ids, each accepted batch removed from the
 // front of the list. Per-batch times must stay flat from the first batch to the last. Database commands
-// are counted from the server's statement log. Needs the test cluster; without it it skips.
+// are counted from the server's statement log; the peak resident memory counts from the load on. Needs the
+// test cluster; without it it skips.
 #include "BusinessBenchmarkSupport.h"
 #include "StatementLog.h"
 #include "StockBussiness.h"
@@ -12,6 +13,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <fstream>
 #include <soci/postgresql/soci-postgresql.h>
 #include <string>
 #include <vector>
@@ -53,6 +55,9 @@ void BM_StockFormLoadAndUpload(benchmark::State& state) {
     env.sim.setRouterReply("b2c.combook.inventory.upload", "<response successful=\"true\"/>");
     StockBussiness = std::make_unique<erp::TStockBussiness>();
 
+    // The peak counts from here: the seeding and the test platform's start are not the form's.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const double rssBefore = MemoryMB("VmRSS:");
     double loadMs = 0, sliceMs = 0, firstBatchMs = 0, lastBatchMs = 0, slowestBatchMs = 0;
     int loadCommands = 0, uploadCommands = 0, requests = 0, batches = 0;
     for (auto _ : state) {
@@ -101,6 +106,7 @@ void BM_StockFormLoadAndUpload(benchmark::State& state) {
     state.counters["requests"] = requests;
     state.counters["load_db_commands"] = loadCommands;
     state.counters["upload_db_commands"] = uploadCommands;
+    state.counters["rss_before_mb"] = rssBefore;
     state.counters["peak_rss_mb"] = MemoryMB("VmHWM:");
     StockBussiness.reset();
 }

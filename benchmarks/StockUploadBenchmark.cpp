@@ -1,7 +1,10 @@
 // The automatic stock pass over 200,000 mapped books: selection and stock reads in batches of 1000 ids, 200
-// requests to "/stock.html" of 1000 books each, and the marks in batches of 500. Needs the test cluster
-// (TESSARO_PG_PORT, _HOST, _USER); without it it skips.
+// requests to "/stock.html" of 1000 books each, and the marks in one staged write, both into an empty mark
+// table (every pair inserted) and again over the marks of the first pass (every pair updated), beside a
+// COPY of the same mark rows into the emptied mark table. Needs the test cluster (TESSARO_PG_PORT, _HOST,
+// _USER); without it it skips.
 #include "BusinessBenchmarkSupport.h"
+#include "CommonFunction.h"
 #include "TestStockBussiness.h"
 #include "database/uDBUtils.h"
 #include "database/uDBUtils_Dataset.h"
@@ -14,6 +17,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <fstream>
+#include <libpq-fe.h>
 #include <malloc.h>
 #include <soci/postgresql/soci-postgresql.h>
 #include <string>
@@ -22,6 +26,30 @@ namespace {
 
 using namespace tessaro;
 using namespace tessaro::test;
+
+/// Milliseconds of a COPY of the mark rows into the emptied mark table, in a transaction rolled back.
+double CopyMarksMs(const TestDatabase& ADb, Dataset& AMarks) {
+    std::string rows;
+    for (AMarks.First(); !AMarks.Eof(); AMarks.Next())
+        rows += AMarks.FieldByName("BookID").AsString().toStdString() + '\t' +
+                AMarks.FieldByName("StationID").AsString().toStdString() + '\t' +
+                AMarks.FieldByName("Amount").AsString().toStdString() + '\t' +
+                QVDateTimeToStr(AMarks.FieldByName("LastUpdateDateTime").AsDateTime(), false).toStdString() +
+                '\n';
+    PGconn* pg = PQconnectdb(ADb.connectionString().c_str());
+    PQclear(PQexec(pg, "BEGIN"));
+    PQclear(PQexec(pg, "DELETE FROM zcd34.KX_BookStock"));
+    QElapsedTimer timer;
+    timer.start();
+    PQclear(PQexec(pg, "COPY zcd34.KX_BookStock (BookID, StationID, Amount, LastUpdateDateTime) FROM STDIN"));
+    PQputCopyData(pg, rows.data(), static_cast<int>(rows.size()));
+    PQputCopyEnd(pg, nullptr);
+    PQclear(PQgetResult(pg));
+    const double ms = static_cast<double>(timer.elapsed());
+    PQclear(PQexec(pg, "ROLLBACK"));
+    PQfinish(pg);
+    return ms;
+}
 
 constexpr int kBooks = 200000;
 constexpr int kSlice = 1000;
@@ -49,7 +77,8 @@ void BM_StockUploadPass(benchmark::State& state) {
 
     TestStockBussiness stock;
     state.counters["rss_before_mb"] = MemoryMB("VmRSS:");
-    double selectMs = 0, uploadMs = 0, marksMs = 0;
+    double selectMs = 0, uploadMs = 0, marksMs = 0, marksAgainMs = 0, copyMs = 0;
+    long long marksCommands = 0;
     int requests = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
@@ -74,12 +103,22 @@ void BM_StockUploadPass(benchmark::State& state) {
         }
         uploadMs = static_cast<double>(clock.restart());
         state.counters["rss_after_upload_mb"] = MemoryMB("VmRSS:");
+        ResetDBCommandCount();
         stock.DealRetInfo(*rows);
         marksMs = static_cast<double>(clock.restart());
+        marksCommands = GetDBCommandCount();
+        stock.DealRetInfo(*rows);
+        marksAgainMs = static_cast<double>(clock.restart());
+        copyMs = CopyMarksMs(env.db, *stock.MarkRows(*rows));
     }
     state.counters["select_ms"] = selectMs;
     state.counters["upload_ms"] = uploadMs;
     state.counters["marks_ms"] = marksMs;
+    state.counters["marks_again_ms"] = marksAgainMs;
+    state.counters["marks_copy_ms"] = copyMs;
+    state.counters["marks_per_copy"] = copyMs > 0 ? marksMs / copyMs : 0;
+    state.counters["marks_again_per_copy"] = copyMs > 0 ? marksAgainMs / copyMs : 0;
+    state.counters["marks_db_commands"] = static_cast<double>(marksCommands);
     state.counters["requests"] = requests;
     state.counters["stock_queries"] = static_cast<double>(stock.StockDataCalls.size());
     state.counters["peak_rss_mb"] = MemoryMB("VmHWM:");

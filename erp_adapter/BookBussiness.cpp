@@ -13,7 +13,9 @@
 #include "text/uFunctionUitls_Text.h"
 
 #include <QMap>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace tessaro::erp {
 
@@ -45,23 +47,24 @@ QString Quoted(const QString& AText) {
 }
 
 /// The joins of the catalogue lists: mapping C (own rows only unless B2C), publisher B, platform
-/// publisher D, supplier G, category N, region stock J, scratch P; `AWarehouse` adds the stock K of the
-/// configured store under that column name.
-QString ListJoins(const TStockBussiness& AStock, bool AIsB2C, const QString& AWarehouse) {
+/// publisher D, supplier G, category N, stock J within the region filter (unless `AStock` is false),
+/// scratch P; `AWarehouse` adds the stock K of the configured store under that column name.
+QString ListJoins(const QString& ARegionWhere, bool AIsB2C, const QString& AWarehouse, bool AStock = true) {
     QString joins = QStringLiteral(" from db_product A ");
     joins +=
         AIsB2C
             ? QStringLiteral("left join %1 C on C.LBOOK_ID = A.H_ID ").arg(DataTable->GetT_B2C_BOOK_UPLOAD())
             : QStringLiteral("left join %1 C on C.LBOOK_ID = A.H_ID and coalesce(C.Company_ID, '') = '' ")
                   .arg(DataTable->GetKX_BOOK_MAPPING());
-    joins +=
-        QStringLiteral("left join db_publishs B on B.pub_id = A.pub_id "
-                       "left join %1 D on D.LPUBLISH_COM_ID = A.pub_id "
-                       "left join db_factory G on G.F_ID = A.H_Factory "
-                       "left join dz_type N on N.h_type = A.h_type "
-                       "left join (select h_id, sum(h_amount) as h_amount from db_stocks_amount %2 group by "
-                       "h_id) J on J.h_id = A.H_ID ")
-            .arg(DataTable->GetKX_PUBLISH_COM(), AStock.GetDBRegionWhere());
+    joins += QStringLiteral("left join db_publishs B on B.pub_id = A.pub_id "
+                            "left join %1 D on D.LPUBLISH_COM_ID = A.pub_id "
+                            "left join db_factory G on G.F_ID = A.H_Factory "
+                            "left join dz_type N on N.h_type = A.h_type ")
+                 .arg(DataTable->GetKX_PUBLISH_COM());
+    if (AStock)
+        joins += QStringLiteral("left join (select h_id, sum(h_amount) as h_amount from db_stocks_amount %1 "
+                                "group by h_id) J on J.h_id = A.H_ID ")
+                     .arg(ARegionWhere);
     if (!AWarehouse.isEmpty())
         joins +=
             QStringLiteral("left join (select h_id, sum(h_amount) as %1 from db_stocks_amount where s_id = "
@@ -71,13 +74,17 @@ QString ListJoins(const TStockBussiness& AStock, bool AIsB2C, const QString& AWa
     return joins;
 }
 
-QString ListColumns(bool AIsB2C) {
+/// The list columns; `AStock` is the expression of the region stock h_amount.
+QString ListColumns(bool AIsB2C, const QString& AStock = QStringLiteral("J.h_amount")) {
     return AIsB2C
                ? QStringLiteral("C.LBook_ID, C.RBook_ID, D.RPUBLISH_COM_CODE, ") + kBookColumns +
-                     QStringLiteral(", N.type_name, J.h_amount, P.TempUniqueID")
+                     QStringLiteral(", N.type_name, ") + AStock + QStringLiteral(", P.TempUniqueID")
                : QStringLiteral("C.LBook_ID, C.RBook_ID, C.Company_ID, C.Ext_ISBN, D.RPUBLISH_COM_CODE, ") +
-                     kBookColumns + QStringLiteral(", N.type_name, K.TempNum, J.h_amount");
+                     kBookColumns + QStringLiteral(", N.type_name, K.TempNum, ") + AStock;
 }
+
+/// The column of every page row that holds the row count of the whole list.
+const QString kPageTotal = QStringLiteral("page_total");
 
 QString WithCondition(const QString& AFilter, const QString& ACondition) {
     return ACondition.trimmed().isEmpty() ? AFilter : AFilter + QStringLiteral(" And ") + ACondition;
@@ -215,46 +222,44 @@ void TBookBussiness::OpenPage(std::unique_ptr<Dataset>& ADataSet, std::unique_pt
     }
 }
 
+QString TBookBussiness::PageStatement(const QString& ACondition, int APage, bool AIsB2C) const {
+    const int size = AIsB2C ? kB2CPageSize : kPageSize;
+    const int skip = (APage - 1) * size;
+    const QString region = FStock.GetDBRegionWhere();
+    // One pass over the filtered books numbers them in id order and counts them, so that neither the page
+    // number nor the count costs a pass of its own; only the page's rows then take the other columns.
+    const QString numbered =
+        QStringLiteral("select A.H_ID as page_id, J.h_amount as page_amount, row_number() "
+                       "over (order by A.H_ID) as page_row, count(*) over () as ") +
+        kPageTotal + ListJoins(region, AIsB2C, QString()) + QStringLiteral(" where ") +
+        WithCondition(kListFilter, ACondition);
+    return QStringLiteral("select ") + ListColumns(AIsB2C, QStringLiteral("X.page_amount as h_amount")) +
+           QStringLiteral(", X.") + kPageTotal +
+           ListJoins(region, AIsB2C, AIsB2C ? QString() : QStringLiteral("TempNum"), false) +
+           QStringLiteral(" inner join (") + numbered +
+           QStringLiteral(
+               ") X on X.page_id = A.H_ID where X.page_row > %1 and X.page_row <= %2 order by A.H_ID")
+               .arg(skip)
+               .arg(skip + size);
+}
+
 void TBookBussiness::ReadPage(std::unique_ptr<Dataset>& ADataSet, std::unique_ptr<Dataset>& ASecond,
                               const QString& ACondition, int APage, bool AIsB2C) {
-    const SqlDialect& dialect = CurrentSqlDialect();
-    const int size = AIsB2C ? kB2CPageSize : kPageSize;
-    const QString joins = ListJoins(FStock, AIsB2C, AIsB2C ? QString() : QStringLiteral("TempNum"));
-    const QString filter = WithCondition(kListFilter, ACondition);
+    // The count read with the page waits for the list's next count; a failed read or a page past the end
+    // tells none.
+    std::lock_guard lock(FPageTotalLock);
+    FPageTotal.reset();
     TSqlParams store;
     if (!AIsB2C)
         store << StockCode.get();
-    // The last id of the first ARows books in id order; empty when there is none.
-    const auto lastId = [&](int ARows) {
-        return Value(
-            dialect.selectTop(1, QStringLiteral("X.H_ID from (") +
-                                     dialect.selectTop(ARows, QStringLiteral("A.H_ID") + joins +
-                                                                  QStringLiteral(" where ") + filter +
-                                                                  QStringLiteral(" order by A.H_ID")) +
-                                     QStringLiteral(") X order by X.H_ID desc")),
-            store);
-    };
-    const QString columns = ListColumns(AIsB2C);
-    QString page;
-    TSqlParams params = store;
-    const QString last = lastId(APage * size);
-    if (APage == 1) {
-        page = QStringLiteral(" and A.H_ID <= :last");
-        params << last;
-    } else {
-        page = QStringLiteral(" and A.H_ID > :first and A.H_ID <= :last");
-        params << lastId((APage - 1) * size) << last;
+    ADataSet = DBAccess->OpenDataSetEx(PageStatement(ACondition, APage, AIsB2C), store);
+    ASecond = ADataSet->CloneLayout();
+    if (!ADataSet->IsEmpty()) {
+        ADataSet->First();
+        FPageTotal = TPageTotal{ACondition, AIsB2C, ADataSet->FieldByName(kPageTotal).AsInteger()};
+    } else if (APage == 1) {
+        FPageTotal = TPageTotal{ACondition, AIsB2C, 0};
     }
-    if (last.isEmpty())
-        page = QStringLiteral(" and 1=0");
-    if (last.isEmpty())
-        params = store;
-    ADataSet =
-        DBAccess->OpenDataSetEx(QStringLiteral("select ") + columns + joins + QStringLiteral(" where ") +
-                                    filter + page + QStringLiteral(" order by A.H_ID"),
-                                params);
-    ASecond = DBAccess->OpenDataSetEx(
-        QStringLiteral("select ") + columns + joins + QStringLiteral(" where 1=0"), store);
 }
 
 void TBookBussiness::GetUplocalBookDataSet(std::unique_ptr<Dataset>& ADataSet,
@@ -270,9 +275,16 @@ void TBookBussiness::GetUplocalBookDataSetByB2C(std::unique_ptr<Dataset>& ADataS
 }
 
 int TBookBussiness::GetUplocalBookCount(const QString& ACondition, bool AIsB2C) {
+    {
+        // Taken once: a later count reads the list again.
+        std::lock_guard lock(FPageTotalLock);
+        const std::optional<TPageTotal> total = std::exchange(FPageTotal, std::nullopt);
+        if (total && total->Condition == ACondition && total->IsB2C == AIsB2C)
+            return total->Rows;
+    }
     try {
         // The same joins as the list, own mapping rows included, so that count and pages agree.
-        const QString joins = ListJoins(FStock, AIsB2C, QStringLiteral("DepAmount"));
+        const QString joins = ListJoins(FStock.GetDBRegionWhere(), AIsB2C, QStringLiteral("DepAmount"));
         return Value(QStringLiteral("select count(*) as number") + joins + QStringLiteral(" where ") +
                          WithCondition(kListFilter, ACondition),
                      TSqlParams{StockCode.get()})

@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace tessaro::erp {
 
@@ -76,12 +77,17 @@ public:
     void PDAGetJhRejectBook(std::unique_ptr<Dataset>& ADataSet, const QString& APlanSupplier,
                             const QString& AISBN, const QString& ATitle, const QString& AInsideID) override;
 
-    /// Rows of the catalogue list (B2C: of the B2C list) under the condition; 0 on failure.
+    /// Rows of the catalogue list (B2C: of the B2C list) under the condition; 0 on failure. Right after a
+    /// page of the same list and condition was read, the count that came with the page.
     int GetUplocalBookCount(const QString& ACondition, bool AIsB2C);
 
     /// The book columns of every upload list, from H_Name to inside_id, over db_product A, db_publishs B
     /// and KX_Temp P.
     static QString BookColumns();
+    /// The query of one list page: the rows of the page's ids, which one pass over the filtered ids finds
+    /// whatever the page number, each with the row count of the whole list in "page_total". The catalogue
+    /// list binds the configured store.
+    QString PageStatement(const QString& ACondition, int APage, bool AIsB2C) const;
 
 private:
     /// One page of either list; failures are logged under the list's routine and give what was opened.
@@ -90,7 +96,16 @@ private:
     void ReadPage(std::unique_ptr<Dataset>& ADataSet, std::unique_ptr<Dataset>& ASecond,
                   const QString& ACondition, int APage, bool AIsB2C);
 
+    /// The count that the last page read gave, for the count that follows it.
+    struct TPageTotal {
+        QString Condition;
+        bool IsB2C = false;
+        int Rows = 0;
+    };
+
     TStockBussiness FStock;
+    std::mutex FPageTotalLock;
+    std::optional<TPageTotal> FPageTotal;
 };
 
 } // namespace tessaro::erp

@@ -20,7 +20,9 @@ TUpStockList TUpStockRules::Load(const QString& ABookName) {
     query[0] = ABookName;
     const QString condition = StockBussiness->SearchStockData(query);
     // The shop's goods ids and its own mark: the catalogue's mark belongs to the automatic job.
-    StockBussiness->GetStockData(list.Stock, list.Upload, list.Rows, list.Mark, condition, true);
+    // The shop keeps no per-store marks: the rows per store are not needed past the totals.
+    std::unique_ptr<Dataset> rows;
+    StockBussiness->GetStockData(list.Stock, list.Upload, rows, list.Mark, condition, true);
     if (!list.Stock) {
         const TUpStock& f = *StockBussiness->UpStockFields;
         list.Stock = std::make_unique<Dataset>(std::vector<FieldDef>{{f[6], FieldType::String},
@@ -40,16 +42,17 @@ std::vector<std::unique_ptr<Dataset>> TUpStockRules::SliceBatches(Dataset& AStoc
     std::vector<std::unique_ptr<Dataset>> batches;
     if (ASize <= 0)
         return batches;
-    const int columns = AStock.FieldCount();
+    // Only what the shop upload sends: a copy of every column of a large list would double its memory.
+    const TUpStock& f = *StockBussiness->UpStockFields;
+    const Field& id = AStock.FieldByName(f[6]);
+    const Field& amount = AStock.FieldByName(f[8]);
+    const std::vector<FieldDef> layout{{id.FieldName(), id.DataType()},
+                                       {amount.FieldName(), amount.DataType()}};
     AStock.DisableControls();
     for (AStock.First(); !AStock.Eof(); AStock.Next()) {
         if (batches.empty() || batches.back()->RecordCount() >= ASize)
-            batches.push_back(AStock.CloneLayout());
-        Dataset& batch = *batches.back();
-        batch.Append();
-        for (int i = 0; i < columns; ++i)
-            batch.Fields(i).SetValue(AStock.Fields(i).Value());
-        batch.Post();
+            batches.push_back(std::make_unique<Dataset>(layout));
+        batches.back()->AppendRecord({id.Value(), amount.Value()});
     }
     AStock.First();
     AStock.EnableControls();

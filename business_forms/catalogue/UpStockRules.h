@@ -19,7 +19,6 @@ inline constexpr unsigned WM_STOCK_BATCH_SENT = WM_APP + 296;
 struct TUpStockList {
     std::unique_ptr<Dataset> Stock;
     std::unique_ptr<Dataset> Upload;
-    std::unique_ptr<Dataset> Rows;
     QString Mark;
 };
 
@@ -32,8 +31,8 @@ public:
 
     /// The changed stock of the shop books for a title condition (empty: all). Never null datasets.
     static TUpStockList Load(const QString& ABookName = {});
-    /// Copies of consecutive slices of at most ASize rows of the list, in row order, each in the
-    /// layout of the list.
+    /// Consecutive slices of at most ASize rows of the list, in row order, each holding the platform
+    /// book id and amount columns that the shop upload sends.
     static std::vector<std::unique_ptr<Dataset>> SliceBatches(Dataset& AStock, int ASize = kBatchRows);
     /// Sends the batches in order until one is refused; AAccepted gets the row count of each accepted
     /// batch. True when every batch was accepted.

@@ -120,7 +120,6 @@ void TfrmUpStock::Load() {
     cxgrdStock->SetDataset(nullptr);
     FStock = std::move(list.Stock);
     FUpload = std::move(list.Upload);
-    FRows = std::move(list.Rows);
     FMark = list.Mark;
     const TUpStock& f = *StockBussiness->UpStockFields;
     std::vector<TGridColumn> columns{TGridColumn::Text(f[3], QStringLiteral("ISBN"), 130),

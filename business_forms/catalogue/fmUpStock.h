@@ -51,7 +51,6 @@ private:
 
     std::unique_ptr<Dataset> FStock;
     std::unique_ptr<Dataset> FUpload;
-    std::unique_ptr<Dataset> FRows;
     QString FMark;
     bool FLoaded = false;
     bool FBusy = false;

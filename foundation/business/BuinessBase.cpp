@@ -400,33 +400,47 @@ bool TUPTableBase::RunUploadLoop(const TUploadFamily& AFamily, Dataset& AMainDat
     FilterScope detailFilter(ADetailData);
     QStringList noMatchIds, noMatchNames;
     int uploaded = 0, skipped = 0;
-    for (const QString& key : keys) {
-        mainFilter.Narrow(AFamily.KeyField, key);
-        detailFilter.Narrow(AFamily.KeyField, key);
-        if (AMainData.IsEmpty())
-            continue; // a repeated key of a document that has already left
-        AMainData.First();
-        const QString partner = AMainData.FieldByName(AFamily.PartnerField).AsString();
-        const QString name = AMainData.FieldByName(AFamily.NameField).AsString();
-        if (noMatchIds.contains(partner)) {
-            ++skipped;
-            continue;
+    // What the platform said about partners holds even when a later document fails the run: their joints
+    // go and the caller is told, before the failure is raised.
+    const auto record = [&] {
+        DoDeleteNoMatchRComId(AFamily.ComType, noMatchIds);
+        SetUpTableRetValue(noMatchIds.join(u','), noMatchNames.join(u','), QString::number(skipped), 1);
+    };
+    try {
+        for (const QString& key : keys) {
+            mainFilter.Narrow(AFamily.KeyField, key);
+            detailFilter.Narrow(AFamily.KeyField, key);
+            if (AMainData.IsEmpty())
+                continue; // a repeated key of a document that has already left
+            AMainData.First();
+            const QString partner = AMainData.FieldByName(AFamily.PartnerField).AsString();
+            const QString name = AMainData.FieldByName(AFamily.NameField).AsString();
+            if (noMatchIds.contains(partner)) {
+                ++skipped;
+                continue;
+            }
+            QString reply;
+            if (AUpload(AMainData, ADetailData, reply)) {
+                ++uploaded;
+                continue;
+            }
+            const bool gone =
+                AFamily.RouterReplies ? DoAnalysisNoMatchRComIdEx(reply) : DoAnalysisNoMatchRComId(reply);
+            if (gone) {
+                noMatchIds << partner;
+                noMatchNames << name;
+                ++skipped;
+            }
         }
-        QString reply;
-        if (AUpload(AMainData, ADetailData, reply)) {
-            ++uploaded;
-            continue;
+    } catch (...) {
+        try {
+            record();
+        } catch (const std::exception& e) {
+            LogFailure(QStringLiteral("RunUploadLoop"), QStringLiteral("删除失效的匹配关系"), e);
         }
-        const bool gone =
-            AFamily.RouterReplies ? DoAnalysisNoMatchRComIdEx(reply) : DoAnalysisNoMatchRComId(reply);
-        if (gone) {
-            noMatchIds << partner;
-            noMatchNames << name;
-            ++skipped;
-        }
+        throw;
     }
-    DoDeleteNoMatchRComId(AFamily.ComType, noMatchIds);
-    SetUpTableRetValue(noMatchIds.join(u','), noMatchNames.join(u','), QString::number(skipped), 1);
+    record();
     return uploaded > 0;
 }
 

@@ -3,6 +3,7 @@
 #include "CommonXMLInfo.h"
 #include "QVXMLBaseUtils.h"
 #include "database/SqlDialect.h"
+#include "database/StagedWrite.h"
 #include "database/uDBUtils.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "logs/uFunctionUitls_ServerTime.h"
@@ -12,6 +13,7 @@
 #include "platform/uReplyCheckUtils.h"
 
 #include <QUrl>
+#include <soci/soci.h>
 
 namespace tessaro {
 
@@ -29,6 +31,10 @@ std::optional<QString> ReadDBRegion() {
     set->First();
     return set->Fields(0).AsString();
 }
+
+// The keys of KX_BookStock and the one column that a mark already there takes anew.
+constexpr char16_t kMarkKeys[] = u"BookID;StationID";
+constexpr char16_t kMarkTimeColumn[] = u"LastUpdateDateTime";
 
 QString Quoted(const QString& AText) {
     QString text = AText;
@@ -237,61 +243,65 @@ void TStockCorvell::CalTotalStock(std::unique_ptr<Dataset>& ATotal, Dataset& ARo
     }
 }
 
-QList<TSqlBatchItem> TStockCorvell::MarkStatements(const SqlDialect& ADialect, const QString& ATable,
-                                                   const QList<TStockMark>& AMarks) {
-    if (AMarks.isEmpty())
-        return {};
-    const QString textType = ADialect.columnType(ColumnDef{QStringLiteral("v"), ColumnKind::Text, 100});
-    const QString timeType = ADialect.columnType(ColumnDef{QStringLiteral("v"), ColumnKind::DateTime});
-    QStringList updateRows, insertRows;
-    TSqlParams updateParams, insertParams;
-    for (const TStockMark& mark : AMarks) {
-        updateRows
-            << QStringLiteral("(cast(:b as %1), cast(:s as %1), cast(:t as %2))").arg(textType, timeType);
-        updateParams << mark.BookID << mark.StationID << mark.Changed;
-        insertRows << QStringLiteral("(cast(:b as %1), cast(:s as %1), cast(:a as %1), cast(:t as %2))")
-                          .arg(textType, timeType);
-        insertParams << mark.BookID << mark.StationID << mark.Amount << mark.Changed;
-    }
-    const QString match =
-        QStringLiteral("v.b = %1.BookID and v.s = %1.StationID").arg(ATable.section(u'.', -1));
-    return {
-        {QStringLiteral("with v(b, s, t) as (select b, s, t from (values %1) as x(b, s, t)) "
-                        "update %2 set LastUpdateDateTime = v.t from v where %3")
-             .arg(updateRows.join(u','), ATable, match),
-         updateParams},
-        {QStringLiteral(
-             "with v(b, s, a, t) as (select b, s, a, t from (values %1) as x(b, s, a, t)) "
-             "insert into %2 (BookID, StationID, Amount, LastUpdateDateTime) select v.b, v.s, v.a, v.t "
-             "from v where not exists (select 1 from %2 where %3)")
-             .arg(insertRows.join(u','), ATable, match),
-         insertParams},
-    };
-}
-
-void TStockCorvell::DealRetInfo(Dataset& ARows) {
-    if (ARows.IsEmpty())
-        return;
+std::unique_ptr<Dataset> TStockCorvell::MarkRows(Dataset& ARows) const {
+    auto marks = std::make_unique<Dataset>(
+        std::vector<FieldDef>{{QStringLiteral("BookID"), FieldType::String},
+                              {QStringLiteral("StationID"), FieldType::String},
+                              {QStringLiteral("Amount"), FieldType::String},
+                              {QString::fromUtf16(kMarkTimeColumn), FieldType::DateTime}});
     const TUpStock& f = *UpStockFields;
     const Field& book = ARows.FieldByName(f[5]);
     const Field& store = ARows.FieldByName(f[12]);
     const Field& amount = ARows.FieldByName(f[8]);
     const Field& changed = ARows.FieldByName(f[11]);
-    const SqlDialect& dialect = CurrentSqlDialect();
-    const QString table = DataTable->GetKX_BookStock();
     // The change time is the one read with the amount that was sent: a change made since then must stay
     // newer than the mark.
-    QList<TStockMark> marks;
-    for (ARows.First(); !ARows.Eof(); ARows.Next()) {
-        marks << TStockMark{book.AsString(), store.AsString(), amount.AsString(),
-                            changed.IsNull() ? QVariant() : QVariant::fromValue(changed.AsDateTime())};
-        if (marks.size() >= kMarkBatch) {
-            DBAccess->ExcSqlBatch(MarkStatements(dialect, table, marks));
-            marks.clear();
-        }
-    }
-    if (!marks.isEmpty())
-        DBAccess->ExcSqlBatch(MarkStatements(dialect, table, marks));
+    for (ARows.First(); !ARows.Eof(); ARows.Next())
+        marks->AppendRecord({book.AsString(), store.AsString(), amount.AsString(),
+                             changed.IsNull() ? QVariant() : QVariant::fromValue(changed.AsDateTime())});
+    ARows.First();
+    return marks;
+}
+
+QStringList TStockCorvell::MarkApply(const SqlDialect& ADialect, const QString& ATable,
+                                     const QStringList& AStaged) {
+    const QStringList keys = QString::fromUtf16(kMarkKeys).split(u';');
+    QStringList match, values;
+    for (const QString& key : keys)
+        match << "t." + key + " = " + ADialect.stageTable() + "." + key;
+    for (const QString& column : AStaged)
+        values << "s." + column;
+    // Marked pairs leave the stage before the insert, so that it reads no table it writes: a plan made
+    // while the table was empty would scan it again for every row it adds.
+    return {ADialect.updateFromStage(ATable, {QString::fromUtf16(kMarkTimeColumn)}, keys),
+            ADialect.deleteStatement(ADialect.stageTable(), "EXISTS (SELECT 1 FROM " + ATable +
+                                                                " AS t WHERE " + match.join(" AND ") + ")"),
+            "INSERT INTO " + ATable + " (" + AStaged.join(", ") + ") SELECT " + values.join(", ") + " FROM " +
+                ADialect.stageTable() + " AS s"};
+}
+
+QStringList TStockCorvell::MarkCommands(const SqlDialect& ADialect, const Dataset& AMarks,
+                                        const QString& ATable, const QStringList& AColumns) {
+    return StagedWriteCommands(
+        ADialect, AMarks, ATable, QString::fromUtf16(kMarkKeys).split(u';'), AColumns,
+        [&](const QStringList& AStaged) { return MarkApply(ADialect, ATable, AStaged); });
+}
+
+void TStockCorvell::DealRetInfo(Dataset& ARows) {
+    if (ARows.IsEmpty())
+        return;
+    // One staged write for the whole pass; an existing pair keeps the amount it was first sent with.
+    const std::unique_ptr<Dataset> marks = MarkRows(ARows);
+    const QString table = DataTable->GetKX_BookStock();
+    TPooledConn conn;
+    soci::session& session = conn.Session();
+    const SqlDialect& dialect = conn.Dialect();
+    soci::transaction transaction(session); // rolled back by its destructor unless committed
+    QStringList columns;
+    DBAccess->GetFieldNameList(session, dialect, table, columns);
+    SaveDataSetStaged(session, dialect, *marks, table, QString::fromUtf16(kMarkKeys).split(u';'), columns,
+                      [&](const QStringList& AStaged) { return MarkApply(dialect, table, AStaged); });
+    transaction.commit();
 }
 
 } // namespace tessaro

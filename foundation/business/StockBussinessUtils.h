@@ -13,14 +13,6 @@
 
 namespace tessaro {
 
-/// One mark of KX_BookStock: the pair, the amount sent and the change time read with it.
-struct TStockMark {
-    QString BookID;
-    QString StationID;
-    QString Amount;
-    QVariant Changed;
-};
-
 /// The two comma lists of a B2C inventory upload, in the same order.
 struct TUpStockInfo {
     QString GoodsIds;
@@ -34,8 +26,6 @@ class TStockCorvell : public TBusinessBase {
 public:
     /// Rows per batch of ids handed to DoGetStockData.
     static constexpr int kBookIDBatch = 1000;
-    /// Rows per command pair of DealRetInfo.
-    static constexpr int kMarkBatch = 500;
 
     TStockCorvell();
     ~TStockCorvell() override;
@@ -72,17 +62,25 @@ public:
     /// True when the platform accepted the upload of the rows.
     bool UpStockData(Dataset& ADataSet, const QString& ACallType, bool AIsB2C);
     QString B2CUpData(TUpStockInfo& AInfo);
-    /// Records the marks of the rows that were sent: the change time read with each amount.
+    /// Records the marks of the rows that were sent in one staged write: the change time read with each
+    /// amount; a pair already marked keeps its amount.
     void DealRetInfo(Dataset& ARows);
     /// Appends one totals row per run of rows of one book (ordered by book id), keeping its first store.
     void CalTotalStock(std::unique_ptr<Dataset>& ATotal, Dataset& ARows);
     QString GetStockBookID(const QString& ACurrTime, const QString& AHWTime);
-    /// The command pair of one batch of marks: update the existing pairs' change time, insert the missing
-    /// pairs with amount and change time.
-    static QList<TSqlBatchItem> MarkStatements(const SqlDialect& ADialect, const QString& ATable,
-                                               const QList<TStockMark>& AMarks);
+    /// The rows of KX_BookStock that record the sent rows: pair, amount and the change time read with it.
+    std::unique_ptr<Dataset> MarkRows(Dataset& ARows) const;
+    /// The staged write of mark rows (MarkRows) into ATable, whose columns are AColumns: the marked pairs
+    /// take the new change time, the others go in with their amount.
+    static QStringList MarkCommands(const SqlDialect& ADialect, const Dataset& AMarks, const QString& ATable,
+                                    const QStringList& AColumns);
 
     const std::unique_ptr<TUpStock> UpStockFields = std::make_unique<TUpStock>();
+
+private:
+    /// What applies the filled stage of marks to ATable.
+    static QStringList MarkApply(const SqlDialect& ADialect, const QString& ATable,
+                                 const QStringList& AStaged);
 };
 
 /// The process-wide stock object; the composition root assigns the ERP adapter's subclass.

@@ -2,11 +2,14 @@
 #include "QuillonParam.h"
 #include "SyncComposition.h"
 #include "boxes/MsgBoxUtils.h"
+#include "logs/uFunctionUitls_ServerTime.h"
 #include "outgoing/fmUpPX.h"
 #include "platform/BusinessParamUtils.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QLabel>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace tessaro::test {
@@ -76,15 +79,22 @@ TEST_F(OutgoingAllotFormTest, SendsTheTickedAllotsAndMovesTheMarkOnlyOnAcceptanc
                      "'SEND_ALLOT_HW'"),
               "");
 
-    sim().setRouterReply("allot.upload", "<response successful=\"true\"/>");
+    // The platform takes its time: the mark must say when the upload succeeded, not when it began.
+    sim().setRouterResponder("allot.upload", [](const TRecordedRequest&) {
+        QThread::msleep(1100);
+        return QStringLiteral("<response successful=\"true\"/>");
+    });
     form->CheckAll(true);
     CloseSpecialBox();
+    const QDateTime started = QDateTime::fromString(GetTodayDateTime(), "yyyy-MM-dd HH:mm:ss");
     EXPECT_TRUE(form->UpData(TOutgoingFormRules::TickedSendable()));
     EXPECT_TRUE(special.startsWith("成功发送 ")) << special.toStdString();
     EXPECT_NE(Scalar("select count(*) from zcd34.kx_px where markflag = 2"), "0");
-    EXPECT_NE(Scalar("select coalesce(max(param_value), '') from zcd34.kx_context_param where param_name = "
-                     "'SEND_ALLOT_HW'"),
-              "");
+    const QDateTime mark = QDateTime::fromString(
+        QString::fromStdString(Scalar("select coalesce(max(param_value), '') from zcd34.kx_context_param "
+                                      "where param_name = 'SEND_ALLOT_HW'")),
+        "yyyy-MM-dd HH:mm:ss");
+    EXPECT_GE(mark, started.addSecs(1));
     // The reload leaves the sent allots out of the unsent list.
     EXPECT_LT(Listed().size(), unsent.size());
 }

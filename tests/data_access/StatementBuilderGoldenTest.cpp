@@ -1,13 +1,13 @@
 // The SQL Server text of the statement builders that set dialect parts into SQL written once: generic
-// reads and writes, keyed updates from bound rows, a document's multi-row inserts, upload marks, partner
-// joints, pick lists and the set-up's records. The T-SQL check of the test command parses the file.
+// reads and writes, keyed updates from bound rows, a document's multi-row inserts, partner joints, pick
+// lists and the set-up's records (the stock marks have a golden file of their own). The T-SQL check of
+// the test command parses the file.
 // To accept a change: TESSARO_UPDATE_GOLDEN=1 build/test/bin/TamselTests
 // --gtest_filter='StatementBuilderGolden.*'
 #include "AccessBaseUtils.h"
 #include "CutomerCreateTable.h"
 #include "OtherSetRows.h"
 #include "business/BuinessBase.h"
-#include "business/StockBussinessUtils.h"
 #include "database/MsSqlDialect.h"
 #include "database/uUpdateInfoUtils.h"
 #include "uTableFuncUtils.h"
@@ -63,10 +63,6 @@ TEST(StatementBuilderGolden, EveryBuilderMatchesTheGoldenFile) {
                         {"XS1", QString("B%1").arg(line), "2"});
     text += Blocks("document statements", document.Items(d));
 
-    text += Blocks("stock marks",
-                   TStockCorvell::MarkStatements(
-                       d, "ZCD34..KX_BookStock",
-                       {{"B1", "01", "5", QVariant("2024-03-05 14:30:15")}, {"B2", "01", "0", QVariant()}}));
     text += Blocks("partner joints", PartnerJointDeleteItems(d, "ZCD34..T_COMPANY_MAPPING", 1, ids));
     for (const auto& [name, pick] :
          {std::pair{"station", TOtherSetPick::Station}, std::pair{"operator", TOtherSetPick::Operator},

@@ -6,7 +6,9 @@
 #include "MaxID.h"
 #include "logs/uFunctionUitls_ServerTime.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace tessaro::erp::test {
 namespace {
@@ -124,6 +126,60 @@ TEST_F(BookBussinessTest, CataloguePagesHold500BooksInIdOrder) {
     std::unique_ptr<Dataset> list, twin;
     EXPECT_THROW(books.GetUplocalBookDataSet(list, twin, {}, 0), std::invalid_argument);
     EXPECT_THROW(books.GetUplocalBookDataSetByB2C(list, twin, {}, -1), std::invalid_argument);
+}
+
+TEST_F(BookBussinessTest, ThePageBringsTheCountOfItsOwnPassForTheNextCountOnly) {
+    ManyBooks(1000);
+    // Each step removes books after the page was read, so that a count read again differs from the one
+    // that came with the page.
+    const auto removeAfterPage = [](const char* APrefix) {
+        Exec(
+            QStringLiteral("delete from db_product where h_id like '%1%'").arg(QString::fromLatin1(APrefix)));
+    };
+    ASSERT_EQ(Page(books, 2).size(), 500);
+    removeAfterPage("M0099");
+    EXPECT_EQ(books.GetUplocalBookCount({}, false), 1003) << "the count read with the page";
+    EXPECT_EQ(books.GetUplocalBookCount({}, false), 993) << "a second count reads the list again";
+
+    const QString unmapped = books.DoSearchUpBookData(Search({{12, "1"}}));
+    const struct {
+        const char* name;
+        int page;
+        QString condition;
+        bool b2c;
+    } others[] = {
+        {"the shop list", 1, {}, true},
+        {"another condition", 1, unmapped, false},
+        {"a page past the end", 5, {}, false},
+    };
+    const char* prefixes[] = {"M0098", "M0097", "M0096"};
+    int remaining = 993;
+    for (std::size_t i = 0; i < std::size(others); ++i) {
+        std::unique_ptr<Dataset> list, twin;
+        if (others[i].b2c)
+            books.GetUplocalBookDataSetByB2C(list, twin, others[i].condition, others[i].page);
+        else
+            books.GetUplocalBookDataSet(list, twin, others[i].condition, others[i].page);
+        removeAfterPage(prefixes[i]);
+        remaining -= 10;
+        EXPECT_EQ(books.GetUplocalBookCount({}, false), remaining) << others[i].name;
+    }
+}
+
+TEST_F(BookBussinessTest, ThePageQueriesInSqlServerTextMatchTheGoldenFile) {
+    QString text;
+    for (const auto& [name, page, b2c] :
+         {std::tuple{"catalogue page 3", 3, false}, std::tuple{"shop page 1000", 1000, true}})
+        text += QString("-- %1\n%2\n\n").arg(name, books.PageStatement("J.h_amount > 0", page, b2c));
+    // To accept a change: TESSARO_UPDATE_GOLDEN=1 build/test/bin/QuillonTests --gtest_filter='*Golden*'
+    QFile file(QStringLiteral(TESSARO_GOLDEN_DIR) + "/BookPages.mssql.sql");
+    if (qEnvironmentVariableIsSet("TESSARO_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+        return;
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), text);
 }
 
 TEST_F(BookBussinessTest, AnEmptyCatalogueGivesAnEmptyFirstPage) {

@@ -343,6 +343,29 @@ TEST_F(DocumentUploadTest, AMarkThatCannotBeWrittenKeepsTheRowsAndStopsTheRun) {
     EXPECT_EQ(Count(DataTable->GetKX_PX()), 0);
 }
 
+TEST_F(DocumentUploadTest, ARunThatFailsLaterStillDropsTheJointsAndReportsThePartnersFoundGone) {
+    sim.setRouterResponder("allot.upload", [this](const TRecordedRequest& r) {
+        if (r.value("message").contains("clientId=\"C1\""))
+            return PlatformSimulator::errorDocument("isv.allot-upload-service-error:NOT_EXIST_FELLOW",
+                                                    "not a fellow");
+        Direct("ALTER TABLE zcd34.kx_px RENAME TO kx_px_gone");
+        return kAccepted;
+    });
+    AddJoint("C1", 2);
+    AddJoint("C2", 2);
+    auto docs = Allots({{"G1", "C1", QStringLiteral("甲书店")}, {"G2", "C2", "B"}, {"G3", "C1", "A"}});
+    int dropped = 0;
+    EXPECT_THROW(px.UpPxData(*docs.main, *docs.detail, dropped, "2", false, nullptr), std::exception);
+    Direct("ALTER TABLE zcd34.kx_px_gone RENAME TO kx_px");
+    EXPECT_EQ(Joints("C1", 2), 0);
+    EXPECT_EQ(Joints("C2", 2), 1);
+    const TUpTableRet ret = px.UpTableRet();
+    EXPECT_EQ(ret.NoMatchRComIds, "C1");
+    EXPECT_EQ(ret.NoMatchRComNames, QStringLiteral("甲书店"));
+    EXPECT_EQ(ret.NoMatchCount, "1");
+    EXPECT_EQ(ColumnValues(*docs.main, "px_id"), QStringList({"G1", "G2", "G3"}));
+}
+
 TEST_F(DocumentUploadTest, TwoThreadsUploadingTheSameAllotsSendEachOnce) {
     sim.setRouterReply("allot.upload", kAccepted);
     std::atomic<int> uploaded{0}, dropped{0};

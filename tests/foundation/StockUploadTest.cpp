@@ -1,4 +1,5 @@
 #include "BookBusinessFixture.h"
+#include "GoldenFile.h"
 #include "TestStockBussiness.h"
 #include "business/StockBussinessUtils.h"
 #include "database/MsSqlDialect.h"
@@ -230,31 +231,38 @@ TEST_F(StockUploadTest, TheStoreFilterLimitsTheStockRows) {
     EXPECT_FALSE(none);
 }
 
-TEST(StockMarkStatementsTest, TheSqlServerPairBindsEveryValueAndStaysUnderItsParameterLimit) {
-    const MsSqlDialect dialect;
-    QList<TStockMark> marks;
-    for (int i = 0; i < TStockCorvell::kMarkBatch; ++i)
-        marks << TStockMark{QStringLiteral("B%1'").arg(i), "0101", "5", QVariant()};
-    const auto items = TStockCorvell::MarkStatements(dialect, "ZCD34..KX_BookStock", marks);
-    ASSERT_EQ(items.size(), 2);
-    EXPECT_TRUE(
-        items[0].Sql.startsWith("with v(b, s, t) as (select b, s, t from (values (cast(:b as nvarchar(100)), "
-                                "cast(:s as nvarchar(100)), cast(:t as datetime)),"));
-    EXPECT_TRUE(
-        items[0].Sql.endsWith("update ZCD34..KX_BookStock set LastUpdateDateTime = v.t from v where v.b = "
-                              "KX_BookStock.BookID and v.s = KX_BookStock.StationID"));
-    EXPECT_TRUE(
-        items[1].Sql.endsWith("insert into ZCD34..KX_BookStock (BookID, StationID, Amount, "
-                              "LastUpdateDateTime) select v.b, v.s, v.a, v.t from v where not exists (select "
-                              "1 from ZCD34..KX_BookStock where v.b = KX_BookStock.BookID and v.s = "
-                              "KX_BookStock.StationID)"));
-    EXPECT_FALSE(items[0].Sql.contains("B1'")) << "ids travel as values";
-    EXPECT_EQ(items[0].Params.size(), 3 * TStockCorvell::kMarkBatch);
-    EXPECT_EQ(items[1].Params.size(), 4 * TStockCorvell::kMarkBatch);
-    EXPECT_EQ(items[0].Sql.count(u':'), items[0].Params.size());
-    EXPECT_EQ(items[1].Sql.count(u':'), items[1].Params.size());
-    EXPECT_LE(items[1].Params.size(), dialect.maxBoundParameters());
-    EXPECT_TRUE(TStockCorvell::MarkStatements(dialect, "KX_BookStock", {}).isEmpty());
+TEST_F(StockUploadTest, AMarkedPairTakesTheNewTimeAndKeepsItsAmountAndRepeatedPairsAreWritten) {
+    const QString table = DataTable->GetKX_BookStock();
+    const auto first = StockRows(
+        {{"Q1", 4, "B1", "0101", QDateTime(QDate(2013, 6, 1), QTime(9, 0))}, {"Q2", 2, "B2", "0101", {}}});
+    stock.DealRetInfo(*first);
+    // The same pair twice in one pass (two slices of one selection) must not break the write.
+    const auto second = StockRows({{"Q1", 9, "B1", "0101", QDateTime(QDate(2013, 6, 3), QTime(9, 0))},
+                                   {"Q1", 9, "b1", "0101", QDateTime(QDate(2013, 6, 4), QTime(9, 0))},
+                                   {"Q3", 1, "B3", "0201", QDateTime(QDate(2013, 6, 5), QTime(9, 0))}});
+    stock.DealRetInfo(*second);
+    EXPECT_EQ(Scalar(QStringLiteral("select string_agg(BookID || ':' || StationID || ':' || Amount || ':' || "
+                                    "coalesce(to_char(LastUpdateDateTime, 'MM-DD'), '-'), ',' order by "
+                                    "BookID) from %1")
+                         .arg(table)),
+              "B1:0101:4:06-04,B2:0101:2:-,B3:0201:1:06-05");
+}
+
+TEST(StockMarkCommandsTest, TheSqlServerMarkWriteIsOneStagedUpdateAndInsert) {
+    TestStockBussiness stock;
+    auto rows = std::make_unique<Dataset>(std::vector<FieldDef>{{"RBook_ID", FieldType::String},
+                                                                {"h_amount", FieldType::Float},
+                                                                {"h_id", FieldType::String},
+                                                                {"s_id", FieldType::String},
+                                                                {"last_mod_date", FieldType::DateTime}});
+    rows->AppendRecord({"Q1", 4, "B1'", "0101", QDateTime(QDate(2013, 6, 1), QTime(9, 0))});
+    const auto marks = stock.MarkRows(*rows);
+    QString script;
+    for (const QString& command :
+         TStockCorvell::MarkCommands(MsSqlDialect(), *marks, "ZCD34..KX_BookStock",
+                                     {"BookID", "StationID", "Amount", "LastUpdateDateTime"}))
+        script += command + "\nGO\n";
+    ExpectGoldenFile("StockMarks.mssql.sql", script, "the SQL Server stock marks");
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #include "ThreadFixture.h"
 #include "logs/uFunctionUitls_ServerTime.h"
+#include "uThreadUtils_AutoUpOrLoad.h"
 #include "uThreadUtils_Upload.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QThread>
+#include <functional>
 
 namespace tessaro::test {
 namespace {
@@ -216,6 +219,61 @@ TEST_F(SaleDataTest, OfflineNoThreadAsksOrMovesAMark) {
     EXPECT_EQ(sim.requestCount(), 0);
     for (const char* mark : {"SEND_BOOK_HW", "Send_Update_Book", "SEND_BOOK_SaleData", "Send_Limit_Book"})
         EXPECT_EQ(Mark(mark), "") << mark;
+}
+
+// ---- marks and changes made while an upload runs
+
+TEST_F(SaleDataTest, AChangeCommittedWhileTheUploadRunsGoesWithTheNextRun) {
+    SaleRows(3);
+    ArrivalRows(2);
+    MapPartner("C001", "PC001", 2, 0);
+    Exec("insert into pre_zd (zd_id, c_id, input_date, receipts_class, is_destroy, is_verify, last_mod_date) "
+         "values ('ZD01', 'C001', '2013-07-01 08:00:00', 'ZD', 0, 1, '2013-07-01 08:00:00')");
+    Exec("insert into pre_zd_item (zd_id, h_id) values ('ZD01', 'B0001')");
+    MapBook("B0002", "R2");
+    Exec("update db_stocks_amount set last_mod_date = '2013-06-01 00:00:00'");
+    SetMark("SEND_BOOK_INVENTORY_HW", "2013-05-01 00:00:00");
+    const struct {
+        const char* name;
+        const char* path;
+        std::function<void()> run;
+        // Committed by the platform while it takes the first run's upload; the server stamps it.
+        const char* change;
+    } cases[] = {
+        {"stock", "/stock.html",
+         [] {
+             TAutoUpOrLoadThread job;
+             job.UpStockInfo();
+         },
+         "update db_stocks_amount set last_mod_date = now() where h_id = 'B0002'"},
+        {"arrival times", "/bookStockTime.html", [] { Run<TUpUpdateBookThread>(); },
+         "update yw_jh set last_mod_date = now() where jh_id = 'GR02-H001'"},
+        {"business data", "/businessData/report.html", [] { Run<TUpSaleDataThread>(); },
+         "update db_stocks_amount set last_mod_date = now() where h_id = 'S000001'"},
+        {"limited books", "/clientOrderLimit.html", [] { Run<TUpLimitBookThread>(); },
+         "update pre_zd set last_mod_date = now() where zd_id = 'ZD01'"},
+    };
+    for (const auto& c : cases) {
+        const QString change = QString::fromUtf8(c.change);
+        sim.setUrlResponder(c.path, [change, done = false](const TRecordedRequest&) mutable {
+            if (!done) {
+                Exec(change);
+                // A mark read after the upload would stand a whole second after the change.
+                QThread::msleep(1100);
+            }
+            done = true;
+            return Ok();
+        });
+        c.run();
+        EXPECT_FALSE(RequestsTo(c.path).empty()) << c.name;
+    }
+    sim.clearRequests();
+    for (const auto& c : cases) {
+        sim.setUrlReply(c.path, Ok());
+        c.run();
+        EXPECT_FALSE(RequestsTo(c.path).empty())
+            << c.name << ": the change made during the upload was skipped";
+    }
 }
 
 TEST_F(UploadThreadsTest, AFailingMarkWriteIsLoggedUnderTheThreadsNames) {

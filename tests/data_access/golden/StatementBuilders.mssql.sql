@@ -26,14 +26,6 @@ GO
 INSERT INTO sell_order_detail (sell_id, h_id, amount) VALUES (:v0, :v1, :v2), (:v3, :v4, :v5)
 GO
 
--- stock marks
-with v(b, s, t) as (select b, s, t from (values (cast(:b as nvarchar(100)), cast(:s as nvarchar(100)), cast(:t as datetime)),(cast(:b as nvarchar(100)), cast(:s as nvarchar(100)), cast(:t as datetime))) as x(b, s, t)) update ZCD34..KX_BookStock set LastUpdateDateTime = v.t from v where v.b = KX_BookStock.BookID and v.s = KX_BookStock.StationID
-GO
-
--- stock marks
-with v(b, s, a, t) as (select b, s, a, t from (values (cast(:b as nvarchar(100)), cast(:s as nvarchar(100)), cast(:a as nvarchar(100)), cast(:t as datetime)),(cast(:b as nvarchar(100)), cast(:s as nvarchar(100)), cast(:a as nvarchar(100)), cast(:t as datetime))) as x(b, s, a, t)) insert into ZCD34..KX_BookStock (BookID, StationID, Amount, LastUpdateDateTime) select v.b, v.s, v.a, v.t from v where not exists (select 1 from ZCD34..KX_BookStock where v.b = KX_BookStock.BookID and v.s = KX_BookStock.StationID)
-GO
-
 -- partner joints
 DELETE FROM ZCD34..T_COMPANY_MAPPING WHERE COM_TYPE = :type AND RCOM_ID IN (:id0, :id1, :id2)
 GO
