@@ -86,7 +86,6 @@ TfrmBookOrder::TfrmBookOrder(QWidget* AOwner, const QVariant& AParam) : TfrmTabl
     setObjectName(QStringLiteral("frmBookOrder"));
     setWindowTitle(QStringLiteral("图书报订"));
     pnlPage->hide();
-    resize(1100, 680);
     FSortPictures.assign(std::size(kBookOrderSortButtons), TSortPicture::Neutral);
     auto* layout = new QVBoxLayout(pnlContent);
     layout->setContentsMargins(0, 0, 0, 0);
