@@ -133,7 +133,7 @@ void TfrmBookOrder::BuildCatalogueTab() {
     btnClearSupplier = Button(tab, bar, "btnClearSupplier", QStringLiteral("清除"));
     cxedtcomplexCond = new QLineEdit(tab);
     cxedtcomplexCond->setObjectName(QStringLiteral("cxedtcomplexCond"));
-    cxedtcomplexCond->setFixedWidth(240);
+    cxedtcomplexCond->setFixedWidth(220);
     bar->addWidget(cxedtcomplexCond);
     btnSearchBook = Button(tab, bar, "btnSearchBook", QStringLiteral("查询"));
     cbbRecommendFilter = new QComboBox(tab);
