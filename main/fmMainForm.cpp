@@ -373,6 +373,9 @@ void TfrmMainForm::CreateControls() {
     bodyLayout->addWidget(pnlMenu);
     FPageControl = new TQVPageControl(body, RefreshAllTableForms);
     FPageControl->setObjectName(QStringLiteral("QVPageControl"));
+    // A form fills the room the window gives it; one that asks for more, if only while it sets itself
+    // up, must not push the window beyond its size.
+    FPageControl->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     bodyLayout->addWidget(FPageControl, 1);
     layout->addWidget(body, 1);
 

@@ -153,10 +153,12 @@ TfrmNoMatchBook::TfrmNoMatchBook(QWidget* AOwner, const QVariant& AParam) : Tfrm
     FormUI().LoadSkinButton(btnUpload, itBaseUpBook, itBaseUpBookFocuse);
     FormUI().LoadSkinButtonFile(btnSearch, QStringLiteral("Public/search.png"),
                                 QStringLiteral("Public/SearchFocuse.png"));
-    bottom->addWidget(new QLabel(
+    // The hint wraps rather than widen the page beyond the main window's tab.
+    auto* hint = new QLabel(
         QStringLiteral("此处列出您ERP系统中的图书数据，图书发布后，您的客户即可通过Tessaro进行报订"),
-        pnlContent));
-    bottom->addStretch(1);
+        pnlContent);
+    hint->setWordWrap(true);
+    bottom->addWidget(hint, 1);
     bottom->addWidget(label("共"));
     bottom->addWidget(lblPageCount);
     bottom->addWidget(label("页 第"));

@@ -60,7 +60,7 @@ TfrmCompanyMessage::TfrmCompanyMessage(QWidget* AOwner) : TfrmBaseForm(AOwner) {
     setWindowTitle(QStringLiteral("商家消息"));
     lblFormTitle->setText(QStringLiteral("商家消息"));
     frmCompanyMessage = this;
-    resize(1000, 600);
+    resize(1130, 600);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 8, 10, 8);
     lblFormTitle->setParent(this);

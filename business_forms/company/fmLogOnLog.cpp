@@ -42,7 +42,6 @@ TfrmLogOnLog::TfrmLogOnLog(QWidget* AOwner, const QVariant& AParam) : TfrmTableF
     setWindowTitle(QStringLiteral("登录日志"));
     lblFormTitle->hide();
     pnlPage->hide();
-    resize(900, 560);
     auto* layout = new QVBoxLayout(pnlContent);
     layout->setContentsMargins(8, 8, 8, 4);
 

@@ -14,7 +14,7 @@ TfrmLogOnLogDetail::TfrmLogOnLogDetail(QWidget* AOwner, const Dataset& AData) : 
     setObjectName(QStringLiteral("frmLogOnLogDetail"));
     setWindowTitle(QStringLiteral("详细"));
     lblFormTitle->setText(QStringLiteral("详细"));
-    resize(420, 400);
+    resize(420, 410);
     TBoxFrame frame = BuildBoxFrame(*this);
     auto* form = new QFormLayout(frame.Body);
     form->setContentsMargins(20, 12, 20, 8);

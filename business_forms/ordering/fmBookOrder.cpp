@@ -86,7 +86,6 @@ TfrmBookOrder::TfrmBookOrder(QWidget* AOwner, const QVariant& AParam) : TfrmTabl
     setObjectName(QStringLiteral("frmBookOrder"));
     setWindowTitle(QStringLiteral("图书报订"));
     pnlPage->hide();
-    resize(1100, 680);
     FSortPictures.assign(std::size(kBookOrderSortButtons), TSortPicture::Neutral);
     auto* layout = new QVBoxLayout(pnlContent);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -134,7 +133,7 @@ void TfrmBookOrder::BuildCatalogueTab() {
     btnClearSupplier = Button(tab, bar, "btnClearSupplier", QStringLiteral("清除"));
     cxedtcomplexCond = new QLineEdit(tab);
     cxedtcomplexCond->setObjectName(QStringLiteral("cxedtcomplexCond"));
-    cxedtcomplexCond->setFixedWidth(240);
+    cxedtcomplexCond->setFixedWidth(220);
     bar->addWidget(cxedtcomplexCond);
     btnSearchBook = Button(tab, bar, "btnSearchBook", QStringLiteral("查询"));
     cbbRecommendFilter = new QComboBox(tab);

@@ -111,7 +111,6 @@ TfrmBookOrderNew::TfrmBookOrderNew(QWidget* AOwner, const QVariant& AParam) : Tf
     setObjectName(QStringLiteral("frmBookOrderNew"));
     setWindowTitle(QStringLiteral("图书报订"));
     pnlPage->hide();
-    resize(1100, 680);
     FSortPictures.assign(std::size(kSortButtons), TSortPicture::Neutral);
     auto* layout = new QVBoxLayout(pnlContent);
     layout->setContentsMargins(0, 0, 0, 0);

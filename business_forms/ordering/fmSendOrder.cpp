@@ -43,7 +43,6 @@ TfrmSendOrder::TfrmSendOrder(QWidget* AOwner, const QVariant& AParam) : TfrmTabl
     setWindowTitle(QStringLiteral("我发出的报订单"));
     lblFormTitle->setText(QStringLiteral("发出的报订单"));
     pnlPage->hide();
-    resize(960, 600);
 
     auto* layout = new QVBoxLayout(pnlContent);
     layout->setContentsMargins(8, 8, 8, 4);

@@ -63,6 +63,10 @@ TfrmLoadTH::TfrmLoadTH(QWidget* AOwner, const QVariant& AParam) : TfrmReceivedFo
     for (QWidget* widget : std::initializer_list<QWidget*>{cxlblRejectNo, cxedtRejectNo, cxlblClientSrc,
                                                            cbbClientSrc, cxchkExport, cbbQuickFilter})
         extra->addWidget(widget);
+    extra->addStretch(1);
+    // These conditions take a row of their own, so that the page keeps to the main window's tab.
+    pnlSearch->layout()->removeWidget(pnlSearchExtra);
+    static_cast<QBoxLayout*>(pnlContent->layout())->insertWidget(1, pnlSearchExtra);
     btnCreateRetTable = new QPushButton(QStringLiteral("回告单"), pnlButtonsExtra);
     btnCreateRetTable->setObjectName(QStringLiteral("btnCreateRetTable"));
     pnlButtonsExtra->layout()->addWidget(btnCreateRetTable);

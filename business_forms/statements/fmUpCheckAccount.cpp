@@ -39,7 +39,6 @@ TfrmUpCheckAccount::TfrmUpCheckAccount(QWidget* AOwner, const QVariant& AParam)
     : TfrrmCustomAccount(AOwner, AParam) {
     setObjectName(QStringLiteral("frmUpCheckAccount"));
     setWindowTitle(QStringLiteral("我发送的对帐单"));
-    resize(1100, 600);
     chkAll = new QCheckBox(QStringLiteral("全选"), pnlButtons);
     chkAll->setObjectName(QStringLiteral("chkAll"));
     ButtonRow->insertWidget(0, chkAll);

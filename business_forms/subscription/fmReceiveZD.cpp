@@ -48,7 +48,6 @@ TfrmReceiveZD::TfrmReceiveZD(QWidget* AOwner, const QVariant& AParam) : TfrmTabl
     setWindowTitle(QStringLiteral("收到的征订单"));
     lblFormTitle->setText(QStringLiteral("收到的征订单"));
     pnlPage->hide();
-    resize(960, 600);
 
     auto* layout = new QVBoxLayout(pnlContent);
     layout->setContentsMargins(8, 8, 8, 4);

@@ -38,7 +38,6 @@ TfrmSendZD::TfrmSendZD(QWidget* AOwner, const QVariant& AParam) : TfrmTableForm(
     setWindowTitle(QStringLiteral("发送的征订单"));
     lblFormTitle->setText(QStringLiteral("发送的征订单"));
     pnlPage->hide();
-    resize(960, 600);
 
     auto* outer = new QVBoxLayout(pnlContent);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -10,7 +10,15 @@
 
 namespace tessaro {
 
+namespace {
+
+// A tab form fills a page of the main window's tab strip; this is that page at the window's own size.
+constexpr QSize kTabPageSize{893, 527};
+
+} // namespace
+
 TfrmTableForm::TfrmTableForm(QWidget* AOwner, const QVariant& AParam) : TfrmBaseForm(AOwner), FParam(AParam) {
+    resize(kTabPageSize);
     lblFormTitle->hide();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

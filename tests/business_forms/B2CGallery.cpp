@@ -70,7 +70,6 @@ void ShootB2CUpLoad(Gallery& AGallery, PlatformSimulator& ASimulator) {
     tabs.show();
     {
         auto* b2c = RunFormCreate(new TfrmB2CUpLoadBook(page, QVariant(0)));
-        b2c->resize(1100, 600);
         b2c->show();
         Settle(100);
         b2c->chkStock->setChecked(false);

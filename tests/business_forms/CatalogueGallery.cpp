@@ -107,7 +107,6 @@ void ShootCatalogue(Gallery& AGallery, PlatformSimulator& ASimulator) {
     tabs.show();
 
     auto* published = RunFormCreate(new TfrmBookOfPublished(page, QVariant(0)));
-    published->resize(1100, 600);
     published->show();
     Settle(200);
     published->SetDetailCollapsed(false);
@@ -144,7 +143,6 @@ void ShootCatalogue(Gallery& AGallery, PlatformSimulator& ASimulator) {
 
     ASimulator.setRouterReply("commendbook.commendtype.get", Types(14, QStringLiteral("很长的推荐类别")));
     auto* recommend = RunFormCreate(new TfrmBookOfRecommend(page, QVariant(0)));
-    recommend->resize(1100, 600);
     recommend->show();
     Settle(300);
     recommend->btnSearchClick();
@@ -152,7 +150,6 @@ void ShootCatalogue(Gallery& AGallery, PlatformSimulator& ASimulator) {
     delete recommend;
 
     auto* underShelf = RunFormCreate(new TfrmBookUnderShelf(page, QVariant(0)));
-    underShelf->resize(1100, 600);
     underShelf->show();
     Settle(300);
     underShelf->SetDetailCollapsed(false);
@@ -181,7 +178,6 @@ void ShootCatalogue(Gallery& AGallery, PlatformSimulator& ASimulator) {
         LogInInfo.companyType = QString::fromLatin1(type);
         auto* host = RunFormCreate(new TfrmBookEdit(page, QVariant(QString())));
         frmBookEdit = host;
-        host->resize(1100, 640);
         host->show();
         host->FormShow();
         if (LogInInfo.companyType != QStringLiteral("3"))
@@ -197,7 +193,6 @@ void ShootCatalogue(Gallery& AGallery, PlatformSimulator& ASimulator) {
     FactoryBussiness = std::make_unique<erp::TFactoryBussiness>();
     {
         auto* unpublished = RunFormCreate(new TfrmNoMatchBook(page, QVariant(0)));
-        unpublished->resize(1100, 600);
         unpublished->show();
         Settle(100);
         unpublished->chkStock->setChecked(false);
@@ -229,7 +224,6 @@ void ShootCatalogue(Gallery& AGallery, PlatformSimulator& ASimulator) {
     exec("delete from " + DataTable->GetT_ConflictBook());
     {
         auto* import = RunFormCreate(new TfrmBookImport(page, QVariant(0)));
-        import->resize(1100, 600);
         import->show();
         Settle(100);
         import->btnSearchClick();

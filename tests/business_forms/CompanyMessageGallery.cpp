@@ -82,7 +82,6 @@ void ShootLogOnLogAndMessages(Gallery& AGallery, PlatformSimulator& ASimulator) 
     });
     {
         auto log = NewForm<TfrmLogOnLog>(nullptr, QVariant(0));
-        log->resize(900, 560);
         log->show();
         Settle([&] {
             return log->LogData() && log->LogData()->RecordCount() > 0 && log->btnSearch->isEnabled();
@@ -111,7 +110,6 @@ void ShootLogOnLogAndMessages(Gallery& AGallery, PlatformSimulator& ASimulator) 
     });
     {
         auto list = NewForm<TfrmCompanyMessage>();
-        list->resize(1000, 520);
         list->show();
         Settle([&] { return list->Messages() && list->Messages()->RecordCount() > 0; });
         AGallery.Shoot(*list, "company-message-unread");

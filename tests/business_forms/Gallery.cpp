@@ -370,7 +370,6 @@ void ShootReceived(Gallery& AGallery) {
     THAccess = std::make_unique<TTHAccess>();
     for (int kind = 0; kind < 3; ++kind) {
         auto form = NewForm<TfrmLoadOrder>(nullptr, QVariant());
-        form->resize(1100, 420);
         form->show();
         form->SetSearchType(kind);
         form->SearchData(true);
@@ -382,7 +381,6 @@ void ShootReceived(Gallery& AGallery) {
     }
     {
         auto form = NewForm<TfrmLoadRation>(nullptr, QVariant());
-        form->resize(1100, 420);
         form->show();
         form->SearchData(true);
         ShowCaptions(*form->ListData, "Status", {"0", "1", "2", "11"});
@@ -402,7 +400,6 @@ void ShootReceived(Gallery& AGallery) {
     }
     {
         auto form = NewForm<TfrmLoadTH>(nullptr, QVariant());
-        form->resize(1200, 420);
         form->show();
         form->SearchData(true);
         QApplication::processEvents();
@@ -430,7 +427,6 @@ void ShootOutgoing(Gallery& AGallery) {
     PXBusiness = std::make_unique<erp::TPXBusiness>();
     for (int state = 0; state < 3; ++state) {
         auto form = NewForm<TfrmUpPX>(nullptr, QVariant());
-        form->resize(1100, 460);
         form->SetSendState(state);
         form->show();
         QApplication::processEvents();
@@ -507,8 +503,8 @@ void ShootShipping(Gallery& AGallery) {
 }
 
 void ShootHosts(Gallery& AGallery) {
-    // The forms the main window registers, so that every page shows its own form; each host at the
-    // size of the main window's tab area.
+    // The forms the main window registers, so that every page shows its own form; each host at its own
+    // size, the page it fills in the main window's tab strip.
     std::map<QString, TFormFactory> forms;
     RegisterAllForms(forms);
     THBusiness = std::make_unique<erp::TTHBusiness>();
@@ -517,7 +513,6 @@ void ShootHosts(Gallery& AGallery) {
         const QString suffix = handheld ? "-handheld" : "";
         for (const char* key : {"TfrmPXTH", "TfrmPurchaseTH"}) {
             TFormPtr<TfrmTableForm> host(forms.at(key)(nullptr, QVariant()));
-            host->resize(893, 559);
             host->show();
             QApplication::processEvents();
             AGallery.Shoot(*host, QString::fromLatin1(key) + suffix);
@@ -590,7 +585,6 @@ int main(int argc, char** argv) {
 
         const TMsgBoxAnswers boxes; // no box stops the pictures
         auto sent = NewForm<TfrmUpCheckAccount>(nullptr, QVariant());
-        sent->resize(1200, 520);
         sent->show();
         QApplication::processEvents();
         gallery.Shoot(*sent, "TfrmUpCheckAccount");
@@ -600,7 +594,6 @@ int main(int argc, char** argv) {
         sent.reset();
 
         auto received = NewForm<TfrmLoadCheckAccount>(nullptr, QVariant());
-        received->resize(1200, 420);
         received->show();
         QApplication::processEvents();
         gallery.Shoot(*received, "TfrmLoadCheckAccount");

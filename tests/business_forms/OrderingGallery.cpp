@@ -135,7 +135,6 @@ void ShootOrdering(Gallery& AGallery, PlatformSimulator& ASimulator) {
         ASimulator.setRouterReply("lastcontact.suppliers.get", readFixture("recent-suppliers.xml"));
         ASimulator.setRouterReply("fellow.query", readFixture("fellows.xml"));
         auto ordering = NewForm<TfrmBookOrderNew>(nullptr, QVariant(QString()));
-        ordering->resize(1100, 680);
         ordering->show();
         Settle([&] { return !ordering->SupplierLabels().empty(); });
         Settle([] { return false; }, 200);
@@ -254,7 +253,6 @@ void ShootOrdering(Gallery& AGallery, PlatformSimulator& ASimulator) {
             "supplierName=\"华文书局\" createTime=\"20140307150000\" status=\"2\"/>"
             "</aforderList></body></message>");
         auto ordering = NewForm<TfrmBookOrder>(nullptr, QVariant());
-        ordering->resize(1100, 680);
         ordering->show();
         ordering->btnSearchBookClick();
         ordering->OrderAmountSetText(1, QStringLiteral("5"));

@@ -67,8 +67,7 @@ QString CompanyList() {
            "</companys></body></message>";
 }
 
-template <class F> void Show(QWidget& AForm, int AWidth, int AHeight, F ABeforeShot) {
-    AForm.resize(AWidth, AHeight);
+template <class F> void Show(QWidget& AForm, F ABeforeShot) {
     AForm.show();
     QApplication::processEvents();
     ABeforeShot();
@@ -98,7 +97,7 @@ void ShootPartnerForms(Gallery& AGallery, PlatformSimulator& ASimulator) {
 
     {
         const auto list = NewForm<TfrmNoMatchClient>(nullptr, QVariant());
-        Show(*list, 1200, 420, [&] {
+        Show(*list, [&] {
             list->tmrLoadTimer();
             QKeyEvent chord(QEvent::KeyPress, Qt::Key_M,
                             Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
@@ -109,7 +108,7 @@ void ShootPartnerForms(Gallery& AGallery, PlatformSimulator& ASimulator) {
     }
     for (const bool ticked : {false, true}) {
         const auto picker = NewForm<TfrmSelectClientByNet>();
-        Show(*picker, 640, 420, [&] {
+        Show(*picker, [&] {
             picker->Download();
             picker->chkIncludeMatched->setChecked(ticked);
             picker->Filter();
@@ -118,7 +117,7 @@ void ShootPartnerForms(Gallery& AGallery, PlatformSimulator& ASimulator) {
     }
     {
         const auto list = NewForm<TfrmFactoryinfo>(nullptr, QVariant());
-        Show(*list, 1200, 360, [&] {
+        Show(*list, [&] {
             list->Search(true);
             list->LayQQPictures();
         });
@@ -128,7 +127,7 @@ void ShootPartnerForms(Gallery& AGallery, PlatformSimulator& ASimulator) {
         const auto picker = NewForm<TfrmSelectFactoryByNet>();
         picker->ShowType = mode;
         picker->LocalName = mode == 2 ? QStringLiteral("江苏凤凰出版社") : QString();
-        Show(*picker, 700, 420, [&] { picker->Download(); });
+        Show(*picker, [&] { picker->Download(); });
         AGallery.Shoot(*picker, QString("TfrmSelectFactoryByNet-mode%1").arg(mode));
     }
     TCompanyInfo net;
@@ -149,14 +148,14 @@ void ShootPartnerForms(Gallery& AGallery, PlatformSimulator& ASimulator) {
         detail->IsFactory = supplier;
         detail->Persons = supplier ? QString() : QStringLiteral("张三,李四");
         detail->JointTime = "2026-12-01 09:30:00";
-        Show(*detail, 460, 330, [] {});
+        Show(*detail, [] {});
         AGallery.Shoot(*detail, supplier ? "TfrmJointDetail-supplier" : "TfrmJointDetail-client");
     }
     for (const int step : {0, 1}) {
         const auto invite = NewForm<TfrmInPutInvite>();
         invite->LocalSupplier = &local;
         invite->StepMode = step;
-        Show(*invite, 440, 300, [&] { invite->edtCode->setText("INV2026"); });
+        Show(*invite, [&] { invite->edtCode->setText("INV2026"); });
         AGallery.Shoot(*invite, step ? "TfrmInPutInvite-step" : "TfrmInPutInvite");
     }
     {
@@ -164,20 +163,20 @@ void ShootPartnerForms(Gallery& AGallery, PlatformSimulator& ASimulator) {
         ensure->NetCompany = &net;
         ensure->LocalCompany = &local;
         ensure->InviteCode = "INV2026";
-        Show(*ensure, 460, 300, [] {});
+        Show(*ensure, [] {});
         AGallery.Shoot(*ensure, "TfrmEnsureInvite");
     }
     {
         const auto applications = NewForm<TfrmNoAcceptClient>();
-        Show(*applications, 760, 320, [&] { applications->tmrLoadTimer(); });
+        Show(*applications, [&] { applications->tmrLoadTimer(); });
         AGallery.Shoot(*applications, "TfrmNoAcceptClient");
     }
     {
         const auto list = NewForm<TfrmNoMatchFactory>(nullptr, QVariant());
-        Show(*list, 1000, 320, [&] { list->btnRefreshClick(); });
+        Show(*list, [&] { list->btnRefreshClick(); });
         AGallery.Shoot(*list, "TfrmNoMatchFactory");
         const auto step = NewForm<TfrmSelectLocJoinSupplier>();
-        Show(*step, 520, 360, [] {});
+        Show(*step, [] {});
         AGallery.Shoot(*step, "TfrmSelectLocJoinSupplier");
     }
     ClientBussiness.reset();

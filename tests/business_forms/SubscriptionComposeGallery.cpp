@@ -118,7 +118,6 @@ void ShootSubscriptionCompose(Gallery& AGallery, PlatformSimulator& ASimulator) 
         tabs.show();
         auto* form = RunFormCreate(new TfrmAddZD(page, QVariant(0)));
         form->setParent(page);
-        form->resize(page->size());
         form->show();
         Settle(300);
         form->edtPage->setText("2");

@@ -103,7 +103,6 @@ void ShootSubscriptionLists(Gallery& AGallery, PlatformSimulator& ASimulator) {
     RegisterSubscriptionForms(registry);
     {
         std::unique_ptr<TfrmTableForm, TFormDeleter> sent(registry.at("frmSendZD")(nullptr, QVariant("0")));
-        sent->resize(1100, 560);
         sent->show();
         auto* form = static_cast<TfrmSendZD*>(sent.get());
         Settle([form] { return form->List() && !form->List()->IsEmpty(); });
@@ -112,7 +111,6 @@ void ShootSubscriptionLists(Gallery& AGallery, PlatformSimulator& ASimulator) {
     {
         std::unique_ptr<TfrmTableForm, TFormDeleter> received(
             registry.at("frmReceiveZD")(nullptr, QVariant("0")));
-        received->resize(1100, 560);
         received->show();
         auto* form = static_cast<TfrmReceiveZD*>(received.get());
         Settle([form] { return form->List() && !form->List()->IsEmpty(); });

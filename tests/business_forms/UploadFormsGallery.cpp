@@ -50,14 +50,12 @@ void ShootUploadForms(Gallery& AGallery) {
     BookBussiness = std::make_unique<erp::TBookBussiness>();
     {
         auto stock = NewForm<TfrmUpStock>(nullptr, QVariant(0));
-        stock->resize(900, 420);
         stock->show();
         WaitFor([&] { return stock->Loaded(); });
         AGallery.Shoot(*stock, "TfrmUpStock");
     }
     {
         auto types = NewForm<TfrmBookType>(nullptr, QVariant(0));
-        types->resize(700, 400);
         types->show();
         QApplication::processEvents();
         AGallery.Shoot(*types, "TfrmBookType");

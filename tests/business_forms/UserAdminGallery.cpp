@@ -55,7 +55,6 @@ void ShootUserAdminForms(Gallery& AGallery, PlatformSimulator& ASimulator) {
     for (const bool handheld : {false, true}) {
         GrantHandheldKeepingSlot(handheld);
         TFormPtr<TfrmUserManager> tab(RunFormCreate(new TfrmUserManager(nullptr, QVariant())));
-        tab->resize(900, 420);
         tab->show();
         Settle(600);
         AGallery.Shoot(*tab, handheld ? "user-admin-tab-handheld" : "user-admin-tab");

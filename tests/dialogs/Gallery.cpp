@@ -93,7 +93,7 @@ void shootBoxes(Gallery& AGallery) {
 void shootTableForm(Gallery& AGallery) {
     auto data = sampleOrders(); // outlives the grid that shows it
     QWidget window;
-    window.resize(900, 520);
+    window.resize(893, 559); // the tab strip's area in the main window at its own size
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* strip = new TQVPageControl(&window, &RefreshAllTableForms);

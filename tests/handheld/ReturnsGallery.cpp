@@ -123,7 +123,6 @@ void ShootReviews(Gallery& AShots) {
     review->Status = 21;
     review->HeaderData = opened.Rows.get();
     review->DetailData = opened.Lines.get();
-    review->resize(900, 720);
     review->show();
     review->LoadData();
     AShots.Shoot(*review, "review-counted");
@@ -166,7 +165,6 @@ void ShootReviews(Gallery& AShots) {
     insert->Status = 21;
     insert->HeaderData = recorded.Rows.get();
     insert->DetailData = recorded.Lines.get();
-    insert->resize(900, 640);
     insert->show();
     insert->LoadData();
     {
@@ -217,7 +215,6 @@ const QString kAckLines = QStringLiteral(
 
 template <class TList, class TDetail> void ShootList(Gallery& AShots, const QString& AName) {
     auto list = NewForm<TList>(nullptr, QVariant(1));
-    list->resize(1000, 420);
     list->show();
     Wait([&list] { return list->ListData() && !list->Searching(); });
     AShots.Shoot(*list, AName + "-list");
@@ -246,7 +243,6 @@ void ShootPlans(Gallery& AShots) {
     {
         auto client = RunFormCreate(new TfrmPDAPurchaseRejectPlan(nullptr, QVariant()));
         std::unique_ptr<TfrmPDAPurchaseRejectPlan> owner(client);
-        client->resize(1100, 480);
         ShootDialog(AShots, *client, "TfrmPDAPurchaseRejectPlan");
         QTableView* view = client->Plan->cxgrdPlan->View();
         const QModelIndex cell = client->Plan->cxgrdPlan->Model().index(
@@ -259,7 +255,6 @@ void ShootPlans(Gallery& AShots) {
     {
         auto list = RunFormCreate(new TfrmPDAJhRejectPlan(nullptr, QVariant()));
         std::unique_ptr<TfrmPDAJhRejectPlan> owner(list);
-        list->resize(900, 400);
         ShootDialog(AShots, *list, "TfrmPDAJhRejectPlan");
     }
     {
@@ -326,7 +321,6 @@ void ShootPackages(Gallery& AShots) {
         false);
     auto list = RunFormCreate(new TfrmPDAPackageManage(nullptr, QVariant()));
     std::unique_ptr<TfrmPDAPackageManage> owner(list);
-    list->resize(1200, 480);
     ShootDialog(AShots, *list, "TfrmPDAPackageManage");
     for (list->PackageData()->First(); !list->PackageData()->Eof(); list->PackageData()->Next())
         if (list->PackageData()->FieldByName("pkg_id").AsString().trimmed() == "G4")
@@ -351,7 +345,6 @@ void ShootUsers(Gallery& AShots) {
     {
         auto users = RunFormCreate(new TfrmPDAUserManage(nullptr, QVariant()));
         std::unique_ptr<TfrmPDAUserManage> owner(users);
-        users->resize(700, 360);
         ShootDialog(AShots, *users, "TfrmPDAUserManage");
     }
     {
@@ -419,7 +412,6 @@ void ShootPurchaseReturns(Gallery& AShots) {
     for (int state = 0; state < 3; ++state) {
         auto list = RunFormCreate(new TfrmPDAPurchaseTH(nullptr, QVariant()));
         std::unique_ptr<TfrmPDAPurchaseTH> owner(list);
-        list->resize(1200, 420);
         list->SetSearchType(state);
         list->FormShow();
         list->show();

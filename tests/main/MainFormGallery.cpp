@@ -75,7 +75,6 @@ int main(int argc, char** argv) {
         TfrmMainForm main(composition->Console());
         main.StartJobThread = [](std::unique_ptr<TBaseThread>) {};
         main.CreateMainFormFunc = [](QObject* AOwner) { return new TIdleMainFormFunc(AOwner); };
-        main.resize(1100, 700);
         main.show();
         for (QTimer* timer : main.Timers())
             timer->stop();
