@@ -34,7 +34,7 @@ TOrderListPage::TOrderListPage(TfrmTableForm& AForm, QWidget* AParent, QVBoxLayo
     auto* bar = new QHBoxLayout();
     const TActionBar barRow(AParent, bar);
     barRow.Label(QStringLiteral("供应商："));
-    SupplierBox = barRow.Edit(Named("cxedtSupplier"), 160);
+    SupplierBox = barRow.Edit(Named("cxedtSupplier"), 145);
     // Only "选择" fills it, so the list never filters by a supplier other than the one shown.
     SupplierBox->setReadOnly(true);
     SelectSupplierButton = barRow.Button(Named("btnSelectFactory"), QStringLiteral("选择"));

@@ -543,7 +543,7 @@ void TfrmBookOrderNew::BindBookGrid() {
     std::vector<TGridColumn> columns = {
         TGridColumn::Select(QStringLiteral("IsSelect")),
         TGridColumn::Text(QStringLiteral("RBookName"), QStringLiteral("图书名称"), 260),
-        TGridColumn::Text(QStringLiteral("ISBN"), QStringLiteral("ISBN/自编码"), 130),
+        TGridColumn::Text(QStringLiteral("ISBN"), QStringLiteral("ISBN/自编码"), 150),
         TGridColumn::Money(QStringLiteral("PRICE"), QStringLiteral("定价"), 70),
         TGridColumn::Text(QStringLiteral("PublishComName"), QStringLiteral("出版社"), 160),
         TGridColumn::Number(QStringLiteral("BooKStock"), QStringLiteral("库存")),

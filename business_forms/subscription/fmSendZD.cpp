@@ -68,7 +68,7 @@ TfrmSendZD::TfrmSendZD(QWidget* AOwner, const QVariant& AParam) : TfrmTableForm(
     label(QStringLiteral("征订单号"));
     cxedtTableNo = edit("cxedtTableNo", 120);
     label(QStringLiteral("单据名称"));
-    cxedtTableName = edit("cxedtTableName", 160);
+    cxedtTableName = edit("cxedtTableName", 150);
     label(QStringLiteral("征订日期"));
     cxdtBegin = edit("cxdtBegin", 96);
     label(QStringLiteral("至"));
