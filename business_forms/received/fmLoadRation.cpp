@@ -7,6 +7,7 @@
 #include "matching/fmShowShippingInfo.h"
 #include "platform/uClientComUtils.h"
 #include "threads/MainFormBase.h"
+#include "ui/uFormUIUtils.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -40,7 +41,7 @@ TfrmLoadRation::TfrmLoadRation(QWidget* AOwner, const QVariant& AParam)
             [this, flag](const QModelIndex& AIndex) {
                 return TReceivedFormRules::MatchText(ValueAt(AIndex.row(), QString::fromLatin1(flag))) ==
                                QStringLiteral("未匹配")
-                           ? QColor(255, 0, 0)
+                           ? WinColor(255)
                            : QColor();
             });
     SetColumnRule(QStringLiteral("Code"), {}, [](const QModelIndex&) { return QColor(0x1a, 0x5f, 0xb4); });

@@ -15,6 +15,7 @@
 #include "returns/fmPDAUpdateErpClientTableNo.h"
 #include "threads/MainFormBase.h"
 #include "uMsgUtils.h"
+#include "ui/uFormUIUtils.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -87,7 +88,7 @@ TfrmLoadTH::TfrmLoadTH(QWidget* AOwner, const QVariant& AParam) : TfrmReceivedFo
         [this](const QModelIndex& AIndex) {
             return TReceivedFormRules::ReturnStatusRed(
                        ValueAt(AIndex.row(), QStringLiteral("total_status")).toString())
-                       ? QColor(255, 0, 0)
+                       ? WinColor(255)
                        : QColor();
         });
     SetColumnRule(QStringLiteral("is_export"), [this](const QModelIndex& AIndex) {

@@ -12,6 +12,7 @@
 #include "received/ReceivedDocuments.h"
 #include "settings/uAppPaths.h"
 #include "uMsgUtils.h"
+#include "ui/uFormUIUtils.h"
 
 #include <QPixmap>
 #include <QPushButton>
@@ -75,7 +76,7 @@ void TfrmReceivedForm::SetCellPictures() {
             [open](const QModelIndex& AIndex) {
                 return open(AIndex.row()) ? QStringLiteral("未匹配") : QStringLiteral("已匹配");
             },
-            [open](const QModelIndex& AIndex) { return open(AIndex.row()) ? QColor(255, 0, 0) : QColor(); });
+            [open](const QModelIndex& AIndex) { return open(AIndex.row()) ? WinColor(255) : QColor(); });
         SetColumnPicture(
             name, [open, match](const QModelIndex& AIndex) { return open(AIndex.row()) ? match : QPixmap(); },
             [this, tag = QString::fromLatin1(tag)](const QModelIndex& AIndex) {

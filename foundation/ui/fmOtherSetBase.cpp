@@ -171,7 +171,7 @@ TfrmOtherSetBase::TfrmOtherSetBase(QWidget* AOwner) : QDialog(AOwner) {
     pnlLine->setGeometry(0, 0, 465, 1);
     pnlLine->setAutoFillBackground(true);
     QPalette linePalette = pnlLine->palette();
-    linePalette.setColor(QPalette::Window, QColor(0xBB, 0xBB, 0xBB));
+    linePalette.setColor(QPalette::Window, WinColor(0xBBBBBB));
     pnlLine->setPalette(linePalette);
     imgOK = new QLabel(cxgrpCloseBottom);
     imgOK->setObjectName(QStringLiteral("imgOK"));

@@ -8,13 +8,19 @@
 #include "boxes/MsgBoxUtils.h"
 #include "boxes/fmMemo.h"
 #include "database/uDBUtils.h"
+#include "grid/DatasetTableModel.h"
+#include "grid/QVGrid.h"
 #include "received/fmLoadTH.h"
 #include "threads/BaseThread.h"
 
+#include <QAbstractItemDelegate>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -141,6 +147,40 @@ TEST_F(ReceivedReturnFormTest, QuickFilterWaitingForTheCountSearchesAtOnce) {
     for (form->ListData->First(); !form->ListData->Eof(); form->ListData->Next())
         listed << form->ListData->FieldByName("REJECT_ID").AsString();
     EXPECT_EQ(listed, QStringList{"R2"});
+}
+
+/// Whether the status cell of the return is painted with pure red text.
+bool StatusInRed(TfrmLoadTH& AForm, const QString& AId) {
+    auto* grid = AForm.findChild<TQVGrid*>(QStringLiteral("cxgrdModyData"));
+    if (!grid || !AForm.ListData->Locate("REJECT_ID", {AId}))
+        return false;
+    QTableView* view = grid->View();
+    const QModelIndex cell = grid->Model().index(AForm.ListData->RecNo() - 1,
+                                                 grid->Model().ColumnOfField(QStringLiteral("total_status")));
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.rect = QRect(0, 0, 160, 28);
+    option.state &= ~QStyle::State_Selected;
+    QImage image(option.rect.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    view->itemDelegateForIndex(cell)->paint(&painter, option, cell);
+    painter.end();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == QColor(255, 0, 0))
+                return true;
+    return false;
+}
+
+TEST_F(ReceivedReturnFormTest, StatusesOneAndTwentyAreDrawnRed) {
+    Open(true);
+    const struct {
+        const char* id;
+        bool red;
+    } cases[] = {{"R1", true}, {"R2", true}, {"R3", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(StatusInRed(*form, QString::fromLatin1(c.id)), c.red) << c.id;
 }
 
 TEST_F(ReceivedReturnFormTest, TheRemarkSavesOnlyItsColumn) {

@@ -5,6 +5,7 @@
 #include "matching/fmLoadOrderDeal.h"
 #include "matching/fmSelectBookByLocal.h"
 #include "ordering/fmBookOrderShow.h"
+#include "ui/fmOtherSetBase.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -97,6 +98,13 @@ TEST(WindowColourTest, WindowsColourValuesShowWithRedInTheLowByte) {
              return TextColour(*form, "lblPrice");
          },
          QColor(255, 102, 0)},
+        {"settings dialog's line over the buttons ($BBBBBB)",
+         [] {
+             TfrmOtherSetBase form;
+             auto* line = form.findChild<QWidget*>(QStringLiteral("pnlLine"));
+             return line ? line->palette().color(QPalette::Window) : QColor();
+         },
+         QColor(187, 187, 187)},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.shown().name(), c.expected.name()) << c.what;
