@@ -3,6 +3,7 @@
 // delivered again over stored new ones, the COPY, their ratios and the commands the server logged for each
 // store. Needs TESSARO_PG_PORT (and _HOST, _USER, and TESSARO_PG_SOCKET for the statement log); without
 // them it skips.
+#include "CopyTiming.h"
 #include "Dataset.h"
 #include "OrderAccessUtils.h"
 #include "StatementLog.h"
@@ -75,29 +76,7 @@ Batch MakeBatch(TOrderAccess& AAccess, int ALines) {
 
 /// Milliseconds of a COPY of the lines into the line table, inside a transaction that is rolled back.
 double CopyLinesMs(const TestDatabase& ADb, Dataset& ALines) {
-    std::string rows;
-    for (ALines.First(); !ALines.Eof(); ALines.Next()) {
-        for (qsizetype c = 0; c < kLineColumns.size(); ++c)
-            rows += (c > 0 ? "\t" : "") + ALines.FieldByName(kLineColumns[c]).AsString().toStdString();
-        rows += '\n';
-    }
-    ALines.First();
-    PGconn* pg = PQconnectdb(ADb.connectionString().c_str());
-    PQclear(PQexec(pg, "BEGIN"));
-    PQclear(PQexec(pg, ("DELETE FROM " + DataTable->GetKX_RECEIVE_ORDER_ITEM()).toStdString().c_str()));
-    QElapsedTimer timer;
-    timer.start();
-    PQclear(PQexec(pg, ("COPY " + DataTable->GetKX_RECEIVE_ORDER_ITEM() + " (" + kLineColumns.join(", ") +
-                        ") FROM STDIN")
-                           .toStdString()
-                           .c_str()));
-    PQputCopyData(pg, rows.data(), static_cast<int>(rows.size()));
-    PQputCopyEnd(pg, nullptr);
-    PQclear(PQgetResult(pg));
-    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    PQclear(PQexec(pg, "ROLLBACK"));
-    PQfinish(pg);
-    return ms;
+    return CopyMs(ADb, DataTable->GetKX_RECEIVE_ORDER_ITEM(), kLineColumns, CopyText(ALines, kLineColumns));
 }
 
 /// Milliseconds, server commands and access-layer commands of one store.

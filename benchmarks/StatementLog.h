@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QUuid>
 #include <cstdlib>
+#include <optional>
 #include <soci/postgresql/soci-postgresql.h>
 #include <soci/soci.h>
 #include <string>
@@ -34,21 +35,13 @@ public:
         return marker;
     }
     int CountSince(const QString& AMarker) const {
-        QFile log(QString::fromStdString(Env("TESSARO_PG_SOCKET", "")) + "/server.log");
-        if (!log.open(QIODevice::ReadOnly))
+        const auto lines = LinesSince(AMarker);
+        if (!lines)
             return -1;
-        const QList<QByteArray> lines = log.readAll().split('\n');
         int count = 0;
-        bool counting = false;
-        for (const QByteArray& line : lines) {
-            if (line.contains(AMarker.toUtf8())) {
-                counting = true;
-                count = 0;
-                continue;
-            }
-            if (counting && (line.contains("LOG:  statement:") || line.contains("LOG:  execute")))
+        for (const QByteArray& line : *lines)
+            if (line.contains("LOG:  statement:") || line.contains("LOG:  execute"))
                 ++count;
-        }
         return count;
     }
 
@@ -56,20 +49,11 @@ public:
     /// query (an empty ping included), each execution of a bound statement and each named prepare, which
     /// libpq sends on a round trip of its own.
     int RoundTripsSince(const QString& AMarker) const {
-        QFile log(QString::fromStdString(Env("TESSARO_PG_SOCKET", "")) + "/server.log");
-        if (!log.open(QIODevice::ReadOnly))
+        const auto lines = LinesSince(AMarker);
+        if (!lines)
             return -1;
-        const QList<QByteArray> lines = log.readAll().split('\n');
         int count = 0;
-        bool counting = false;
-        for (const QByteArray& line : lines) {
-            if (line.contains(AMarker.toUtf8())) {
-                counting = true;
-                count = 0;
-                continue;
-            }
-            if (!counting)
-                continue;
+        for (const QByteArray& line : *lines) {
             const qsizetype at = line.indexOf("LOG:  ");
             if (at < 0)
                 continue;
@@ -105,6 +89,19 @@ public:
     }
 
 private:
+    /// The server log's lines after the last occurrence of the marker; none when the log cannot be read.
+    std::optional<QList<QByteArray>> LinesSince(const QString& AMarker) const {
+        QFile log(QString::fromStdString(Env("TESSARO_PG_SOCKET", "")) + "/server.log");
+        if (!log.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        QList<QByteArray> lines = log.readAll().split('\n');
+        const QByteArray marker = AMarker.toUtf8();
+        for (qsizetype i = lines.size() - 1; i >= 0; --i)
+            if (lines[i].contains(marker))
+                return lines.mid(i + 1);
+        return QList<QByteArray>();
+    }
+
     std::string m_database;
 };
 

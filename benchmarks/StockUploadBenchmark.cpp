@@ -5,6 +5,7 @@
 // _USER); without it it skips.
 #include "BusinessBenchmarkSupport.h"
 #include "CommonFunction.h"
+#include "CopyTiming.h"
 #include "TestStockBussiness.h"
 #include "database/uDBUtils.h"
 #include "database/uDBUtils_Dataset.h"
@@ -36,19 +37,8 @@ double CopyMarksMs(const TestDatabase& ADb, Dataset& AMarks) {
                 AMarks.FieldByName("Amount").AsString().toStdString() + '\t' +
                 QVDateTimeToStr(AMarks.FieldByName("LastUpdateDateTime").AsDateTime(), false).toStdString() +
                 '\n';
-    PGconn* pg = PQconnectdb(ADb.connectionString().c_str());
-    PQclear(PQexec(pg, "BEGIN"));
-    PQclear(PQexec(pg, "DELETE FROM zcd34.KX_BookStock"));
-    QElapsedTimer timer;
-    timer.start();
-    PQclear(PQexec(pg, "COPY zcd34.KX_BookStock (BookID, StationID, Amount, LastUpdateDateTime) FROM STDIN"));
-    PQputCopyData(pg, rows.data(), static_cast<int>(rows.size()));
-    PQputCopyEnd(pg, nullptr);
-    PQclear(PQgetResult(pg));
-    const double ms = static_cast<double>(timer.elapsed());
-    PQclear(PQexec(pg, "ROLLBACK"));
-    PQfinish(pg);
-    return ms;
+    return CopyMs(ADb, QStringLiteral("zcd34.KX_BookStock"),
+                  {"BookID", "StationID", "Amount", "LastUpdateDateTime"}, rows);
 }
 
 constexpr int kBooks = 200000;

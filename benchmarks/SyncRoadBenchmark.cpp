@@ -7,6 +7,7 @@
 #include "AccessManagerGlobals.h"
 #include "ApplicationComposition.h"
 #include "BusinessBenchmarkSupport.h"
+#include "CopyTiming.h"
 #include "CreateTableWork.h"
 #include "ErpDBFixture.h"
 #include "MaxID.h"
@@ -82,30 +83,9 @@ QString OrderReply(int ALines) {
 
 /// Milliseconds of a COPY of the lines into the line table, inside a transaction that is rolled back.
 double CopyLinesMs(const TestDatabase& ADb, Dataset& ALines) {
-    std::string rows;
-    for (ALines.First(); !ALines.Eof(); ALines.Next())
-        rows += ALines.FieldByName("ORDER_ID").AsString().toStdString() + '\t' +
-                ALines.FieldByName("ITEM_ID").AsString().toStdString() + '\t' +
-                ALines.FieldByName("BOOK_ID").AsString().toStdString() + '\t' +
-                ALines.FieldByName("RBookID").AsString().toStdString() + '\t' +
-                ALines.FieldByName("BOOK_NAME").AsString().toStdString() + '\t' +
-                ALines.FieldByName("PRICE").AsString().toStdString() + '\t' +
-                ALines.FieldByName("order_amount").AsString().toStdString() + '\n';
-    PGconn* pg = PQconnectdb(ADb.connectionString().c_str());
-    PQclear(PQexec(pg, "BEGIN"));
-    PQclear(PQexec(pg, "DELETE FROM zcd34.KX_RECEIVE_ORDER_ITEM"));
-    QElapsedTimer timer;
-    timer.start();
-    PQclear(PQexec(pg,
-                   "COPY zcd34.KX_RECEIVE_ORDER_ITEM (ORDER_ID, ITEM_ID, BOOK_ID, RBookID, BOOK_NAME, PRICE, "
-                   "order_amount) FROM STDIN"));
-    PQputCopyData(pg, rows.data(), static_cast<int>(rows.size()));
-    PQputCopyEnd(pg, nullptr);
-    PQclear(PQgetResult(pg));
-    const double ms = static_cast<double>(timer.elapsed());
-    PQclear(PQexec(pg, "ROLLBACK"));
-    PQfinish(pg);
-    return ms;
+    const QStringList columns{"ORDER_ID",  "ITEM_ID", "BOOK_ID",     "RBookID",
+                              "BOOK_NAME", "PRICE",   "order_amount"};
+    return CopyMs(ADb, QStringLiteral("zcd34.KX_RECEIVE_ORDER_ITEM"), columns, CopyText(ALines, columns));
 }
 
 void WaitForWorkers() {

@@ -1,5 +1,6 @@
 // The colours the forms give as Windows colour values (red in the low byte) show as those colours.
 #include "TestData.h"
+#include "WorkbenchLines.h"
 #include "boxes/MsgBoxUtils.h"
 #include "catalogue/fmBookConflictHandler.h"
 #include "matching/fmLoadOrderDeal.h"
@@ -14,6 +15,7 @@
 namespace {
 
 using namespace tessaro;
+using test::WorkbenchLines;
 
 /// The colour the window paints in its top-left corner, where no control lies.
 QColor CornerColour(QWidget& AWindow) {
@@ -30,29 +32,6 @@ QColor TextColour(QWidget& AWindow, const char* ALabel) {
     return label->palette().color(QPalette::WindowText);
 }
 
-std::unique_ptr<Dataset> WorkbenchLines(const QString& AKey, const QString& AAmount) {
-    auto lines = std::make_unique<Dataset>(std::vector<FieldDef>{{AKey, FieldType::String},
-                                                                 {"ITEM_ID", FieldType::String},
-                                                                 {"RBookName", FieldType::String},
-                                                                 {"BOOK_NAME", FieldType::String},
-                                                                 {"BOOK_ID", FieldType::String},
-                                                                 {"RBOOKID", FieldType::String},
-                                                                 {"ErpStockAmount", FieldType::Integer},
-                                                                 {"PRICE", FieldType::Float},
-                                                                 {"DISCOUNT", FieldType::Float},
-                                                                 {"PXDiscount", FieldType::Float},
-                                                                 {AAmount, FieldType::Integer},
-                                                                 {"ErpActionTHAmount", FieldType::Integer},
-                                                                 {"ISBN", FieldType::String},
-                                                                 {"IsProblem", FieldType::Integer},
-                                                                 {"IsSelect", FieldType::Boolean},
-                                                                 {"logistics_no", FieldType::String},
-                                                                 {"Sort_Number", FieldType::String}});
-    lines->LoadRecord({"D1", "1", "红楼梦", "红楼梦", "B1", "R1", 12, 25.0, 0.6, 0.62, 4, 3, "9787020002207",
-                       1, false, "1", "1"});
-    return lines;
-}
-
 /// The workbench of a received document: 0 an order, 2 a return.
 QColor WorkbenchColour(int AKind) {
     const QString key = AKind == 2 ? "REJECT_ID" : "ORDER_ID";
@@ -61,7 +40,7 @@ QColor WorkbenchColour(int AKind) {
                     {"IsBook", FieldType::Integer},
                     {"postscript", FieldType::String}});
     master.LoadRecord({"D1", 0, 0, ""});
-    const auto lines = WorkbenchLines(key, AKind == 2 ? "REJECT_AMOUNT" : "ORDER_AMOUNT");
+    const auto lines = WorkbenchLines(key, "ITEM_ID", AKind == 2 ? "REJECT_AMOUNT" : "ORDER_AMOUNT");
     auto form = NewForm<TfrmLoadOrderDeal>();
     form->DocKind = AKind;
     form->MasterData = &master;
