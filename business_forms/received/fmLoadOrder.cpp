@@ -29,14 +29,9 @@ TfrmLoadOrder::TfrmLoadOrder(QWidget* AOwner, const QVariant& AParam) : TfrmRece
                TGridColumn::DateTime(QStringLiteral("CREATE_TIME"), QStringLiteral("录单日期"), 110),
                TGridColumn::Text(QStringLiteral("ORDER_NO"), QStringLiteral("单据号"), 120),
                TGridColumn::Text(QStringLiteral("CLIENT_NAME"), QStringLiteral("客户名称"), 180),
-               TGridColumn::Money(QStringLiteral("TOTAL_MY"), QStringLiteral("总码洋"), 100),
+               TGridColumn::Money(QStringLiteral("TOTAL_MY"), QStringLiteral("总码洋"), 100).MinusAfterSign(),
                TGridColumn::Text(QStringLiteral("Status"), QStringLiteral("单据状态")),
                TGridColumn::Link(QStringLiteral("DetailMemo"), QString(), 60)};
-    SetColumnRule(QStringLiteral("TOTAL_MY"), [this](const QModelIndex& AIndex) {
-        return QStringLiteral("￥") +
-               QLocale(QLocale::English)
-                   .toString(ValueAt(AIndex.row(), QStringLiteral("TOTAL_MY")).toDouble(), 'f', 2);
-    });
     SetColumnRule(QStringLiteral("Status"), [this](const QModelIndex& AIndex) {
         return TReceivedFormRules::OrderStatusCaption(
             ValueAt(AIndex.row(), QStringLiteral("Status")).toString());

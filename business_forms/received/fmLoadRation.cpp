@@ -59,8 +59,8 @@ void TfrmLoadRation::BuildColumns() {
                TGridColumn::DateTime(QStringLiteral("CREATE_TIME"), QStringLiteral("录单日期"), 110),
                TGridColumn::Text(QStringLiteral("supplierErpAllotId"), QStringLiteral("单据号"), 120),
                TGridColumn::Text(QStringLiteral("SUPPLIER_NAME"), QStringLiteral("供应商名称"), 180),
-               TGridColumn::Money(QStringLiteral("TOTAL_MY"), QStringLiteral("总码洋"), 100),
-               TGridColumn::Money(QStringLiteral("TOTAL_SY"), QStringLiteral("总实洋"), 100),
+               TGridColumn::Money(QStringLiteral("TOTAL_MY"), QStringLiteral("总码洋"), 100).MinusAfterSign(),
+               TGridColumn::Money(QStringLiteral("TOTAL_SY"), QStringLiteral("总实洋"), 100).MinusAfterSign(),
                TGridColumn::Text(QStringLiteral("Status"), QStringLiteral("单据状态"))};
     if (FMatchColumns) {
         Columns.push_back(TGridColumn::Text(QStringLiteral("IsClient"), QStringLiteral("供应商"), 70));

@@ -118,8 +118,10 @@ void TfrmLoadTH::BuildColumns() {
     if (FHasPDA)
         Columns.push_back(TGridColumn::Text(QStringLiteral("Reject_No"), QStringLiteral("Tessaro单号"), 110));
     Columns.push_back(TGridColumn::Text(QStringLiteral("CLIENT_NAME"), QStringLiteral("客户名称"), 160));
-    Columns.push_back(TGridColumn::Money(QStringLiteral("TOTAL_MY"), QStringLiteral("总码洋"), 90));
-    Columns.push_back(TGridColumn::Money(QStringLiteral("TOTAL_SY"), QStringLiteral("总实洋"), 90));
+    Columns.push_back(
+        TGridColumn::Money(QStringLiteral("TOTAL_MY"), QStringLiteral("总码洋"), 90).MinusAfterSign());
+    Columns.push_back(
+        TGridColumn::Money(QStringLiteral("TOTAL_SY"), QStringLiteral("总实洋"), 90).MinusAfterSign());
     Columns.push_back(TGridColumn::Text(QStringLiteral("total_status"), QStringLiteral("单据状态"), 70));
     Columns.push_back(TGridColumn::Text(QStringLiteral("is_export"), QStringLiteral("导出状态"), 70));
     Columns.push_back(TGridColumn::Text(QStringLiteral("postscript"), QStringLiteral("备注"), 120));

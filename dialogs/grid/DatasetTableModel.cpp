@@ -98,6 +98,12 @@ TGridColumn TGridColumn::WithoutSign() const {
     return column;
 }
 
+TGridColumn TGridColumn::MinusAfterSign() const {
+    TGridColumn column = *this;
+    column.SignFirst = true;
+    return column;
+}
+
 TGridColumn TGridColumn::Wrapped() const {
     TGridColumn column = *this;
     column.Wrap = true;
@@ -130,8 +136,9 @@ QVariant TGridColumn::Display(const QVariant& AValue) const {
         if (!number)
             return AValue;
         const QString amount = QLocale(QLocale::English).toString(qAbs(value), 'f', 2);
-        return QString(value < 0 ? QStringLiteral("-") : QString()) +
-               (Sign ? QStringLiteral("￥") : QString()) + amount;
+        const QString minus = value < 0 ? QStringLiteral("-") : QString();
+        const QString sign = Sign ? QStringLiteral("￥") : QString();
+        return SignFirst ? sign + minus + amount : minus + sign + amount;
     }
     case TColumnKind::Percent:
         return AValue.toString().isEmpty() ? QVariant()

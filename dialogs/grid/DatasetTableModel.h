@@ -54,6 +54,8 @@ public:
     TGridColumn Centred() const;
     /// Money without the "￥" (amounts the user types).
     TGridColumn WithoutSign() const;
+    /// Money with a negative amount's minus after the "￥" ("￥-3.00"), as the received lists' totals read.
+    TGridColumn MinusAfterSign() const;
     /// Long text that wraps in rows grown to fit it, instead of widening the column.
     TGridColumn Wrapped() const;
 
@@ -65,6 +67,8 @@ public:
     bool ReadOnly = true;
     /// Money only: the "￥" before the amount.
     bool Sign = true;
+    /// Money only: a negative amount reads "￥-3.00" rather than "-￥3.00".
+    bool SignFirst = false;
     bool Centre = false;
     bool Wrap = false;
 

@@ -92,6 +92,10 @@ TEST(GridModelTest, TheKindDecidesTextAlignmentAndTicking) {
     const Case cases[] = {
         {"money", TGridColumn::Money(f, "定价"), FieldType::Currency, 1234.5, "￥1,234.50", right, false},
         {"negative money", TGridColumn::Money(f, "定价"), FieldType::Float, -3.0, "-￥3.00", right, false},
+        {"negative total", TGridColumn::Money(f, "总码洋").MinusAfterSign(), FieldType::Float, -1234.5,
+         "￥-1,234.50", right, false},
+        {"positive total", TGridColumn::Money(f, "总码洋").MinusAfterSign(), FieldType::Float, 3.0, "￥3.00",
+         right, false},
         {"money as text", TGridColumn::Money(f, "定价"), FieldType::String, "108", "￥108.00", right, false},
         {"unreadable money", TGridColumn::Money(f, "定价"), FieldType::String, "n/a", "n/a", right, false},
         {"plain money", TGridColumn::Money(f, "费用").WithoutSign(), FieldType::Float, 10.5, "10.50", right,
