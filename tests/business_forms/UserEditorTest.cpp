@@ -213,11 +213,20 @@ TEST_F(UserEditorTest, MyAccountReadsTheUserAndUpdatesWithoutPassword) {
     RegisterCompanyDialogs(dialogs);
     ASSERT_TRUE(dialogs.count("TfrmAddUser"));
     bool checked = false;
-    QTimer::singleShot(300, [&] {
+    // Polled, not timed: on a loaded machine the dialog and its read can come late, and a dialog
+    // left open would hang the test.
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* form = dynamic_cast<TfrmAddUser*>(QApplication::activeModalWidget());
         if (!form)
             return;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !form->cxedtUserName->text().isEmpty(); }, 5000));
+        poll.stop();
+        if (!QTest::qWaitFor([&] { return !form->cxedtUserName->text().isEmpty(); }, 60000)) {
+            ADD_FAILURE() << "the user was never read";
+            form->reject();
+            return;
+        }
         EXPECT_EQ(form->lblFormTitle->text(), "我的账号");
         EXPECT_EQ(form->lblUserNameCaption->text(), "账号：");
         EXPECT_EQ(form->cxedtUserName->text(), "zhang");
@@ -226,8 +235,11 @@ TEST_F(UserEditorTest, MyAccountReadsTheUserAndUpdatesWithoutPassword) {
         EXPECT_TRUE(form->btnChangePass->isVisible());
         EXPECT_EQ(form->btnChangePass->text(), "更改密码");
         form->btnOKClick();
+        if (form->isVisible())
+            form->reject();
         checked = true;
     });
+    poll.start();
     // As the main window's "我的账号" opens it: the mode and the logged-in user's id.
     EXPECT_EQ(dialogs["TfrmAddUser"](nullptr, QVariantList{2, QStringLiteral("U1")}), 6);
     EXPECT_TRUE(checked);
