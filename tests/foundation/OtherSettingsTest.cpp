@@ -92,8 +92,8 @@ protected:
         return ReadParamValue(QString(section), QString(name));
     }
     QString row(const QString& setName, int* flag = nullptr) const {
-        const auto rows = DBAccess->OpenDataSet("SELECT * FROM " + DataTable->GetKX_OtherSet() +
-                                                " WHERE SetName = '" + setName + "'");
+        const auto rows = DBAccess->OpenDataSet(
+            "SELECT * FROM " + DataTable->GetKX_OtherSet() + " WHERE SetName = :n", TSqlParams{setName});
         if (rows->RecordCount() != 1)
             return QStringLiteral("<%1 rows>").arg(rows->RecordCount());
         if (flag)
