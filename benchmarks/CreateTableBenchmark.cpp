@@ -206,7 +206,7 @@ void BM_JobCreationRun(benchmark::State& state) {
         QElapsedTimer timer;
         timer.start();
         auto job = std::make_unique<TAutoUpOrLoadThread>();
-        job->IsLoadOrderTable = true;
+        job->Options.IsLoadOrderTable = true;
         const std::shared_ptr<TBaseThread> thread = [&] {
             TBaseThread* started = ActiveThreadList.LaunchUnguarded(std::move(job));
             for (const auto& listed : ActiveThreadList.Snapshot())

@@ -1,6 +1,7 @@
 #include "FormRegistry.h"
 
 #include "BrannicForms.h"
+#include "HandheldReturnForms.h"
 #include "MainFormMaintenance.h"
 #include "catalogue/CatalogueForms.h"
 #include "catalogue/UploadForms.h"
@@ -13,7 +14,6 @@
 #include "ordering/fmLookOrderBook.h"
 #include "partners/PartnerForms.h"
 #include "partners/fmSelectFactoryByNet.h"
-#include "plans/HandheldReturnForms.h"
 #include "received/ReceivedForms.h"
 #include "subscription/SubscriptionForms.h"
 

@@ -182,20 +182,21 @@ void TfrmMainForm::tmrScanTimer() {
                        J.Job != TScanJob::UpSaleData && isDue(J.Job);
             });
         if (anyThreadJob && !IsStopAllThread.load()) {
-            auto thread = std::make_unique<TAutoUpOrLoadThread>();
-            thread->IsLoadOrderTable = isDue(TScanJob::LoadOrder);
-            thread->IsLoadRationTable = isDue(TScanJob::LoadRation);
-            thread->IsLoadTHTable = isDue(TScanJob::LoadTH);
-            thread->IsLoadOrderData = isDue(TScanJob::LoadOrderNoCreate);
-            thread->IsLoadRationData = isDue(TScanJob::LoadRationNoCreate);
-            thread->IsLoadTHData = isDue(TScanJob::LoadTHNoCreate);
-            thread->IsUpPXTable = isDue(TScanJob::UpPX);
-            thread->IsUpTHTable = isDue(TScanJob::UpTH);
-            thread->IsUpOrderTable = isDue(TScanJob::UpOrder);
             const bool notify = AutoLoadTableRemind.get() == u"1";
-            thread->IsNotifyOrderData = notify;
-            thread->IsNotifyRationData = notify;
-            thread->IsNotifyTHData = notify;
+            auto thread = std::make_unique<TAutoUpOrLoadThread>(TAutoUpOrLoadOptions{
+                .IsLoadOrderData = isDue(TScanJob::LoadOrderNoCreate),
+                .IsLoadRationData = isDue(TScanJob::LoadRationNoCreate),
+                .IsLoadTHData = isDue(TScanJob::LoadTHNoCreate),
+                .IsNotifyOrderData = notify,
+                .IsNotifyRationData = notify,
+                .IsNotifyTHData = notify,
+                .IsLoadOrderTable = isDue(TScanJob::LoadOrder),
+                .IsLoadRationTable = isDue(TScanJob::LoadRation),
+                .IsLoadTHTable = isDue(TScanJob::LoadTH),
+                .IsUpPXTable = isDue(TScanJob::UpPX),
+                .IsUpTHTable = isDue(TScanJob::UpTH),
+                .IsUpOrderTable = isDue(TScanJob::UpOrder),
+            });
             StartThread(std::move(thread));
         }
     } catch (const std::exception& e) {
@@ -214,7 +215,7 @@ void TfrmMainForm::tmrScanTimer() {
 
 void TfrmMainForm::GetNoMatchCountAutoThread() {
     try {
-        StartThread(std::make_unique<TAutoUpOrLoadThread>(TAutoUpOrLoadOptions{.GetDealInfo = true}));
+        StartThread(std::make_unique<TAutoUpOrLoadThread>(TAutoUpOrLoadOptions{.IsGetDealInfo = true}));
     } catch (const std::exception& e) {
         CreateErrorLogInfo(nullptr, LogKey(QStringLiteral("GetNoMatchCountAutoThread")),
                            QStringLiteral("tmrGetNoMatchCountScan2Timer"), QStringLiteral("取得未处理数据"),
@@ -227,34 +228,34 @@ void TfrmMainForm::ScanSingleNoMatch(unsigned ARequest) {
         auto thread = std::make_unique<TAutoUpOrLoadThread>();
         switch (ARequest) {
         case WM_RECOUNT_CLIENT_NOMATCH:
-            thread->IsGetNoMatchClientCount = true;
+            thread->Options.IsGetNoMatchClientCount = true;
             break;
         case WM_RECOUNT_SUPPLIER_NOMATCH:
-            thread->IsGetNoMatchFactoryCount = true;
+            thread->Options.IsGetNoMatchFactoryCount = true;
             break;
         case WM_RECOUNT_ORDER:
-            thread->IsGetOrderCount = true;
+            thread->Options.IsGetOrderCount = true;
             break;
         case WM_RECOUNT_RATION:
-            thread->IsGetRationCount = true;
+            thread->Options.IsGetRationCount = true;
             break;
         case WM_RECOUNT_TH:
-            thread->IsGetTHCount = true;
+            thread->Options.IsGetTHCount = true;
             break;
         case WM_RECOUNT_UPTH:
-            thread->IsGetUpTHCount = true;
+            thread->Options.IsGetUpTHCount = true;
             break;
         case WM_RECOUNT_UPPX:
-            thread->IsGetPxCount = true;
+            thread->Options.IsGetPxCount = true;
             break;
         case WM_RECOUNT_UPORDER:
-            thread->IsGetUpOrderCount = true;
+            thread->Options.IsGetUpOrderCount = true;
             break;
         case WM_RECOUNT_PENDING_BOOKS:
-            thread->IsForceGetPendingBookCount = true;
+            thread->Options.IsForceGetPendingBookCount = true;
             break;
         case WM_LOCAL_BOOK_UPLOADED:
-            thread->IsGetPendingBookCount = true;
+            thread->Options.IsGetPendingBookCount = true;
             break;
         default:
             return;

@@ -25,7 +25,7 @@ void LaunchGuarded(std::unique_ptr<TBaseThread> AThread, const QString& ACaption
 }
 
 std::unique_ptr<TAutoUpOrLoadThread> JobThread(bool AIsUpStockInfo = false) {
-    return std::make_unique<TAutoUpOrLoadThread>(TAutoUpOrLoadOptions{.UpStockInfo = AIsUpStockInfo});
+    return std::make_unique<TAutoUpOrLoadThread>(TAutoUpOrLoadOptions{.IsUpStockInfo = AIsUpStockInfo});
 }
 
 std::unique_ptr<TUpDataThread> MaintenanceThread(int AMode) {
@@ -74,7 +74,7 @@ void TMainFormFunc::AutoUpBookType() {
         if (IsStopAllThread.load())
             return;
         auto thread = JobThread();
-        thread->IsUpBookType = true;
+        thread->Options.IsUpBookType = true;
         // No caption test: a second category upload may run beside the first.
         ActiveThreadList.LaunchUnguarded(std::move(thread));
     } catch (const std::exception& error) {
@@ -129,7 +129,7 @@ void TMainFormFunc::AutoLoadDownBook() {
     if (IsRetailStore(LogInInfo.companyType))
         return;
     auto thread = JobThread();
-    thread->IsLoadBookData = true;
+    thread->Options.IsLoadBookData = true;
     LaunchGuarded(std::move(thread), QStringLiteral("正在下载图书服务"),
                   QStringLiteral("AutoLoadDownBookThread"));
 }
@@ -157,22 +157,22 @@ void TMainFormFunc::AutoSynCompanyInfo() {
 
 void TMainFormFunc::AutoLoadOrder() {
     auto thread = JobThread();
-    thread->IsLoadOrderData = true;
-    thread->IsShowNoOrderData = false;
+    thread->Options.IsLoadOrderData = true;
+    thread->Options.IsShowNoOrderData = false;
     LaunchGuarded(std::move(thread), QStringLiteral("正在下载我收到的报订单"));
 }
 
 void TMainFormFunc::AutoLoadJH() {
     auto thread = JobThread();
-    thread->IsLoadRationData = true;
-    thread->IsShowNoRationData = false;
+    thread->Options.IsLoadRationData = true;
+    thread->Options.IsShowNoRationData = false;
     LaunchGuarded(std::move(thread), QStringLiteral("正在下载我收到的进货单"));
 }
 
 void TMainFormFunc::AutoLoadTH() {
     auto thread = JobThread();
-    thread->IsLoadTHData = true;
-    thread->IsShowNoTHData = false;
+    thread->Options.IsLoadTHData = true;
+    thread->Options.IsShowNoTHData = false;
     LaunchGuarded(std::move(thread), QStringLiteral("正在下载我收到的退货单"));
 }
 

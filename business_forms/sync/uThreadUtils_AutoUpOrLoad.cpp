@@ -107,8 +107,7 @@ struct TDownloadStep {
 
 } // namespace
 
-TAutoUpOrLoadThread::TAutoUpOrLoadThread(const TAutoUpOrLoadOptions& AOptions)
-    : IsUpStockInfo(AOptions.UpStockInfo), IsGetDealInfo(AOptions.GetDealInfo) {
+TAutoUpOrLoadThread::TAutoUpOrLoadThread(const TAutoUpOrLoadOptions& AOptions) : Options(AOptions) {
     SetName(QStringLiteral("TAutoUpOrLoadThread"));
 }
 
@@ -122,31 +121,33 @@ void TAutoUpOrLoadThread::Run() {
     };
     // The document kinds (XS or SD, GR or YD) follow the link settings: they are read before a creation
     // step when the check at start-up could not read them.
-    if (IsLoadOrderTable || IsLoadRationTable || IsLoadTHTable)
+    if (Options.IsLoadOrderTable || Options.IsLoadRationTable || Options.IsLoadTHTable)
         EnsureLinkSettings();
     // What earlier runs created and could not report (refused, offline, or the program ended first).
     step(true, [] { SendOwedReports(); });
     if (sells) {
-        step(IsLoadOrderTable, [this] { LoadOrderTableOrCreateTable(); });
-        step(IsLoadOrderData, [this] { LoadOrderData(IsShowNoOrderData, IsNotifyOrderData); });
-        step(IsUpPXTable, [this] { UpPXTable(); });
+        step(Options.IsLoadOrderTable, [this] { LoadOrderTableOrCreateTable(); });
+        step(Options.IsLoadOrderData,
+             [this] { LoadOrderData(Options.IsShowNoOrderData, Options.IsNotifyOrderData); });
+        step(Options.IsUpPXTable, [this] { UpPXTable(); });
     }
     if (buys) {
-        step(IsLoadRationTable, [this] { LoadRationTableOrCreateTable(); });
-        step(IsLoadRationData, [this] { LoadRationData(IsShowNoRationData, IsNotifyRationData); });
-        step(IsUpTHTable, [this] { UpTHTable(); });
-        step(IsUpOrderTable, [this] { UpOrderTable(); });
+        step(Options.IsLoadRationTable, [this] { LoadRationTableOrCreateTable(); });
+        step(Options.IsLoadRationData,
+             [this] { LoadRationData(Options.IsShowNoRationData, Options.IsNotifyRationData); });
+        step(Options.IsUpTHTable, [this] { UpTHTable(); });
+        step(Options.IsUpOrderTable, [this] { UpOrderTable(); });
     }
     if (sells) {
-        step(IsLoadTHTable, [this] { LoadTHTableOrCreateTable(); });
-        step(IsLoadTHData, [this] { LoadTHData(IsShowNoTHData, IsNotifyTHData); });
+        step(Options.IsLoadTHTable, [this] { LoadTHTableOrCreateTable(); });
+        step(Options.IsLoadTHData, [this] { LoadTHData(Options.IsShowNoTHData, Options.IsNotifyTHData); });
     }
-    if (IsUpBookType && !IsRetailStore(type) && BookBussiness)
+    if (Options.IsUpBookType && !IsRetailStore(type) && BookBussiness)
         BookBussiness->UpBookType();
-    if (IsLoadBookData && !IsRetailStore(type))
+    if (Options.IsLoadBookData && !IsRetailStore(type))
         LoadBookData();
     if (!IsRetailStore(type))
-        step(IsUpStockInfo, [this] { UpStockInfo(); });
+        step(Options.IsUpStockInfo, [this] { UpStockInfo(); });
     CountingPass();
 }
 
@@ -174,19 +175,19 @@ void TAutoUpOrLoadThread::CountingPass() {
         if (AWanted && !Terminated())
             ACounter();
     };
-    count(IsGetDealInfo, [this] { GetDealInfo(); });
-    count(IsGetOrderCount, [this] { GetOrderCount(); });
-    count(IsGetRationCount, [this] { GetRationCount(); });
-    count(IsGetTHCount, [this] { GetTHCount(); });
-    count(IsGetUpTHCount, [this] { GetUpTHCount(); });
-    count(IsGetPxCount, [this] { GetPxCount(); });
-    count(IsGetUpOrderCount, [this] { GetUpOrderCount(); });
-    if (IsForceGetPendingBookCount)
+    count(Options.IsGetDealInfo, [this] { GetDealInfo(); });
+    count(Options.IsGetOrderCount, [this] { GetOrderCount(); });
+    count(Options.IsGetRationCount, [this] { GetRationCount(); });
+    count(Options.IsGetTHCount, [this] { GetTHCount(); });
+    count(Options.IsGetUpTHCount, [this] { GetUpTHCount(); });
+    count(Options.IsGetPxCount, [this] { GetPxCount(); });
+    count(Options.IsGetUpOrderCount, [this] { GetUpOrderCount(); });
+    if (Options.IsForceGetPendingBookCount)
         GetPendingBookCount();
     else
-        count(IsGetPendingBookCount, [this] { GetPendingBookCount(); });
-    count(IsGetNoMatchClientCount, [this] { GetNoMatchClientOrFactoryCount(2); });
-    count(IsGetNoMatchFactoryCount, [this] { GetNoMatchClientOrFactoryCount(1); });
+        count(Options.IsGetPendingBookCount, [this] { GetPendingBookCount(); });
+    count(Options.IsGetNoMatchClientCount, [this] { GetNoMatchClientOrFactoryCount(2); });
+    count(Options.IsGetNoMatchFactoryCount, [this] { GetNoMatchClientOrFactoryCount(1); });
 }
 
 void TAutoUpOrLoadThread::GetDealInfo() {
@@ -304,54 +305,58 @@ void RunDownloadStep(TBaseThread& AThread, const TDownloadStep& AStep, bool AIsS
 
 void TAutoUpOrLoadThread::LoadOrderData(bool AIsShowNoData, bool AIsNotify) {
     static const TDownloadStep step{
-        QStringLiteral("正在下载我收到的报订单"),
-        [](TDataSetPtr& AMain, TDataSetPtr& ADetail) {
-            TDataSetPtr third, fourth;
-            OrderAccess->GetLoadOrderData(AMain, ADetail, third, fourth);
-        },
-        [](Dataset& AMain, Dataset& ADetail) { return LoadOrder(AMain, ADetail); },
-        QStringLiteral("frmLoadOrder"),
-        QStringLiteral(" 笔 我收到的报订单, 请查收!"),
-        QStringLiteral("1;frmLoadOrder"),
-        QStringLiteral("没有报订单可下载"),
-        QStringLiteral("下载报订单异常"),
-        QStringLiteral("批次下载报订单"),
-        QStringLiteral("LoadOrderData")};
+        .Caption = QStringLiteral("正在下载我收到的报订单"),
+        .OpenDatasets =
+            [](TDataSetPtr& AMain, TDataSetPtr& ADetail) {
+                TDataSetPtr third, fourth;
+                OrderAccess->GetLoadOrderData(AMain, ADetail, third, fourth);
+            },
+        .Download = [](Dataset& AMain, Dataset& ADetail) { return LoadOrder(AMain, ADetail); },
+        .FormName = QStringLiteral("frmLoadOrder"),
+        .ToastTail = QStringLiteral(" 笔 我收到的报订单, 请查收!"),
+        .Action = QStringLiteral("1;frmLoadOrder"),
+        .NoDataText = QStringLiteral("没有报订单可下载"),
+        .ErrorText = QStringLiteral("下载报订单异常"),
+        .LogTitle = QStringLiteral("批次下载报订单"),
+        .StepName = QStringLiteral("LoadOrderData")};
     RunDownloadStep(*this, step, AIsShowNoData, AIsNotify, [this] { GetOrderCount(); });
 }
 
 void TAutoUpOrLoadThread::LoadRationData(bool AIsShowNoData, bool AIsNotify) {
     static const TDownloadStep step{
-        QStringLiteral("正在下载我收到的进货单"),
-        [](TDataSetPtr& AMain, TDataSetPtr& ADetail) {
-            TDataSetPtr third, fourth;
-            PXAccess->GetLoadRationData(AMain, ADetail, third, fourth, nullptr);
-        },
-        [](Dataset& AMain, Dataset& ADetail) { return LoadRation(AMain, ADetail); },
-        QStringLiteral("frmLoadRation"),
-        QStringLiteral(" 笔 我收到的进货单, 请查收!"),
-        QStringLiteral("1;frmLoadRation"),
-        QStringLiteral("没有进货单可下载"),
-        QStringLiteral("下载进货单异常"),
-        QStringLiteral("批次下载进货单"),
-        QStringLiteral("LoadRationData")};
+        .Caption = QStringLiteral("正在下载我收到的进货单"),
+        .OpenDatasets =
+            [](TDataSetPtr& AMain, TDataSetPtr& ADetail) {
+                TDataSetPtr third, fourth;
+                PXAccess->GetLoadRationData(AMain, ADetail, third, fourth, nullptr);
+            },
+        .Download = [](Dataset& AMain, Dataset& ADetail) { return LoadRation(AMain, ADetail); },
+        .FormName = QStringLiteral("frmLoadRation"),
+        .ToastTail = QStringLiteral(" 笔 我收到的进货单, 请查收!"),
+        .Action = QStringLiteral("1;frmLoadRation"),
+        .NoDataText = QStringLiteral("没有进货单可下载"),
+        .ErrorText = QStringLiteral("下载进货单异常"),
+        .LogTitle = QStringLiteral("批次下载进货单"),
+        .StepName = QStringLiteral("LoadRationData")};
     RunDownloadStep(*this, step, AIsShowNoData, AIsNotify, [this] { GetRationCount(); });
 }
 
 void TAutoUpOrLoadThread::LoadTHData(bool AIsShowNoData, bool AIsNotify) {
-    static const TDownloadStep step{QStringLiteral("正在下载我收到的退货单"),
-                                    [](TDataSetPtr& AMain, TDataSetPtr& ADetail) {
-                                        TDataSetPtr third, fourth;
-                                        THAccess->GetLoadRejectData(AMain, ADetail, third, fourth, nullptr);
-                                    },
-                                    [](Dataset& AMain, Dataset& ADetail) { return LoadTH(AMain, ADetail); },
-                                    QStringLiteral("frmLoadTH"),
-                                    QStringLiteral(" 笔 我收到的退货单, 请查收!"),
-                                    QStringLiteral("1;frmLoadTH"),
-                                    QStringLiteral("没有退货单可下载"),
-                                    QStringLiteral("下载退货单异常"),
-                                    QStringLiteral("批次下载退货单"),
-                                    QStringLiteral("LoadTHData")};
+    static const TDownloadStep step{
+        .Caption = QStringLiteral("正在下载我收到的退货单"),
+        .OpenDatasets =
+            [](TDataSetPtr& AMain, TDataSetPtr& ADetail) {
+                TDataSetPtr third, fourth;
+                THAccess->GetLoadRejectData(AMain, ADetail, third, fourth, nullptr);
+            },
+        .Download = [](Dataset& AMain, Dataset& ADetail) { return LoadTH(AMain, ADetail); },
+        .FormName = QStringLiteral("frmLoadTH"),
+        .ToastTail = QStringLiteral(" 笔 我收到的退货单, 请查收!"),
+        .Action = QStringLiteral("1;frmLoadTH"),
+        .NoDataText = QStringLiteral("没有退货单可下载"),
+        .ErrorText = QStringLiteral("下载退货单异常"),
+        .LogTitle = QStringLiteral("批次下载退货单"),
+        .StepName = QStringLiteral("LoadTHData")};
     RunDownloadStep(*this, step, AIsShowNoData, AIsNotify, [this] { GetTHCount(); });
 }
 

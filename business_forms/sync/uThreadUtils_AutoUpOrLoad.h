@@ -31,51 +31,53 @@ private:
 /// The gate of every job thread of the process.
 extern TNavigateGate hMutex;
 
-/// The switches a job thread is created with; the other step switches are set after creation.
+/// The switches of a job thread: which steps and counts one run takes. Set before Start; they never change
+/// while it runs.
 struct TAutoUpOrLoadOptions {
-    /// The stock upload (IsUpStockInfo).
-    bool UpStockInfo = false;
-    /// The counting pass over everything the company type deals in (IsGetDealInfo).
-    bool GetDealInfo = false;
-};
-
-/// The periodic synchronisation job: downloads of received documents, ERP document creation from fully
-/// matched downloads, uploads of outgoing documents, the category upload, the book download, the stock
-/// upload and the counting pass, in that order, as the switches and the company type allow. Create it,
-/// set the switches, Start it; the switches never change while it runs.
-class TAutoUpOrLoadThread : public TBaseThread {
-public:
-    explicit TAutoUpOrLoadThread(const TAutoUpOrLoadOptions& AOptions = {});
-
-    bool IsUpStockInfo = false;
-    bool IsGetDealInfo = false;
+    // Downloads of received documents, whether "nothing to download" is said, and the tray notice.
     bool IsLoadOrderData = false;
     bool IsLoadRationData = false;
     bool IsLoadTHData = false;
+    bool IsShowNoOrderData = false;
+    bool IsShowNoRationData = false;
+    bool IsShowNoTHData = false;
+    bool IsNotifyOrderData = false;
+    bool IsNotifyRationData = false;
+    bool IsNotifyTHData = false;
+    // ERP document creation from fully matched downloads.
     bool IsLoadOrderTable = false;
     bool IsLoadRationTable = false;
     bool IsLoadTHTable = false;
+    // Uploads of outgoing documents, the categories, the book download and the stock upload.
     bool IsUpPXTable = false;
     bool IsUpTHTable = false;
     bool IsUpOrderTable = false;
-    bool IsGetNoMatchClientCount = false;
-    bool IsGetNoMatchFactoryCount = false;
-    bool IsGetPendingBookCount = false;
+    bool IsUpBookType = false;
+    bool IsLoadBookData = false;
+    bool IsUpStockInfo = false;
+    // The counting pass: everything the company type deals in, or single counts.
+    bool IsGetDealInfo = false;
     bool IsGetOrderCount = false;
     bool IsGetRationCount = false;
     bool IsGetTHCount = false;
     bool IsGetUpTHCount = false;
     bool IsGetPxCount = false;
     bool IsGetUpOrderCount = false;
+    bool IsGetPendingBookCount = false;
     bool IsForceGetPendingBookCount = false;
-    bool IsShowNoOrderData = false;
-    bool IsShowNoRationData = false;
-    bool IsShowNoTHData = false;
-    bool IsUpBookType = false;
-    bool IsNotifyOrderData = false;
-    bool IsNotifyRationData = false;
-    bool IsNotifyTHData = false;
-    bool IsLoadBookData = false;
+    bool IsGetNoMatchClientCount = false;
+    bool IsGetNoMatchFactoryCount = false;
+};
+
+/// The periodic synchronisation job: downloads of received documents, ERP document creation from fully
+/// matched downloads, uploads of outgoing documents, the category upload, the book download, the stock
+/// upload and the counting pass, in that order, as the switches and the company type allow. Create it,
+/// set its options, Start it.
+class TAutoUpOrLoadThread : public TBaseThread {
+public:
+    explicit TAutoUpOrLoadThread(const TAutoUpOrLoadOptions& AOptions = {});
+
+    TAutoUpOrLoadOptions Options;
     /// How long the counting pass waits for the navigation gate before it is skipped.
     int NavigateWaitMs = 30000;
 

@@ -170,115 +170,128 @@ bool StockPass(bool AIsB2C, QString& AHighWater, std::unique_ptr<Dataset>& ARows
 } // namespace
 
 void TAutoUpOrLoadThread::LoadOrderTableOrCreateTable() {
-    static const TCreateStep step{QStringLiteral("自动下载报订单或生成本地批销单"),
-                                  [](TDataSetPtr& ADocuments, TDataSetPtr& AItems) {
-                                      TDataSetPtr d1, d2, d3, d4;
-                                      OrderAccess->GetLoadOrderDataEx(d1, d2, d3, d4, ADocuments, AItems);
-                                  },
-                                  QStringLiteral("ORDER_ID;CLIENT_ID;NetCLIENT_ID"),
-                                  QStringLiteral("CLIENT_ID"),
-                                  QStringLiteral("CLIENT_NAME"),
-                                  1,
-                                  &TCreateTableWorkBase::CreateTableXS,
-                                  TCreateTableKind::XS,
-                                  TReceiveKind::Order,
-                                  QStringLiteral("frmLoadOrder"),
-                                  QStringLiteral(" 笔 批销单, 请查收!"),
-                                  QStringLiteral("LoadOrderTable"),
-                                  QStringLiteral("自动下载报订单")};
+    static const TCreateStep step{.Caption = QStringLiteral("自动下载报订单或生成本地批销单"),
+                                  .OpenPending =
+                                      [](TDataSetPtr& ADocuments, TDataSetPtr& AItems) {
+                                          TDataSetPtr d1, d2, d3, d4;
+                                          OrderAccess->GetLoadOrderDataEx(d1, d2, d3, d4, ADocuments, AItems);
+                                      },
+                                  .KeyList = QStringLiteral("ORDER_ID;CLIENT_ID;NetCLIENT_ID"),
+                                  .PartnerIdField = QStringLiteral("CLIENT_ID"),
+                                  .PartnerNameField = QStringLiteral("CLIENT_NAME"),
+                                  .Kind = 1,
+                                  .Creator = &TCreateTableWorkBase::CreateTableXS,
+                                  .CreatedKind = TCreateTableKind::XS,
+                                  .ReportKind = TReceiveKind::Order,
+                                  .FormName = QStringLiteral("frmLoadOrder"),
+                                  .ToastTail = QStringLiteral(" 笔 批销单, 请查收!"),
+                                  .Routine = QStringLiteral("LoadOrderTable"),
+                                  .LogTitle = QStringLiteral("自动下载报订单")};
     RunCreateStep(*this, step, [this] { GetOrderCount(); });
 }
 
 void TAutoUpOrLoadThread::LoadRationTableOrCreateTable() {
-    static const TCreateStep step{QStringLiteral("下载我收到的进货单或生成本地进货单"),
-                                  [](TDataSetPtr& ADocuments, TDataSetPtr& AItems) {
-                                      TDataSetPtr d1, d2, d3, d4, d5;
-                                      PXAccess->GetLoadRationDataEx(d1, d2, d3, d4, d5, ADocuments, AItems,
-                                                                    nullptr);
-                                  },
-                                  QStringLiteral("ALLOT_ID;SUPPLIER_ID;NetSUPPLIER_ID"),
-                                  QStringLiteral("SUPPLIER_ID"),
-                                  QStringLiteral("SUPPLIER_NAME"),
-                                  2,
-                                  &TCreateTableWorkBase::CreateTableJH,
-                                  TCreateTableKind::JH,
-                                  TReceiveKind::Allot,
-                                  QStringLiteral("frmLoadRation"),
-                                  QStringLiteral(" 笔 进货单, 请查收!"),
-                                  QStringLiteral("LoadRationTable"),
-                                  QStringLiteral("自动下载进货单")};
+    static const TCreateStep step{.Caption = QStringLiteral("下载我收到的进货单或生成本地进货单"),
+                                  .OpenPending =
+                                      [](TDataSetPtr& ADocuments, TDataSetPtr& AItems) {
+                                          TDataSetPtr d1, d2, d3, d4, d5;
+                                          PXAccess->GetLoadRationDataEx(d1, d2, d3, d4, d5, ADocuments,
+                                                                        AItems, nullptr);
+                                      },
+                                  .KeyList = QStringLiteral("ALLOT_ID;SUPPLIER_ID;NetSUPPLIER_ID"),
+                                  .PartnerIdField = QStringLiteral("SUPPLIER_ID"),
+                                  .PartnerNameField = QStringLiteral("SUPPLIER_NAME"),
+                                  .Kind = 2,
+                                  .Creator = &TCreateTableWorkBase::CreateTableJH,
+                                  .CreatedKind = TCreateTableKind::JH,
+                                  .ReportKind = TReceiveKind::Allot,
+                                  .FormName = QStringLiteral("frmLoadRation"),
+                                  .ToastTail = QStringLiteral(" 笔 进货单, 请查收!"),
+                                  .Routine = QStringLiteral("LoadRationTable"),
+                                  .LogTitle = QStringLiteral("自动下载进货单")};
     RunCreateStep(*this, step, [this] { GetRationCount(); });
 }
 
 void TAutoUpOrLoadThread::LoadTHTableOrCreateTable() {
-    static const TCreateStep step{QStringLiteral("下载我收到的退货单或生成本地退货单"),
-                                  [](TDataSetPtr& ADocuments, TDataSetPtr& AItems) {
-                                      TDataSetPtr d1, d2, d3, d4, d5;
-                                      THAccess->GetLoadRejectDataEx(d1, d2, d3, d4, d5, ADocuments, AItems,
-                                                                    nullptr);
-                                  },
-                                  QStringLiteral("REJECT_ID;CLIENT_ID;NetCLIENT_ID"),
-                                  QStringLiteral("CLIENT_ID"),
-                                  QStringLiteral("CLIENT_NAME"),
-                                  3,
-                                  &TCreateTableWorkBase::CreateTableXT,
-                                  TCreateTableKind::XT,
-                                  TReceiveKind::Reject,
-                                  QStringLiteral("frmLoadTH"),
-                                  QStringLiteral(" 笔 退货单, 请查收!"),
-                                  QStringLiteral("LoadTHTable"),
-                                  QStringLiteral("自动下载退货单")};
+    static const TCreateStep step{.Caption = QStringLiteral("下载我收到的退货单或生成本地退货单"),
+                                  .OpenPending =
+                                      [](TDataSetPtr& ADocuments, TDataSetPtr& AItems) {
+                                          TDataSetPtr d1, d2, d3, d4, d5;
+                                          THAccess->GetLoadRejectDataEx(d1, d2, d3, d4, d5, ADocuments,
+                                                                        AItems, nullptr);
+                                      },
+                                  .KeyList = QStringLiteral("REJECT_ID;CLIENT_ID;NetCLIENT_ID"),
+                                  .PartnerIdField = QStringLiteral("CLIENT_ID"),
+                                  .PartnerNameField = QStringLiteral("CLIENT_NAME"),
+                                  .Kind = 3,
+                                  .Creator = &TCreateTableWorkBase::CreateTableXT,
+                                  .CreatedKind = TCreateTableKind::XT,
+                                  .ReportKind = TReceiveKind::Reject,
+                                  .FormName = QStringLiteral("frmLoadTH"),
+                                  .ToastTail = QStringLiteral(" 笔 退货单, 请查收!"),
+                                  .Routine = QStringLiteral("LoadTHTable"),
+                                  .LogTitle = QStringLiteral("自动下载退货单")};
     RunCreateStep(*this, step, [this] { GetTHCount(); });
 }
 
 void TAutoUpOrLoadThread::UpPXTable() {
     static const TUploadStep step{
-        QStringLiteral("自动上传本地批销单"),
-        [](Dataset& AMain, Dataset& ADetail, Dataset& AThird, Dataset& AFourth, const TQryUPFields& AFields) {
-            PXBusiness->GetUpPXData(AMain, ADetail, AThird, AFourth, AFields, false);
-        },
-        [](Dataset& AMain, Dataset& ADetail, int& ACount) {
-            return PXBusiness->UpPxData(AMain, ADetail, ACount, QStringLiteral("2"), false, nullptr);
-        },
-        QStringLiteral("SEND_ALLOT_HW"),
-        QStringLiteral("frmUpPX"),
-        QStringLiteral(" 笔 批销单, 请确认!"),
-        QStringLiteral("UpPXTable"),
-        QStringLiteral("自动发送批销单")};
+        .Caption = QStringLiteral("自动上传本地批销单"),
+        .Load =
+            [](Dataset& AMain, Dataset& ADetail, Dataset& AThird, Dataset& AFourth,
+               const TQryUPFields& AFields) {
+                PXBusiness->GetUpPXData(AMain, ADetail, AThird, AFourth, AFields, false);
+            },
+        .Upload =
+            [](Dataset& AMain, Dataset& ADetail, int& ACount) {
+                return PXBusiness->UpPxData(AMain, ADetail, ACount, QStringLiteral("2"), false, nullptr);
+            },
+        .HighWaterRow = QStringLiteral("SEND_ALLOT_HW"),
+        .FormName = QStringLiteral("frmUpPX"),
+        .ToastTail = QStringLiteral(" 笔 批销单, 请确认!"),
+        .Routine = QStringLiteral("UpPXTable"),
+        .LogTitle = QStringLiteral("自动发送批销单")};
     RunUploadStep(*this, step, [this] { GetPxCount(); });
 }
 
 void TAutoUpOrLoadThread::UpTHTable() {
     static const TUploadStep step{
-        QStringLiteral("自动上传本地退货单"),
-        [](Dataset& AMain, Dataset& ADetail, Dataset& AThird, Dataset& AFourth, const TQryUPFields& AFields) {
-            THBusiness->GetUpTHData(AMain, ADetail, AThird, AFourth, AFields, false);
-        },
-        [](Dataset& AMain, Dataset& ADetail, int& ACount) {
-            return THBusiness->UpTHData(AMain, ADetail, ACount, QStringLiteral("2"), false, nullptr);
-        },
-        QStringLiteral("SEND_REJECT_HW"),
-        QStringLiteral("frmUpTH"),
-        QStringLiteral(" 笔 退货单, 请确认!"),
-        QStringLiteral("UpTHTable"),
-        QStringLiteral("自动发送退货单")};
+        .Caption = QStringLiteral("自动上传本地退货单"),
+        .Load =
+            [](Dataset& AMain, Dataset& ADetail, Dataset& AThird, Dataset& AFourth,
+               const TQryUPFields& AFields) {
+                THBusiness->GetUpTHData(AMain, ADetail, AThird, AFourth, AFields, false);
+            },
+        .Upload =
+            [](Dataset& AMain, Dataset& ADetail, int& ACount) {
+                return THBusiness->UpTHData(AMain, ADetail, ACount, QStringLiteral("2"), false, nullptr);
+            },
+        .HighWaterRow = QStringLiteral("SEND_REJECT_HW"),
+        .FormName = QStringLiteral("frmUpTH"),
+        .ToastTail = QStringLiteral(" 笔 退货单, 请确认!"),
+        .Routine = QStringLiteral("UpTHTable"),
+        .LogTitle = QStringLiteral("自动发送退货单")};
     RunUploadStep(*this, step, [this] { GetUpTHCount(); });
 }
 
 void TAutoUpOrLoadThread::UpOrderTable() {
-    static const TUploadStep step{
-        QStringLiteral("自动上传本地报订单"),
-        [](Dataset& AMain, Dataset& ADetail, Dataset& AThird, Dataset& AFourth, const TQryUPFields& AFields) {
-            OrderBunessiness->GetUpOrderData(AMain, ADetail, AThird, AFourth, AFields, false);
-        },
-        [](Dataset& AMain, Dataset& ADetail, int& ACount) {
-            return OrderBunessiness->UpOrderData(AMain, ADetail, ACount, QStringLiteral("2"), false, nullptr);
-        },
-        QString(),
-        QStringLiteral("frmUpOrder"),
-        QStringLiteral(" 笔 报订单, 请确认!"),
-        QStringLiteral("UpOrderTable"),
-        QStringLiteral("自动发送报订单")};
+    static const TUploadStep step{.Caption = QStringLiteral("自动上传本地报订单"),
+                                  .Load =
+                                      [](Dataset& AMain, Dataset& ADetail, Dataset& AThird, Dataset& AFourth,
+                                         const TQryUPFields& AFields) {
+                                          OrderBunessiness->GetUpOrderData(AMain, ADetail, AThird, AFourth,
+                                                                           AFields, false);
+                                      },
+                                  .Upload =
+                                      [](Dataset& AMain, Dataset& ADetail, int& ACount) {
+                                          return OrderBunessiness->UpOrderData(
+                                              AMain, ADetail, ACount, QStringLiteral("2"), false, nullptr);
+                                      },
+                                  .HighWaterRow = {}, // orders keep no mark
+                                  .FormName = QStringLiteral("frmUpOrder"),
+                                  .ToastTail = QStringLiteral(" 笔 报订单, 请确认!"),
+                                  .Routine = QStringLiteral("UpOrderTable"),
+                                  .LogTitle = QStringLiteral("自动发送报订单")};
     RunUploadStep(*this, step, [this] { GetUpOrderCount(); });
 }
 

@@ -7,6 +7,7 @@
 #include "business/TClientCorvell.h"
 #include "forms/FormGuard.h"
 #include "threads/FormJobThread.h"
+#include "ui/LayoutBuilder.h"
 
 #include <QCloseEvent>
 #include <QCompleter>
@@ -17,6 +18,7 @@
 #include <QStringListModel>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace tessaro {
 
@@ -36,34 +38,16 @@ TfrrmCustomAccount::TfrrmCustomAccount(QWidget* AOwner, const QVariant& AParam)
     content->setContentsMargins(8, 6, 8, 6);
     content->setSpacing(6);
 
-    pnlSearch = new QWidget(pnlContent);
-    pnlSearch->setObjectName(QStringLiteral("pnlSearch"));
-    auto* search = new QHBoxLayout(pnlSearch);
-    search->setContentsMargins(0, 0, 0, 0);
-    search->addWidget(new QLabel(QStringLiteral("商家名称"), pnlSearch));
-    cxedtClient = new QLineEdit(pnlSearch);
-    cxedtClient->setObjectName(QStringLiteral("cxedtClient"));
-    cxedtClient->setFixedWidth(180);
-    search->addWidget(cxedtClient);
-    search->addSpacing(12);
-    search->addWidget(new QLabel(QStringLiteral("对帐时段"), pnlSearch));
-    cxdtBegin = new QLineEdit(pnlSearch);
-    cxdtBegin->setObjectName(QStringLiteral("cxdtBegin"));
-    cxdtEnd = new QLineEdit(pnlSearch);
-    cxdtEnd->setObjectName(QStringLiteral("cxdtEnd"));
-    for (QLineEdit* edit : {cxdtBegin, cxdtEnd}) {
-        edit->setPlaceholderText(QStringLiteral("yyyy-mm-dd"));
-        edit->setFixedWidth(100);
-    }
-    search->addWidget(cxdtBegin);
-    search->addWidget(new QLabel(QStringLiteral("~"), pnlSearch));
-    search->addWidget(cxdtEnd);
-    btnSearch = new QPushButton(QStringLiteral("查询"), pnlSearch);
+    TSearchBar search(pnlContent, "pnlSearch");
+    search.Caption(QStringLiteral("商家名称"));
+    cxedtClient = search.Edit("cxedtClient", 180);
+    search.Gap(12);
+    search.Caption(QStringLiteral("对帐时段"));
+    std::tie(cxdtBegin, cxdtEnd) = search.DateRange("cxdtBegin", "cxdtEnd", 100);
+    btnSearch = search.Button(QStringLiteral("查询"), "btnSearch");
     FormUI().LoadSkinButtonFile(btnSearch, QStringLiteral("Public/search.png"),
                                 QStringLiteral("Public/SearchFocuse.png"));
-    btnSearch->setObjectName(QStringLiteral("btnSearch"));
-    search->addWidget(btnSearch);
-    search->addStretch(1);
+    pnlSearch = search.Finish();
     content->addWidget(pnlSearch);
 
     pnlButtons = new QWidget(pnlContent);

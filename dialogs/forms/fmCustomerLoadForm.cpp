@@ -6,6 +6,7 @@
 #include "forms/FormGuard.h"
 #include "threads/FormJobThread.h"
 #include "uMsgUtils.h"
+#include "ui/LayoutBuilder.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace tessaro {
 
@@ -48,48 +50,18 @@ TfrmCustomerLoadForm::TfrmCustomerLoadForm(QWidget* AOwner, const QVariant& APar
     content->setContentsMargins(8, 6, 8, 6);
     content->setSpacing(6);
 
-    pnlSearch = new QWidget(pnlContent);
-    pnlSearch->setObjectName(QStringLiteral("pnlSearch"));
-    auto* search = new QHBoxLayout(pnlSearch);
-    search->setContentsMargins(0, 0, 0, 0);
-    cxlblBegin = new QLabel(QStringLiteral("录单日期"), pnlSearch);
-    search->addWidget(cxlblBegin);
-    cxdtBeginData = new QLineEdit(pnlSearch);
-    cxdtBeginData->setObjectName(QStringLiteral("cxdtBeginData"));
-    cxdtEndData = new QLineEdit(pnlSearch);
-    cxdtEndData->setObjectName(QStringLiteral("cxdtEndData"));
-    for (QLineEdit* edit : {cxdtBeginData, cxdtEndData}) {
-        edit->setPlaceholderText(QStringLiteral("yyyy-mm-dd"));
-        edit->setFixedWidth(96);
-    }
-    search->addWidget(cxdtBeginData);
-    search->addWidget(new QLabel(QStringLiteral("~"), pnlSearch));
-    search->addWidget(cxdtEndData);
-    search->addSpacing(8);
-    cxlbl1 = new QLabel(QStringLiteral("单据号"), pnlSearch);
-    cxlbl1->setObjectName(QStringLiteral("cxlbl1"));
-    search->addWidget(cxlbl1);
-    cxedtTableNo = new QLineEdit(pnlSearch);
-    cxedtTableNo->setObjectName(QStringLiteral("cxedtTableNo"));
-    cxedtTableNo->setFixedWidth(110);
-    search->addWidget(cxedtTableNo);
-    pnlSearchExtra = new QWidget(pnlSearch);
-    pnlSearchExtra->setObjectName(QStringLiteral("pnlSearchExtra"));
-    auto* extra = new QHBoxLayout(pnlSearchExtra);
-    extra->setContentsMargins(0, 0, 0, 0);
-    search->addWidget(pnlSearchExtra);
-    search->addSpacing(8);
-    cxlblPartner = new QLabel(QStringLiteral("客户名称"), pnlSearch);
-    cxlblPartner->setObjectName(QStringLiteral("cxlblPartner"));
-    search->addWidget(cxlblPartner);
-    cxedtPartner = new QLineEdit(pnlSearch);
-    cxedtPartner->setObjectName(QStringLiteral("cxedtPartner"));
-    cxedtPartner->setFixedWidth(130);
-    search->addWidget(cxedtPartner);
-    btnSearch = new QPushButton(QStringLiteral("查询"), pnlSearch);
-    btnSearch->setObjectName(QStringLiteral("btnSearch"));
-    search->addWidget(btnSearch);
-    search->addStretch(1);
+    TSearchBar search(pnlContent, "pnlSearch");
+    cxlblBegin = search.Caption(QStringLiteral("录单日期"));
+    std::tie(cxdtBeginData, cxdtEndData) = search.DateRange("cxdtBeginData", "cxdtEndData", 96);
+    search.Gap(8);
+    cxlbl1 = search.Caption(QStringLiteral("单据号"), "cxlbl1");
+    cxedtTableNo = search.Edit("cxedtTableNo", 110);
+    pnlSearchExtra = search.Panel("pnlSearchExtra");
+    search.Gap(8);
+    cxlblPartner = search.Caption(QStringLiteral("客户名称"), "cxlblPartner");
+    cxedtPartner = search.Edit("cxedtPartner", 130);
+    btnSearch = search.Button(QStringLiteral("查询"), "btnSearch");
+    pnlSearch = search.Finish();
     content->addWidget(pnlSearch);
 
     cxrdSearchType = new QWidget(pnlContent);

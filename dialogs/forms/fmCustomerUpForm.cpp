@@ -5,6 +5,7 @@
 #include "logs/uFunctionUitls_Log.h"
 #include "threads/FormJobThread.h"
 #include "uMsgUtils.h"
+#include "ui/LayoutBuilder.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -16,6 +17,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace tessaro {
 
@@ -27,41 +29,16 @@ TfrmCustomerUpForm::TfrmCustomerUpForm(QWidget* AOwner, const QVariant& AParam)
     auto* content = new QVBoxLayout(pnlContent);
     content->setContentsMargins(8, 6, 8, 6);
     content->setSpacing(6);
-    pnlSearch = new QWidget(pnlContent);
-    pnlSearch->setObjectName(QStringLiteral("pnlSearch"));
-    auto* search = new QHBoxLayout(pnlSearch);
-    search->setContentsMargins(0, 0, 0, 0);
-    lblPartner = new QLabel(QStringLiteral("客户名称"), pnlSearch);
-    search->addWidget(lblPartner);
-    edtPartner = new QLineEdit(pnlSearch);
-    edtPartner->setObjectName(QStringLiteral("edtPartner"));
-    edtPartner->setFixedWidth(140);
-    search->addWidget(edtPartner);
-    search->addWidget(new QLabel(QStringLiteral("日期"), pnlSearch));
-    edtBeginDate = new QLineEdit(pnlSearch);
-    edtBeginDate->setObjectName(QStringLiteral("edtBeginDate"));
-    edtEndDate = new QLineEdit(pnlSearch);
-    edtEndDate->setObjectName(QStringLiteral("edtEndDate"));
-    for (QLineEdit* edit : {edtBeginDate, edtEndDate}) {
-        edit->setPlaceholderText(QStringLiteral("yyyy-mm-dd"));
-        edit->setFixedWidth(96);
-    }
-    search->addWidget(edtBeginDate);
-    search->addWidget(new QLabel(QStringLiteral("~"), pnlSearch));
-    search->addWidget(edtEndDate);
-    search->addWidget(new QLabel(QStringLiteral("单据号"), pnlSearch));
-    edtTableNo = new QLineEdit(pnlSearch);
-    edtTableNo->setObjectName(QStringLiteral("edtTableNo"));
-    edtTableNo->setFixedWidth(110);
-    search->addWidget(edtTableNo);
-    pnlSearchExtra = new QWidget(pnlSearch);
-    auto* extra = new QHBoxLayout(pnlSearchExtra);
-    extra->setContentsMargins(0, 0, 0, 0);
-    search->addWidget(pnlSearchExtra);
-    btnSearch = new QPushButton(QStringLiteral("查询"), pnlSearch);
-    btnSearch->setObjectName(QStringLiteral("btnSearch"));
-    search->addWidget(btnSearch);
-    search->addStretch(1);
+    TSearchBar search(pnlContent, "pnlSearch");
+    lblPartner = search.Caption(QStringLiteral("客户名称"));
+    edtPartner = search.Edit("edtPartner", 140);
+    search.Caption(QStringLiteral("日期"));
+    std::tie(edtBeginDate, edtEndDate) = search.DateRange("edtBeginDate", "edtEndDate", 96);
+    search.Caption(QStringLiteral("单据号"));
+    edtTableNo = search.Edit("edtTableNo", 110);
+    pnlSearchExtra = search.Panel();
+    btnSearch = search.Button(QStringLiteral("查询"), "btnSearch");
+    pnlSearch = search.Finish();
     content->addWidget(pnlSearch);
 
     auto* row = new QWidget(pnlContent);

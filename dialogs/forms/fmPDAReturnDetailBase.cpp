@@ -4,8 +4,8 @@
 #include "forms/FormGuard.h"
 #include "grid/CellColorDelegate.h"
 #include "threads/FormJobThread.h"
+#include "ui/LayoutBuilder.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -18,7 +18,7 @@ TfrmPDAReturnDetailBase::TfrmPDAReturnDetailBase(QWidget* AOwner) : TfrmBaseForm
     TBoxFrame frame = BuildBoxFrame(*this);
     auto* body = new QVBoxLayout(frame.Body);
     body->setContentsMargins(10, 4, 10, 4);
-    auto* head = new QGridLayout();
+    TLabelGrid head(*body, frame.Body);
     const auto label = [&](const QString& AName) { return AddValueLabel(frame.Body, AName); };
     lblAckNo = label(QStringLiteral("lblAckNo"));
     lblRejectNo = label(QStringLiteral("lblRejectNo"));
@@ -28,15 +28,14 @@ TfrmPDAReturnDetailBase::TfrmPDAReturnDetailBase(QWidget* AOwner) : TfrmBaseForm
     lblState = label(QStringLiteral("lblState"));
     lblOperator = label(QStringLiteral("lblOperator"));
     lblMemo = label(QStringLiteral("lblMemo"));
-    head->addWidget(lblAckNo, 0, 0);
-    head->addWidget(lblRejectNo, 0, 1);
-    head->addWidget(lblPartnerRejectNo, 0, 2);
-    head->addWidget(lblCreateTime, 0, 3);
-    head->addWidget(lblPartnerName, 1, 0);
-    head->addWidget(lblState, 1, 1);
-    head->addWidget(lblOperator, 1, 2);
-    head->addWidget(lblMemo, 1, 3);
-    body->addLayout(head);
+    head.Value(0, 0, lblAckNo);
+    head.Value(0, 1, lblRejectNo);
+    head.Value(0, 2, lblPartnerRejectNo);
+    head.Value(0, 3, lblCreateTime);
+    head.Value(1, 0, lblPartnerName);
+    head.Value(1, 1, lblState);
+    head.Value(1, 2, lblOperator);
+    head.Value(1, 3, lblMemo);
     cxgrdDetail = new TQVGrid(frame.Body);
     cxgrdDetail->setObjectName(QStringLiteral("cxgrdDetail"));
     body->addWidget(cxgrdDetail, 1);

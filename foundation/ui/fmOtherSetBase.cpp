@@ -6,6 +6,7 @@
 #include "desktop/uFunctionUitls_Desktop.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "platform/uClientComUtils.h"
+#include "settings/OtherSettings.h"
 #include "settings/uAppPaths.h"
 #include "settings/uFunctionUitls_Param.h"
 #include "text/uFunctionUitls_Text.h"
@@ -29,14 +30,6 @@ namespace tessaro {
 namespace {
 
 const QStringList IntervalChoices = {"5", "10", "20", "30", "60", "120"};
-
-bool isOn(const QString& AText) {
-    return AText.trimmed().compare(QStringLiteral("1"), Qt::CaseInsensitive) == 0;
-}
-
-QString flag(const QCheckBox* ABox) {
-    return ABox->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-}
 
 QLabel* makeLabel(QWidget* AParent, const char* AName, const QString& ACaption, int ALeft, int ATop) {
     auto* label = new QLabel(ACaption, AParent);
@@ -218,21 +211,21 @@ void TfrmOtherSetBase::BuildPages() {
     // 发送接收: the rows are placed by SetOrder.
     QWidget* p = cxtbUserLoadOrUpSet;
     cxlblPXHeader = makeLabel(p, "cxlblPXHeader", QStringLiteral("本地批销单："), 16, 0);
-    cxchkUpPX = makeCheck(p, "cxchkUpPX", QStringLiteral("自动发送，"), 36, 0);
+    cxchkUpPX = makeCheck(p, "cxchkUpPX", SettingTaskCaption(&TOtherSettings::UpPX), 36, 0);
     cxlblPXJG = makeLabel(p, "cxlblPXJG", QStringLiteral("每隔"), 0, 0);
     cbbUpPXTime = makeSelector(p, "cbbUpPXTime", 0, 0);
     cxlblPXScan = makeLabel(p, "cxlblPXScan", QStringLiteral("分钟发送一次"), 0, 0);
     cxlblTHHeader = makeLabel(p, "cxlblTHHeader", QStringLiteral("本地进货退货单："), 16, 0);
-    cxchkUpTH = makeCheck(p, "cxchkUpTH", QStringLiteral("自动发送，"), 36, 0);
+    cxchkUpTH = makeCheck(p, "cxchkUpTH", SettingTaskCaption(&TOtherSettings::UpTH), 36, 0);
     cxlblUpTHJG = makeLabel(p, "cxlblUpTHJG", QStringLiteral("每隔"), 0, 0);
     cbbUpTHTime = makeSelector(p, "cbbUpTHTime", 0, 0);
     cxlblUPTHScan = makeLabel(p, "cxlblUPTHScan", QStringLiteral("分钟发送一次"), 0, 0);
     cxlblOrderHeader = makeLabel(p, "cxlblOrderHeader", QStringLiteral("本地报订单："), 16, 0);
-    cxchkUpOrder = makeCheck(p, "cxchkUpOrder", QStringLiteral("自动发送，"), 36, 0);
+    cxchkUpOrder = makeCheck(p, "cxchkUpOrder", SettingTaskCaption(&TOtherSettings::UpOrder), 36, 0);
     cxlblUpOrderJG = makeLabel(p, "cxlblUpOrderJG", QStringLiteral("每隔"), 0, 0);
     cbbUpOrderTime = makeSelector(p, "cbbUpOrderTime", 0, 0);
     cxlblUpOrderTime = makeLabel(p, "cxlblUpOrderTime", QStringLiteral("分钟发送一次"), 0, 0);
-    cxchkUpBook = makeCheck(p, "cxchkUpBook", QStringLiteral("自动发布图书信息"), 16, 0);
+    cxchkUpBook = makeCheck(p, "cxchkUpBook", SettingTaskCaption(&TOtherSettings::UpBook), 16, 0);
     cxlblUpBookL = makeLabel(p, "cxlblUpBookL", QStringLiteral("每隔"), 0, 0);
     cxedtUpBook = makeEdit(p, "cxedtUpBook", 0, 0);
     cxlblUpBook = makeLabel(p, "cxlblUpBook", QStringLiteral("分钟发布一次"), 0, 0);
@@ -316,19 +309,19 @@ void TfrmOtherSetBase::BuildPages() {
         autoRows.push_back({box, every, edit, unit});
         y += 30;
     };
-    editRow(cxchkUpSaleData, "cxchkUpSaleData", QStringLiteral("商业数据自动上报"), cxlblUpSaleJG,
-            "cxlblUpSaleJG", QStringLiteral("登录后"), cxedtUpSaleTime, "cxedtUpSaleTime", cxlblUpSaleScan,
-            "cxlblUpSaleScan", QStringLiteral("分钟上传"));
-    editRow(cxchkUpBookStock, "cxchkUpBookStock", QStringLiteral("图书库存量自动上传"), cxlblMG, "cxlblMG",
-            QStringLiteral("每隔"), cxedtTimeCount, "cxedtTimeCount", cxlblScanStart, "cxlblScanStart",
-            QStringLiteral("分钟上传一次"));
-    editRow(cxchkOrder, "cxchkOrder", QStringLiteral("自动生成本地批销单"), cxlblOrder, "cxlblOrder",
-            QStringLiteral("每隔"), cxedtOrderTime, "cxedtOrderTime", cxlblOrderScan, "cxlblOrderScan",
-            QStringLiteral("分钟生成一次"));
-    editRow(cxchkRation, "cxchkRation", QStringLiteral("自动生成本地进货单"), cxlblRationJG, "cxlblRationJG",
-            QStringLiteral("每隔"), cxedtRationTime, "cxedtRationTime", cxlblRationScan, "cxlblRationScan",
-            QStringLiteral("分钟生成一次"));
-    editRow(cxchkTH, "cxchkTH", QStringLiteral("自动生成本地进货退货单"), cxlblTHJG, "cxlblTHJG",
+    editRow(cxchkUpSaleData, "cxchkUpSaleData", SettingTaskCaption(&TOtherSettings::UpSaleData),
+            cxlblUpSaleJG, "cxlblUpSaleJG", QStringLiteral("登录后"), cxedtUpSaleTime, "cxedtUpSaleTime",
+            cxlblUpSaleScan, "cxlblUpSaleScan", QStringLiteral("分钟上传"));
+    editRow(cxchkUpBookStock, "cxchkUpBookStock", SettingTaskCaption(&TOtherSettings::Stock), cxlblMG,
+            "cxlblMG", QStringLiteral("每隔"), cxedtTimeCount, "cxedtTimeCount", cxlblScanStart,
+            "cxlblScanStart", QStringLiteral("分钟上传一次"));
+    editRow(cxchkOrder, "cxchkOrder", SettingTaskCaption(&TOtherSettings::LoadOrder), cxlblOrder,
+            "cxlblOrder", QStringLiteral("每隔"), cxedtOrderTime, "cxedtOrderTime", cxlblOrderScan,
+            "cxlblOrderScan", QStringLiteral("分钟生成一次"));
+    editRow(cxchkRation, "cxchkRation", SettingTaskCaption(&TOtherSettings::LoadRation), cxlblRationJG,
+            "cxlblRationJG", QStringLiteral("每隔"), cxedtRationTime, "cxedtRationTime", cxlblRationScan,
+            "cxlblRationScan", QStringLiteral("分钟生成一次"));
+    editRow(cxchkTH, "cxchkTH", SettingTaskCaption(&TOtherSettings::LoadTH), cxlblTHJG, "cxlblTHJG",
             QStringLiteral("每隔"), cxedtTHTime, "cxedtTHTime", cxlblTHScan, "cxlblTHScan",
             QStringLiteral("分钟生成一次"));
     // The download rows show a label in place of their (hidden) check box.
@@ -346,13 +339,13 @@ void TfrmOtherSetBase::BuildPages() {
         autoRows.push_back({label, nullptr, selector, unit});
         y += 30;
     };
-    downloadRow(cxchkLoadOrder, "cxchkLoadOrder", QStringLiteral("自动下载我收到的报订单"), cxlblLoadOrder,
-                "cxlblLoadOrder", QStringLiteral("下载我收到的报订单,每隔"), cbbLoadOrderTime,
+    downloadRow(cxchkLoadOrder, "cxchkLoadOrder", SettingTaskCaption(&TOtherSettings::LoadOrderNoCreate),
+                cxlblLoadOrder, "cxlblLoadOrder", QStringLiteral("下载我收到的报订单,每隔"), cbbLoadOrderTime,
                 "cbbLoadOrderTime", cxlblLoadOrderScan, "cxlblLoadOrderScan");
-    downloadRow(cxchkLoadRation, "cxchkLoadRation", QStringLiteral("自动下载我收到的进货单"), cxlblLoadRation,
-                "cxlblLoadRation", QStringLiteral("下载我收到的进货单,每隔"), cbbLoadRationTime,
-                "cbbLoadRationTime", cxlblLoadRationScan, "cxlblLoadRationScan");
-    downloadRow(cxchkLoadTH, "cxchkLoadTH", QStringLiteral("自动下载我收到的退货单"), cxlblLoadTH,
+    downloadRow(cxchkLoadRation, "cxchkLoadRation", SettingTaskCaption(&TOtherSettings::LoadRationNoCreate),
+                cxlblLoadRation, "cxlblLoadRation", QStringLiteral("下载我收到的进货单,每隔"),
+                cbbLoadRationTime, "cbbLoadRationTime", cxlblLoadRationScan, "cxlblLoadRationScan");
+    downloadRow(cxchkLoadTH, "cxchkLoadTH", SettingTaskCaption(&TOtherSettings::LoadTHNoCreate), cxlblLoadTH,
                 "cxlblLoadTH", QStringLiteral("下载我收到的退货单,每隔"), cbbLoadTHTime, "cbbLoadTHTime",
                 cxlblLoadTHScan, "cxlblLoadTHScan");
     int column = 0;
@@ -401,18 +394,18 @@ void TfrmOtherSetBase::BuildPages() {
 }
 
 std::vector<TfrmOtherSetBase::TTaskPair> TfrmOtherSetBase::TaskPairs() const {
-    return {{"AutoLoadOrderNoCreate", cxchkLoadOrder, cbbLoadOrderTime},
-            {"AutoLoadRationNoCreate", cxchkLoadRation, cbbLoadRationTime},
-            {"AutoLoadTHNoCreate", cxchkLoadTH, cbbLoadTHTime},
-            {"AutoLoadOrder", cxchkOrder, cxedtOrderTime},
-            {"AutoLoadRation", cxchkRation, cxedtRationTime},
-            {"AutoLoadTH", cxchkTH, cxedtTHTime},
-            {"AutoUpPX", cxchkUpPX, cbbUpPXTime},
-            {"AutoUpTH", cxchkUpTH, cbbUpTHTime},
-            {"AutoUpOrder", cxchkUpOrder, cbbUpOrderTime},
-            {"AutoLoadOrUpStock", cxchkUpBookStock, cxedtTimeCount},
-            {"AutoUpSaleData", cxchkUpSaleData, cxedtUpSaleTime},
-            {"AutoUpBook", cxchkUpBook, cxedtUpBook}};
+    return {{&TOtherSettings::LoadOrderNoCreate, cxchkLoadOrder, cbbLoadOrderTime},
+            {&TOtherSettings::LoadRationNoCreate, cxchkLoadRation, cbbLoadRationTime},
+            {&TOtherSettings::LoadTHNoCreate, cxchkLoadTH, cbbLoadTHTime},
+            {&TOtherSettings::LoadOrder, cxchkOrder, cxedtOrderTime},
+            {&TOtherSettings::LoadRation, cxchkRation, cxedtRationTime},
+            {&TOtherSettings::LoadTH, cxchkTH, cxedtTHTime},
+            {&TOtherSettings::UpPX, cxchkUpPX, cbbUpPXTime},
+            {&TOtherSettings::UpTH, cxchkUpTH, cbbUpTHTime},
+            {&TOtherSettings::UpOrder, cxchkUpOrder, cbbUpOrderTime},
+            {&TOtherSettings::Stock, cxchkUpBookStock, cxedtTimeCount},
+            {&TOtherSettings::UpSaleData, cxchkUpSaleData, cxedtUpSaleTime},
+            {&TOtherSettings::UpBook, cxchkUpBook, cxedtUpBook}};
 }
 
 QString TfrmOtherSetBase::IntervalText(const QWidget* AInterval) {
@@ -448,47 +441,7 @@ void TfrmOtherSetBase::FormShow() {
     cxpgOtherSet->setTabVisible(cxpgOtherSet->indexOf(cxtbsAutoSet), false);
     cxpgOtherSet->setTabVisible(cxpgOtherSet->indexOf(cxtbshtShowSet), !IsRetailStore(LogInInfo.companyType));
 
-    QVXmlDocument xml;
-    GetParam(xml, ParamFileName());
-    const auto value = [&xml](const char* section, const char* name) {
-        return GetParamValue(xml, QString::fromLatin1(section), QString::fromLatin1(name));
-    };
-    cxchkAutoLogIn->setChecked(isOn(value("LogIn", "AutoLogIn")));
-    cxchkAddBook->setChecked(AutoAddBook.get().trimmed() == "1");
-    cxchkOutSouch->setChecked(isOn(value("LoadOrUp", "IsSound")));
-    cxchkUpBookStock->setProperty("ReadOnly", false);
-    for (const auto& pair : TaskPairs()) {
-        pair.Box->setChecked(isOn(value("LoadOrUp", pair.Setting)));
-        QString interval =
-            value("LoadOrUp", (QString::fromLatin1(pair.Setting) + "Time").toLatin1().constData());
-        if (pair.Box == cxchkUpSaleData)
-            interval = interval.trimmed();
-        SetIntervalText(pair.Interval, interval);
-    }
-    // The stock upload cannot be switched off once on.
-    cxchkUpBookStock->setFocusPolicy(cxchkUpBookStock->isChecked() ? Qt::NoFocus : Qt::StrongFocus);
-    cxchkUpBookStock->setProperty("ReadOnly", cxchkUpBookStock->isChecked());
-    for (const auto& pair : TaskPairs())
-        pair.Interval->setEnabled(pair.Box->isChecked());
-
-    cxchkAutoUpdate->setChecked(isOn(value("OtherSet", "AutoScanUpdate")));
-    cxedtAutoUpdateTime->setText(value("OtherSet", "AutoAutoScanUpdateTime"));
-    cxedtAutoUpdateTime->setEnabled(cxchkAutoUpdate->isChecked());
-    const QString noShow = value("OtherSet", "IsNoShow").trimmed();
-    cxchkNoShow->setChecked(!noShow.isEmpty() && noShow != "0");
-    const QString closeType = value("OtherSet", "CloseType").trimmed();
-    if (!closeType.isEmpty()) {
-        bool number = false;
-        const int index = closeType.toInt(&number);
-        QAbstractButton* button = cxrgCloseSet->button(number ? index : 0);
-        (button ? button : cxrgCloseSet->button(0))->setChecked(true);
-    }
-    cxchkMsgSound->setChecked(isOn(value("OtherSet", "MsgSound")));
-    cxchkLoadTableRemindMsg->setChecked(isOn(value("OtherSet", "AutoLoadTableRemind")));
-    const QVXmlNode fileName = ParamSection(xml, u"FileName");
-    const QVXmlNode pxPage = fileName.isNull() ? QVXmlNode() : fileName.child(u"PXPage");
-    cxEdtPXPageSize->setText(pxPage.isNull() ? QStringLiteral("20") : pxPage.attribute(u"PageSize"));
-
+    ShowSettings(ReadOtherSettings());
     ShowDBRegion();
     cxpgOtherSet->setCurrentWidget(cxtbsSysSet);
     imgOK->setFocus();
@@ -605,16 +558,6 @@ QList<QCheckBox*> TfrmOtherSetBase::RegionBoxes() const {
     return FRegionBoxes->findChildren<QCheckBox*>(Qt::FindDirectChildrenOnly);
 }
 
-void TfrmOtherSetBase::SaveDBRegionInfo() {
-    if (!RegionShown())
-        return;
-    QStringList ids;
-    for (const QCheckBox* box : RegionBoxes())
-        if (box->isChecked())
-            ids.append(box->property("StoreId").toString());
-    DoSaveValue(OtherSetKeys::DBRegion.Name, ids.join(u','), QStringLiteral("8"));
-}
-
 void TfrmOtherSetBase::cxpgOtherSetChange(int AIndex) {
     if (cxpgOtherSet->widget(AIndex) == cxtbUser)
         cxchkCompany->setChecked(RegCheck(RegRunKey, RegRunValueName));
@@ -623,80 +566,82 @@ void TfrmOtherSetBase::cxpgOtherSetChange(int AIndex) {
 }
 
 bool TfrmOtherSetBase::CheckMinutes(const QString& ACaption, const QString& AText) {
-    bool number = false;
-    int minutes = AText.trimmed().toInt(&number);
-    if (!number)
-        minutes = 0;
-    if (minutes <= 0) {
-        ShowMsg(ACaption + QStringLiteral("分钟数必须大于0"));
-        return false;
-    }
-    if (minutes > 120) {
-        ShowMsg(ACaption + QStringLiteral("分钟数必须小于120分钟"));
-        return false;
-    }
-    return true;
+    const QString refusal = CheckTaskMinutes(ACaption, AText);
+    if (refusal.isEmpty())
+        return true;
+    ShowMsg(refusal);
+    return false;
 }
 
 bool TfrmOtherSetBase::SaveParamSet() {
     // Every check comes first, so that a refused save writes nothing and changes no global.
-    const auto pairs = TaskPairs();
-    const auto checkPair = [this](const TTaskPair& pair) {
-        return !pair.Box->isChecked() || CheckMinutes(pair.Box->text(), IntervalText(pair.Interval));
-    };
-    for (std::size_t i = 0; i < 9; ++i)
-        if (!checkPair(pairs[i]))
-            return false;
-    if (!cxchkUpBookStock->isChecked()) {
-        ShowMsg(QStringLiteral("图书库存量自动上传不能取消必须打勾"));
+    const TOtherSettings settings = FormSettings();
+    const QString refusal = CheckOtherSettings(settings);
+    if (!refusal.isEmpty()) {
+        ShowMsg(refusal);
         return false;
     }
-    const QString stockTime = cxedtTimeCount->text().trimmed();
-    if (stockTime.isEmpty() || stockTime == "0") {
-        ShowMsg(QStringLiteral("图书库存量自动上传扫描时间必须大于0"));
-        return false;
-    }
-    for (std::size_t i = 10; i < pairs.size(); ++i)
-        if (!checkPair(pairs[i]))
-            return false;
-
     try {
-        const QString addBook = flag(cxchkAddBook);
-        ModifyParam([&](QVXmlDocument& xml) {
-            SetParamValue(xml, u"LogIn", u"AutoLogIn", flag(cxchkAutoLogIn));
-            SetParamValue(xml, u"LoadOrUp", u"IsSound", flag(cxchkOutSouch));
-            for (const auto& pair : pairs) {
-                const QString name = QString::fromLatin1(pair.Setting);
-                SetParamValue(xml, u"LoadOrUp", name,
-                              pair.Box == cxchkUpBookStock ? QStringLiteral("1") : flag(pair.Box));
-                SetParamValue(xml, u"LoadOrUp", name + "Time", IntervalText(pair.Interval).trimmed());
-            }
-            SetParamValue(xml, u"OtherSet", u"AutoScanUpdate", flag(cxchkAutoUpdate));
-            SetParamValue(xml, u"OtherSet", u"AutoAutoScanUpdateTime", cxedtAutoUpdateTime->text().trimmed());
-            SetParamValue(xml, u"OtherSet", u"IsNoShow", flag(cxchkNoShow));
-            SetParamValue(xml, u"OtherSet", u"CloseType",
-                          QString::number(std::max(0, cxrgCloseSet->checkedId())));
-            SetParamValue(xml, u"OtherSet", u"MsgSound", flag(cxchkMsgSound));
-            SetParamValue(xml, u"OtherSet", u"AutoLoadTableRemind", flag(cxchkLoadTableRemindMsg));
-            EnsureChildElement(EnsureParamSection(xml, u"FileName"), u"PXPage")
-                .setAttribute(u"PageSize", cxEdtPXPageSize->text().trimmed());
-        });
-        // The file holds the new values: now the globals the workers read, then the database rows.
-        IsSound = flag(cxchkOutSouch);
-        MsgSound = flag(cxchkMsgSound);
-        AutoLoadTableRemind = flag(cxchkLoadTableRemindMsg);
-        AutoAddBook = addBook;
-        SaveValue(QStringLiteral("AutoAddBook"), addBook, QStringLiteral("6"));
-        SaveDBRegionInfo();
-        if (cxchkCompany->isChecked())
-            RegInfo(AppFolder());
-        else
-            UnRegRun(RegRunKey);
+        StoreOtherSettings(settings);
     } catch (const std::exception& e) {
         LogFailure(QStringLiteral("btnOkClick"), QStringLiteral("保存参数"), e);
         throw std::runtime_error("设置失败!");
     }
     return true;
+}
+
+void TfrmOtherSetBase::ShowSettings(const TOtherSettings& ASettings) {
+    cxchkAutoLogIn->setChecked(ASettings.AutoLogIn);
+    cxchkAddBook->setChecked(ASettings.AutoAddBook);
+    cxchkOutSouch->setChecked(ASettings.Sound);
+    cxchkUpBookStock->setProperty("ReadOnly", false);
+    for (const auto& pair : TaskPairs()) {
+        const TTaskSetting& task = ASettings.*pair.Member;
+        pair.Box->setChecked(task.On);
+        SetIntervalText(pair.Interval, task.Interval);
+    }
+    // The stock upload cannot be switched off once on.
+    cxchkUpBookStock->setFocusPolicy(cxchkUpBookStock->isChecked() ? Qt::NoFocus : Qt::StrongFocus);
+    cxchkUpBookStock->setProperty("ReadOnly", cxchkUpBookStock->isChecked());
+    for (const auto& pair : TaskPairs())
+        pair.Interval->setEnabled(pair.Box->isChecked());
+
+    cxchkAutoUpdate->setChecked(ASettings.AutoScanUpdate);
+    cxedtAutoUpdateTime->setText(ASettings.AutoScanUpdateTime);
+    cxedtAutoUpdateTime->setEnabled(cxchkAutoUpdate->isChecked());
+    cxchkNoShow->setChecked(ASettings.NoShow);
+    if (ASettings.CloseType) {
+        QAbstractButton* button = cxrgCloseSet->button(*ASettings.CloseType);
+        (button ? button : cxrgCloseSet->button(0))->setChecked(true);
+    }
+    cxchkMsgSound->setChecked(ASettings.MsgSound);
+    cxchkLoadTableRemindMsg->setChecked(ASettings.LoadTableRemind);
+    cxEdtPXPageSize->setText(ASettings.PXPageSize);
+}
+
+TOtherSettings TfrmOtherSetBase::FormSettings() const {
+    TOtherSettings s;
+    s.AutoLogIn = cxchkAutoLogIn->isChecked();
+    s.Sound = cxchkOutSouch->isChecked();
+    for (const auto& pair : TaskPairs())
+        s.*pair.Member = {pair.Box->isChecked(), IntervalText(pair.Interval)};
+    s.AutoScanUpdate = cxchkAutoUpdate->isChecked();
+    s.AutoScanUpdateTime = cxedtAutoUpdateTime->text();
+    s.NoShow = cxchkNoShow->isChecked();
+    s.CloseType = std::max(0, cxrgCloseSet->checkedId());
+    s.MsgSound = cxchkMsgSound->isChecked();
+    s.LoadTableRemind = cxchkLoadTableRemindMsg->isChecked();
+    s.PXPageSize = cxEdtPXPageSize->text();
+    s.AutoAddBook = cxchkAddBook->isChecked();
+    s.AutoStart = cxchkCompany->isChecked();
+    if (RegionShown()) {
+        QStringList ids;
+        for (const QCheckBox* box : RegionBoxes())
+            if (box->isChecked())
+                ids.append(box->property("StoreId").toString());
+        s.RegionIds = ids;
+    }
+    return s;
 }
 
 void TfrmOtherSetBase::SetBtnImgByShow() {

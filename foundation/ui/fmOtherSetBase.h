@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/OtherSettings.h"
 #include "ui/uFormUIUtils.h"
 
 #include <QDialog>
@@ -53,6 +54,10 @@ public:
     /// Raises "设置失败!" after an error-log entry when saving fails.
     virtual bool SaveParamSet();
     virtual void SetBtnImgByShow();
+    /// Sets the controls from the record (the stock region and the automatic start are shown apart).
+    void ShowSettings(const TOtherSettings& ASettings);
+    /// The record the controls hold; the stock region only when it is shown.
+    TOtherSettings FormSettings() const;
     /// The ERP's stores as comma text of "id/name" items; none here.
     virtual QString GetStorageInfo();
 
@@ -156,7 +161,7 @@ protected:
 
 private:
     struct TTaskPair {
-        const char* Setting;
+        TTaskSetting TOtherSettings::*Member;
         QCheckBox* Box;
         QWidget* Interval;
     };
@@ -164,7 +169,6 @@ private:
     void BuildPages();
     void BuildShowSetPage();
     void ShowDBRegion();
-    void SaveDBRegionInfo();
     bool RegionShown() const;
     void ToggleAutoSetPage();
     static QString IntervalText(const QWidget* AInterval);

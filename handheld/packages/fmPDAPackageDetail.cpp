@@ -4,9 +4,9 @@
 #include "boxes/BoxLayout.h"
 #include "boxes/MsgBoxUtils.h"
 #include "plans/fmPDASelectJhRejectSupplier.h"
+#include "ui/LayoutBuilder.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -54,11 +54,8 @@ TfrmPDAPackageDetail::TfrmPDAPackageDetail(QWidget* AOwner) : TfrmBaseForm(AOwne
     lblFormTitle->setText(windowTitle());
     auto* body = new QVBoxLayout(frame.Body);
     body->setContentsMargins(10, 4, 10, 4);
-    auto* head = new QGridLayout();
+    TLabelGrid head(*body, frame.Body);
     const auto value = [&](const QString& AName) { return AddValueLabel(frame.Body, AName); };
-    const auto caption = [&](const QString& AText, int ARow, int AColumn) {
-        head->addWidget(new QLabel(AText, frame.Body), ARow, AColumn, Qt::AlignRight);
-    };
     lblPkgNo = value(QStringLiteral("lblPkgNo"));
     edtSupplier = new QLineEdit(frame.Body);
     edtSupplier->setObjectName(QStringLiteral("edtSupplier"));
@@ -77,30 +74,18 @@ TfrmPDAPackageDetail::TfrmPDAPackageDetail(QWidget* AOwner) : TfrmBaseForm(AOwne
     edtMemo->setObjectName(QStringLiteral("edtMemo"));
     edtMemo->setMaxLength(200);
     lblRejectNo = value(QStringLiteral("lblRejectNo"));
-    caption(QStringLiteral("包号"), 0, 0);
-    head->addWidget(lblPkgNo, 0, 1);
-    caption(QStringLiteral("供货商"), 0, 2);
-    head->addWidget(edtSupplier, 0, 3);
-    head->addWidget(btnSelectSupplier, 0, 4);
-    caption(QStringLiteral("清点人"), 1, 0);
-    head->addWidget(lblChecker, 1, 1);
-    caption(QStringLiteral("清点时间"), 1, 2);
-    head->addWidget(lblCheckTime, 1, 3);
-    caption(QStringLiteral("打包人"), 2, 0);
-    head->addWidget(lblPacker, 2, 1);
-    caption(QStringLiteral("打包时间"), 2, 2);
-    head->addWidget(lblPackTime, 2, 3);
-    caption(QStringLiteral("发货人"), 3, 0);
-    head->addWidget(lblShiper, 3, 1);
-    caption(QStringLiteral("发货时间"), 3, 2);
-    head->addWidget(lblShipTime, 3, 3);
-    caption(QStringLiteral("发货状态"), 4, 0);
-    head->addWidget(cbbShipStatus, 4, 1);
-    caption(QStringLiteral("备注"), 4, 2);
-    head->addWidget(edtMemo, 4, 3, 1, 2);
-    caption(QStringLiteral("进货退货单"), 5, 0);
-    head->addWidget(lblRejectNo, 5, 1);
-    body->addLayout(head);
+    head.Field(0, 0, QStringLiteral("包号"), lblPkgNo);
+    head.Field(0, 2, QStringLiteral("供货商"), edtSupplier);
+    head.Value(0, 4, btnSelectSupplier);
+    head.Field(1, 0, QStringLiteral("清点人"), lblChecker);
+    head.Field(1, 2, QStringLiteral("清点时间"), lblCheckTime);
+    head.Field(2, 0, QStringLiteral("打包人"), lblPacker);
+    head.Field(2, 2, QStringLiteral("打包时间"), lblPackTime);
+    head.Field(3, 0, QStringLiteral("发货人"), lblShiper);
+    head.Field(3, 2, QStringLiteral("发货时间"), lblShipTime);
+    head.Field(4, 0, QStringLiteral("发货状态"), cbbShipStatus);
+    head.Field(4, 2, QStringLiteral("备注"), edtMemo, 2);
+    head.Field(5, 0, QStringLiteral("进货退货单"), lblRejectNo);
     cxgrdItems = new TQVGrid(frame.Body);
     cxgrdItems->setObjectName(QStringLiteral("cxgrdItems"));
     body->addWidget(cxgrdItems, 1);

@@ -9,8 +9,8 @@
 #include "export/fmExcelForm.h"
 #include "forms/FormGuard.h"
 #include "purchase/fmDeletePkg.h"
+#include "ui/LayoutBuilder.h"
 
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,12 +39,8 @@ TfrmPDAPurchaseTHDetail::TfrmPDAPurchaseTHDetail(QWidget* AOwner) : TfrmBaseForm
     lblFormTitle->setText(windowTitle());
     auto* body = new QVBoxLayout(frame.Body);
     body->setContentsMargins(10, 4, 10, 4);
-    auto* head = new QGridLayout();
+    TLabelGrid head(*body, frame.Body);
     const auto value = [&](const QString& AName) { return AddValueLabel(frame.Body, AName); };
-    const auto place = [&](const QString& ACaption, QWidget* AValue, int ARow, int AColumn, int ASpan = 1) {
-        head->addWidget(new QLabel(ACaption, frame.Body), ARow, AColumn, Qt::AlignRight);
-        head->addWidget(AValue, ARow, AColumn + 1, 1, ASpan);
-    };
     lblRejectNo = value(QStringLiteral("lblRejectNo"));
     lblCreateDate = value(QStringLiteral("lblCreateDate"));
     lblState = value(QStringLiteral("lblState"));
@@ -53,16 +49,15 @@ TfrmPDAPurchaseTHDetail::TfrmPDAPurchaseTHDetail(QWidget* AOwner) : TfrmBaseForm
     edtMemo = new QLineEdit(frame.Body);
     edtMemo->setObjectName(QStringLiteral("edtMemo"));
     edtMemo->setMaxLength(200);
-    place(QStringLiteral("退货单号:"), lblRejectNo, 0, 0);
-    place(QStringLiteral("建单日期:"), lblCreateDate, 0, 2);
-    place(QStringLiteral("单据状态："), lblState, 0, 4);
-    place(QStringLiteral("供应商："), lblSupplier, 1, 0);
-    place(QStringLiteral("创建人："), lblUser, 1, 2);
-    place(QStringLiteral("备注："), edtMemo, 2, 0, 5);
-    head->setColumnStretch(1, 1);
-    head->setColumnStretch(3, 1);
-    head->setColumnStretch(5, 1);
-    body->addLayout(head);
+    head.Field(0, 0, QStringLiteral("退货单号:"), lblRejectNo);
+    head.Field(0, 2, QStringLiteral("建单日期:"), lblCreateDate);
+    head.Field(0, 4, QStringLiteral("单据状态："), lblState);
+    head.Field(1, 0, QStringLiteral("供应商："), lblSupplier);
+    head.Field(1, 2, QStringLiteral("创建人："), lblUser);
+    head.Field(2, 0, QStringLiteral("备注："), edtMemo, 5);
+    head.Grid().setColumnStretch(1, 1);
+    head.Grid().setColumnStretch(3, 1);
+    head.Grid().setColumnStretch(5, 1);
     cxgrdLines = new TQVGrid(frame.Body);
     cxgrdLines->setObjectName(QStringLiteral("cxgrdLines"));
     body->addWidget(cxgrdLines, 1);

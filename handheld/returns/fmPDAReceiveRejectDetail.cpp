@@ -6,10 +6,10 @@
 #include "forms/FormGuard.h"
 #include "returns/PDAReturnRules.h"
 #include "uMsgUtils.h"
+#include "ui/LayoutBuilder.h"
 
 #include <QDateEdit>
 #include <QEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,11 +60,8 @@ TfrmPDAReceiveRejectDetail::TfrmPDAReceiveRejectDetail(QWidget* AOwner) : TfrmPD
     TBoxFrame frame = BuildBoxFrame(*this);
     auto* body = new QVBoxLayout(frame.Body);
     body->setContentsMargins(10, 4, 10, 4);
-    auto* head = new QGridLayout();
+    TLabelGrid head(*body, frame.Body);
     const auto value = [&](const QString& AName) { return AddValueLabel(frame.Body, AName); };
-    const auto caption = [&](const QString& AText, int ARow, int AColumn) {
-        head->addWidget(new QLabel(AText, frame.Body), ARow, AColumn, Qt::AlignRight);
-    };
     lblTableNo = value(QStringLiteral("lblTableNo"));
     lblRejectDate = value(QStringLiteral("lblRejectDate"));
     lblClientName = value(QStringLiteral("lblClientName"));
@@ -85,27 +82,16 @@ TfrmPDAReceiveRejectDetail::TfrmPDAReceiveRejectDetail(QWidget* AOwner) : TfrmPD
     auto* client = new QHBoxLayout(pnlClient);
     client->setContentsMargins(0, 0, 0, 0);
     client->addWidget(lblClientName);
-    caption(QStringLiteral("单据号:"), 0, 0);
-    head->addWidget(lblTableNo, 0, 1);
-    caption(QStringLiteral("退货日期:"), 0, 2);
-    head->addWidget(lblRejectDate, 0, 3);
-    caption(QStringLiteral("客户名称:"), 0, 4);
-    head->addWidget(pnlClient, 0, 5);
-    caption(QStringLiteral("业务员:"), 0, 6);
-    head->addWidget(lblOperator, 0, 7);
-    caption(QStringLiteral("收货时间:"), 1, 0);
-    head->addWidget(dtReceivingTime, 1, 1);
-    caption(QStringLiteral("处理状态:"), 1, 2);
-    head->addWidget(lblStatus, 1, 3);
-    caption(QStringLiteral("清点人:"), 1, 4);
-    head->addWidget(lblChecker, 1, 5);
-    caption(QStringLiteral("清点时间:"), 1, 6);
-    head->addWidget(lblCheckTime, 1, 7);
-    caption(QStringLiteral("本地单据号:"), 2, 0);
-    head->addWidget(lblErpRejectNo, 2, 1);
-    caption(QStringLiteral("备注:"), 2, 2);
-    head->addWidget(edtPostscript, 2, 3, 1, 5);
-    body->addLayout(head);
+    head.Field(0, 0, QStringLiteral("单据号:"), lblTableNo);
+    head.Field(0, 2, QStringLiteral("退货日期:"), lblRejectDate);
+    head.Field(0, 4, QStringLiteral("客户名称:"), pnlClient);
+    head.Field(0, 6, QStringLiteral("业务员:"), lblOperator);
+    head.Field(1, 0, QStringLiteral("收货时间:"), dtReceivingTime);
+    head.Field(1, 2, QStringLiteral("处理状态:"), lblStatus);
+    head.Field(1, 4, QStringLiteral("清点人:"), lblChecker);
+    head.Field(1, 6, QStringLiteral("清点时间:"), lblCheckTime);
+    head.Field(2, 0, QStringLiteral("本地单据号:"), lblErpRejectNo);
+    head.Field(2, 2, QStringLiteral("备注:"), edtPostscript, 5);
 
     sbLines = new QScrollArea(frame.Body);
     sbLines->setObjectName(QStringLiteral("sbLines"));

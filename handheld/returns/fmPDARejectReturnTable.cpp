@@ -13,8 +13,8 @@
 #include "returns/PDAReturnRules.h"
 #include "returns/fmPDARejectDetailMemo.h"
 #include "threads/FormJobThread.h"
+#include "ui/LayoutBuilder.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,11 +60,8 @@ TfrmPDARejectReturnTable::TfrmPDARejectReturnTable(QWidget* AOwner) : TfrmBaseFo
     TBoxFrame frame = BuildBoxFrame(*this);
     auto* body = new QVBoxLayout(frame.Body);
     body->setContentsMargins(10, 4, 10, 4);
-    auto* head = new QGridLayout();
+    TLabelGrid head(*body, frame.Body);
     const auto value = [&](const QString& AName) { return AddValueLabel(frame.Body, AName); };
-    const auto caption = [&](const QString& AText, int ARow, int AColumn) {
-        head->addWidget(new QLabel(AText, frame.Body), ARow, AColumn, Qt::AlignRight);
-    };
     lblClientName = value(QStringLiteral("lblClientName"));
     lblClientTableNo = value(QStringLiteral("lblClientTableNo"));
     lblRejectDate = value(QStringLiteral("lblRejectDate"));
@@ -72,19 +69,12 @@ TfrmPDARejectReturnTable::TfrmPDARejectReturnTable(QWidget* AOwner) : TfrmBaseFo
     lblReceivingDate = value(QStringLiteral("lblReceivingDate"));
     edtPostscript = new QLineEdit(frame.Body);
     edtPostscript->setObjectName(QStringLiteral("edtPostscript"));
-    caption(QStringLiteral("客户名称："), 0, 0);
-    head->addWidget(lblClientName, 0, 1);
-    caption(QStringLiteral("客户单号:"), 0, 2);
-    head->addWidget(lblClientTableNo, 0, 3);
-    caption(QStringLiteral("退货日期："), 0, 4);
-    head->addWidget(lblRejectDate, 0, 5);
-    caption(QStringLiteral("单据号："), 1, 0);
-    head->addWidget(lblRejectNo, 1, 1);
-    caption(QStringLiteral("收货日期:"), 1, 2);
-    head->addWidget(lblReceivingDate, 1, 3);
-    caption(QStringLiteral("备注："), 1, 4);
-    head->addWidget(edtPostscript, 1, 5);
-    body->addLayout(head);
+    head.Field(0, 0, QStringLiteral("客户名称："), lblClientName);
+    head.Field(0, 2, QStringLiteral("客户单号:"), lblClientTableNo);
+    head.Field(0, 4, QStringLiteral("退货日期："), lblRejectDate);
+    head.Field(1, 0, QStringLiteral("单据号："), lblRejectNo);
+    head.Field(1, 2, QStringLiteral("收货日期:"), lblReceivingDate);
+    head.Field(1, 4, QStringLiteral("备注："), edtPostscript);
     cxgrdLines = new TQVGrid(frame.Body);
     cxgrdLines->setObjectName(QStringLiteral("cxgrdLines"));
     body->addWidget(cxgrdLines, 1);

@@ -1,5 +1,6 @@
 #include "CatalogueFixture.h"
 #include "Dataset.h"
+#include "TestData.h"
 #include "catalogue/fmB2CSelectBookType.h"
 #include "catalogue/fmBookTypeTree.h"
 #include "grid/QVGrid.h"
@@ -154,7 +155,7 @@ TEST_F(B2CCategoryPickersTest, ThePopUpShowsTheNewestFirstAndScrollsPastEightRow
     Dataset& three = Types(3);
     TfrmB2CSelectBookType& p = ShowPopup(three, false);
     EXPECT_EQ(p.cxgrdType->height(), 90);
-    EXPECT_EQ(column(three, "NetClient").first(), "类3");
+    EXPECT_EQ(ColumnValues(three, "NetClient").first(), "类3");
     EXPECT_TRUE(p.cxgrdType->View()->horizontalHeader()->isHidden());
 
     ShowPopup(Types(10), false);

@@ -3,6 +3,7 @@
 #include "CatalogueFixture.h"
 #include "Definition.h"
 #include "FactoryBussiness.h"
+#include "TestData.h"
 #include "TestDatabase.h"
 #include "catalogue/fmB2CSelectBookType.h"
 #include "catalogue/fmB2CUpLoadBook.h"
@@ -143,9 +144,9 @@ TEST_F(B2CUpLoadBookTest, PagesHoldFiftyBooksAndBadlyPricedOrUnnumberedBooksAreN
     Search();
     form->edtJump->setText("3");
     form->btnJumpClick();
-    EXPECT_EQ(column(*form->Books(), "h_id"), QStringList{"K00101"});
+    EXPECT_EQ(ColumnValues(*form->Books(), "h_id"), QStringList{"K00101"});
     form->btnPriorClick();
-    const QStringList ids = column(*form->Books(), "h_id");
+    const QStringList ids = ColumnValues(*form->Books(), "h_id");
     EXPECT_FALSE(ids.contains("ZFREE"));
     EXPECT_FALSE(ids.contains("ZNOISBN"));
     form->btnSearchClick();
@@ -166,9 +167,9 @@ TEST_F(B2CUpLoadBookTest, TheLookupAsksByShopIdElseByThirteenDigitIsbnAndFillsTh
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.back().value("bookIds"), "EMPTY,G77,EMPTY");
     EXPECT_EQ(sent.back().value("isbns"), Isbn(1) + "," + Isbn(2) + ",9787020002207");
-    EXPECT_EQ(column(*form->Books(), "TempUniqueID"), (QStringList{"10", "", "11"}));
-    EXPECT_EQ(column(*form->Books(), "type_name"), (QStringList{"图书", "", "音像"}));
-    EXPECT_EQ(column(*form->Books(), "UpStateText"), (QStringList{"未同步", "已同步", "未同步"}));
+    EXPECT_EQ(ColumnValues(*form->Books(), "TempUniqueID"), (QStringList{"10", "", "11"}));
+    EXPECT_EQ(ColumnValues(*form->Books(), "type_name"), (QStringList{"图书", "", "音像"}));
+    EXPECT_EQ(ColumnValues(*form->Books(), "UpStateText"), (QStringList{"未同步", "已同步", "未同步"}));
 }
 
 TEST_F(B2CUpLoadBookTest, ALateReplyFindsNoPageAndAHandChosenCategorySurvivesTheCurrentReply) {
@@ -182,21 +183,21 @@ TEST_F(B2CUpLoadBookTest, ALateReplyFindsNoPageAndAHandChosenCategorySurvivesThe
     form->Books()->SetRecNo(2);
     Post(WM_B2C_BOOKTYPE_SINGLE, "30", "手选");
     SendWindowMessage(form->LookupHandle(), TWindowMessage{WM_REFRESH_DATA, 0, 0, {}, reply});
-    EXPECT_EQ(column(*form->Books(), "TempUniqueID").mid(0, 3), (QStringList{"12", "30", ""}));
+    EXPECT_EQ(ColumnValues(*form->Books(), "TempUniqueID").mid(0, 3), (QStringList{"12", "30", ""}));
 
     const THandle first = form->LookupHandle();
     form->btnNextClick();
     WaitFor([&] { return Sent("b2c.book.catalog.get").size() == 2; });
     Pump(100);
-    const QStringList second = column(*form->Books(), "TempUniqueID");
+    const QStringList second = ColumnValues(*form->Books(), "TempUniqueID");
     SendWindowMessage(first, TWindowMessage{WM_REFRESH_DATA, 0, 0, {}, reply});
-    EXPECT_EQ(column(*form->Books(), "TempUniqueID"), second);
+    EXPECT_EQ(ColumnValues(*form->Books(), "TempUniqueID"), second);
     EXPECT_NE(form->LookupHandle(), first);
 
     form->btnPriorClick(); // the hand-chosen category went with the page
     WaitFor([&] { return Sent("b2c.book.catalog.get").size() == 3; });
     Pump(100);
-    EXPECT_EQ(column(*form->Books(), "TempUniqueID").mid(0, 2), (QStringList{"10", "10"}));
+    EXPECT_EQ(ColumnValues(*form->Books(), "TempUniqueID").mid(0, 2), (QStringList{"10", "10"}));
 }
 
 TEST_F(B2CUpLoadBookTest, ThePopUpGivesOneBookOrTheSelectedBooksTheirCategory) {
@@ -212,7 +213,7 @@ TEST_F(B2CUpLoadBookTest, ThePopUpGivesOneBookOrTheSelectedBooksTheirCategory) {
     EXPECT_FALSE(frmB2CSelectBookType->Batch());
     frmB2CSelectBookType->cxgrdTypeClick(0);
     Pump(50);
-    EXPECT_EQ(column(*form->Books(), "TempUniqueID"), (QStringList{"", "20", "", ""}));
+    EXPECT_EQ(ColumnValues(*form->Books(), "TempUniqueID"), (QStringList{"", "20", "", ""}));
 
     form->btnBatchTypeClick();
     EXPECT_EQ(Texts(), QStringList{"请选择要批处理的图书！"});
@@ -221,11 +222,11 @@ TEST_F(B2CUpLoadBookTest, ThePopUpGivesOneBookOrTheSelectedBooksTheirCategory) {
     EXPECT_TRUE(frmB2CSelectBookType->Batch());
     frmB2CSelectBookType->cxgrdTypeClick(0);
     Pump(50);
-    EXPECT_EQ(column(*form->Books(), "TempUniqueID"), (QStringList{"20", "20", "", "20"}));
-    EXPECT_EQ(column(*form->Books(), "type_name"), (QStringList{"文学", "文学", "", "文学"}));
+    EXPECT_EQ(ColumnValues(*form->Books(), "TempUniqueID"), (QStringList{"20", "20", "", "20"}));
+    EXPECT_EQ(ColumnValues(*form->Books(), "type_name"), (QStringList{"文学", "文学", "", "文学"}));
 
     Post(WM_B2C_BOOKTYPE_BATCH, "", "无编号"); // a choice without id is no choice
-    EXPECT_EQ(column(*form->Books(), "type_name"), (QStringList{"文学", "文学", "", "文学"}));
+    EXPECT_EQ(ColumnValues(*form->Books(), "type_name"), (QStringList{"文学", "文学", "", "文学"}));
 }
 
 TEST_F(B2CUpLoadBookTest, WithoutRecentCategoriesTheTreeChoosesAndItsChoiceIsRemembered) {
@@ -239,12 +240,12 @@ TEST_F(B2CUpLoadBookTest, WithoutRecentCategoriesTheTreeChoosesAndItsChoiceIsRem
         ATree.btnOKClick();
     });
     form->BookTypeButtonClick();
-    EXPECT_EQ(column(*form->Books(), "TempUniqueID"), (QStringList{"12", ""}));
-    EXPECT_EQ(column(form->RecentTypes(), "NetClient"), QStringList{"文具"});
+    EXPECT_EQ(ColumnValues(*form->Books(), "TempUniqueID"), (QStringList{"12", ""}));
+    EXPECT_EQ(ColumnValues(form->RecentTypes(), "NetClient"), QStringList{"文具"});
 
     Close(); // the list outlives the page in the parameter file
     Open();
-    EXPECT_EQ(column(form->RecentTypes(), "TempUniqueID"), QStringList{"12"});
+    EXPECT_EQ(ColumnValues(form->RecentTypes(), "TempUniqueID"), QStringList{"12"});
 }
 
 TEST_F(B2CUpLoadBookTest, ALockedParameterFileIsLoggedWhenThePageCloses) {
@@ -295,7 +296,7 @@ TEST_F(B2CUpLoadBookTest, AcceptedBooksAreRecordedAndLeaveTheUnsynchronisedList)
         EXPECT_EQ(Uploaded(), 5);
         EXPECT_EQ(Value("select RBOOK_ID from zcd34.t_b2c_book_upload where LBOOK_ID = 'K00001'"),
                   "G-" + Isbn(1));
-        EXPECT_EQ(column(*form->Books(), "h_id"), (QStringList{"K00006", "K00007", "K00008"})) << type;
+        EXPECT_EQ(ColumnValues(*form->Books(), "h_id"), (QStringList{"K00006", "K00007", "K00008"})) << type;
         EXPECT_TRUE(form->btnUpload->isEnabled());
     }
 }
@@ -322,7 +323,7 @@ TEST_F(B2CUpLoadBookTest, ChangedCategoriesGoFirstAndSyncedBooksShowWhenTheListS
     }
     EXPECT_GE(catalogue, 0);
     EXPECT_LT(catalogue, firstBook);
-    EXPECT_EQ(column(*form->Books(), "UpStateText"), (QStringList{"已同步", "已同步", "未同步"}));
+    EXPECT_EQ(ColumnValues(*form->Books(), "UpStateText"), (QStringList{"已同步", "已同步", "未同步"}));
 }
 
 TEST_F(B2CUpLoadBookTest, OneRefusalShowsNoMessageButTheReloadShowsWhatTheShopTook) {
@@ -336,7 +337,7 @@ TEST_F(B2CUpLoadBookTest, OneRefusalShowsNoMessageButTheReloadShowsWhatTheShopTo
     form->btnUploadClick();
     EXPECT_EQ(Texts(), QStringList{"\n\r  是否同步已选图书？"});
     EXPECT_EQ(Uploaded(), 4);
-    EXPECT_EQ(column(*form->Books(), "UpStateText"),
+    EXPECT_EQ(ColumnValues(*form->Books(), "UpStateText"),
               (QStringList{"已同步", "已同步", "未同步", "已同步", "已同步", "未同步"}));
     EXPECT_TRUE(form->btnUpload->isEnabled());
     EXPECT_TRUE(form->btnSearch->isEnabled());

@@ -1,22 +1,17 @@
 #include "catalogue/B2CUpLoadRules.h"
 
 #include "Dataset.h"
+#include "TestData.h"
 
 #include <gtest/gtest.h>
 
 namespace tessaro {
+using test::ColumnValues;
+
 namespace {
 
 std::unique_ptr<Dataset> Recent() {
     return std::make_unique<Dataset>(std::vector<FieldDef>{{"TempUniqueID"}, {"NetClient"}, {"ExpireTime"}});
-}
-
-QStringList Column(Dataset& AData, const QString& AField) {
-    QStringList values;
-    for (AData.First(); !AData.Eof(); AData.Next())
-        values << AData.FieldByName(AField).AsString();
-    AData.First();
-    return values;
 }
 
 std::unique_ptr<Dataset> Books() {
@@ -40,7 +35,7 @@ TEST(B2CUpLoadRulesTest, TheRecentListKeepsTenDistinctCategoriesAndDropsTheOldes
         EXPECT_TRUE(TB2CUpLoadRules::Remember(*recent, QString::number(100 + i), "类" + QString::number(i),
                                               QString("2024-01-01 10:00:%1").arg(i, 2, 10, QChar('0'))));
     EXPECT_TRUE(TB2CUpLoadRules::Remember(*recent, "111", "类11", "2024-01-02 10:00:00"));
-    const QStringList ids = Column(*recent, "TempUniqueID");
+    const QStringList ids = ColumnValues(*recent, "TempUniqueID");
     EXPECT_EQ(ids.size(), 10);
     EXPECT_FALSE(ids.contains("101"));
     EXPECT_TRUE(ids.contains("111"));
@@ -54,8 +49,8 @@ TEST(B2CUpLoadRulesTest, AnEqualIdIsRememberedOnceWithItsFirstTimeAndAPrefixIsAD
     EXPECT_FALSE(TB2CUpLoadRules::Remember(*recent, "123", "文学", "2024-05-05 10:00:00"));
     EXPECT_FALSE(TB2CUpLoadRules::Remember(*recent, "a7", "少儿", "2024-05-05 10:00:00"));
     EXPECT_TRUE(TB2CUpLoadRules::Remember(*recent, "12", "社科", "2024-05-05 10:00:00"));
-    EXPECT_EQ(Column(*recent, "TempUniqueID"), (QStringList{"123", "A7", "12"}));
-    EXPECT_EQ(Column(*recent, "ExpireTime"),
+    EXPECT_EQ(ColumnValues(*recent, "TempUniqueID"), (QStringList{"123", "A7", "12"}));
+    EXPECT_EQ(ColumnValues(*recent, "ExpireTime"),
               (QStringList{"2024-01-01 10:00:00", "2024-01-01 10:00:01", "2024-05-05 10:00:00"}));
 }
 
@@ -66,7 +61,7 @@ TEST(B2CUpLoadRulesTest, AFullListSortedNewestFirstStillLosesItsOldestChoice) {
                                   QString("2024-01-%1 10:00:00").arg(i, 2, 10, QChar('0')));
     recent->Sort("ExpireTime DESC");
     TB2CUpLoadRules::Remember(*recent, "11", "类", "2024-02-01 10:00:00");
-    const QStringList ids = Column(*recent, "TempUniqueID");
+    const QStringList ids = ColumnValues(*recent, "TempUniqueID");
     EXPECT_FALSE(ids.contains("1"));
     EXPECT_TRUE(ids.contains("10"));
 }
@@ -97,13 +92,13 @@ TEST(B2CUpLoadRulesTest, AReplyFillsByShopBookIdElseByIsbnAndLeavesHandChosenRow
     books->FieldByName("type_name").SetAsString("手选");
     books->Post();
     EXPECT_TRUE(TB2CUpLoadRules::ApplyCategories(*books, byId, byIsbn, {"B4"}));
-    EXPECT_EQ(Column(*books, "TempUniqueID"), (QStringList{"10", "11", "12", "77"}));
-    EXPECT_EQ(Column(*books, "type_name"), (QStringList{"图书", "音像", "文具", "手选"}));
+    EXPECT_EQ(ColumnValues(*books, "TempUniqueID"), (QStringList{"10", "11", "12", "77"}));
+    EXPECT_EQ(ColumnValues(*books, "type_name"), (QStringList{"图书", "音像", "文具", "手选"}));
 
     TB2CBookCatelogByIdList none;
     TB2CBookCatelogByIsbnList noIsbn;
     EXPECT_FALSE(TB2CUpLoadRules::ApplyCategories(*books, none, noIsbn, {}));
-    EXPECT_EQ(Column(*books, "TempUniqueID"), (QStringList{"10", "11", "12", "77"}));
+    EXPECT_EQ(ColumnValues(*books, "TempUniqueID"), (QStringList{"10", "11", "12", "77"}));
 }
 
 TEST(B2CUpLoadRulesTest, ACategoryGoesToTheSelectedRowsAndOneSelectedRowWithoutItBlocksTheUpload) {
@@ -112,7 +107,7 @@ TEST(B2CUpLoadRulesTest, ACategoryGoesToTheSelectedRowsAndOneSelectedRowWithoutI
     QSet<QString> hand;
     EXPECT_TRUE(TB2CUpLoadRules::MissingCategory(*books));
     TB2CUpLoadRules::ApplyToSelected(*books, "20", "教辅", hand);
-    EXPECT_EQ(Column(*books, "TempUniqueID"), (QStringList{"", "20", "20", ""}));
+    EXPECT_EQ(ColumnValues(*books, "TempUniqueID"), (QStringList{"", "20", "20", ""}));
     EXPECT_EQ(hand, (QSet<QString>{"B2", "B3"}));
     EXPECT_FALSE(TB2CUpLoadRules::MissingCategory(*books));
     books->SetRecNo(2);

@@ -1,6 +1,7 @@
 #include "BookBussiness.h"
 #include "CatalogueFixture.h"
 #include "RecordingDispatcher.h"
+#include "TestData.h"
 #include "TestDatabase.h"
 #include "catalogue/fmBookConflictHandler.h"
 #include "threads/MainFormBase.h"
@@ -84,7 +85,7 @@ TEST_F(BookConflictHandlerTest, SettlingTheLastOrTheMiddleOfThreeKeepsThePositio
         Conflict(id);
     // The last one while on it: the new last row, position 2, next off.
     Open();
-    const QStringList order = column(*dialog->Conflicts(), "LBookId");
+    const QStringList order = ColumnValues(*dialog->Conflicts(), "LBookId");
     dialog->btnNextClick();
     dialog->btnNextClick();
     EXPECT_EQ(dialog->Position(), 3);
@@ -101,7 +102,7 @@ TEST_F(BookConflictHandlerTest, SettlingTheLastOrTheMiddleOfThreeKeepsThePositio
     for (const char* id : {"B0001", "B0002", "B0003"})
         Conflict(id);
     Open();
-    const QStringList again = column(*dialog->Conflicts(), "LBookId");
+    const QStringList again = ColumnValues(*dialog->Conflicts(), "LBookId");
     dialog->btnNextClick();
     dialog->MergeClick(0);
     EXPECT_EQ(dialog->Position(), 2);

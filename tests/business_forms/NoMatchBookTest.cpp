@@ -3,6 +3,7 @@
 #include "Definition.h"
 #include "FactoryBussiness.h"
 #include "RecordingDispatcher.h"
+#include "TestData.h"
 #include "TestDatabase.h"
 #include "catalogue/fmNoMatchBook.h"
 #include "platform/uClientComUtils.h"
@@ -56,7 +57,7 @@ protected:
         form = Host<TfrmNoMatchBook>();
         return form;
     }
-    static QStringList States(Dataset& ABooks) { return column(ABooks, "UpStateText"); }
+    static QStringList States(Dataset& ABooks) { return ColumnValues(ABooks, "UpStateText"); }
     /// Ticks the first ACount rows of the page.
     void Select(int ACount) {
         Dataset& books = *form->Books();
@@ -104,7 +105,7 @@ TEST_F(NoMatchBookTest, PagesHoldFiveHundredBooksAndBadlyPricedOrUnnumberedBooks
     form->btnSearchClick();
     form->btnNextClick();
     EXPECT_FALSE(form->btnNextPage->isEnabled());
-    const QStringList ids = column(*form->Books(), "H_ID");
+    const QStringList ids = ColumnValues(*form->Books(), "H_ID");
     EXPECT_FALSE(ids.contains("ZFREE"));
     EXPECT_FALSE(ids.contains("ZNOISBN"));
 }

@@ -1,10 +1,13 @@
 #include "SqlFilter.h"
 #include "StatementFormFixture.h"
+#include "boxes/fmMemo.h"
 #include "statements/fmUpCheckAccountDetail.h"
 #include "statements/uCheckAccountUtils.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 namespace tessaro::test {
@@ -196,10 +199,25 @@ TEST_F(StatementEditorTest, DeleteDropsAStatementAndWhatWasStoredOfIt) {
 TEST_F(StatementEditorTest, RemarkDialogKeepsTwoHundredCharacters) {
     Open("L05");
     const QString id = editor->MasterData().FieldByName("AccountID").AsString();
+    const QString full = QString(199, u'备') + u'注';
+    QStringList held;
+    answer = [&](const TMsgBoxRecord& ABox) {
+        if (ABox.BoxKind != TMsgBoxRecord::Kind::Memo || !frmMemo)
+            return 7;
+        // Pasted whole, 201 characters keep the first 200; a character typed at the limit is cut.
+        frmMemo->mmoText->setPlainText(full + u'多');
+        held << frmMemo->mmoText->toPlainText();
+        QTest::keyClicks(frmMemo->mmoText, "x");
+        held << frmMemo->mmoText->toPlainText();
+        return 6;
+    };
     editor->EditMemo(id);
     ASSERT_EQ(boxes->Records().size(), 1u);
     EXPECT_EQ(boxes->Records()[0].BoxKind, TMsgBoxRecord::Kind::Memo);
     EXPECT_EQ(boxes->Records()[0].Title, "备注");
+    EXPECT_EQ(held, QStringList({full, full}));
+    ASSERT_TRUE(editor->MasterData().Locate("AccountID", {id}));
+    EXPECT_EQ(editor->MasterData().FieldByName("Memo").AsString(), full);
 }
 
 } // namespace

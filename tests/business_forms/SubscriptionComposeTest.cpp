@@ -1,4 +1,5 @@
 #include "SubscriptionComposeFixture.h"
+#include "TestData.h"
 #include "account/SelectLbl.h"
 #include "grid/QVGrid.h"
 #include "logs/uFunctionUitls_ServerTime.h"
@@ -228,8 +229,9 @@ TEST_F(AddZDTest, TicksSurviveAVisitToAnotherPageAndTheCountCountsEveryTickedBoo
     Jump(1);
     EXPECT_EQ(Ticked(), (QStringList{"P1B1", "P1B2"}));
     EXPECT_EQ(form->lblSelectCount->text(), "3");
-    EXPECT_EQ(column(form->Selection(), "BOOK_ID"), (QStringList{"P1B1", "P1B2", "P3B2"}));
-    EXPECT_EQ(column(form->Selection(), "BOOK_NAME"), (QStringList{"第1页书1", "第1页书2", "第3页书2"}));
+    EXPECT_EQ(ColumnValues(form->Selection(), "BOOK_ID"), (QStringList{"P1B1", "P1B2", "P3B2"}));
+    EXPECT_EQ(ColumnValues(form->Selection(), "BOOK_NAME"),
+              (QStringList{"第1页书1", "第1页书2", "第3页书2"}));
 
     // Unticking takes the book out; "全选" ticks the whole page once.
     form->Books()->SetRecNo(1);

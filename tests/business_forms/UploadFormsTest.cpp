@@ -3,6 +3,7 @@
 #include "BookBussiness.h"
 #include "CatalogueFixture.h"
 #include "StockBussiness.h"
+#include "TestData.h"
 #include "catalogue/UpStockRules.h"
 #include "catalogue/fmBookType.h"
 #include "catalogue/fmUpStock.h"
@@ -190,9 +191,9 @@ TEST_F(UploadFormsTest, OnlyShopBooksWithChangedStockAreListed) {
     Direct("insert into zcd34.KX_BOOK_MAPPING (LBOOK_ID, RBOOK_ID, Company_ID) values ('C1', 'QC1', '')");
     Direct("insert into zcd34.t_b2c_book_upload (LBOOK_ID, RBOOK_ID) values ('S9', 'G9')");
     OpenStock();
-    EXPECT_EQ(column(*stockForm->Stock(), "RBOOK_ID"), (QStringList{"G00001", "G00002"}));
-    EXPECT_EQ(column(*stockForm->Stock(), "h_isbn"), (QStringList{"9787020000001", "9787020000002"}));
-    EXPECT_EQ(column(*stockForm->Stock(), "h_name"), (QStringList{"书1", "书2"}));
+    EXPECT_EQ(ColumnValues(*stockForm->Stock(), "RBOOK_ID"), (QStringList{"G00001", "G00002"}));
+    EXPECT_EQ(ColumnValues(*stockForm->Stock(), "h_isbn"), (QStringList{"9787020000001", "9787020000002"}));
+    EXPECT_EQ(ColumnValues(*stockForm->Stock(), "h_name"), (QStringList{"书1", "书2"}));
     EXPECT_EQ(stockForm->cxgrdStock->FooterText("h_isbn"), "库存量合计：");
     EXPECT_EQ(stockForm->cxgrdStock->FooterText("h_name"), "2(本)");
     QStringList captions;
@@ -260,7 +261,7 @@ TEST_F(UploadFormsTest, ClosingTheTabDuringTheUploadStillMovesTheMarkOfWhatWasAc
 TEST_F(UploadFormsTest, TheCategoriesAreListedUnderTheirRecordsColumns) {
     typeForm = Host<TfrmBookType>();
     ASSERT_TRUE(typeForm->Types());
-    EXPECT_EQ(column(*typeForm->Types(), "h_type"), (QStringList{"ROOT", "01", "02"}));
+    EXPECT_EQ(ColumnValues(*typeForm->Types(), "h_type"), (QStringList{"ROOT", "01", "02"}));
     const TDatasetTableModel& model = typeForm->cxgrdBookType->Model();
     ASSERT_EQ(model.columnCount(), 2);
     EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "编号");

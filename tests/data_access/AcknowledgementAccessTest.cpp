@@ -1,6 +1,7 @@
 #include "AccessTestSupport.h"
 #include "Fixtures.h"
 #include "PDAReturnAccessUtils.h"
+#include "TestData.h"
 
 namespace tessaro::test {
 namespace {
@@ -38,7 +39,7 @@ protected:
     static QStringList stored(const QString& table) {
         auto data =
             DBAccess->OpenDataSet("SELECT REJECT_ID FROM " + table + " ORDER BY REJECT_ID", TSqlParams{});
-        return column(*data, "REJECT_ID");
+        return ColumnValues(*data, "REJECT_ID");
     }
 
     TPDAReturnAccess access;
@@ -58,10 +59,10 @@ TEST_F(AcknowledgementAccessTest, ASearchSendsItsDatesAsEightDigitsAndAnEmptyDat
     EXPECT_EQ(request.value("userId"), "U1");
     ASSERT_TRUE(stale);
     EXPECT_EQ(search.TotalCount, 2);
-    EXPECT_EQ(column(*stale, "TempUniqueID"), QStringList({"K1", "K2"}));
-    EXPECT_EQ(column(*stale, "netclient_id"), QStringList({"C9", ""}));
-    EXPECT_EQ(column(*stale, "netclient_name"), QStringList({"新华书店", ""}));
-    EXPECT_EQ(column(*stale, "Code"), QStringList({"HG-1", "HG-2"}));
+    EXPECT_EQ(ColumnValues(*stale, "TempUniqueID"), QStringList({"K1", "K2"}));
+    EXPECT_EQ(ColumnValues(*stale, "netclient_id"), QStringList({"C9", ""}));
+    EXPECT_EQ(ColumnValues(*stale, "netclient_name"), QStringList({"新华书店", ""}));
+    EXPECT_EQ(ColumnValues(*stale, "Code"), QStringList({"HG-1", "HG-2"}));
 }
 
 TEST_F(AcknowledgementAccessTest, TheReceivedListNamesTheSupplier) {
@@ -72,9 +73,9 @@ TEST_F(AcknowledgementAccessTest, TheReceivedListNamesTheSupplier) {
     EXPECT_EQ(request.value("supplierName"), "人民;pageSize=1");
     EXPECT_FALSE(request.has("userId"));
     ASSERT_TRUE(stale);
-    EXPECT_EQ(column(*stale, "netclient_id"), QStringList{"S1"});
-    EXPECT_EQ(column(*stale, "netclient_name"), QStringList{"人民文学出版社"});
-    EXPECT_EQ(column(*stale, "clientErpRejectId"), QStringList{"S-TH-3"});
+    EXPECT_EQ(ColumnValues(*stale, "netclient_id"), QStringList{"S1"});
+    EXPECT_EQ(ColumnValues(*stale, "netclient_name"), QStringList{"人民文学出版社"});
+    EXPECT_EQ(ColumnValues(*stale, "clientErpRejectId"), QStringList{"S-TH-3"});
     EXPECT_TRUE(messageLog().contains("DoQueryAckReceiveReject"));
 }
 
@@ -85,8 +86,8 @@ TEST_F(AcknowledgementAccessTest, AnAcknowledgementBringsEachLineAndItsMoneyTota
     EXPECT_EQ(errorLog().toStdString(), "");
     EXPECT_EQ(sim().sim.lastRequest().value("ackId"), "K7");
     ASSERT_TRUE(stale);
-    EXPECT_EQ(column(*stale, "rbookid"), QStringList({"B1", "B2", "B3"}));
-    EXPECT_EQ(column(*stale, "confirm_amount"), QStringList({"2", "1", "0"}));
+    EXPECT_EQ(ColumnValues(*stale, "rbookid"), QStringList({"B1", "B2", "B3"}));
+    EXPECT_EQ(ColumnValues(*stale, "confirm_amount"), QStringList({"2", "1", "0"}));
     EXPECT_FALSE(money.totalSy.isEmpty());
     EXPECT_FALSE(money.logisticsFee.isEmpty());
 

@@ -3,6 +3,7 @@
 #include "MessageRows.h"
 #include "OrderAccessUtils.h"
 #include "QVXmlDocument.h"
+#include "TestData.h"
 #include "ZDAccessUtils.h"
 #include "platform/uClientComUtils.h"
 
@@ -256,8 +257,8 @@ TEST_F(CartAccessTest, CatalogueAndSheetLinesShowTheCart) {
 
     books->SetRecNo(2);
     cart.ShowBookOrderCount("S1", *books);
-    EXPECT_EQ(column(*books, "ORDER_AMOUNT"), QStringList({"3", "6", ""}));
-    EXPECT_EQ(column(*books, "IsSelect"), QStringList({"1", "1", ""}));
+    EXPECT_EQ(ColumnValues(*books, "ORDER_AMOUNT"), QStringList({"3", "6", ""}));
+    EXPECT_EQ(ColumnValues(*books, "IsSelect"), QStringList({"1", "1", ""}));
 
     TZDAccess sheets;
     TDataSetPtr sheet;
@@ -270,7 +271,7 @@ TEST_F(CartAccessTest, CatalogueAndSheetLinesShowTheCart) {
         });
     cart.ShowBookOrderCountByZD("S1", *sheet);
     EXPECT_EQ(sheet->RecNo(), 1);
-    EXPECT_EQ(column(*sheet, "TempNum"), QStringList({"6", "", "3"}));
+    EXPECT_EQ(ColumnValues(*sheet, "TempNum"), QStringList({"6", "", "3"}));
 }
 
 TEST_F(CartAccessTest, TwoStationsOfOneUserKeepOneCart) {
@@ -393,9 +394,9 @@ TEST_F(CartAccessTest, CatalogueSearchSendsEveryKeyAndStampsACart) {
     EXPECT_EQ(suppliers->FieldByName("Operator").AsString(), "trader");
     EXPECT_EQ(suppliers->FieldByName("State").AsString(), "20000");
     EXPECT_EQ(suppliers->FieldByName("NetClient_ID").AsString(), " S1 ");
-    EXPECT_EQ(column(*books, "ORDER_ID"), QStringList({id, id}));
-    EXPECT_EQ(column(*books, "DetailState"), QStringList({"20000", "20000"}));
-    EXPECT_EQ(column(*books, "RBookID"), QStringList({"R1", "R2"}));
+    EXPECT_EQ(ColumnValues(*books, "ORDER_ID"), QStringList({id, id}));
+    EXPECT_EQ(ColumnValues(*books, "DetailState"), QStringList({"20000", "20000"}));
+    EXPECT_EQ(ColumnValues(*books, "RBookID"), QStringList({"R1", "R2"}));
     EXPECT_EQ(books->FieldByName("Memo").AsString(), "2014-02-01 10:30:00");
     EXPECT_EQ(books->FieldByName("BooKStock").AsString(), "40");
     EXPECT_EQ(books->FieldByName("PageCount").AsString(), "300");

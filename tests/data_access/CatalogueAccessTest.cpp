@@ -2,6 +2,7 @@
 #include "BookEditAcessUtils.h"
 #include "Fixtures.h"
 #include "QVXmlDocument.h"
+#include "TestData.h"
 #include "settings/uFunctionUitls_Param.h"
 
 #include <QFile>
@@ -63,7 +64,7 @@ TEST_F(CatalogueAccessTest, AnEmptySortKeyLetsThePlatformChooseAndTheNextPageKee
     EXPECT_TRUE(request.has("keyWord"));
     EXPECT_EQ(condition.OrderBy, "erpCreateTimeDesc");
     EXPECT_EQ(condition.TotalResult, 37);
-    EXPECT_EQ(column(*books, "BOOK_ID"), QStringList({"B1", "B2"}));
+    EXPECT_EQ(ColumnValues(*books, "BOOK_ID"), QStringList({"B1", "B2"}));
 
     condition.PageNo = "2";
     ASSERT_TRUE(access.DoQueryComBook(condition, *books));
@@ -87,8 +88,8 @@ TEST_F(CatalogueAccessTest, ABookHasItsOwnCoverUnlessThePictureIsMissingOrTheDef
     sim().sim.setRouterReply("combook.query", combooks({"http://img/a.jpg", "", "http://img/DEFAULT.png",
                                                         "http://img/b_default.jpg"}));
     ASSERT_TRUE(access.DoQueryComBook(condition, *books));
-    EXPECT_EQ(column(*books, "VERSION"), QStringList({"1", "0", "0", "0"}));
-    EXPECT_EQ(column(*books, "RESUME"), QStringList({"编辑", "编辑", "编辑", "编辑"}));
+    EXPECT_EQ(ColumnValues(*books, "VERSION"), QStringList({"1", "0", "0", "0"}));
+    EXPECT_EQ(ColumnValues(*books, "RESUME"), QStringList({"编辑", "编辑", "编辑", "编辑"}));
     EXPECT_EQ(books->RecNo(), 1);
     EXPECT_FALSE(books->ControlsDisabled());
 }
@@ -126,7 +127,7 @@ TEST_F(CatalogueAccessTest, TheStandardLibraryTakesItsOwnSpellings) {
     EXPECT_FALSE(request.has("keyWord"));
     EXPECT_FALSE(request.has("codeCatalog"));
     EXPECT_EQ(search.TotalCount, 2);
-    EXPECT_EQ(column(*books, "BOOK_ID"), QStringList({"S1", "S2"}));
+    EXPECT_EQ(ColumnValues(*books, "BOOK_ID"), QStringList({"S1", "S2"}));
 }
 
 TEST_F(CatalogueAccessTest, CategoriesReplaceTheListsOnlyWhenSomeCameBack) {
@@ -229,9 +230,9 @@ TEST_F(CatalogueAccessTest, ChosenShopTypesAreStoredAsExactlyTheRowsSavedAndRead
     auto read = bookTypes();
     addType(*read, "0", "已有", "");
     access.GetHasSelectBookType(*read);
-    EXPECT_EQ(column(*read, "TempUniqueID"), QStringList({"0", "7", "8"}));
-    EXPECT_EQ(column(*read, "NetClient"), QStringList({"已有", "科技", "艺术 & 设计"}));
-    EXPECT_EQ(column(*read, "ExpireTime"), QStringList({"", "2024-02-02 08:30:00", ""}));
+    EXPECT_EQ(ColumnValues(*read, "TempUniqueID"), QStringList({"0", "7", "8"}));
+    EXPECT_EQ(ColumnValues(*read, "NetClient"), QStringList({"已有", "科技", "艺术 & 设计"}));
+    EXPECT_EQ(ColumnValues(*read, "ExpireTime"), QStringList({"", "2024-02-02 08:30:00", ""}));
 }
 
 TEST_F(CatalogueAccessTest, AParameterFileWithoutTempGetsOneAndKeepsItsSettings) {
@@ -257,7 +258,7 @@ TEST_F(CatalogueAccessTest, AChoiceThatCannotBeStoredIsReportedNotDropped) {
     ::flock(holder.handle(), LOCK_UN);
     auto read = bookTypes();
     access.GetHasSelectBookType(*read);
-    EXPECT_EQ(column(*read, "TempUniqueID"), QStringList{"5"});
+    EXPECT_EQ(ColumnValues(*read, "TempUniqueID"), QStringList{"5"});
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "ErpDBFixture.h"
 #include "QVXmlDocument.h"
 #include "StatementLedger.h"
+#include "TestData.h"
 #include "logs/uFunctionUitls_ServerTime.h"
 
 #include <QSet>
@@ -47,12 +48,6 @@ protected:
         return detail->FieldByName(AField).AsFloat();
     }
     bool Header(const QString& AClient) { return master->Locate("ClientOrFactoryID", {AClient}); }
-    static QStringList Column(Dataset& AData, const QString& AField) {
-        QStringList values;
-        for (AData.First(); !AData.Eof(); AData.Next())
-            values << AData.FieldByName(AField).AsString();
-        return values;
-    }
 
     TCheckUpAccount access;
     TDataSetPtr master;
@@ -90,7 +85,7 @@ TEST_F(CheckUpAccountTest, ClientBuildTotalsEachDocumentOnce) {
     ASSERT_EQ(master->RecordCount(), 1);
     // SK receipts are no lines, February is outside, XS2 at 23:59:59.500 on the last day is inside,
     // XS4 has one line per advance part of the receipts that paid it.
-    EXPECT_EQ(Column(*detail, "TableCode"), QStringList({"XS1", "XS4", "XS4", "XS2", "XT1", "PRE1"}));
+    EXPECT_EQ(ColumnValues(*detail, "TableCode"), QStringList({"XS1", "XS4", "XS4", "XS2", "XT1", "PRE1"}));
     ASSERT_TRUE(Header("L01"));
     EXPECT_EQ(master->FieldByName("TableCount").AsString(), "6");
     EXPECT_NEAR(master->FieldByName("YSFTotalMoney").AsFloat(), 2.13 + 10 + 20 - 3.2, 1e-9);
@@ -107,7 +102,7 @@ TEST_F(CheckUpAccountTest, ClientBuildTotalsEachDocumentOnce) {
     EXPECT_EQ(QVDateTimeToStr(master->FieldByName("BeginDate").AsDateTime(), false), "2014-01-01 00:00:00");
     EXPECT_EQ(QVDateTimeToStr(master->FieldByName("EndDate").AsDateTime(), false), "2014-01-31 00:00:00");
     const QString account = master->FieldByName("AccountID").AsString();
-    EXPECT_EQ(Column(*detail, "AccountID"), QStringList(6, account));
+    EXPECT_EQ(ColumnValues(*detail, "AccountID"), QStringList(6, account));
 }
 
 TEST_F(CheckUpAccountTest, LineAmountsRoundBeforeAndAfterSumming) {
@@ -131,7 +126,7 @@ TEST_F(CheckUpAccountTest, LineAmountsRoundBeforeAndAfterSumming) {
 TEST_F(CheckUpAccountTest, ReceiptsAndFeesAloneMakeAStatement) {
     Build("L02");
     ASSERT_EQ(master->RecordCount(), 1);
-    EXPECT_EQ(Column(*detail, "TableCode"), QStringList({"CH4", "FY1"}));
+    EXPECT_EQ(ColumnValues(*detail, "TableCode"), QStringList({"CH4", "FY1"}));
     EXPECT_NEAR(master->FieldByName("YSFTotalMoney").AsFloat(), 0, 1e-9);
     EXPECT_NEAR(master->FieldByName("FYTotalMoney").AsFloat(), 7.5, 1e-9);
     EXPECT_NEAR(master->FieldByName("PreSFTotalMoney").AsFloat(), 30, 1e-9);
@@ -147,13 +142,13 @@ TEST_F(CheckUpAccountTest, PartnerListsChooseTheClients) {
         master->EmptyDataSet();
         detail->EmptyDataSet();
         Build(c.ids);
-        EXPECT_EQ(Column(*master, "ClientOrFactoryID"), c.clients) << c.ids.toStdString();
+        EXPECT_EQ(ColumnValues(*master, "ClientOrFactoryID"), c.clients) << c.ids.toStdString();
     }
     // One build, two statements: one date, two numbers.
     master->EmptyDataSet();
     Build("");
     const QString day = GetDateTimeStr(GetServerDate(), true);
-    const QStringList numbers = Column(*master, "AccountNo");
+    const QStringList numbers = ColumnValues(*master, "AccountNo");
     ASSERT_EQ(numbers.size(), 2);
     EXPECT_TRUE(numbers[0].startsWith(day) && numbers[1].startsWith(day));
     EXPECT_NE(numbers[0], numbers[1]);
@@ -185,8 +180,8 @@ TEST_F(CheckUpAccountTest, SupplierBuildMakesLinesOnly) {
     Build("F01", "1");
     EXPECT_TRUE(master->IsEmpty());
     // GR2 is not on account, FK payments only pay documents; GR1 at the last instant of the period is inside.
-    EXPECT_EQ(Column(*detail, "TableCode"), QStringList({"GR1", "JT1", "PAY2"}));
-    EXPECT_EQ(Column(*detail, "AccountID"), QStringList(3, QString()));
+    EXPECT_EQ(ColumnValues(*detail, "TableCode"), QStringList({"GR1", "JT1", "PAY2"}));
+    EXPECT_EQ(ColumnValues(*detail, "AccountID"), QStringList(3, QString()));
     EXPECT_NEAR(LineValue("GR1", "DjhTotalmoney"), 40, 1e-9);
     EXPECT_NEAR(LineValue("GR1", "Dtotalmoney"), 15, 1e-9);
     EXPECT_NEAR(LineValue("GR1", "NotskTotalMoney"), 40, 1e-9);
@@ -206,14 +201,14 @@ std::unique_ptr<Dataset> ContactRows(const QStringList& AIds) {
 TEST_F(CheckUpAccountTest, ContactColumnsComeFromTheErpPartner) {
     auto clients = ContactRows({"L02", "ZZ", "l01 "});
     access.SetClientInfo(*clients);
-    EXPECT_EQ(Column(*clients, "LINKMAN"), QStringList({"李四", "keep", "张三"}));
-    EXPECT_EQ(Column(*clients, "IMAGE_ID"), QStringList({"6222-02", "keep", "6222-01"}));
-    EXPECT_EQ(Column(*clients, "COMPANY_SITE"), QStringList({"建设银行", "keep", "工商银行"}));
-    EXPECT_EQ(Column(*clients, "COMPANY_ADDR"), QStringList({"上海路2号", "keep", "北京路1号"}));
+    EXPECT_EQ(ColumnValues(*clients, "LINKMAN"), QStringList({"李四", "keep", "张三"}));
+    EXPECT_EQ(ColumnValues(*clients, "IMAGE_ID"), QStringList({"6222-02", "keep", "6222-01"}));
+    EXPECT_EQ(ColumnValues(*clients, "COMPANY_SITE"), QStringList({"建设银行", "keep", "工商银行"}));
+    EXPECT_EQ(ColumnValues(*clients, "COMPANY_ADDR"), QStringList({"上海路2号", "keep", "北京路1号"}));
     auto suppliers = ContactRows({"F01", "L01"});
     access.SetFactoryInfo(*suppliers);
-    EXPECT_EQ(Column(*suppliers, "TEL_CODE"), QStringList({"020-1", "keep"}));
-    EXPECT_EQ(Column(*suppliers, "IMAGE_ID"), QStringList({"6228-01", "keep"}));
+    EXPECT_EQ(ColumnValues(*suppliers, "TEL_CODE"), QStringList({"020-1", "keep"}));
+    EXPECT_EQ(ColumnValues(*suppliers, "IMAGE_ID"), QStringList({"6228-01", "keep"}));
 }
 
 TEST_F(CheckUpAccountTest, MatchCheckNamesClientsWithoutClientMapping) {
@@ -240,7 +235,7 @@ TEST_F(CheckUpAccountTest, CompanyLookUps) {
                      TSqlParams{}, false);
     TDataSetPtr companies;
     access.GetCompanyInfo(companies);
-    EXPECT_EQ(Column(*companies, "COMPANY_ID"), QStringList({"P1", "P2"}));
+    EXPECT_EQ(ColumnValues(*companies, "COMPANY_ID"), QStringList({"P1", "P2"}));
     QString man, tel;
     access.GetLinkManInfo(man, tel, "P1");
     EXPECT_EQ(man + tel, "钱1");
@@ -401,7 +396,7 @@ TEST_F(CheckUpExchangeTest, StoredListTakesTheMappingOfTheStatementsKind) {
     EXPECT_EQ(list->FieldByName("IMAGE_ID").AsString(), "6222-01");
 
     access.GetTotalDataBySearch(list, "", "2014-01-01", "2014-01-31");
-    EXPECT_EQ(Column(*list, "AccountID"), QStringList({"S1", "S2"}));
+    EXPECT_EQ(ColumnValues(*list, "AccountID"), QStringList({"S1", "S2"}));
     access.GetTotalDataBySearch(list, "", "", "2014-01-30");
     EXPECT_TRUE(list->IsEmpty());
     EXPECT_THROW(access.GetTotalDataBySearch(list, "", "2014/01/01", ""), std::invalid_argument);
@@ -410,9 +405,9 @@ TEST_F(CheckUpExchangeTest, StoredListTakesTheMappingOfTheStatementsKind) {
 TEST_F(CheckUpExchangeTest, StoredLinesOfOneOrSeveralStatements) {
     TDataSetPtr lines;
     access.GetAccountDetailByAccountID(lines, "S1");
-    EXPECT_EQ(Column(*lines, "TableCode"), QStringList({"XS9", "XT9"}));
+    EXPECT_EQ(ColumnValues(*lines, "TableCode"), QStringList({"XS9", "XT9"}));
     access.GetAccountDetailByAccountIDStr(lines, "'S3','S1'");
-    EXPECT_EQ(Column(*lines, "TableCode"), QStringList({"XS8", "XS9", "XT9"}));
+    EXPECT_EQ(ColumnValues(*lines, "TableCode"), QStringList({"XS8", "XS9", "XT9"}));
     access.GetAccountDetailByAccountIDStr(lines, "'S1'') or 1 = 1 --'");
     EXPECT_TRUE(lines->IsEmpty());
 }
@@ -432,13 +427,13 @@ TEST_F(CheckUpExchangeTest, StoringStatementsReplacesTheirLinesAndDeletingTakesB
     // I1 was a line of S1 no longer given; the lines of other statements stay.
     access.GetData(lines, DataTable->GetKX_CheckUpAccount_Item(), {});
     lines->Sort("ItemID");
-    EXPECT_EQ(Column(*lines, "ItemID"), QStringList({"I2", "I3", "I4"}));
+    EXPECT_EQ(ColumnValues(*lines, "ItemID"), QStringList({"I2", "I3", "I4"}));
 
     access.DeleteStatements({"S1", "S3"});
     access.GetData(lines, DataTable->GetKX_CheckUpAccount_Item(), {});
-    EXPECT_EQ(Column(*lines, "ItemID"), QStringList({"I4"}));
+    EXPECT_EQ(ColumnValues(*lines, "ItemID"), QStringList({"I4"}));
     access.GetData(statements, DataTable->GetKX_CheckUpAccount(), {});
-    EXPECT_EQ(Column(*statements, "AccountID"), QStringList({"S2"}));
+    EXPECT_EQ(ColumnValues(*statements, "AccountID"), QStringList({"S2"}));
 }
 
 const QString kSheetList =
@@ -457,7 +452,7 @@ TEST_F(CheckUpExchangeTest, ReceivedListIsCompletedFromTheMappedSupplier) {
     received->AppendRecord({"old"});
     access.GetAccountTotalByNet(*received, "", "", "", "", "");
     EXPECT_EQ(Sim().lastRequest().RawQuery, "userName=trader&password=d1g3st");
-    ASSERT_EQ(Column(*received, "AccountID"), QStringList({"R2", "R1"}));
+    ASSERT_EQ(ColumnValues(*received, "AccountID"), QStringList({"R2", "R1"}));
     ASSERT_TRUE(received->Locate("AccountID", {"R1"}));
     // P8 is mapped to the supplier F01 and to the client L03: the supplier side counts.
     EXPECT_EQ(received->FieldByName("ClientOrFactoryID").AsString(), "F01");
@@ -498,9 +493,9 @@ TEST_F(CheckUpExchangeTest, ReceivedStatementLinesCarryItsId) {
     access.GetAccountDetailByNet(*header, *detail, "R1", 1);
     ASSERT_EQ(header->RecordCount(), 1);
     EXPECT_EQ(header->FieldByName("ClientOrFactoryID").AsString(), "P9");
-    EXPECT_EQ(Column(*detail, "TableCode"), QStringList({"GR1", "GR2"}));
-    EXPECT_EQ(Column(*detail, "AccountID"), QStringList({"R1", "R1"}));
-    EXPECT_EQ(Column(*detail, "YSFTotalMoney"), QStringList({"100", "200"}));
+    EXPECT_EQ(ColumnValues(*detail, "TableCode"), QStringList({"GR1", "GR2"}));
+    EXPECT_EQ(ColumnValues(*detail, "AccountID"), QStringList({"R1", "R1"}));
+    EXPECT_EQ(ColumnValues(*detail, "YSFTotalMoney"), QStringList({"100", "200"}));
 
     access.GetAccountDetailByNet(*header, *detail, "missing", 1);
     EXPECT_EQ(header->RecordCount(), 1);

@@ -1,6 +1,7 @@
 #include "AccessTestSupport.h"
 #include "ComMsgAcessUtils.h"
 #include "QVXmlDocument.h"
+#include "TestData.h"
 #include "platform/uClientComUtils.h"
 
 namespace tessaro::test {
@@ -63,11 +64,11 @@ TEST_F(CompanyMessageAccessTest, APageOfMessagesIsAppendedIntoTheLineColumns) {
     sim().sim.setUrlReply("/message.html", kPage);
     ASSERT_TRUE(query());
     ASSERT_EQ(messages->RecordCount(), 2);
-    EXPECT_EQ(column(*messages, "ORDER_ID"), QStringList({"M1", "M2"}));
-    EXPECT_EQ(column(*messages, "DetailState"), QStringList({"0", "1"}));
-    EXPECT_EQ(column(*messages, "IsProblem"), QStringList({"1", "2"}));
-    EXPECT_EQ(column(*messages, "MESSAGE"), QStringList({"到货了吗？", "已发货"}));
-    EXPECT_EQ(column(*messages, "ITEM_STATUS"), QStringList({"0", "2"}));
+    EXPECT_EQ(ColumnValues(*messages, "ORDER_ID"), QStringList({"M1", "M2"}));
+    EXPECT_EQ(ColumnValues(*messages, "DetailState"), QStringList({"0", "1"}));
+    EXPECT_EQ(ColumnValues(*messages, "IsProblem"), QStringList({"1", "2"}));
+    EXPECT_EQ(ColumnValues(*messages, "MESSAGE"), QStringList({"到货了吗？", "已发货"}));
+    EXPECT_EQ(ColumnValues(*messages, "ITEM_STATUS"), QStringList({"0", "2"}));
     EXPECT_EQ(messages->FieldByName("BOOK_NAME").AsString(), "新华书店");
     EXPECT_EQ(messages->FieldByName("EXT_ISBN").AsString(), "12345");
     EXPECT_EQ(messages->FieldByName("RBookName").AsString(), "王五");

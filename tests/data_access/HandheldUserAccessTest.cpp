@@ -1,6 +1,7 @@
 #include "AccessTestSupport.h"
 #include "CommonFunction.h"
 #include "PDAUserAccessUtils.h"
+#include "TestData.h"
 
 #include <QRegularExpression>
 
@@ -13,7 +14,7 @@ protected:
         std::unique_ptr<Dataset> data;
         access.PDAGetUserManage(data, filter, "ignored");
         data->Sort("user_name");
-        return column(*data, "user_name");
+        return ColumnValues(*data, "user_name");
     }
     QString stored(const QString& name, const QString& column) const {
         auto data = DBAccess->OpenDataSet("SELECT " + column + " AS r FROM " + DataTable->GetKX_PDA_User() +
@@ -48,7 +49,7 @@ TEST_F(HandheldUserAccessTest, TheListShowsActiveUsersWithoutTheirDigest) {
 
     std::unique_ptr<Dataset> data;
     access.PDAGetUserManage(data, {}, {});
-    EXPECT_EQ(column(*data, "password"), QStringList({"", ""}));
+    EXPECT_EQ(ColumnValues(*data, "password"), QStringList({"", ""}));
     for (const char* name : {"IsSelect", "SelfMatch", "user_id", "erp_real_user_name", "user_status"})
         EXPECT_NE(data->FindField(name), nullptr) << name;
     EXPECT_EQ(activeNames(), QStringList({"a1", "O'Neil"}));

@@ -2,6 +2,7 @@
 #include "Fixtures.h"
 #include "OrderAccessUtils.h"
 #include "ReceiveAccessFixture.h"
+#include "TestData.h"
 
 #include <QSet>
 
@@ -57,8 +58,8 @@ TEST_F(OrderAccessTest, PagesCoverEveryOrderOnceNewestFirstEvenWithinOneSecond) 
         SCOPED_TRACE(p);
         Page result = search(page(p));
         ASSERT_EQ(result.rows->RecordCount(), expected[p - 1]);
-        const QStringList pageIds = column(*result.rows, "ORDER_ID");
-        EXPECT_EQ(column(*result.lines, "ORDER_ID"), pageIds); // one line each, indexed alike
+        const QStringList pageIds = ColumnValues(*result.rows, "ORDER_ID");
+        EXPECT_EQ(ColumnValues(*result.lines, "ORDER_ID"), pageIds); // one line each, indexed alike
         EXPECT_EQ(result.layout1->RecordCount(), 0);
         EXPECT_EQ(result.lineLayout->RecordCount(), 0);
         EXPECT_NE(result.layout3->FindField("QQ"), nullptr);
@@ -69,7 +70,7 @@ TEST_F(OrderAccessTest, PagesCoverEveryOrderOnceNewestFirstEvenWithinOneSecond) 
     // Newest first: page 1 holds the 20 newest.
     Page first = search(page(1));
     first.rows->Sort("ORDER_ID");
-    EXPECT_EQ(column(*first.rows, "ORDER_ID").first(), "A25");
+    EXPECT_EQ(ColumnValues(*first.rows, "ORDER_ID").first(), "A25");
 }
 
 TEST_F(OrderAccessTest, SearchTermsAndDateBounds) {
@@ -105,7 +106,7 @@ TEST_F(OrderAccessTest, SearchTermsAndDateBounds) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         Page result = search(k.condition);
-        EXPECT_EQ(column(*result.rows, "ORDER_ID"), k.expected);
+        EXPECT_EQ(ColumnValues(*result.rows, "ORDER_ID"), k.expected);
     }
     TTableSearchCondition bad = page(1);
     bad.PageSize = "zwanzig";
@@ -128,8 +129,8 @@ TEST_F(OrderAccessTest, LoadsHandNewOrdersWithNullStateAndTheirNewLines) {
     addLine("OTHER", "L5", 0);
     TDataSetPtr o1, l1, o2, l2, newOrders, newLines;
     access.GetLoadOrderDataEx(o1, l1, o2, l2, newOrders, newLines);
-    EXPECT_EQ(column(*newOrders, "ORDER_ID"), QStringList({"N0", "NN", "OTHER"}));
-    EXPECT_EQ(column(*newLines, "ITEM_ID"), QStringList({"L1", "L3", "L5"}));
+    EXPECT_EQ(ColumnValues(*newOrders, "ORDER_ID"), QStringList({"N0", "NN", "OTHER"}));
+    EXPECT_EQ(ColumnValues(*newLines, "ITEM_ID"), QStringList({"L1", "L3", "L5"}));
     EXPECT_EQ(o1->RecordCount() + l1->RecordCount() + o2->RecordCount() + l2->RecordCount(), 0);
     EXPECT_NE(l2->FindField("ORDER_AMOUNT"), nullptr);
 
@@ -137,10 +138,10 @@ TEST_F(OrderAccessTest, LoadsHandNewOrdersWithNullStateAndTheirNewLines) {
     GrantAll = "0";
     PruViewStr = "('C1')";
     access.GetLoadOrderDataEx(o1, l1, o2, l2, newOrders, newLines);
-    EXPECT_EQ(column(*newOrders, "ORDER_ID"), QStringList({"N0", "NN"}));
-    EXPECT_EQ(column(*newLines, "ITEM_ID"), QStringList({"L1", "L3"}));
+    EXPECT_EQ(ColumnValues(*newOrders, "ORDER_ID"), QStringList({"N0", "NN"}));
+    EXPECT_EQ(ColumnValues(*newLines, "ITEM_ID"), QStringList({"L1", "L3"}));
     Page result = search(page(1));
-    EXPECT_EQ(column(*result.rows, "ORDER_ID"), QStringList({"N0"}));
+    EXPECT_EQ(ColumnValues(*result.rows, "ORDER_ID"), QStringList({"N0"}));
 
     EXPECT_THROW(access.GetOrderData(newOrders, TSqlFilter()), std::invalid_argument);
     access.GetOrderItemData(newLines, TSqlFilter::Equal("ORDER_ID", "N0"));
@@ -153,7 +154,8 @@ TEST_F(OrderAccessTest, TheBookOrderIsMarkedUnmatchedAndEditedLinesAreWrittenBac
     addLine("10000", "L1", 0, "B1", 1);
     addLine("O1", "L1", 0, "B1", 1);
     access.MarkBookOrderUnmatched();
-    EXPECT_EQ(column(*read(orders, TSqlFilter::Equal("IsBook", 1)), "ORDER_ID"), QStringList({"10000"}));
+    EXPECT_EQ(ColumnValues(*read(orders, TSqlFilter::Equal("IsBook", 1)), "ORDER_ID"),
+              QStringList({"10000"}));
 
     TDataSetPtr empty, emptyLines;
     access.GetEmptyOrderData(empty, emptyLines);
@@ -166,7 +168,8 @@ TEST_F(OrderAccessTest, TheBookOrderIsMarkedUnmatchedAndEditedLinesAreWrittenBac
     lines->FieldByName("ORDER_AMOUNT").SetAsInteger(5);
     lines->Post();
     access.SaveOrderLines(*lines);
-    EXPECT_EQ(column(*read(items, TSqlFilter::Equal("ORDER_AMOUNT", 5)), "ORDER_ID"), QStringList({"10000"}));
+    EXPECT_EQ(ColumnValues(*read(items, TSqlFilter::Equal("ORDER_AMOUNT", 5)), "ORDER_ID"),
+              QStringList({"10000"}));
     EXPECT_EQ(read(items)->RecordCount(), 2);
 }
 
@@ -179,15 +182,15 @@ TEST_F(OrderAccessTest, DisplayStatusFromStateAndFromThePlatformReply) {
     rows->AddField("Status", FieldType::String); // the list's in-memory column
     rows->Sort("ORDER_ID");
     EXPECT_EQ(access.SetStatus(*rows, 0), "S2,S4");
-    EXPECT_EQ(column(*rows, "Status"), QStringList({"1", "2", "11", "2"}));
+    EXPECT_EQ(ColumnValues(*rows, "Status"), QStringList({"1", "2", "11", "2"}));
 
     access.GetReceiveOrderStatus("<r><receiveOrders><receiveOrder orderId=\"s1\" status=\"3\"/><receiveOrder "
                                  "orderId=\"S1\" status=\"5\"/>"
                                  "<receiveOrder orderId=\"S2\" status=\"\"/></receiveOrders></r>",
                                  *rows);
-    EXPECT_EQ(column(*rows, "Status"), QStringList({"3", "2", "11", "2"}));
+    EXPECT_EQ(ColumnValues(*rows, "Status"), QStringList({"3", "2", "11", "2"}));
     access.GetReceiveOrderStatus("", *rows);
-    EXPECT_EQ(column(*rows, "Status"), QStringList({"3", "2", "11", "2"}));
+    EXPECT_EQ(ColumnValues(*rows, "Status"), QStringList({"3", "2", "11", "2"}));
 }
 
 TEST_F(OrderAccessTest, StatusReportsAndTheLocalProcessedMark) {
@@ -214,12 +217,12 @@ TEST_F(OrderAccessTest, StatusReportsAndTheLocalProcessedMark) {
     EXPECT_TRUE(access.UpdateReceiveUpdate("R1,R2", rosSendPx));
     EXPECT_EQ(sim.lastRequest().value("status"), "3");
     TDataSetPtr done = read(orders, TSqlFilter::Equal("State", 2));
-    EXPECT_EQ(column(*done, "ORDER_ID"), QStringList({"R1", "R2"}));
-    QStringList stamps = column(*done, "UpdateDateTime");
+    EXPECT_EQ(ColumnValues(*done, "ORDER_ID"), QStringList({"R1", "R2"}));
+    QStringList stamps = ColumnValues(*done, "UpdateDateTime");
     stamps.removeDuplicates();
     EXPECT_EQ(stamps.size(), 1);
     EXPECT_FALSE(done->FieldByName("UpdateDateTime").IsNull());
-    EXPECT_EQ(column(*read(items, TSqlFilter::Equal("DetailState", 2)), "ITEM_ID"),
+    EXPECT_EQ(ColumnValues(*read(items, TSqlFilter::Equal("DetailState", 2)), "ITEM_ID"),
               QStringList({"L1", "L2", "L3"}));
 
     // An id cannot smuggle in a parameter of its own.
@@ -255,10 +258,10 @@ TEST_F(OrderAccessTest, AmountChangesReportedAndWrittenOnlyWhenComplete) {
     for (const Case& c : refused) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(access.DoUpdateOrderAmount("M1", c.total, {"B1", "B2"}, c.amounts));
-        EXPECT_EQ(column(*read(items), "ORDER_AMOUNT"), QStringList({"3", "4"}));
+        EXPECT_EQ(ColumnValues(*read(items), "ORDER_AMOUNT"), QStringList({"3", "4"}));
     }
     EXPECT_TRUE(access.DoUpdateOrderAmount("M1", "12.5", {"B1", "B2"}, {"5", "6"}));
-    EXPECT_EQ(column(*read(items), "ORDER_AMOUNT"), QStringList({"5", "6"}));
+    EXPECT_EQ(ColumnValues(*read(items), "ORDER_AMOUNT"), QStringList({"5", "6"}));
     EXPECT_DOUBLE_EQ(read(orders)->FieldByName("TOTAL_MY").AsFloat(), 12.5);
 }
 
@@ -307,12 +310,12 @@ TEST_F(OrderAccessTest, WithdrawnPurchaseOrdersLeaveTheListsAndAreMarked) {
         docs2->Post();
     }
     access.CancelUpData(*docs2, *lines2);
-    EXPECT_EQ(column(*docs2, "bd_id"), QStringList({"P1"}));
-    EXPECT_EQ(column(*lines2, "bd_id"), QStringList({"P1", "P1"}));
+    EXPECT_EQ(ColumnValues(*docs2, "bd_id"), QStringList({"P1"}));
+    EXPECT_EQ(ColumnValues(*lines2, "bd_id"), QStringList({"P1", "P1"}));
     TDataSetPtr stored = read(marks);
     stored->Sort("Order_ID");
-    EXPECT_EQ(column(*stored, "Order_ID"), QStringList({"P2", "P3"}));
-    EXPECT_EQ(column(*stored, "MarkFlag"), QStringList({"4", "4"}));
+    EXPECT_EQ(ColumnValues(*stored, "Order_ID"), QStringList({"P2", "P3"}));
+    EXPECT_EQ(ColumnValues(*stored, "MarkFlag"), QStringList({"4", "4"}));
 }
 
 TEST_F(OrderAccessTest, DetailsEmptyTheDatasetsAndLogTheRequest) {

@@ -1,6 +1,7 @@
 #include "Fixtures.h"
 #include "PXAccessUtils.h"
 #include "ReceiveAccessFixture.h"
+#include "TestData.h"
 #include "business/PxBussinessUtils.h"
 
 namespace tessaro::test {
@@ -48,17 +49,17 @@ TEST_F(PXAccessTest, PagesFollowTheAllotIdAndEndEmpty) {
         SCOPED_TRACE(p);
         Page page = search(p);
         ASSERT_EQ(page.rows->RecordCount(), sizes[p - 1]);
-        EXPECT_EQ(column(*page.lines, "ALLOT_ID"), column(*page.rows, "ALLOT_ID"));
+        EXPECT_EQ(ColumnValues(*page.lines, "ALLOT_ID"), ColumnValues(*page.rows, "ALLOT_ID"));
         if (sizes[p - 1] > 0) {
-            EXPECT_EQ(column(*page.rows, "ALLOT_ID").first(),
+            EXPECT_EQ(ColumnValues(*page.rows, "ALLOT_ID").first(),
                       QString("A%1").arg((p - 1) * 20, 2, 10, QChar('0')));
         }
         EXPECT_NE(page.layout3->FindField("Code"), nullptr);
         EXPECT_EQ(page.lineLayout->RecordCount(), 0);
     }
     Page processed = search(1, 20, 2);
-    EXPECT_EQ(column(*processed.rows, "ALLOT_ID"), QStringList({"A99"}));
-    EXPECT_EQ(column(*processed.rows, "Status"), QStringList({"2"}));
+    EXPECT_EQ(ColumnValues(*processed.rows, "ALLOT_ID"), QStringList({"A99"}));
+    EXPECT_EQ(ColumnValues(*processed.rows, "Status"), QStringList({"2"}));
 }
 
 TEST_F(PXAccessTest, ShippingInformationShowsTheLinkAndStateGivesTheStatus) {
@@ -111,7 +112,7 @@ TEST_F(PXAccessTest, ShippingInformationShowsTheLinkAndStateGivesTheStatus) {
     fromReply->FieldByName("Status").SetAsString("0");
     fromReply->Post();
     access.GetReceiveRationStatus(readFixture("allot-status.xml"), *fromReply);
-    EXPECT_EQ(column(*fromReply, "Status"), QStringList({"1", "3"}));
+    EXPECT_EQ(ColumnValues(*fromReply, "Status"), QStringList({"1", "3"}));
 }
 
 TEST_F(PXAccessTest, LoadsHandNewAllotsOfVisibleSuppliers) {
@@ -126,8 +127,8 @@ TEST_F(PXAccessTest, LoadsHandNewAllotsOfVisibleSuppliers) {
     PruViewStr = "('S1')";
     TDataSetPtr o[7];
     access.GetLoadRationDataEx(o[0], o[1], o[2], o[3], o[4], o[5], o[6], nullptr);
-    EXPECT_EQ(column(*o[5], "ALLOT_ID"), QStringList({"N0", "NN"}));
-    EXPECT_EQ(column(*o[6], "ALLOT_ITEM_ID"), QStringList({"L1", "L3"}));
+    EXPECT_EQ(ColumnValues(*o[5], "ALLOT_ID"), QStringList({"N0", "NN"}));
+    EXPECT_EQ(ColumnValues(*o[6], "ALLOT_ITEM_ID"), QStringList({"L1", "L3"}));
     for (int i : {0, 1, 3})
         EXPECT_NE(o[i]->FindField("supplierErpAllotId"), nullptr) << i;
     for (int i : {2, 4})
@@ -154,11 +155,11 @@ TEST_F(PXAccessTest, WithdrawingTheSecondOfThreeNotesWritesOneMark) {
             lines->AppendRecord({id});
         }
         access.CancelUpData(*docs, *lines);
-        EXPECT_EQ(column(*docs, key), QStringList({"X1", "X3"}));
-        EXPECT_EQ(column(*lines, key), QStringList({"X1", "X1", "X3", "X3"}));
+        EXPECT_EQ(ColumnValues(*docs, key), QStringList({"X1", "X3"}));
+        EXPECT_EQ(ColumnValues(*lines, key), QStringList({"X1", "X1", "X3", "X3"}));
         TDataSetPtr marks = read(DataTable->GetKX_PX());
-        EXPECT_EQ(column(*marks, "px_id"), QStringList({"X2"}));
-        EXPECT_EQ(column(*marks, "MarkFlag"), QStringList({"4"}));
+        EXPECT_EQ(ColumnValues(*marks, "px_id"), QStringList({"X2"}));
+        EXPECT_EQ(ColumnValues(*marks, "MarkFlag"), QStringList({"4"}));
     }
     PXBusiness.reset();
 }

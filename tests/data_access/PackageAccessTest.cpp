@@ -1,5 +1,6 @@
 #include "AccessTestSupport.h"
 #include "PDAPackageManageAccessUtils.h"
+#include "TestData.h"
 #include "logs/uFunctionUitls_ServerTime.h"
 #include "platform/uClientComUtils.h"
 
@@ -59,7 +60,7 @@ protected:
     QStringList list(const TPackageManageCondition& condition) {
         std::unique_ptr<Dataset> data;
         EXPECT_TRUE(access.GetPackageManageInfo(data, condition));
-        return column(*data, "pkg_id");
+        return ColumnValues(*data, "pkg_id");
     }
     QString stored(const QString& pkg, const QString& columns) const {
         auto data =
@@ -79,7 +80,7 @@ protected:
 TEST_F(PackageAccessTest, WithoutConditionsEveryPackageIsListedNewestFirst) {
     std::unique_ptr<Dataset> data;
     access.GetPackageManageInfo(data, {});
-    EXPECT_EQ(column(*data, "pkg_id"), QStringList({"P3", "P2", "P1"}));
+    EXPECT_EQ(ColumnValues(*data, "pkg_id"), QStringList({"P3", "P2", "P1"}));
     for (const char* name : {"erp_reject_no", "IsSelect", "SelfMatch", "UpState", "checker_name", "memo"})
         EXPECT_NE(data->FindField(name), nullptr) << name;
 }
@@ -141,12 +142,12 @@ TEST_F(PackageAccessTest, ThePackageLinesAndTheActiveUsersAreListed) {
     std::unique_ptr<Dataset> data;
     access.GetPackageitems(data, "P1");
     data->Sort("item_id");
-    EXPECT_EQ(column(*data, "item_id"), QStringList({"I1", "I2", "I3"}));
+    EXPECT_EQ(ColumnValues(*data, "item_id"), QStringList({"I1", "I2", "I3"}));
     EXPECT_NE(data->FindField("SelfMatch"), nullptr);
     access.GetPackManInfo(data);
-    EXPECT_EQ(column(*data, "user_id"), QStringList{"U1"});
+    EXPECT_EQ(ColumnValues(*data, "user_id"), QStringList{"U1"});
     access.GetCoutingManInfo(data);
-    EXPECT_EQ(column(*data, "real_user_name"), QStringList{"甲"});
+    EXPECT_EQ(ColumnValues(*data, "real_user_name"), QStringList{"甲"});
     access.GetConsignorInfo(data);
     EXPECT_EQ(data->RecordCount(), 1);
 }
@@ -248,7 +249,7 @@ TEST_F(PackageAccessTest, TheDetailStoresItsOwnColumnsAndAmountsAndDeletesOneLin
               "F002|商务印书馆|1|加急|丙");
     const auto amounts = DBAccess->OpenDataSet(
         "SELECT item_id, book_amount FROM " + items + " WHERE pkg_id = 'P1' ORDER BY item_id", TSqlParams{});
-    EXPECT_EQ(column(*amounts, "book_amount"), (QStringList{"7", "3", "0"}));
+    EXPECT_EQ(ColumnValues(*amounts, "book_amount"), (QStringList{"7", "3", "0"}));
     EXPECT_EQ(stored("P2", "supplier_id || '|' || COALESCE(memo, '')"), "F001|");
 
     access.DeletePackageItem("I2");
@@ -256,7 +257,7 @@ TEST_F(PackageAccessTest, TheDetailStoresItsOwnColumnsAndAmountsAndDeletesOneLin
     EXPECT_EQ(lineCount(), 4);
     std::unique_ptr<Dataset> lines;
     access.GetPackageitems(lines, "P1");
-    QStringList left = column(*lines, "item_id");
+    QStringList left = ColumnValues(*lines, "item_id");
     left.sort();
     EXPECT_EQ(left, (QStringList{"I1", "I3"}));
 }

@@ -1,5 +1,6 @@
 #include "AccessTestSupport.h"
 #include "PDAPurchaseReturns.h"
+#include "TestData.h"
 
 #include <stdexcept>
 
@@ -33,7 +34,7 @@ protected:
     static QString rows(const QString& AColumns, const QString& ATable, const QString& AOrder) {
         const auto data = DBAccess->OpenDataSet(
             "SELECT " + AColumns + " AS r FROM " + ATable + " ORDER BY " + AOrder, TSqlParams{});
-        return column(*data, "r").join(u',');
+        return ColumnValues(*data, "r").join(u',');
     }
     static std::unique_ptr<Dataset> lines(const QString& AReject) {
         return DBAccess->OpenDataSetEx("SELECT pkg_no, reject_amount, price FROM " +
@@ -47,7 +48,7 @@ TEST_F(PurchaseReturnAccessTest, RemovingAPackageTouchesOnlyThatReturnAndRecompu
     const auto totals = TPDAPurchaseReturns::RemovePackages("A", {"1"}, *aLines);
     EXPECT_DOUBLE_EQ(totals.Amount, 2);
     EXPECT_DOUBLE_EQ(totals.Money, 20);
-    EXPECT_EQ(column(*aLines, "pkg_no"), QStringList{"2"});
+    EXPECT_EQ(ColumnValues(*aLines, "pkg_no"), QStringList{"2"});
     EXPECT_EQ(rows("pkg_id || ':' || COALESCE(reject_id, '') || ':' || ship_status",
                    DataTable->GetKX_Send_Reject_PKG(), "pkg_id"),
               "PA1::0,PA2:A:1,PB1:B:1,PC1:C:1");

@@ -1,5 +1,6 @@
 #include "AccessTestSupport.h"
 #include "RejectPlanAccessUtils.h"
+#include "TestData.h"
 #include "logs/uFunctionUitls_ServerTime.h"
 
 #include <stdexcept>
@@ -29,7 +30,7 @@ protected:
     }
     static QStringList rows(const QString& sql) {
         auto data = DBAccess->OpenDataSet(sql, TSqlParams{});
-        return column(*data, "r");
+        return ColumnValues(*data, "r");
     }
 
     TRejectPlanAccess access;
@@ -41,7 +42,7 @@ TEST_F(ReturnPlanAccessTest, OnlyBooksTheErpKnowsArePlannedDueToday) {
     EXPECT_EQ(clientPlan(), QStringList({"B0001:" + today, "B0002:" + today}));
     std::unique_ptr<Dataset> planned;
     EXPECT_TRUE(access.QueryRejectPlan(planned, "B0002,B0003"));
-    EXPECT_EQ(column(*planned, "lbook_id"), QStringList{"B0002"});
+    EXPECT_EQ(ColumnValues(*planned, "lbook_id"), QStringList{"B0002"});
 }
 
 TEST_F(ReturnPlanAccessTest, ABookAlreadyPlannedKeepsItsDeadlineWhileANewOneIsAdded) {

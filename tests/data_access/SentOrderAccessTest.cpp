@@ -1,5 +1,6 @@
 #include "AccessTestSupport.h"
 #include "OrderAccessUtils.h"
+#include "TestData.h"
 #include "platform/uClientComUtils.h"
 
 #include <gtest/gtest.h>
@@ -114,9 +115,9 @@ TEST_F(SentOrderAccessTest, OneSentOrderWithItsLines) {
     ASSERT_EQ(header->RecordCount(), 1);
     EXPECT_EQ(header->FieldByName("TOTAL_MY").AsString(), "25");
     EXPECT_EQ(header->FieldByName("TOTAL_STATUS").AsString(), "1");
-    EXPECT_EQ(column(*lines, "ORDER_ID"), QStringList({"O/1", "O/1"}));
-    EXPECT_EQ(column(*lines, "ITEM_ID"), QStringList({"I1", "I2"}));
-    EXPECT_EQ(column(*lines, "ORDER_AMOUNT"), QStringList({"2", "1"}));
+    EXPECT_EQ(ColumnValues(*lines, "ORDER_ID"), QStringList({"O/1", "O/1"}));
+    EXPECT_EQ(ColumnValues(*lines, "ITEM_ID"), QStringList({"I1", "I2"}));
+    EXPECT_EQ(ColumnValues(*lines, "ORDER_AMOUNT"), QStringList({"2", "1"}));
     EXPECT_EQ(lines->FieldByName("PRICE").AsString(), "12.5");
     EXPECT_EQ(lines->FieldByName("DISCOUNT").AsString(), "0.6");
     EXPECT_EQ(lines->FieldByName("LOGISTICS_NO").AsString(), "L1");

@@ -1,5 +1,6 @@
 #include "AccessTestSupport.h"
 #include "Fixtures.h"
+#include "TestData.h"
 #include "ZDAccessUtils.h"
 
 namespace tessaro::test {
@@ -60,9 +61,9 @@ TEST_F(SubscriptionSheetAccessTest, KnownSuppliersGetTheirQQWhateverTheOrderOfTh
     addCompany("s5", "555");
     sim().sim.setRouterReply("receiveaforder.query", receivedPage({"S5", "S3", "S4", "S1", "S3"}));
     access.SearchReceiveZDData(*sheets, search);
-    EXPECT_EQ(column(*sheets, "QQ"), QStringList({"555", "333", "", "111", "333"}));
-    EXPECT_EQ(column(*sheets, "company_id"), QStringList({"S5", "S3", "S4", "S1", "S3"}));
-    EXPECT_EQ(column(*sheets, "total_status"), QStringList({"0", "1", "2", "0", "1"}));
+    EXPECT_EQ(ColumnValues(*sheets, "QQ"), QStringList({"555", "333", "", "111", "333"}));
+    EXPECT_EQ(ColumnValues(*sheets, "company_id"), QStringList({"S5", "S3", "S4", "S1", "S3"}));
+    EXPECT_EQ(ColumnValues(*sheets, "total_status"), QStringList({"0", "1", "2", "0", "1"}));
     EXPECT_EQ(sheets->FieldByName("company_name").AsString(), "社1");
     EXPECT_EQ(sheets->RecNo(), 1);
     EXPECT_TRUE(sim().traces().contains("SearchReceiveZDData"));
@@ -89,8 +90,8 @@ TEST_F(SubscriptionSheetAccessTest, ASheetSentBringsItsLinesAndAddressees) {
     TSendZDItemClientInfo clients;
     access.GetZDItemData(*lines, "A1", clients);
     EXPECT_EQ(sim().sim.lastRequest().value("aforderId"), "A1");
-    EXPECT_EQ(column(*lines, "item_id"), QStringList({"I1", "I2"}));
-    EXPECT_EQ(column(*lines, "Code"), QStringList({"15", "0"}));
+    EXPECT_EQ(ColumnValues(*lines, "item_id"), QStringList({"I1", "I2"}));
+    EXPECT_EQ(ColumnValues(*lines, "Code"), QStringList({"15", "0"}));
     EXPECT_EQ(clients.ClientType, "2");
     EXPECT_EQ(clients.ClientIds, "P1,P2");
 

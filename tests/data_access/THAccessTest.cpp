@@ -1,6 +1,7 @@
 #include "Fixtures.h"
 #include "ReceiveAccessFixture.h"
 #include "THAccessUtils.h"
+#include "TestData.h"
 #include "business/TClientCorvell.h"
 
 #include <QRegularExpression>
@@ -102,10 +103,10 @@ TEST_F(THAccessTest, DisplayStatusKeepsTheHandheldCountThroughStateAndReply) {
         codes << c.code;
         shown << QString::number(c.shown);
     }
-    EXPECT_EQ(column(*rows, "total_status"), derived);
-    EXPECT_EQ(column(*rows, "Code"), codes);
+    EXPECT_EQ(ColumnValues(*rows, "total_status"), derived);
+    EXPECT_EQ(ColumnValues(*rows, "Code"), codes);
     access.GetReceiveRejectStatus(reply, *rows);
-    EXPECT_EQ(column(*rows, "total_status"), shown);
+    EXPECT_EQ(ColumnValues(*rows, "total_status"), shown);
     // Nothing of it reaches the table.
     EXPECT_EQ(read(rejects, TSqlFilter::Equal("REJECT_ID", "R04"))->FieldByName("total_status").AsInteger(),
               0);
@@ -128,11 +129,11 @@ TEST_F(THAccessTest, ClientSourceExcludedLinesAndThePlansDeadline) {
     c.ClientSource = "SRC1";
     Page page = search(c);
     EXPECT_EQ(page.rows->RecordCount(), 15);
-    QStringList lineIds = column(*page.lines, "REJECT_ID");
+    QStringList lineIds = ColumnValues(*page.lines, "REJECT_ID");
     lineIds.removeDuplicates();
-    EXPECT_EQ(lineIds, column(*page.rows, "REJECT_ID"));
+    EXPECT_EQ(lineIds, ColumnValues(*page.rows, "REJECT_ID"));
     EXPECT_EQ(page.lines->RecordCount(), 16);
-    EXPECT_FALSE(column(*page.lines, "ITEM_ID").contains("EXCLUDED"));
+    EXPECT_FALSE(ColumnValues(*page.lines, "ITEM_ID").contains("EXCLUDED"));
 
     ASSERT_TRUE(page.lines->Locate("ITEM_ID", {"IR00"}));
     EXPECT_EQ(page.lines->FieldByName("reject_deadline").AsDateTime().toQDateTime().date(),
@@ -154,7 +155,8 @@ TEST_F(THAccessTest, PagesOfOneSecondSplitNoReturn) {
     first.PageSize = "2";
     TTableSearchCondition second = first;
     second.PageNo = "2";
-    QStringList all = column(*search(first).rows, "REJECT_ID") + column(*search(second).rows, "REJECT_ID");
+    QStringList all =
+        ColumnValues(*search(first).rows, "REJECT_ID") + ColumnValues(*search(second).rows, "REJECT_ID");
     all.sort();
     EXPECT_EQ(all, QStringList({"T1", "T2", "T3"}));
 }
@@ -175,10 +177,10 @@ TEST_F(THAccessTest, ExportMarkWritesTheSelectedRowsWhereverTheCursorStands) {
     }
     rows->Last();
     EXPECT_TRUE(access.SetIsExport(*rows));
-    EXPECT_EQ(column(*rows, "is_export"), QStringList({"1", "", "1"}));
+    EXPECT_EQ(ColumnValues(*rows, "is_export"), QStringList({"1", "", "1"}));
     TDataSetPtr stored = read(rejects, TSqlFilter::Equal("is_export", "1"));
     stored->Sort("REJECT_ID");
-    EXPECT_EQ(column(*stored, "REJECT_ID"), QStringList({"E1", "E3"}));
+    EXPECT_EQ(ColumnValues(*stored, "REJECT_ID"), QStringList({"E1", "E3"}));
     EXPECT_FALSE(stored->FieldByName("UpdateDateTime").IsNull());
 }
 
@@ -207,9 +209,9 @@ TEST_F(THAccessTest, HandheldPurchaseReturnsCountPackagesAndListPackedBooks) {
     c.PageSize = "20";
     TDataSetPtr page, layout;
     access.GetTotalPDAPurchaseTH(page, layout, c);
-    EXPECT_EQ(column(*page, "reject_id"), QStringList({"H1", "H2"}));
-    EXPECT_EQ(column(*page, "TempNum"), QStringList({"3", ""}));
-    EXPECT_EQ(column(*page, "Code"), QStringList({"详细", "详细"}));
+    EXPECT_EQ(ColumnValues(*page, "reject_id"), QStringList({"H1", "H2"}));
+    EXPECT_EQ(ColumnValues(*page, "TempNum"), QStringList({"3", ""}));
+    EXPECT_EQ(ColumnValues(*page, "Code"), QStringList({"详细", "详细"}));
     EXPECT_EQ(layout->RecordCount(), 0);
 
     TDataSetPtr untouched;
@@ -219,17 +221,17 @@ TEST_F(THAccessTest, HandheldPurchaseReturnsCountPackagesAndListPackedBooks) {
     TDataSetPtr lines;
     access.GetDetailPDAPurchaseTH(lines, "'H1','H2'", false);
     ASSERT_EQ(lines->RecordCount(), 2);
-    EXPECT_EQ(column(*lines, "lbook_id"), QStringList({"L1", "L2"}));
-    EXPECT_EQ(column(*lines, "reject_amount"), QStringList({"-5", "-2"}));
-    EXPECT_EQ(column(*lines, "pkg_no"), QStringList({"P1", "P2"}));
-    const QStringList guids = column(*lines, "item_id");
+    EXPECT_EQ(ColumnValues(*lines, "lbook_id"), QStringList({"L1", "L2"}));
+    EXPECT_EQ(ColumnValues(*lines, "reject_amount"), QStringList({"-5", "-2"}));
+    EXPECT_EQ(ColumnValues(*lines, "pkg_no"), QStringList({"P1", "P2"}));
+    const QStringList guids = ColumnValues(*lines, "item_id");
     EXPECT_NE(guids[0], guids[1]);
     EXPECT_TRUE(QRegularExpression("^\\{?[0-9A-Fa-f-]{36}\\}?$").match(guids[0]).hasMatch())
         << guids[0].toStdString();
 
     TDataSetPtr byId;
     access.GetTotalPDAPurchaseTH(byId, QStringList{"H2"});
-    EXPECT_EQ(column(*byId, "erp_reject_no"), QStringList({"JT-2"}));
+    EXPECT_EQ(ColumnValues(*byId, "erp_reject_no"), QStringList({"JT-2"}));
 }
 
 TEST_F(THAccessTest, AReviewWritesOnlyItsColumnsByTheFullLineKeyAndCancelPutsTheReadValuesBack) {
@@ -317,7 +319,7 @@ TEST_F(THAccessTest, ATextEditedOnTheListIsWrittenToItsReturnOnly) {
     access.SaveRejectText("R1", "postscript", "x' or '1'='1");
     access.SaveRejectText("R1", "clientErpRejectid", "T-9");
     const TDataSetPtr rows = read(rejects, TSqlFilter::Equal("postscript", "x' or '1'='1"));
-    EXPECT_EQ(column(*rows, "REJECT_ID"), QStringList({"R1"}));
+    EXPECT_EQ(ColumnValues(*rows, "REJECT_ID"), QStringList({"R1"}));
     EXPECT_EQ(rows->FieldByName("clientErpRejectid").AsString(), "T-9");
     EXPECT_THROW(access.SaveRejectText("R1", "postscript = 1 --", "x"), std::exception);
 }
@@ -332,14 +334,14 @@ TEST_F(THAccessTest, WithdrawalChecksAndDeletes) {
     lines->AppendRecord({"J1"});
     access.CancelUpData(*docs, *lines);
     EXPECT_EQ(docs->RecordCount() + lines->RecordCount(), 0);
-    EXPECT_EQ(column(*read(DataTable->GetKX_JH()), "MarkFlag"), QStringList({"4"}));
+    EXPECT_EQ(ColumnValues(*read(DataTable->GetKX_JH()), "MarkFlag"), QStringList({"4"}));
 
     access.InsertData(DataTable->GetT_PDA_Reject_Book_Check(), {"reject_id", "isbn"}, {"R1", "978"});
     TDataSetPtr checks;
     access.GetCheckData(checks, "  ");
     EXPECT_EQ(checks, nullptr);
     access.GetCheckData(checks, "R1");
-    EXPECT_EQ(column(*checks, "isbn"), QStringList({"978"}));
+    EXPECT_EQ(ColumnValues(*checks, "isbn"), QStringList({"978"}));
 
     EXPECT_FALSE(access.DeleteReceiveReject(""));
     platform->sim.setRouterReply("reject.receive.delete",

@@ -1,5 +1,6 @@
 #include "AccessTestSupport.h"
 #include "Fixtures.h"
+#include "TestData.h"
 #include "UserMangerAccessUtils.h"
 #include "logs/uFunctionUitls_Log.h"
 
@@ -152,8 +153,8 @@ TEST_F(UserManagerAccessTest, ListsAreAppendedIntoTheirLayouts) {
     EXPECT_EQ(request.value("clientName"), "新华");
     EXPECT_EQ(request.value("province"), "3100");
     EXPECT_EQ(request.value("pageSize"), "17");
-    EXPECT_EQ(column(*clients, "company_id"), QStringList{"P1"});
-    EXPECT_EQ(column(*clients, "TEL_CODE"), QStringList{"021-5555"});
+    EXPECT_EQ(ColumnValues(*clients, "company_id"), QStringList{"P1"});
+    EXPECT_EQ(ColumnValues(*clients, "TEL_CODE"), QStringList{"021-5555"});
 }
 
 TEST_F(UserManagerAccessTest, TheLogOnLogSetsItsTotalAndAReplyWithoutOneGivesZero) {
@@ -164,7 +165,7 @@ TEST_F(UserManagerAccessTest, TheLogOnLogSetsItsTotalAndAReplyWithoutOneGivesZer
     access.SearchLogOnLog(*log, search);
     EXPECT_EQ(search.TotalResult, 120);
     EXPECT_EQ(sim().sim.lastRequest().HttpMethod, "GET");
-    EXPECT_EQ(column(*log, "logon_time"), QStringList{"2024-03-01 08:15:02"});
+    EXPECT_EQ(ColumnValues(*log, "logon_time"), QStringList{"2024-03-01 08:15:02"});
 
     sim().sim.setRouterReply("user.logonlog.query",
                              "<logonLogQueryResponse><logonLogs/></logonLogQueryResponse>");

@@ -42,10 +42,10 @@ protected:
     /// launcher; waits for them and the reports they started.
     void SchedulerTick() {
         auto job = std::make_unique<TAutoUpOrLoadThread>();
-        job->IsLoadOrderTable = job->IsLoadRationTable = job->IsLoadTHTable = true;
-        job->IsLoadOrderData = job->IsLoadRationData = job->IsLoadTHData = true;
-        job->IsNotifyOrderData = job->IsNotifyRationData = job->IsNotifyTHData = true;
-        job->IsUpPXTable = job->IsUpTHTable = job->IsUpOrderTable = true;
+        job->Options.IsLoadOrderTable = job->Options.IsLoadRationTable = job->Options.IsLoadTHTable = true;
+        job->Options.IsLoadOrderData = job->Options.IsLoadRationData = job->Options.IsLoadTHData = true;
+        job->Options.IsNotifyOrderData = job->Options.IsNotifyRationData = job->Options.IsNotifyTHData = true;
+        job->Options.IsUpPXTable = job->Options.IsUpTHTable = job->Options.IsUpOrderTable = true;
         ASSERT_NE(ActiveThreadList.Launch(std::move(job)), nullptr);
         controller->AutoUpStock();
         WaitForWorkers();
@@ -70,7 +70,7 @@ protected:
     void CountingPass() {
         recording->Clear();
         ASSERT_NE(ActiveThreadList.Launch(
-                      std::make_unique<TAutoUpOrLoadThread>(TAutoUpOrLoadOptions{.GetDealInfo = true})),
+                      std::make_unique<TAutoUpOrLoadThread>(TAutoUpOrLoadOptions{.IsGetDealInfo = true})),
                   nullptr);
         WaitForWorkers();
     }

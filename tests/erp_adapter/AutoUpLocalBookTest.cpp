@@ -1,6 +1,7 @@
 #include "AutoUpLocalBook.h"
 
 #include "ErpHookFixture.h"
+#include "TestData.h"
 #include "logs/uFunctionUitls_ServerTime.h"
 
 #include <gtest/gtest.h>
@@ -37,9 +38,9 @@ TEST_F(AutoUpLocalBookTest, TheFirstRunTakesUnmappedBooksWithStock) {
     selection.GetBookDataByStockDYZero(list, twin);
     ASSERT_TRUE(list && twin);
     EXPECT_TRUE(twin->IsEmpty());
-    EXPECT_EQ(Column(*list, "H_ID"), (QStringList{"B0001"}));
+    EXPECT_EQ(ColumnValues(*list, "H_ID"), (QStringList{"B0001"}));
     EXPECT_EQ(Amounts(*list), (QStringList{"28"})) << "negative rows are left out of the sum";
-    EXPECT_EQ(Column(*list, "LBook_ID"), (QStringList{""}));
+    EXPECT_EQ(ColumnValues(*list, "LBook_ID"), (QStringList{""}));
     EXPECT_EQ(list->FindField("RPUBLISH_COM_CODE"), nullptr);
 }
 
@@ -60,7 +61,7 @@ TEST_F(AutoUpLocalBookTest, ChangedStockOfUnmappedBooksCarriesTheRegionStock) {
         SetRegion(c.region);
         std::unique_ptr<Dataset> list, twin;
         selection.DoGetBookDataByStockByRightTime(list, twin, "2013-07-01 00:00:00", c.start);
-        EXPECT_EQ(list ? Column(*list, "H_ID") : QStringList(), c.books) << c.name;
+        EXPECT_EQ(list ? ColumnValues(*list, "H_ID") : QStringList(), c.books) << c.name;
         EXPECT_EQ(list ? Amounts(*list) : QStringList(), c.amounts) << c.name;
     }
 }
@@ -73,7 +74,7 @@ TEST_F(AutoUpLocalBookTest, DriftedStockComparesWithTheLastStockUpload) {
     std::unique_ptr<Dataset> list, twin;
     selection.DoGetBookDataByStockByErrorTime(list, twin);
     ASSERT_TRUE(list);
-    EXPECT_EQ(Column(*list, "H_ID"), (QStringList{"B0002"})) << "B0001 is unchanged since its upload";
+    EXPECT_EQ(ColumnValues(*list, "H_ID"), (QStringList{"B0002"})) << "B0001 is unchanged since its upload";
 }
 
 TEST_F(AutoUpLocalBookTest, ChangedBooksAreThoseNewerThanTheirMappingOrUnmapped) {
@@ -82,16 +83,16 @@ TEST_F(AutoUpLocalBookTest, ChangedBooksAreThoseNewerThanTheirMappingOrUnmapped)
     std::unique_ptr<Dataset> list, twin;
     selection.DoGetLocalBookByBookInfoByRightTime(list, twin, "2014-01-01 00:00:00", "2013-01-01 00:00:00");
     ASSERT_TRUE(list);
-    EXPECT_EQ(Column(*list, "H_ID"), (QStringList{"B0001"})) << "B0003 is withdrawn";
+    EXPECT_EQ(ColumnValues(*list, "H_ID"), (QStringList{"B0001"})) << "B0003 is withdrawn";
     EXPECT_EQ(Amounts(*list), (QStringList{"28"}));
-    EXPECT_EQ(Column(*list, "RBook_ID"), (QStringList{"Q1"}));
+    EXPECT_EQ(ColumnValues(*list, "RBook_ID"), (QStringList{"Q1"}));
 
     Stand("B0001", "2013-05-01 10:00:00");
     Stand("B0002", "2013-05-01 00:00:00");
     std::unique_ptr<Dataset> drifted, drifTwin;
     selection.DoGetLocalBookByBookInfoByErrorTime(drifted, drifTwin);
     ASSERT_TRUE(drifted);
-    EXPECT_EQ(Column(*drifted, "H_ID"), (QStringList{"B0002"}));
+    EXPECT_EQ(ColumnValues(*drifted, "H_ID"), (QStringList{"B0002"}));
 }
 
 TEST_F(AutoUpLocalBookTest, BookRowsOfLaterBatchesAreAppended) {
@@ -99,7 +100,7 @@ TEST_F(AutoUpLocalBookTest, BookRowsOfLaterBatchesAreAppended) {
     selection.DoGetBookInfoByBookID("'B0001'", list, twin);
     selection.DoGetBookInfoByBookID("'B0002','b0002','GONE'", list, twin);
     ASSERT_TRUE(list && twin);
-    EXPECT_EQ(Column(*list, "H_ID"), (QStringList{"B0001", "B0002"}));
+    EXPECT_EQ(ColumnValues(*list, "H_ID"), (QStringList{"B0001", "B0002"}));
     EXPECT_EQ(Amounts(*list), (QStringList{"", ""}));
     EXPECT_TRUE(twin->IsEmpty());
 }
@@ -124,7 +125,7 @@ TEST_F(AutoUpLocalBookTest, TheBaseRunsTheWindowFromTheCatalogueMark) {
     QString now;
     selection.GetLocalBookByBookInfo(list, twin, now);
     ASSERT_TRUE(list);
-    EXPECT_EQ(Column(*list, "H_ID"), (QStringList{"B0002"}));
+    EXPECT_EQ(ColumnValues(*list, "H_ID"), (QStringList{"B0002"}));
     EXPECT_FALSE(now.isEmpty());
 }
 

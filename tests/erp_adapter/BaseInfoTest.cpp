@@ -2,6 +2,7 @@
 
 #include "ErpHookFixture.h"
 #include "QuillonParam.h"
+#include "TestData.h"
 #include "settings/uFunctionUitls_Param.h"
 
 #include <gtest/gtest.h>
@@ -110,7 +111,7 @@ TEST_F(BaseInfoTest, CompanyNameAndOperators) {
 
     std::unique_ptr<Dataset> all;
     EXPECT_TRUE(info.GetAllErpUser(all));
-    EXPECT_EQ(Column(*all, "o_id"), (QStringList{"0002", "0003"}));
+    EXPECT_EQ(ColumnValues(*all, "o_id"), (QStringList{"0002", "0003"}));
 
     const struct {
         const char* value;
@@ -137,7 +138,7 @@ TEST_F(BaseInfoTest, OperatorsBoundToAnActiveHandheldUserAreNotOffered) {
              TSqlParams{c.status ? QVariant(QString::fromUtf8(c.status)) : QVariant()});
         std::unique_ptr<Dataset> users;
         EXPECT_TRUE(TCompanyInfo().GetErpUser(users));
-        EXPECT_EQ(Column(*users, "o_id"), c.offered) << (c.status ? c.status : "null");
+        EXPECT_EQ(ColumnValues(*users, "o_id"), c.offered) << (c.status ? c.status : "null");
     }
 }
 
@@ -245,8 +246,8 @@ TEST_F(BaseInfoTest, ArrivalTimesOfVerifiedReceiptsOfOwnMappedBooks) {
         QString end;
         TAnalysisData().GetUpJHTimeData(data, tmpl, end);
         ASSERT_TRUE(data && tmpl);
-        EXPECT_EQ(Column(*data, "JH_ID"), c.receipts) << c.mark;
-        EXPECT_EQ(Column(*data, "RBOOK_ID"), QStringList(c.receipts.size(), "R1"));
+        EXPECT_EQ(ColumnValues(*data, "JH_ID"), c.receipts) << c.mark;
+        EXPECT_EQ(ColumnValues(*data, "RBOOK_ID"), QStringList(c.receipts.size(), "R1"));
         EXPECT_TRUE(tmpl->IsEmpty());
     }
 }
@@ -301,8 +302,8 @@ TEST_F(LimitBookTest, ClientsWithAChangeSendAllTheirVerifiedSheets) {
     analysis.GetUpLimitBookData(data, end);
     ASSERT_TRUE(data);
     data->Sort("zd_id;RBOOK_ID");
-    EXPECT_EQ(Column(*data, "zd_id"), (QStringList{"ZD01", "ZD01", "ZD02"}));
-    EXPECT_EQ(Column(*data, "RCOM_ID"), QStringList(3, "PC001"));
+    EXPECT_EQ(ColumnValues(*data, "zd_id"), (QStringList{"ZD01", "ZD01", "ZD02"}));
+    EXPECT_EQ(ColumnValues(*data, "RCOM_ID"), QStringList(3, "PC001"));
 
     sim.setUrlReply("/clientOrderLimit.html", Ok());
     EXPECT_TRUE(analysis.UpLimitBookData(*data));

@@ -4,6 +4,7 @@
 #include "ErpHookFixture.h"
 #include "ErpSql.h"
 #include "MaxID.h"
+#include "TestData.h"
 #include "logs/uFunctionUitls_ServerTime.h"
 
 #include <QFile>
@@ -34,7 +35,7 @@ protected:
         if (!list)
             return {"<none>"};
         EXPECT_TRUE(twin && twin->IsEmpty());
-        return Column(*list, "H_ID");
+        return ColumnValues(*list, "H_ID");
     }
     static TQryUpBookFields Search(std::initializer_list<std::pair<int, const char*>> AValues) {
         TQryUpBookFields query;
@@ -196,9 +197,9 @@ TEST_F(BookBussinessTest, OnlyTheOwnMappingFillsTheMappingColumnsAndTheCountAgre
     std::unique_ptr<Dataset> list, twin;
     books.GetUplocalBookDataSet(list, twin, {}, 1);
     ASSERT_TRUE(list);
-    EXPECT_EQ(Column(*list, "H_ID"), (QStringList{"B0001", "B0002", "B0003"}));
-    EXPECT_EQ(Column(*list, "RBook_ID"), (QStringList{"Q1", "", ""}));
-    EXPECT_EQ(Column(*list, "LBook_ID"), (QStringList{"B0001", "", ""}));
+    EXPECT_EQ(ColumnValues(*list, "H_ID"), (QStringList{"B0001", "B0002", "B0003"}));
+    EXPECT_EQ(ColumnValues(*list, "RBook_ID"), (QStringList{"Q1", "", ""}));
+    EXPECT_EQ(ColumnValues(*list, "LBook_ID"), (QStringList{"B0001", "", ""}));
     EXPECT_EQ(books.GetUplocalBookCount({}, false), list->RecordCount());
     const QString unmapped = books.DoSearchUpBookData(Search({{12, "1"}}));
     EXPECT_EQ(Page(books, 1, unmapped), (QStringList{"B0002", "B0003"}));
@@ -269,7 +270,7 @@ TEST_F(BookBussinessTest, TheB2CListTakesItsOwnMappingAndPagesOf50) {
     EXPECT_EQ(list->RecordCount(), 50);
     EXPECT_EQ(list->FindField("Company_ID"), nullptr);
     EXPECT_NE(list->FindField("TempUniqueID"), nullptr);
-    EXPECT_EQ(Column(*list, "RBook_ID").mid(0, 3), (QStringList{"", "G2", ""}));
+    EXPECT_EQ(ColumnValues(*list, "RBook_ID").mid(0, 3), (QStringList{"", "G2", ""}));
     books.GetUplocalBookDataSetByB2C(list, twin, {}, 2);
     EXPECT_EQ(list->RecordCount(), 13);
     EXPECT_EQ(books.GetUplocalBookCount({}, true), 63);
@@ -285,7 +286,7 @@ TEST_F(BookBussinessTest, SelectedRowsAreCopiedIntoTheTwin) {
     list->FieldByName("IsSelect").SetAsBoolean(true);
     list->Post();
     books.GetSelectBookData(*list, twin);
-    EXPECT_EQ(Column(*twin, "H_ID"), (QStringList{"B0002"}));
+    EXPECT_EQ(ColumnValues(*twin, "H_ID"), (QStringList{"B0002"}));
     EXPECT_EQ(list->RecordCount(), 3) << "the list keeps its rows and filter";
 }
 
@@ -330,7 +331,7 @@ TEST_F(BookBussinessTest, TheAutomaticListTakesChangedBooksWithRecentStock) {
         QString now;
         books.GetAutoUplocalBookDataSet(list, twin, now, nullptr);
         ASSERT_TRUE(list && twin) << c.name;
-        EXPECT_EQ(Column(*list, "H_ID"), c.books) << c.name;
+        EXPECT_EQ(ColumnValues(*list, "H_ID"), c.books) << c.name;
         EXPECT_FALSE(now.isEmpty());
     }
     UpdateParamValue("SEND_BOOK_HW", "");
@@ -341,7 +342,7 @@ TEST_F(BookBussinessTest, TheAutomaticListTakesChangedBooksWithRecentStock) {
     std::unique_ptr<Dataset> list, twin;
     QString now;
     books.GetAutoUplocalBookDataSet(list, twin, now, nullptr);
-    EXPECT_EQ(Column(*list, "H_ID"), QStringList());
+    EXPECT_EQ(ColumnValues(*list, "H_ID"), QStringList());
 }
 
 TEST_F(BookBussinessTest, TheAutomaticListOrdersByIsbnThenLongerTitlesFirst) {
@@ -355,7 +356,7 @@ TEST_F(BookBussinessTest, TheAutomaticListOrdersByIsbnThenLongerTitlesFirst) {
     QString now;
     books.GetAutoUplocalBookDataSet(list, twin, now, nullptr);
     // "红楼梦上" is 8 bytes in GBK, "红楼梦" 6, "abcde" 5.
-    EXPECT_EQ(Column(*list, "H_ID"), (QStringList{"L2", "B0001", "L1", "B0002"}));
+    EXPECT_EQ(ColumnValues(*list, "H_ID"), (QStringList{"L2", "B0001", "L1", "B0002"}));
 }
 
 TEST_F(BookBussinessTest, CategoryTreeGoesUpWhenACategoryChanged) {
@@ -409,7 +410,7 @@ TEST_F(BookBussinessTest, DownloadedCategoriesAreCreatedOnce) {
                                                 "where h_type not in ('ROOT', '01', '02') "
                                                 "order by h_type",
                                                 TSqlParams{});
-        EXPECT_EQ(Column(*rows, rows->Fields(0).FieldName()), c.rows) << c.name;
+        EXPECT_EQ(ColumnValues(*rows, rows->Fields(0).FieldName()), c.rows) << c.name;
     }
     Exec("alter table dz_type rename to dz_type_gone");
     EXPECT_TRUE(books.DoCheckBookTypeByLoadBook("05", "", "名", ""));
@@ -550,7 +551,7 @@ TEST_F(BookBussinessTest, MatchCandidatesFollowKindAndPriceRule) {
         std::unique_ptr<Dataset> rows;
         books.DoGetMatchBookData(rows, c.fields);
         ASSERT_TRUE(rows) << c.name;
-        QStringList ids = Column(*rows, "H_ID");
+        QStringList ids = ColumnValues(*rows, "H_ID");
         ids.sort();
         EXPECT_EQ(ids, c.books) << c.name;
     }
@@ -558,7 +559,7 @@ TEST_F(BookBussinessTest, MatchCandidatesFollowKindAndPriceRule) {
     std::unique_ptr<Dataset> rows;
     books.DoGetMatchBookData(rows, match("7020002207", "59.70", 4, 0));
     IsISBNTo10 = false;
-    EXPECT_EQ(Column(*rows, "H_ID"), (QStringList{"B0001"})) << "the 13-digit form of a 10-digit ISBN";
+    EXPECT_EQ(ColumnValues(*rows, "H_ID"), (QStringList{"B0001"})) << "the 13-digit form of a 10-digit ISBN";
 
     Exec("insert into db_product (h_id, h_name, h_isbn, h_output_price) select 'M' || lpad(g::text, 4, '0'), "
          "repeat('书', g % 7 + 1), 'x', 1 from generate_series(1, 150) g");
@@ -587,7 +588,7 @@ TEST_F(BookBussinessTest, MappingsAndStandardIsbnsByList) {
     Map("GONE", "Q3");
     std::unique_ptr<Dataset> rows;
     books.GetHasMatchBookData(rows, "'Q2','Q3'");
-    EXPECT_EQ(Column(*rows, "h_name"), (QStringList{"现代汉语词典"}));
+    EXPECT_EQ(ColumnValues(*rows, "h_name"), (QStringList{"现代汉语词典"}));
     books.GetHasMatchBookData(rows, "");
     EXPECT_EQ(rows->RecordCount(), 2);
     EXPECT_TRUE(books.CheckHasMatchBookData());
@@ -598,11 +599,11 @@ TEST_F(BookBussinessTest, MappingsAndStandardIsbnsByList) {
                         "('B0002', 'b', '9787100124508', '2013-07-01 00:00:00')")
              .arg(DataTable->GetKX_StandBookISBN()));
     books.GetStandISBNBook(rows, "'9787100124508'");
-    EXPECT_EQ(Column(*rows, "h_id"), (QStringList{"B0002"}));
+    EXPECT_EQ(ColumnValues(*rows, "h_id"), (QStringList{"B0002"}));
     books.GetStandISBNBookByTime(rows, "2013-06-01 00:00:00");
-    EXPECT_EQ(Column(*rows, "h_id"), (QStringList{"B0002"}));
+    EXPECT_EQ(ColumnValues(*rows, "h_id"), (QStringList{"B0002"}));
     books.DoStandBookISBN(rows, "2013-05-02 00:00:00", "2013-05-03 10:00:00");
-    EXPECT_EQ(Column(*rows, "h_id"), (QStringList{"B0002"}));
+    EXPECT_EQ(ColumnValues(*rows, "h_id"), (QStringList{"B0002"}));
     books.DoStandBookISBN(rows, "", "");
     EXPECT_EQ(rows->RecordCount(), 3);
 }
@@ -614,15 +615,15 @@ TEST_F(BookBussinessTest, HandheldQueriesLeaveOutPlannedBooks) {
              .arg(DataTable->GetT_JH_Reject_Plan()));
     std::unique_ptr<Dataset> rows;
     books.PDAGetRejectPlanInfo(rows, "", "红楼", "");
-    EXPECT_EQ(Column(*rows, "memo"), (QStringList{"客户退"}));
+    EXPECT_EQ(ColumnValues(*rows, "memo"), (QStringList{"客户退"}));
     books.PDAGetERPBookInfo(rows, "", "", "", "", "", "");
-    EXPECT_EQ(Column(*rows, "h_id"), (QStringList{"B0002"})) << "active books outside the client plan";
+    EXPECT_EQ(ColumnValues(*rows, "h_id"), (QStringList{"B0002"})) << "active books outside the client plan";
     books.PDAGetERPBookInfo(rows, "", "", "F002", "工具书", "", "");
-    EXPECT_EQ(Column(*rows, "h_id"), (QStringList{"B0002"}));
+    EXPECT_EQ(ColumnValues(*rows, "h_id"), (QStringList{"B0002"}));
     books.PDAGetAllERPBookInfo(rows, "", "", "", "", "", "F002", "");
-    EXPECT_EQ(Column(*rows, "h_id"), (QStringList{"B0001"}));
+    EXPECT_EQ(ColumnValues(*rows, "h_id"), (QStringList{"B0001"}));
     books.PDAGetJhRejectBook(rows, "F002", "9787100", "", "");
-    EXPECT_EQ(Column(*rows, "pub_Name"), (QStringList{"商务印书馆"}));
+    EXPECT_EQ(ColumnValues(*rows, "pub_Name"), (QStringList{"商务印书馆"}));
     books.PDAGetJhRejectBook(rows, "F001", "", "", "");
     EXPECT_TRUE(rows->IsEmpty());
     books.PDAGetBookTypeInfo(rows);

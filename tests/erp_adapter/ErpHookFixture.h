@@ -4,6 +4,7 @@
 #include "ErpDBFixture.h"
 #include "PlatformSimulator.h"
 #include "RecordingDispatcher.h"
+#include "TestData.h"
 #include "database/uDBUtils.h"
 #include "platform/uClientComUtils.h"
 
@@ -44,14 +45,6 @@ protected:
         ErpDBFixture::TearDown();
     }
 
-    /// The values of one column of a dataset, in row order.
-    static QStringList Column(Dataset& ADataSet, const QString& AField) {
-        QStringList values;
-        for (ADataSet.First(); !ADataSet.Eof(); ADataSet.Next())
-            values << ADataSet.FieldByName(AField).AsString();
-        ADataSet.First();
-        return values;
-    }
     /// "routine|caption" of each error-log row whose key starts with the routine.
     static QStringList ErrorLog(const QString& ARoutine) {
         const auto rows = DBAccess->OpenDataSet(

@@ -1,6 +1,7 @@
 #include "ErpSql.h"
 
 #include "ErpHookFixture.h"
+#include "TestData.h"
 #include "database/MsSqlDialect.h"
 #include "database/PgSqlDialect.h"
 
@@ -64,7 +65,7 @@ TEST_F(ErpSqlDatabaseTest, ChunkedReadsBindEveryIdAndAppendTheChunks) {
         OpenByIdChunks("select h_id from db_product where h_id in (%IDS%) and h_exist = :e order by h_id",
                        ids, {}, TSqlParams{1});
     ASSERT_TRUE(rows);
-    EXPECT_EQ(Column(*rows, "h_id"), (QStringList{"B0001", "B0002"}));
+    EXPECT_EQ(ColumnValues(*rows, "h_id"), (QStringList{"B0001", "B0002"}));
     EXPECT_FALSE(OpenByIdChunks("select h_id from db_product where h_id in (%IDS%)", {}));
 }
 

@@ -4,6 +4,7 @@
 #include "QuillonParam.h"
 #include "RecordNames.h"
 #include "THBusiness.h"
+#include "TestData.h"
 #include "platform/BusinessParamUtils.h"
 
 #include <gtest/gtest.h>
@@ -150,7 +151,7 @@ TEST_F(OutgoingDocumentsTest, SalesRuleAndPartnerStartChooseTheDueDocuments) {
             PartnerStart("C001", 2, "2013-04-01 00:00:00");
         FYHPXArrear = c.rule;
         const TPage page = PXPage(Query());
-        EXPECT_EQ(Column(*page.main, "px_id"), c.due) << c.rule << c.start;
+        EXPECT_EQ(ColumnValues(*page.main, "px_id"), c.due) << c.rule << c.start;
         EXPECT_EQ(TPXBusiness().GetPxCount(), c.due.size()) << c.rule << c.start;
     }
 }
@@ -158,21 +159,22 @@ TEST_F(OutgoingDocumentsTest, SalesRuleAndPartnerStartChooseTheDueDocuments) {
 TEST_F(OutgoingDocumentsTest, APageCarriesItsLinesAnEmptyTwinAndACopy) {
     FYHPXArrear = 1;
     const TPage page = PXPage(Query(0, "1", "10"));
-    EXPECT_EQ(Column(*page.main, "px_id"), (QStringList{"XS01-H001", "XS01-H002", "XS02-A"}));
-    EXPECT_EQ(Column(*page.main, "RCOM_ID"), QStringList(3, "PC001"));
-    EXPECT_EQ(Column(*page.main, "QQ"), QStringList(3, "12345"));
-    EXPECT_EQ(Column(*page.main, "IsClient"), QStringList(3, "1"));
+    EXPECT_EQ(ColumnValues(*page.main, "px_id"), (QStringList{"XS01-H001", "XS01-H002", "XS02-A"}));
+    EXPECT_EQ(ColumnValues(*page.main, "RCOM_ID"), QStringList(3, "PC001"));
+    EXPECT_EQ(ColumnValues(*page.main, "QQ"), QStringList(3, "12345"));
+    EXPECT_EQ(ColumnValues(*page.main, "IsClient"), QStringList(3, "1"));
     page.main->Last();
     EXPECT_EQ(page.main->FieldByName("transport_number").AsString(), "T-1");
-    EXPECT_EQ(Column(*page.detail, "PX_ID"), (QStringList{"XS01-H001", "XS01-H002", "XS02-A", "XS02-A"}));
-    EXPECT_EQ(Column(*page.detail, "H_id"), (QStringList{"B0001", "B0001", "B0002", "B0001"}));
+    EXPECT_EQ(ColumnValues(*page.detail, "PX_ID"),
+              (QStringList{"XS01-H001", "XS01-H002", "XS02-A", "XS02-A"}));
+    EXPECT_EQ(ColumnValues(*page.detail, "H_id"), (QStringList{"B0001", "B0001", "B0002", "B0001"}));
     // Only the trader's own mapping gives the lines their platform id.
-    EXPECT_EQ(Column(*page.detail, "RBOOK_ID"), (QStringList{"R1", "R1", "", "R1"}));
-    EXPECT_EQ(Column(*page.detail, "pub_name"),
+    EXPECT_EQ(ColumnValues(*page.detail, "RBOOK_ID"), (QStringList{"R1", "R1", "", "R1"}));
+    EXPECT_EQ(ColumnValues(*page.detail, "pub_name"),
               (QStringList{"人民文学", "人民文学", "商务印书馆", "人民文学"}));
     EXPECT_TRUE(page.emptyMain->IsEmpty());
     EXPECT_EQ(page.emptyMain->FieldNames(), page.main->FieldNames());
-    EXPECT_EQ(Column(*page.copy, "PX_ID"), Column(*page.detail, "PX_ID"));
+    EXPECT_EQ(ColumnValues(*page.copy, "PX_ID"), ColumnValues(*page.detail, "PX_ID"));
 }
 
 TEST_F(OutgoingDocumentsTest, PagesFollowTheIdOrder) {
@@ -189,7 +191,7 @@ TEST_F(OutgoingDocumentsTest, PagesFollowTheIdOrder) {
                  {"", "", {"XS01-H001", "XS01-H002", "XS02-A"}}};
     for (const auto& c : cases) {
         const TPage page = PXPage(Query(0, c.page, c.size));
-        EXPECT_EQ(Column(*page.main, "px_id"), c.ids) << c.page << '/' << c.size;
+        EXPECT_EQ(ColumnValues(*page.main, "px_id"), c.ids) << c.page << '/' << c.size;
         if (c.ids.isEmpty()) {
             EXPECT_TRUE(page.detail->IsEmpty());
             EXPECT_GT(page.detail->FieldCount(), 0);
@@ -219,7 +221,7 @@ TEST_F(OutgoingDocumentsTest, StateFiltersAndTheCountExcludeHandledDocuments) {
         QStringList ids;
     } cases[] = {{0, {"XS02-A"}}, {1, {"XS01-H001"}}, {2, {"XS01-H002"}}};
     for (const auto& c : cases)
-        EXPECT_EQ(Column(*PXPage(Query(c.state)).main, "px_id"), c.ids) << c.state;
+        EXPECT_EQ(ColumnValues(*PXPage(Query(c.state)).main, "px_id"), c.ids) << c.state;
     EXPECT_EQ(TPXBusiness().GetPxCount(), 1);
     MarkPX("XS02-A", 3);
     EXPECT_EQ(TPXBusiness().GetPxCount(), 0);
@@ -251,7 +253,7 @@ TEST_F(OutgoingDocumentsTest, SearchConditionsTakeValuesAsLiterals) {
         q[2] = c.to;
         q[3] = c.id;
         q.Number2 = c.transport;
-        EXPECT_EQ(Column(*PXPage(q).main, "px_id"), c.ids)
+        EXPECT_EQ(ColumnValues(*PXPage(q).main, "px_id"), c.ids)
             << c.partner << c.from << c.to << c.id << c.transport;
     }
 }
@@ -273,7 +275,7 @@ TEST_F(OutgoingDocumentsTest, FinalCheckDropsEveryDocumentThatMayNotBeSent) {
     MarkPX("XS02-A", 4);
     TPXBusiness px;
     EXPECT_EQ(px.CheckUpPXData(*page.main), 1);
-    EXPECT_EQ(Column(*page.main, "px_id"), (QStringList{"XS01-H002", "XS02-A"}));
+    EXPECT_EQ(ColumnValues(*page.main, "px_id"), (QStringList{"XS01-H002", "XS02-A"}));
     // When none may be sent, none stays.
     MarkPX("XS01-H002", 3);
     Exec(QStringLiteral("update %1 set MarkFlag = 2 where px_id = 'XS02-A'").arg(DataTable->GetKX_PX()));
@@ -322,7 +324,7 @@ TEST_F(OutgoingDocumentsTest, LastDiscountsComeFirstPerClientAndBook) {
     QString books = "'B0001','B0002'";
     QString clients = "'C001'";
     TPXBusiness().GetPXDiscount(data, books, clients);
-    EXPECT_EQ(Column(data, "h_id"), (QStringList{"B0001", "B0001", "B0001", "B0002"}));
+    EXPECT_EQ(ColumnValues(data, "h_id"), (QStringList{"B0001", "B0001", "B0001", "B0002"}));
     data.First();
     EXPECT_EQ(data.FieldByName("h_discount").AsFloat(), 0.7); // XS02-A, 2013-06-01
     data.Next();
@@ -350,11 +352,11 @@ TEST_F(OutgoingDocumentsTest, ReturnableAmountIsSoldLessReturnedLessAcceptedRetu
     QString books = " 'B0001','B0002','B0003' ";
     QString clients = "'C001'";
     TTHBusiness().GetTHAmount(data, books, clients);
-    EXPECT_EQ(Column(data, "H_ID"), (QStringList{"B0001", "B0002"}));
-    EXPECT_EQ(Column(data, "ActionTHAmount"), (QStringList{"13", "-3"}));
+    EXPECT_EQ(ColumnValues(data, "H_ID"), (QStringList{"B0001", "B0002"}));
+    EXPECT_EQ(ColumnValues(data, "ActionTHAmount"), (QStringList{"13", "-3"}));
     Exec("insert into yw_px_item (px_id, h_id, h_amount) values ('XT02', 'B0002', -2)");
     TTHBusiness().GetTHAmount(data, books, clients);
-    EXPECT_EQ(Column(data, "ActionTHAmount"), (QStringList{"13", "-5"}));
+    EXPECT_EQ(ColumnValues(data, "ActionTHAmount"), (QStringList{"13", "-5"}));
 }
 
 TEST_F(OutgoingDocumentsTest, ReturnsAndOrdersOfMappedSuppliers) {
@@ -379,17 +381,17 @@ TEST_F(OutgoingDocumentsTest, ReturnsAndOrdersOfMappedSuppliers) {
         TPage page;
         TTHBusiness().GetUpTHData(*page.main, *page.detail, *page.emptyMain, *page.copy, Query(0, "1", "10"),
                                   false);
-        EXPECT_EQ(Column(*page.main, "jh_id"), c.ids) << c.rule;
+        EXPECT_EQ(ColumnValues(*page.main, "jh_id"), c.ids) << c.rule;
         EXPECT_EQ(TTHBusiness().GetTHCount(), c.ids.size());
         // Lines carry the platform id under which this supplier knows the book.
-        EXPECT_EQ(Column(*page.detail, "RBOOK_ID"), QStringList{"RF1"});
+        EXPECT_EQ(ColumnValues(*page.detail, "RBOOK_ID"), QStringList{"RF1"});
     }
     TPage page;
     TOrderBusiness().GetUpOrderData(*page.main, *page.detail, *page.emptyMain, *page.copy,
                                     Query(0, "1", "10"), false);
-    EXPECT_EQ(Column(*page.main, "bd_id"), QStringList{"BD01"});
-    EXPECT_EQ(Column(*page.main, "RCompany_Name"), QStringList{"人文社"});
-    EXPECT_EQ(Column(*page.detail, "h_amount"), QStringList{"3"});
+    EXPECT_EQ(ColumnValues(*page.main, "bd_id"), QStringList{"BD01"});
+    EXPECT_EQ(ColumnValues(*page.main, "RCompany_Name"), QStringList{"人文社"});
+    EXPECT_EQ(ColumnValues(*page.detail, "h_amount"), QStringList{"3"});
     EXPECT_EQ(TOrderBusiness().GetOrderCount(), 1);
     Exec(QStringLiteral("insert into %1 (Order_ID, MarkFlag) values ('BD01', 2)")
              .arg(DataTable->GetKX_Order()));
@@ -417,7 +419,7 @@ TEST_F(OutgoingDocumentsTest, AnAcceptedAllotIsMarkedARefusedOrOfflineOneIsNot) 
         TPXBusiness px;
         TPage page;
         px.GetUpPXData(*page.main, *page.detail, *page.emptyMain, *page.copy, Query(0, "1", "1"), false);
-        ASSERT_EQ(Column(*page.main, "px_id"), QStringList{"XS01-H001"});
+        ASSERT_EQ(ColumnValues(*page.main, "px_id"), QStringList{"XS01-H001"});
         int dropped = -1;
         EXPECT_EQ(px.UpPxData(*page.main, *page.detail, dropped, "2", false, nullptr), *c.mark != 0)
             << c.name;

@@ -2,6 +2,7 @@
 #include "ErpHookFixture.h"
 #include "FactoryBussiness.h"
 #include "RecordNames.h"
+#include "TestData.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -49,18 +50,18 @@ TEST_F(PartnerBusinessTest, PlatformClientsAreListedWithOrWithoutTheirErpClient)
     TClientBussiness clients;
     clients.GetClientData(data, {});
     data->Sort("Company_id");
-    EXPECT_EQ(Column(*data, "Company_id"), (QStringList{"PC001", "PC009"}));
-    EXPECT_EQ(Column(*data, "C_ID"), (QStringList{"C001", ""}));
-    EXPECT_EQ(Column(*data, "c_department"), (QStringList{"海淀图书城", ""}));
+    EXPECT_EQ(ColumnValues(*data, "Company_id"), (QStringList{"PC001", "PC009"}));
+    EXPECT_EQ(ColumnValues(*data, "C_ID"), (QStringList{"C001", ""}));
+    EXPECT_EQ(ColumnValues(*data, "c_department"), (QStringList{"海淀图书城", ""}));
     clients.GetClientData(data, "A.Company_ID = 'PC009'");
-    EXPECT_EQ(Column(*data, "LCOM_ID"), QStringList{""});
+    EXPECT_EQ(ColumnValues(*data, "LCOM_ID"), QStringList{""});
 
     clients.GetClientDataByLocal(data, {});
     data->Sort("C_ID");
-    EXPECT_EQ(Column(*data, "C_ID"), (QStringList{"C001", "C002", "C003"}));
-    EXPECT_EQ(Column(*data, "RCOM_ID"), (QStringList{"PC001", "", ""}));
+    EXPECT_EQ(ColumnValues(*data, "C_ID"), (QStringList{"C001", "C002", "C003"}));
+    EXPECT_EQ(ColumnValues(*data, "RCOM_ID"), (QStringList{"PC001", "", ""}));
     clients.GetClientDataByLocal(data, "D.C_ID = 'C003'");
-    EXPECT_EQ(Column(*data, "c_department"), QStringList{"无业务员客户"});
+    EXPECT_EQ(ColumnValues(*data, "c_department"), QStringList{"无业务员客户"});
 }
 
 TEST_F(PartnerBusinessTest, UnmatchedClientsAreActiveAndWithoutAMapping) {
@@ -79,7 +80,7 @@ TEST_F(PartnerBusinessTest, UnmatchedClientsAreActiveAndWithoutAMapping) {
         QStringList expected = c.ids;
         if (!*c.name)
             expected << "C004";
-        EXPECT_EQ(Column(*data, "c_id"), expected) << c.name;
+        EXPECT_EQ(ColumnValues(*data, "c_id"), expected) << c.name;
     }
 }
 
@@ -118,7 +119,7 @@ TEST_F(PartnerBusinessTest, SearchesMatchTypedWildcardsLiterally) {
                 "1 = 1%2 order by c_id")
                 .arg(DataTable->GetT_COMPANY_MAPPING(), condition),
             TSqlParams{});
-        EXPECT_EQ(Column(*data, "c_id"), c.ids) << c.name << '|' << c.contact << '|' << c.address;
+        EXPECT_EQ(ColumnValues(*data, "c_id"), c.ids) << c.name << '|' << c.contact << '|' << c.address;
     }
     TQryFactoryinfoFields supplier;
     supplier[0] = "%";
@@ -130,8 +131,8 @@ TEST_F(PartnerBusinessTest, MappingRowsOfListedPlatformIds) {
     TClientBussiness clients;
     std::unique_ptr<Dataset> data;
     clients.GetMatchClientData(data, "'PC001'");
-    EXPECT_EQ(Column(*data, "LCOM_ID"), QStringList{"C001"});
-    EXPECT_EQ(Column(*data, "C_DepartMent"), QStringList{"海淀图书城"});
+    EXPECT_EQ(ColumnValues(*data, "LCOM_ID"), QStringList{"C001"});
+    EXPECT_EQ(ColumnValues(*data, "C_DepartMent"), QStringList{"海淀图书城"});
     clients.GetMatchClientData(data, "'PC009', 'PF001'");
     EXPECT_TRUE(data->IsEmpty());
     clients.GetMatchClientData(data, "");
@@ -140,7 +141,7 @@ TEST_F(PartnerBusinessTest, MappingRowsOfListedPlatformIds) {
 
     TFactoryBussiness suppliers;
     suppliers.GetMatchFactoryData(data, "'PF001'");
-    EXPECT_EQ(Column(*data, "f_DepartMent"), QStringList{"人民文学出版社发行部"});
+    EXPECT_EQ(ColumnValues(*data, "f_DepartMent"), QStringList{"人民文学出版社发行部"});
 }
 
 TEST_F(PartnerBusinessTest, ChangeDetectionWindow) {
@@ -165,10 +166,10 @@ TEST_F(PartnerBusinessTest, ClientSourcesSwallowFailures) {
     std::unique_ptr<Dataset> data;
     clients.GetClientSrc(data);
     ASSERT_TRUE(data);
-    EXPECT_EQ(Column(*data, "source_name"), QStringList{"批发"});
+    EXPECT_EQ(ColumnValues(*data, "source_name"), QStringList{"批发"});
     clients.GetClientInfoBySrc(data, "01");
     data->Sort("c_id");
-    EXPECT_EQ(Column(*data, "c_id"), (QStringList{"C001", "C002", "C003"}));
+    EXPECT_EQ(ColumnValues(*data, "c_id"), (QStringList{"C001", "C002", "C003"}));
 
     Exec("alter table dz_source rename to dz_source_gone");
     Exec("alter table db_clients rename to db_clients_gone");
@@ -188,13 +189,13 @@ TEST_F(PartnerBusinessTest, PrintDataOfListedPartnersOrOfAll) {
     EXPECT_EQ(data->RecordCount(), 3);
     TClientBussiness().GetClientByPrint(data, "'C003','C001'");
     data->Sort("c_id");
-    EXPECT_EQ(Column(*data, "c_id"), (QStringList{"C001", "C003"}));
+    EXPECT_EQ(ColumnValues(*data, "c_id"), (QStringList{"C001", "C003"}));
     EXPECT_EQ(data->FieldNames(),
               (QStringList{"c_bank", "card_id", "c_account", "c_address", "c_contact_man", "c_tel", "c_id"}));
     TFactoryBussiness().GetFactoryByPrint(data, "");
     EXPECT_EQ(data->RecordCount(), 2);
     TFactoryBussiness().GetFactoryByPrint(data, "'F002'");
-    EXPECT_EQ(Column(*data, "f_contact_man"), QStringList{"孙八"});
+    EXPECT_EQ(ColumnValues(*data, "f_contact_man"), QStringList{"孙八"});
 }
 
 TEST_F(PartnerBusinessTest, SuppliersCarryTheGreenChannelValue) {
@@ -202,22 +203,22 @@ TEST_F(PartnerBusinessTest, SuppliersCarryTheGreenChannelValue) {
     std::unique_ptr<Dataset> data, twin;
     suppliers.GetFactoryData(data, twin, {});
     data->Sort("Company_id");
-    EXPECT_EQ(Column(*data, "Company_id"), (QStringList{"PF001", "PF002"}));
-    EXPECT_EQ(Column(*data, "f_id"), (QStringList{"F001", ""}));
-    EXPECT_EQ(Column(*data, "SetValue"), (QStringList{"1", ""}));
+    EXPECT_EQ(ColumnValues(*data, "Company_id"), (QStringList{"PF001", "PF002"}));
+    EXPECT_EQ(ColumnValues(*data, "f_id"), (QStringList{"F001", ""}));
+    EXPECT_EQ(ColumnValues(*data, "SetValue"), (QStringList{"1", ""}));
     EXPECT_TRUE(twin->IsEmpty());
     EXPECT_EQ(twin->FieldNames(), data->FieldNames());
 
     suppliers.GetLocalFactoryData(data, twin, {});
     data->Sort("f_id");
-    EXPECT_EQ(Column(*data, "RCOM_ID"), (QStringList{"PF001", ""}));
-    EXPECT_EQ(Column(*data, "SetValue"), (QStringList{"1", ""}));
+    EXPECT_EQ(ColumnValues(*data, "RCOM_ID"), (QStringList{"PF001", ""}));
+    EXPECT_EQ(ColumnValues(*data, "SetValue"), (QStringList{"1", ""}));
     EXPECT_TRUE(twin->IsEmpty());
     suppliers.GetLocalFactoryData(data, twin, "A.f_id = 'F002'");
-    EXPECT_EQ(Column(*data, "f_DepartMent"), QStringList{"商务印书馆发行部"});
+    EXPECT_EQ(ColumnValues(*data, "f_DepartMent"), QStringList{"商务印书馆发行部"});
 
     suppliers.GetNoMatchFactoryData(data, {});
-    EXPECT_EQ(Column(*data, "f_id"), QStringList{"F002"});
+    EXPECT_EQ(ColumnValues(*data, "f_id"), QStringList{"F002"});
     Exec("update db_factory set f_level = 0 where f_id = 'F002'");
     suppliers.GetNoMatchFactoryData(data, {});
     EXPECT_TRUE(data->IsEmpty());
@@ -232,7 +233,7 @@ TEST_F(PartnerBusinessTest, LocalSupplierSearch) {
         std::unique_ptr<Dataset> data;
         TFactoryBussiness().GetLocalSupplier(data, c.name);
         data->Sort("f_id");
-        EXPECT_EQ(Column(*data, "f_id"), c.ids) << c.name;
+        EXPECT_EQ(ColumnValues(*data, "f_id"), c.ids) << c.name;
     }
 }
 
@@ -248,7 +249,7 @@ TEST_F(PartnerBusinessTest, HandheldReturnSupplierQueries) {
     for (const auto& c : fresh) {
         std::unique_ptr<Dataset> data;
         TFactoryBussiness().PDAGetFactoryData(data, c.name, c.all);
-        EXPECT_EQ(Column(*data, "f_id"), c.ids) << c.name << c.all;
+        EXPECT_EQ(ColumnValues(*data, "f_id"), c.ids) << c.name << c.all;
     }
     const struct {
         const char* name;
@@ -262,7 +263,7 @@ TEST_F(PartnerBusinessTest, HandheldReturnSupplierQueries) {
     for (const auto& c : planned) {
         std::unique_ptr<Dataset> data;
         TFactoryBussiness().PDAGetJhRejectPlan(data, c.name, c.isbn, c.title);
-        EXPECT_EQ(Column(*data, "f_id"), c.ids) << c.name << '|' << c.isbn << '|' << c.title;
+        EXPECT_EQ(ColumnValues(*data, "f_id"), c.ids) << c.name << '|' << c.isbn << '|' << c.title;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "ErpHookFixture.h"
 #include "OrderBusiness.h"
 #include "QVXmlDocument.h"
+#include "TestData.h"
 #include "platform/BusinessParamUtils.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +115,7 @@ TEST_F(QuickOrderTest, CriteriaChooseTheBooksOfThePlatformSuppliers) {
         std::unique_ptr<Dataset> list;
         order.SearchData(list, c.query);
         ASSERT_TRUE(list) << c.name;
-        EXPECT_EQ(Column(*list, "H_ID"), c.books) << c.name;
+        EXPECT_EQ(ColumnValues(*list, "H_ID"), c.books) << c.name;
     }
     std::unique_ptr<Dataset> list;
     order.SearchData(list, Query({{0, "100"}}));
@@ -158,7 +159,7 @@ TEST_F(QuickOrderTest, CoverCountsSalesAndRetailOfTheWindow) {
         std::unique_ptr<Dataset> list;
         order.SearchData(list, Query({{3, c.cover}, {4, "30"}}));
         ASSERT_TRUE(list) << c.cover;
-        EXPECT_EQ(Column(*list, "H_ID"), c.books) << c.cover;
+        EXPECT_EQ(ColumnValues(*list, "H_ID"), c.books) << c.cover;
     }
 }
 

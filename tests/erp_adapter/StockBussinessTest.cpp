@@ -2,6 +2,7 @@
 
 #include "ErpHookFixture.h"
 #include "ErpSql.h"
+#include "TestData.h"
 #include "database/SqlDialect.h"
 
 #include <gtest/gtest.h>
@@ -104,9 +105,9 @@ TEST_F(StockBussinessTest, RowsAndTotalsCoverOnlyBooksWithAPlatformId) {
         stock.DoGetStockData(total, twin, rows, "'B0001', 'B0002','b0001'", c.b2c);
         ASSERT_TRUE(total && twin && rows) << c.name;
         EXPECT_TRUE(twin->IsEmpty()) << c.name;
-        EXPECT_EQ(Column(*total, "h_id"), c.books) << c.name;
-        EXPECT_EQ(Column(*total, "s_id"), c.stores) << c.name;
-        EXPECT_EQ(Column(*total, "RBOOK_ID"), c.platform) << c.name;
+        EXPECT_EQ(ColumnValues(*total, "h_id"), c.books) << c.name;
+        EXPECT_EQ(ColumnValues(*total, "s_id"), c.stores) << c.name;
+        EXPECT_EQ(ColumnValues(*total, "RBOOK_ID"), c.platform) << c.name;
         QStringList amounts;
         for (total->First(); !total->Eof(); total->Next())
             amounts << QString::number(total->FieldByName("h_amount").AsFloat());
@@ -124,8 +125,8 @@ TEST_F(StockBussinessTest, LaterBatchesAppendToTheFirst) {
     stock.DoGetStockData(total, twin, rows, "'B0002'", false);
     stock.DoGetStockData(total, twin, rows, "", false);
     ASSERT_TRUE(total && rows);
-    EXPECT_EQ(Column(*total, "h_id"), (QStringList{"B0001", "B0002"}));
-    EXPECT_EQ(Column(*rows, "h_id"), (QStringList{"B0001", "B0001", "B0002"}));
+    EXPECT_EQ(ColumnValues(*total, "h_id"), (QStringList{"B0001", "B0002"}));
+    EXPECT_EQ(ColumnValues(*rows, "h_id"), (QStringList{"B0001", "B0001", "B0002"}));
     EXPECT_TRUE(twin->IsEmpty());
 }
 
@@ -165,7 +166,7 @@ TEST_F(StockBussinessTest, OrderStockSumsPerBookWithinTheRegion) {
         stock.GetStcokDataInOrder(sums, "'B0001','B0002','B0003'");
         ASSERT_TRUE(sums) << c.name;
         sums->Sort("h_id");
-        EXPECT_EQ(Column(*sums, "h_id"), c.books) << c.name;
+        EXPECT_EQ(ColumnValues(*sums, "h_id"), c.books) << c.name;
         QStringList values;
         for (sums->First(); !sums->Eof(); sums->Next())
             values << QString::number(sums->FieldByName("StockSum").AsFloat());
@@ -193,7 +194,7 @@ TEST_F(StockBussinessTest, TheTitleSearchMatchesTypedWildcardsLiterally) {
         const auto rows = DBAccess->OpenDataSet(
             QStringLiteral("select h_id from db_product B where %1 order by h_id").arg(condition),
             TSqlParams{});
-        EXPECT_EQ(Column(*rows, "h_id"), c.books) << c.text;
+        EXPECT_EQ(ColumnValues(*rows, "h_id"), c.books) << c.text;
     }
     TQryUpStockFields blank;
     blank[0] = "   ";

@@ -1,6 +1,7 @@
 #include "Definition.h"
 #include "LocalDBFixture.h"
 #include "QVXmlDocument.h"
+#include "TestData.h"
 #include "XmlFrameTestSupport.h"
 #include "platform/fmXMLFrame.h"
 #include "platform/uBookCodeUtils.h"
@@ -63,14 +64,6 @@ protected:
         IsLowVersion = false;
         LoggedBuilderFixture::TearDown();
     }
-    static QStringList Column(Dataset* data, const QString& field) {
-        QStringList values;
-        if (!data)
-            return values;
-        for (data->First(); !data->Eof(); data->Next())
-            values << data->FieldByName(field).AsString();
-        return values;
-    }
 };
 
 TEST_F(ErpCodeTablesTest, TheErpKindVersionAndEditionLetterChooseTheTables) {
@@ -118,9 +111,9 @@ TEST_F(ErpCodeTablesTest, AllThreeTablesOpenOnTheFirstCodeAndAreKeptForTheDocume
     QString code = "Z1";
     GetBookZKBCode(binding, edition, format, code, CodeKindBinding);
     EXPECT_EQ(code, "线装");
-    EXPECT_EQ(Column(binding.get(), "reason_class"), QStringList({"dz_zhuangzhen"}));
-    EXPECT_EQ(Column(format.get(), "reason_class"), QStringList({"dz_kaiben"}));
-    EXPECT_EQ(Column(edition.get(), "reason_class"), QStringList({"BAN_CI"}));
+    EXPECT_EQ(ColumnValues(*binding, "reason_class"), QStringList({"dz_zhuangzhen"}));
+    EXPECT_EQ(ColumnValues(*format, "reason_class"), QStringList({"dz_kaiben"}));
+    EXPECT_EQ(ColumnValues(*edition, "reason_class"), QStringList({"BAN_CI"}));
 
     Dataset* kept = binding.get();
     DBAccess->ExcSql("delete from dz_reason", false);
@@ -140,7 +133,7 @@ TEST_F(ErpCodeTablesTest, ATableThatFailsToOpenLeavesTheCodeAndIsTriedAgain) {
     EXPECT_EQ(code, "16");
     EXPECT_FALSE(format);
     EXPECT_TRUE(binding) << "the other tables still open";
-    EXPECT_EQ(Column(edition.get(), "LCODENAME"), QStringList({"初版"}));
+    EXPECT_EQ(ColumnValues(*edition, "LCODENAME"), QStringList({"初版"}));
 
     DBAccess->ExcSql("alter table dz_kaiben_away rename to dz_kaiben", false);
     GetBookZKBCode(binding, edition, format, code, CodeKindFormat);

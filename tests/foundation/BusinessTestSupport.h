@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "PlatformDBFixture.h"
+#include "TestData.h"
 #include "platform/uClientComUtils.h"
 
 #include <initializer_list>
@@ -28,14 +29,6 @@ inline std::unique_ptr<Dataset> MakeRows(const QStringList& AColumns,
         data->AppendRecord(row);
     data->First();
     return data;
-}
-
-/// The values of one column over the rows in view, in view order.
-inline QStringList ColumnValues(Dataset& AData, const QString& AColumn) {
-    QStringList values;
-    for (AData.First(); !AData.Eof(); AData.Next())
-        values << AData.FieldByName(AColumn).AsString();
-    return values;
 }
 
 /// The platform fixture with the login queries the upload tests expect in the addresses.

@@ -1,8 +1,10 @@
+#include "TestData.h"
 #include "database/uDBUtils_Dataset.h"
 
 #include <gtest/gtest.h>
 
 using namespace tessaro;
+using tessaro::test::ColumnValues;
 
 namespace {
 
@@ -17,21 +19,14 @@ std::unique_ptr<Dataset> keys(const std::vector<QVariantList>& rows) {
     return table({{"Id", FieldType::Integer}, {"Name", FieldType::String}}, rows);
 }
 
-QStringList column(Dataset& ds, const QString& name) {
-    QStringList out;
-    for (ds.First(); !ds.Eof(); ds.Next())
-        out << ds.FieldByName(name).AsString();
-    return out;
-}
-
 } // namespace
 
 TEST(DeleteADODataSet, ByCountListAndValue) {
     auto ds = keys({{1, "a"}, {2, "B"}, {3, " b "}, {4, "c"}});
     DeleteADODataSet(*ds, 1);
-    EXPECT_EQ(column(*ds, "Id"), (QStringList{"2", "3", "4"}));
+    EXPECT_EQ(ColumnValues(*ds, "Id"), (QStringList{"2", "3", "4"}));
     DeleteADODataSet(*ds, "Name", QString("b"));
-    EXPECT_EQ(column(*ds, "Id"), (QStringList{"4"}));
+    EXPECT_EQ(ColumnValues(*ds, "Id"), (QStringList{"4"}));
     DeleteADODataSet(*ds, "Name", QString("  "));
     EXPECT_EQ(ds->RecordCount(), 1);
 
@@ -41,7 +36,7 @@ TEST(DeleteADODataSet, ByCountListAndValue) {
 
     auto listed = keys({{1, "x"}, {2, " Y"}, {3, "z"}});
     DeleteADODataSet(*listed, "name", QStringList{"X", "y"});
-    EXPECT_EQ(column(*listed, "Id"), (QStringList{"3"}));
+    EXPECT_EQ(ColumnValues(*listed, "Id"), (QStringList{"3"}));
     DeleteADODataSet(*listed, "name", QStringList{});
     EXPECT_EQ(listed->RecordCount(), 1);
     EXPECT_THROW(DeleteADODataSet(*listed, "nope", QStringList{"a"}), EDatasetError);
@@ -56,7 +51,7 @@ TEST(DeleteADODataSet, MasterWithItsDetailRows) {
     auto detail = keys({{1, "d1"}, {3, "orphan"}, {2, "d2"}, {1, "d1b"}});
     DeleteADODataSet(*master, *detail, "Id");
     EXPECT_TRUE(master->IsEmpty());
-    EXPECT_EQ(column(*detail, "Name"), (QStringList{"orphan"}));
+    EXPECT_EQ(ColumnValues(*detail, "Name"), (QStringList{"orphan"}));
 }
 
 TEST(MoveDetail, WalksForwardOnly) {
@@ -106,7 +101,7 @@ TEST(CopyDataSet, ByPositionAndBothBackOnFirstRows) {
     target.LoadRecord({"0", "old"});
     source->Last();
     CopyDataSet(*source, target);
-    EXPECT_EQ(column(target, "Code"), (QStringList{"0", "1", "2"}));
+    EXPECT_EQ(ColumnValues(target, "Code"), (QStringList{"0", "1", "2"}));
     target.First();
     source->First();
     EXPECT_EQ(target.RecNo(), 1);
@@ -121,7 +116,7 @@ TEST(CopyDataSet, SkipsRowsWhoseCleanedKeyRepeats) {
     Dataset target({{"ISBN", FieldType::String}, {"Title", FieldType::String}});
     QStringList copied;
     CopyDataSet(*source, target, 100, "", "", "ISBN", &copied, true);
-    EXPECT_EQ(column(target, "Title"), (QStringList{"t1", "t3", "t4", "t5"}));
+    EXPECT_EQ(ColumnValues(target, "Title"), (QStringList{"t1", "t3", "t4", "t5"}));
     EXPECT_EQ(copied, (QStringList{"ABC-1", "XYZ", "", ""}));
 
     Dataset unskipped({{"ISBN", FieldType::String}, {"Title", FieldType::String}});
@@ -136,9 +131,9 @@ TEST(CopyDataSet, MaximumCountsSkippedRowsAndNamesMapColumns) {
     Dataset target(
         {{"Id", FieldType::Integer}, {"BookName", FieldType::String}, {"Price", FieldType::Float}});
     CopyDataSet(*source, target, 3, "\"Name\"", "BookName", "Name", nullptr, true);
-    EXPECT_EQ(column(target, "Id"), (QStringList{"1", "3"}));
-    EXPECT_EQ(column(target, "BookName"), (QStringList{"a", "b"}));
-    EXPECT_EQ(column(target, "Price"), (QStringList{"1.5", "3.5"}));
+    EXPECT_EQ(ColumnValues(target, "Id"), (QStringList{"1", "3"}));
+    EXPECT_EQ(ColumnValues(target, "BookName"), (QStringList{"a", "b"}));
+    EXPECT_EQ(ColumnValues(target, "Price"), (QStringList{"1.5", "3.5"}));
 
     Dataset none({{"Id", FieldType::Integer}});
     CopyDataSet(*source, none, 0, "", "", "", nullptr, false);
@@ -168,7 +163,7 @@ TEST(MergeDataSet, ConditionsJoinedByAndOrOr) {
         auto source = table(layout, rows);
         Dataset target({{"Id", FieldType::Integer}, {"Note", FieldType::String}});
         MergeDataSet(target, source.get(), nullptr, c.conditions, "", c.logic, "", "Id");
-        EXPECT_EQ(column(target, "Id"), c.ids);
+        EXPECT_EQ(ColumnValues(target, "Id"), c.ids);
         EXPECT_EQ(source->RecNo(), 1);
     }
 }
@@ -182,8 +177,8 @@ TEST(MergeDataSet, TwoSourcesAppendBehindExistingRows) {
     target.LoadRecord({"kept"});
     MergeDataSet(target, first.get(), second.get(), "IsSelect=True;RCOM_ID=", "IsSelect=true", "And", "And",
                  "Name;RCOM_ID");
-    EXPECT_EQ(column(target, "Name"), (QStringList{"kept", "a", "d"}));
-    EXPECT_EQ(column(target, "RCOM_ID"), (QStringList{"", "", "P2"}));
+    EXPECT_EQ(ColumnValues(target, "Name"), (QStringList{"kept", "a", "d"}));
+    EXPECT_EQ(ColumnValues(target, "RCOM_ID"), (QStringList{"", "", "P2"}));
 
     MergeDataSet(target, first.get(), second.get(), "", "", "", "", " ");
     EXPECT_EQ(target.RecordCount(), 3) << "a blank field list gathers nothing";
@@ -194,7 +189,7 @@ TEST(MergeDataSet, DatesCompareAsDates) {
                         {{1, "2024-01-01 10:00:00"}, {2, "2024-02-01 00:00:00"}});
     Dataset target({{"Id", FieldType::Integer}});
     MergeDataSet(target, source.get(), nullptr, "Made>2024-01-15", "", "And", "", "Id");
-    EXPECT_EQ(column(target, "Id"), (QStringList{"2"}));
+    EXPECT_EQ(ColumnValues(target, "Id"), (QStringList{"2"}));
 }
 
 TEST(CheckMapping, TwoKeysInASortedDataset) {

@@ -168,14 +168,19 @@ protected:
     int Joints(const QString& ARComId, int AType) const {
         return Count(DataTable->GetT_COMPANY_MAPPING(), "RCOM_ID = :r AND COM_TYPE = :t", {ARComId, AType});
     }
-    static void ExpectDocument(const QString& AActual, const QString& AFixture) {
+    /// A document that differs is written into the test's own folder, which is then kept.
+    void ExpectDocument(const QString& AActual, const QString& AFixture) {
         const QString expected = ExpectedDocument(AFixture);
+        QString written;
         if (AActual != expected) {
-            QFile out(QStringLiteral("/tmp/actual-") + AFixture.section(u'/', -1));
-            if (out.open(QIODevice::WriteOnly))
-                out.write(AActual.toUtf8());
+            QFile out(home.filePath(QStringLiteral("actual-") + AFixture.section(u'/', -1)));
+            if (out.open(QIODevice::WriteOnly) && out.write(AActual.toUtf8()) >= 0) {
+                home.setAutoRemove(false);
+                written = out.fileName();
+            }
         }
-        EXPECT_EQ(AActual.toStdString(), expected.toStdString());
+        EXPECT_EQ(AActual.toStdString(), expected.toStdString())
+            << "sent document: " << written.toStdString();
     }
 
     TestPXBusiness px;

@@ -1,6 +1,7 @@
 #include "../dialogs/ModalSupport.h"
 #include "Fixtures.h"
 #include "ReturnFixture.h"
+#include "TestData.h"
 #include "returns/fmPDAJhReturn.h"
 #include "returns/fmPDAJhReturnDetail.h"
 #include "returns/fmPDAPXReturnDetail.h"
@@ -45,12 +46,6 @@ protected:
             count += request.RouterMethod == AMethod ? 1 : 0;
         return count;
     }
-    static QStringList column(Dataset& AData, const char* AField) {
-        QStringList values;
-        for (int row = 0; row < AData.RecordCount(); ++row)
-            values << AData.ValueAt(row, AData.FieldIndex(AField)).toString();
-        return values;
-    }
 };
 
 TEST_F(AcknowledgementListTest, WithoutFiltersTheIssuedQuerySendsEmptyParametersButThePage) {
@@ -64,8 +59,8 @@ TEST_F(AcknowledgementListTest, WithoutFiltersTheIssuedQuerySendsEmptyParameters
     }
     EXPECT_EQ(request.value("pageNo"), "1");
     EXPECT_EQ(request.value("pageSize"), "20");
-    EXPECT_EQ(column(*form->ListData(), "SelfMatch"), QStringList({"详细", "详细"}));
-    EXPECT_EQ(column(*form->ListData(), "StateCaption"), QStringList({"有差错", "无差错"}));
+    EXPECT_EQ(ColumnValues(*form->ListData(), "SelfMatch"), QStringList({"详细", "详细"}));
+    EXPECT_EQ(ColumnValues(*form->ListData(), "StateCaption"), QStringList({"有差错", "无差错"}));
     EXPECT_EQ(form->cbbUser->itemText(0), "-请选择-");
 }
 

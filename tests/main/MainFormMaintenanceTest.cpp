@@ -68,7 +68,7 @@ TEST_F(MainFormMaintenanceTest, ChordSixShowsNoTasksAndF5StartsOneCountPass) {
     QApplication::sendEvent(&Main(), &repeat);
     Key(QEvent::KeyRelease, Qt::Key_F5);
     ASSERT_EQ(JobThreads().size(), before + 1);
-    EXPECT_TRUE(JobThreads().back()->IsGetDealInfo);
+    EXPECT_TRUE(JobThreads().back()->Options.IsGetDealInfo);
 }
 
 TEST_F(MainFormMaintenanceTest, TheHelpMenuOpensTheAboutBox) {

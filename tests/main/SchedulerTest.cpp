@@ -78,7 +78,7 @@ TEST_F(SchedulerTest, AJobRunsFirstAFullIntervalAfterShowing) {
     EXPECT_TRUE(JobThreads().empty());
     Tick(5);
     ASSERT_EQ(JobThreads().size(), 1u);
-    EXPECT_TRUE(JobThreads()[0]->IsLoadOrderData);
+    EXPECT_TRUE(JobThreads()[0]->Options.IsLoadOrderData);
     Tick(6);
     Tick(9);
     EXPECT_EQ(JobThreads().size(), 1u);
@@ -101,18 +101,19 @@ TEST_F(SchedulerTest, SeveralDuesStartOneThreadWithEverySwitch) {
     Tick(1);
     ASSERT_EQ(JobThreads().size(), 1u);
     const TAutoUpOrLoadThread& job = *JobThreads()[0];
-    EXPECT_TRUE(job.IsLoadOrderTable);
-    EXPECT_TRUE(job.IsLoadRationData);
-    EXPECT_TRUE(job.IsUpPXTable);
-    EXPECT_FALSE(job.IsUpTHTable);
-    EXPECT_FALSE(job.IsUpOrderTable);
-    EXPECT_FALSE(job.IsLoadOrderData);
-    EXPECT_FALSE(job.IsShowNoOrderData);
-    EXPECT_TRUE(job.IsNotifyOrderData && job.IsNotifyRationData && job.IsNotifyTHData);
+    EXPECT_TRUE(job.Options.IsLoadOrderTable);
+    EXPECT_TRUE(job.Options.IsLoadRationData);
+    EXPECT_TRUE(job.Options.IsUpPXTable);
+    EXPECT_FALSE(job.Options.IsUpTHTable);
+    EXPECT_FALSE(job.Options.IsUpOrderTable);
+    EXPECT_FALSE(job.Options.IsLoadOrderData);
+    EXPECT_FALSE(job.Options.IsShowNoOrderData);
+    EXPECT_TRUE(job.Options.IsNotifyOrderData && job.Options.IsNotifyRationData &&
+                job.Options.IsNotifyTHData);
     AutoLoadTableRemind = QStringLiteral("0");
     Tick(2);
     ASSERT_EQ(JobThreads().size(), 2u);
-    EXPECT_FALSE(JobThreads()[1]->IsNotifyOrderData);
+    EXPECT_FALSE(JobThreads()[1]->Options.IsNotifyOrderData);
     AutoLoadTableRemind = QString();
 }
 
@@ -125,8 +126,8 @@ TEST_F(SchedulerTest, ABadIntervalKeepsTheDuesFoundBeforeIt) {
           {"AutoUpOrderTime", "1"}});
     Tick(1);
     ASSERT_EQ(JobThreads().size(), 1u);
-    EXPECT_TRUE(JobThreads()[0]->IsLoadOrderData);
-    EXPECT_FALSE(JobThreads()[0]->IsUpOrderTable);
+    EXPECT_TRUE(JobThreads()[0]->Options.IsLoadOrderData);
+    EXPECT_FALSE(JobThreads()[0]->Options.IsUpOrderTable);
 }
 
 TEST_F(SchedulerTest, TheLaunchersFollowTheCompanyTypeAndIgnoreTheStopFlag) {
@@ -298,7 +299,7 @@ TEST_F(OneTimeCheckTest, MissingStationSettingsOpenTheOptions) {
     EXPECT_EQ(boxes.Records()[0].Text, "为提高贵司与商业伙伴间工作效率，请准确设置物流单据站点和操作员信息.");
     EXPECT_GE(close.Seen(), 1);
     EXPECT_EQ(JobThreads().size(), 1u);
-    EXPECT_TRUE(JobThreads()[0]->IsGetDealInfo);
+    EXPECT_TRUE(JobThreads()[0]->Options.IsGetDealInfo);
 }
 
 TEST_F(OneTimeCheckTest, AnOutageAtTheStationCheckLeavesTheReadToTheFirstJobAfterIt) {
@@ -333,19 +334,19 @@ namespace {
 using RecountTest = MainFormFixture;
 
 TEST_F(RecountTest, EachRequestStartsACountWithItsOwnSwitch) {
-    using TSwitch = bool TAutoUpOrLoadThread::*;
+    using TSwitch = bool TAutoUpOrLoadOptions::*;
     const std::pair<unsigned, TSwitch> cases[] = {
-        {WM_RECOUNT_CLIENT_NOMATCH, &TAutoUpOrLoadThread::IsGetNoMatchClientCount},
-        {WM_RECOUNT_SUPPLIER_NOMATCH, &TAutoUpOrLoadThread::IsGetNoMatchFactoryCount},
-        {WM_RECOUNT_ORDER, &TAutoUpOrLoadThread::IsGetOrderCount},
-        {WM_RECOUNT_RATION, &TAutoUpOrLoadThread::IsGetRationCount},
-        {WM_RECOUNT_TH, &TAutoUpOrLoadThread::IsGetTHCount},
-        {WM_RECOUNT_UPTH, &TAutoUpOrLoadThread::IsGetUpTHCount},
-        {WM_RECOUNT_UPPX, &TAutoUpOrLoadThread::IsGetPxCount},
-        {WM_RECOUNT_UPORDER, &TAutoUpOrLoadThread::IsGetUpOrderCount},
-        {WM_RECOUNT_PENDING_BOOKS, &TAutoUpOrLoadThread::IsForceGetPendingBookCount},
-        {WM_LOCAL_BOOK_UPLOADED, &TAutoUpOrLoadThread::IsGetPendingBookCount},
-        {WM_RECOUNT_ALL, &TAutoUpOrLoadThread::IsGetDealInfo},
+        {WM_RECOUNT_CLIENT_NOMATCH, &TAutoUpOrLoadOptions::IsGetNoMatchClientCount},
+        {WM_RECOUNT_SUPPLIER_NOMATCH, &TAutoUpOrLoadOptions::IsGetNoMatchFactoryCount},
+        {WM_RECOUNT_ORDER, &TAutoUpOrLoadOptions::IsGetOrderCount},
+        {WM_RECOUNT_RATION, &TAutoUpOrLoadOptions::IsGetRationCount},
+        {WM_RECOUNT_TH, &TAutoUpOrLoadOptions::IsGetTHCount},
+        {WM_RECOUNT_UPTH, &TAutoUpOrLoadOptions::IsGetUpTHCount},
+        {WM_RECOUNT_UPPX, &TAutoUpOrLoadOptions::IsGetPxCount},
+        {WM_RECOUNT_UPORDER, &TAutoUpOrLoadOptions::IsGetUpOrderCount},
+        {WM_RECOUNT_PENDING_BOOKS, &TAutoUpOrLoadOptions::IsForceGetPendingBookCount},
+        {WM_LOCAL_BOOK_UPLOADED, &TAutoUpOrLoadOptions::IsGetPendingBookCount},
+        {WM_RECOUNT_ALL, &TAutoUpOrLoadOptions::IsGetDealInfo},
     };
     // The recounts start also while no new job may start.
     IsStopAllThread = true;
@@ -357,10 +358,10 @@ TEST_F(RecountTest, EachRequestStartsACountWithItsOwnSwitch) {
         const TAutoUpOrLoadThread& job = *JobThreads()[0];
         int switchesOn = 0;
         for (const auto& [other, any] : cases)
-            switchesOn += job.*any ? 1 : 0;
-        EXPECT_TRUE(job.*on);
+            switchesOn += job.Options.*any ? 1 : 0;
+        EXPECT_TRUE(job.Options.*on);
         EXPECT_EQ(switchesOn, 1);
-        EXPECT_FALSE(job.IsLoadOrderData || job.IsUpPXTable);
+        EXPECT_FALSE(job.Options.IsLoadOrderData || job.Options.IsUpPXTable);
     }
     IsStopAllThread = false;
 }

@@ -1,12 +1,14 @@
 #include "Dataset.h"
 
 #include "ConvertError.h"
+#include "TestData.h"
 
 #include <QTimeZone>
 #include <functional>
 #include <gtest/gtest.h>
 
 using namespace tessaro;
+using tessaro::test::ColumnValues;
 
 namespace {
 
@@ -18,13 +20,6 @@ std::unique_ptr<Dataset> books() {
     ds->LoadRecord({2, "alpha", 30.25});
     ds->LoadRecord({4, "Gamma", 1.0});
     return ds;
-}
-
-QStringList column(Dataset& ds, const QString& name) {
-    QStringList out;
-    for (ds.First(); !ds.Eof(); ds.Next())
-        out << ds.FieldByName(name).AsString();
-    return out;
 }
 
 } // namespace
@@ -201,7 +196,7 @@ TEST(DatasetEditing, AutoIncrementContinuesAfterLoadedValues) {
     ds.LoadRecord({7, "a"});
     ds.AppendRecord({QVariant(), "b"});
     ds.AppendRecord({QVariant(), "c"});
-    EXPECT_EQ(column(ds, "N"), (QStringList{"7", "8", "9"}));
+    EXPECT_EQ(ColumnValues(ds, "N"), (QStringList{"7", "8", "9"}));
 }
 
 TEST(DatasetCursor, WalkFlags) {
@@ -253,9 +248,9 @@ TEST(DatasetDelete, DeleteInLoopByRule) {
         else
             ds->Next();
     }
-    EXPECT_EQ(column(*ds, "Name"), (QStringList{"beta", "Gamma"}));
+    EXPECT_EQ(ColumnValues(*ds, "Name"), (QStringList{"beta", "Gamma"}));
     EXPECT_EQ(ds->DeleteWhere([](const Dataset& d) { return d.FieldByName("ID").AsInteger() > 3; }), 1);
-    EXPECT_EQ(column(*ds, "Name"), (QStringList{"beta"}));
+    EXPECT_EQ(ColumnValues(*ds, "Name"), (QStringList{"beta"}));
 }
 
 TEST(DatasetOldValues, AcceptedRowsTakeTheirCurrentValuesAsOldOnes) {
@@ -282,10 +277,10 @@ TEST(DatasetSort, TextIgnoresCaseAndNumbersCompareNumerically) {
         ds.LoadRecord(r);
     ds.Sort("name;QTY");
     EXPECT_EQ(ds.RecNo(), 1);
-    EXPECT_EQ(column(ds, "Name"), (QStringList{"", "A", "a", "B", "b"}));
-    EXPECT_EQ(column(ds, "Qty"), (QStringList{"5", "20", "100", "9", "10"}));
+    EXPECT_EQ(ColumnValues(ds, "Name"), (QStringList{"", "A", "a", "B", "b"}));
+    EXPECT_EQ(ColumnValues(ds, "Qty"), (QStringList{"5", "20", "100", "9", "10"}));
     ds.Sort("Qty DESC");
-    EXPECT_EQ(column(ds, "Qty"), (QStringList{"100", "20", "10", "9", "5"}));
+    EXPECT_EQ(ColumnValues(ds, "Qty"), (QStringList{"100", "20", "10", "9", "5"}));
     EXPECT_THROW(ds.Sort("Nope"), EDatasetError);
 }
 
@@ -296,7 +291,7 @@ TEST(DatasetSort, SortIsStableAndKeepsOldValues) {
     ds->FieldByName("Price").SetAsFloat(1.0);
     ds->Post();
     ds->Sort("Price");
-    EXPECT_EQ(column(*ds, "ID"), (QStringList{"3", "4", "1", "2"}));
+    EXPECT_EQ(ColumnValues(*ds, "ID"), (QStringList{"3", "4", "1", "2"}));
     ds->First();
     EXPECT_DOUBLE_EQ(ds->FieldByName("Price").OldValue().toDouble(), 12.5);
 }
@@ -328,7 +323,7 @@ TEST(DatasetFilter, WalksOnlyMatchingRowsAndCanBeSwitchedOff) {
     ds->SetFilter([](const Dataset& d) { return d.FieldByName("Price").AsFloat() > 5; });
     EXPECT_EQ(ds->RecordCount(), 4); // not yet on
     ds->SetFiltered(true);
-    EXPECT_EQ(column(*ds, "ID"), (QStringList{"3", "1", "2"}));
+    EXPECT_EQ(ColumnValues(*ds, "ID"), (QStringList{"3", "1", "2"}));
     EXPECT_EQ(ds->RecordCount(), 3);
     EXPECT_TRUE(ds->Locate("ID", {1}));
     EXPECT_FALSE(ds->Locate("ID", {4}));
@@ -347,7 +342,7 @@ TEST(DatasetFilter, WalksOnlyMatchingRowsAndCanBeSwitchedOff) {
     EXPECT_EQ(ds->RecordCount(), 3);
 
     ds->SetFiltered(false);
-    EXPECT_EQ(column(*ds, "ID"), (QStringList{"3", "1", "2", "4", "5", "6"}));
+    EXPECT_EQ(ColumnValues(*ds, "ID"), (QStringList{"3", "1", "2", "4", "5", "6"}));
 }
 
 // A filter set while a row is being edited must store the edit in that row, not in whichever row the new
@@ -361,8 +356,8 @@ TEST(DatasetFilter, SettingAFilterWhileEditingKeepsTheEditInItsRow) {
     ds->SetFilter([](const Dataset& d) { return d.FieldByName("Price").AsFloat() > 5; });
     EXPECT_EQ(ds->State(), DatasetState::Browse);
     ds->SetFiltered(false);
-    EXPECT_EQ(column(*ds, "ID"), (QStringList{"3", "1", "2", "4"}));
-    EXPECT_EQ(column(*ds, "Name"), (QStringList{"beta", "Alpha", "edited", "Gamma"}));
+    EXPECT_EQ(ColumnValues(*ds, "ID"), (QStringList{"3", "1", "2", "4"}));
+    EXPECT_EQ(ColumnValues(*ds, "Name"), (QStringList{"beta", "Alpha", "edited", "Gamma"}));
 
     ds->SetFiltered(true);
     ds->SetRecNo(1);
@@ -371,7 +366,7 @@ TEST(DatasetFilter, SettingAFilterWhileEditingKeepsTheEditInItsRow) {
     ds->SetFilter([](const Dataset&) { return false; });
     EXPECT_EQ(ds->RecordCount(), 0);
     ds->SetFiltered(false);
-    EXPECT_EQ(column(*ds, "Name"), (QStringList{"kept", "Alpha", "edited", "Gamma"}));
+    EXPECT_EQ(ColumnValues(*ds, "Name"), (QStringList{"kept", "Alpha", "edited", "Gamma"}));
 }
 
 TEST(DatasetViews, NotificationsAndDisabledControls) {
@@ -456,7 +451,7 @@ TEST(DatasetStorage, RowsSharingARepeatedTextChangeAlone) {
     ds.Append();
     ds.FieldByName("City").SetAsString("北京");
     ds.Post();
-    EXPECT_EQ(column(ds, "City"), (QStringList{"北京", "北京", "上海", "北京", "北京"}));
+    EXPECT_EQ(ColumnValues(ds, "City"), (QStringList{"北京", "北京", "上海", "北京", "北京"}));
     ds.SetRecNo(3);
     EXPECT_EQ(ds.FieldByName("City").OldValue().toString(), "北京");
 }
@@ -495,7 +490,7 @@ TEST(DatasetStorage, TextsSurviveManyEditsDeletesAndSorts) {
     }
     ds.EmptyDataSet();
     ds.AppendRecord({1, "again"});
-    EXPECT_EQ(column(ds, "Text"), QStringList{"again"});
+    EXPECT_EQ(ColumnValues(ds, "Text"), QStringList{"again"});
 }
 
 TEST(DatasetStorage, TypedCellsReadBackAsWritten) {

@@ -2,6 +2,7 @@
 
 #include "LocalDBFixture.h"
 #include "PlatformFixture.h"
+#include "TestData.h"
 
 #include <QStringList>
 #include <memory>
@@ -24,14 +25,6 @@ protected:
 
     PlatformFixture& sim() { return *platform; }
 
-    /// One column of every row, in row order; the cursor ends on the first row.
-    static QStringList column(Dataset& AData, const QString& AField) {
-        QStringList values;
-        for (AData.First(); !AData.Eof(); AData.Next())
-            values << AData.FieldByName(AField).AsString();
-        AData.First();
-        return values;
-    }
     /// Every error-log and message-log message, joined.
     static QString logRows(const QString& ATable) {
         const auto rows =

@@ -26,4 +26,14 @@ inline std::unique_ptr<Dataset> MakeDataset(const QStringList& AColumns,
     return std::make_unique<Dataset>(layout);
 }
 
+/// The text of one column in every row the filter lets through, in row order; the cursor ends on the
+/// first row.
+inline QStringList ColumnValues(Dataset& AData, const QString& AColumn) {
+    QStringList values;
+    for (AData.First(); !AData.Eof(); AData.Next())
+        values << AData.FieldByName(AColumn).AsString();
+    AData.First();
+    return values;
+}
+
 } // namespace tessaro::test

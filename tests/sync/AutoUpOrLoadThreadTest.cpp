@@ -27,8 +27,8 @@ protected:
     }
     static TSwitches AllDownloads() {
         return [](TAutoUpOrLoadThread& t) {
-            t.IsLoadOrderData = t.IsLoadRationData = t.IsLoadTHData = true;
-            t.IsLoadOrderTable = t.IsLoadRationTable = t.IsLoadTHTable = true;
+            t.Options.IsLoadOrderData = t.Options.IsLoadRationData = t.Options.IsLoadTHData = true;
+            t.Options.IsLoadOrderTable = t.Options.IsLoadRationTable = t.Options.IsLoadTHTable = true;
         };
     }
 };
@@ -58,7 +58,7 @@ TEST_F(AutoUpOrLoadThreadTest, TheCompanyTypeDecidesWhichDownloadsAndCountersRun
         LogInInfo.companyType = c.type;
         RunJob([](TAutoUpOrLoadThread& t) {
             AllDownloads()(t);
-            t.IsGetDealInfo = true;
+            t.Options.IsGetDealInfo = true;
         });
         EXPECT_EQ(IncrementCalls(), c.calls);
         EXPECT_EQ(PostedCounters(), c.counters);
@@ -70,8 +70,8 @@ TEST_F(AutoUpOrLoadThreadTest, CountersPostWhatIsStillToProcess) {
            "('O4', 2)");
     Direct("insert into zcd34.kx_receive_allot (allot_id, state) values ('A1', 0)");
     RunJob([](TAutoUpOrLoadThread& t) {
-        t.IsGetOrderCount = t.IsGetRationCount = t.IsGetTHCount = true;
-        t.IsGetNoMatchClientCount = t.IsGetNoMatchFactoryCount = true;
+        t.Options.IsGetOrderCount = t.Options.IsGetRationCount = t.Options.IsGetTHCount = true;
+        t.Options.IsGetNoMatchClientCount = t.Options.IsGetNoMatchFactoryCount = true;
     });
     EXPECT_EQ(LastCount(WM_ORDER_COUNT), 2);
     EXPECT_EQ(LastCount(WM_RATION_COUNT), 1);
@@ -92,9 +92,9 @@ TEST_F(AutoUpOrLoadThreadTest, AForcedBookCountRunsEvenWhenTheJobWasStoppedFirst
         SCOPED_TRACE(forced);
         messages().Clear();
         TAutoUpOrLoadThread job;
-        job.IsForceGetPendingBookCount = forced;
-        job.IsGetPendingBookCount = !forced;
-        job.IsGetOrderCount = true;
+        job.Options.IsForceGetPendingBookCount = forced;
+        job.Options.IsGetPendingBookCount = !forced;
+        job.Options.IsGetOrderCount = true;
         job.Terminate();
         job.Start();
         ASSERT_TRUE(job.wait(30000));
@@ -107,7 +107,7 @@ TEST_F(AutoUpOrLoadThreadTest, AForcedBookCountRunsEvenWhenTheJobWasStoppedFirst
 TEST_F(AutoUpOrLoadThreadTest, TheCountingPassWaitsForTheNavigationPageAndAlwaysGivesTheGateBack) {
     hMutex.Close();
     RunJob([](TAutoUpOrLoadThread& t) {
-        t.IsGetOrderCount = true;
+        t.Options.IsGetOrderCount = true;
         t.NavigateWaitMs = 100;
     });
     EXPECT_FALSE(Posted(WM_ORDER_COUNT));
@@ -116,11 +116,11 @@ TEST_F(AutoUpOrLoadThreadTest, TheCountingPassWaitsForTheNavigationPageAndAlways
     hMutex.Open();
     // A counter that raises ends the pass; the next pass still gets the gate.
     Direct("alter table zcd34.kx_receive_order rename to kx_receive_order_gone");
-    RunJob([](TAutoUpOrLoadThread& t) { t.IsGetOrderCount = true; });
+    RunJob([](TAutoUpOrLoadThread& t) { t.Options.IsGetOrderCount = true; });
     Direct("alter table zcd34.kx_receive_order_gone rename to kx_receive_order");
     EXPECT_FALSE(Posted(WM_ORDER_COUNT));
     RunJob([](TAutoUpOrLoadThread& t) {
-        t.IsGetOrderCount = true;
+        t.Options.IsGetOrderCount = true;
         t.NavigateWaitMs = 2000;
     });
     EXPECT_EQ(LastCount(WM_ORDER_COUNT), 0);
@@ -165,9 +165,9 @@ TEST_F(AutoUpOrLoadThreadTest, ADownloadStepTellsTheUserWhatCame) {
             Deliver("order", "T", {});
         c.arrange(*this);
         RunJob([&c](TAutoUpOrLoadThread& t) {
-            t.IsLoadOrderData = true;
-            t.IsShowNoOrderData = c.showNoData;
-            t.IsNotifyOrderData = true;
+            t.Options.IsLoadOrderData = true;
+            t.Options.IsShowNoOrderData = c.showNoData;
+            t.Options.IsNotifyOrderData = true;
         });
         FInternetState = true;
         EXPECT_EQ(DesktopTexts(), c.expected.desktop);

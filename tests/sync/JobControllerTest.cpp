@@ -26,11 +26,14 @@ struct TStarted {
 
 QString JobSwitches(const TAutoUpOrLoadThread& AThread) {
     QStringList set;
-    const std::pair<const char*, bool> switches[] = {
-        {"IsUpStockInfo", AThread.IsUpStockInfo},         {"IsUpBookType", AThread.IsUpBookType},
-        {"IsLoadBookData", AThread.IsLoadBookData},       {"IsLoadOrderData", AThread.IsLoadOrderData},
-        {"IsLoadRationData", AThread.IsLoadRationData},   {"IsLoadTHData", AThread.IsLoadTHData},
-        {"IsShowNoOrderData", AThread.IsShowNoOrderData}, {"IsGetDealInfo", AThread.IsGetDealInfo}};
+    const std::pair<const char*, bool> switches[] = {{"IsUpStockInfo", AThread.Options.IsUpStockInfo},
+                                                     {"IsUpBookType", AThread.Options.IsUpBookType},
+                                                     {"IsLoadBookData", AThread.Options.IsLoadBookData},
+                                                     {"IsLoadOrderData", AThread.Options.IsLoadOrderData},
+                                                     {"IsLoadRationData", AThread.Options.IsLoadRationData},
+                                                     {"IsLoadTHData", AThread.Options.IsLoadTHData},
+                                                     {"IsShowNoOrderData", AThread.Options.IsShowNoOrderData},
+                                                     {"IsGetDealInfo", AThread.Options.IsGetDealInfo}};
     for (const auto& [name, on] : switches)
         if (on)
             set << name;

@@ -215,8 +215,8 @@ TEST_F(RoadFaultTest, AStoreThatFailsIsNeverShownAsADownload) {
            "function zcd34.refuse_lines()");
     Deliver("order", "TOK", kRoadOrders);
     RunJob([](TAutoUpOrLoadThread& t) {
-        t.IsLoadOrderData = true;
-        t.IsNotifyOrderData = true;
+        t.Options.IsLoadOrderData = true;
+        t.Options.IsNotifyOrderData = true;
     });
     EXPECT_EQ(DesktopTexts(), QStringList{"下载报订单异常"});
     EXPECT_TRUE(RequestsTo("/orderDone.html").empty());

@@ -139,12 +139,12 @@ const QList<TTestDocument> kRoadAllots = {{"A1", "PF1", {"R1", "R2"}}, {"A2", "P
 const QList<TTestDocument> kRoadRejects = {{"T1", "PC1", {"R1"}}, {"T2", "PC1", {"R8"}}};
 
 void DownloadSwitches(TAutoUpOrLoadThread& AJob) {
-    AJob.IsLoadOrderData = AJob.IsLoadRationData = AJob.IsLoadTHData = true;
-    AJob.IsNotifyOrderData = AJob.IsNotifyRationData = AJob.IsNotifyTHData = true;
+    AJob.Options.IsLoadOrderData = AJob.Options.IsLoadRationData = AJob.Options.IsLoadTHData = true;
+    AJob.Options.IsNotifyOrderData = AJob.Options.IsNotifyRationData = AJob.Options.IsNotifyTHData = true;
 }
 
 void CreationSwitches(TAutoUpOrLoadThread& AJob) {
-    AJob.IsLoadOrderTable = AJob.IsLoadRationTable = AJob.IsLoadTHTable = true;
+    AJob.Options.IsLoadOrderTable = AJob.Options.IsLoadRationTable = AJob.Options.IsLoadTHTable = true;
 }
 
 void RunJob(const std::function<void(TAutoUpOrLoadThread&)>& ASwitches) {

@@ -87,7 +87,7 @@ TEST_F(SyncRoadTest, DocumentsAreDownloadedAcknowledgedAnalysedThenCreatedAndRep
     DeliverRoad();
     RunJob([](TAutoUpOrLoadThread& t) {
         DownloadSwitches(t);
-        t.IsGetDealInfo = true;
+        t.Options.IsGetDealInfo = true;
     });
     // The acknowledgements carry the token and every id in reply order.
     const struct {
@@ -200,7 +200,7 @@ TEST_F(SyncRoadTest, OfflineTheDownloadsChangeNothingAndShowOnlyWhatIsAskedFor) 
     EXPECT_TRUE(DesktopTexts().isEmpty());
     RunJob([](TAutoUpOrLoadThread& t) {
         FullSwitches(t);
-        t.IsShowNoOrderData = t.IsShowNoRationData = t.IsShowNoTHData = true;
+        t.Options.IsShowNoOrderData = t.Options.IsShowNoRationData = t.Options.IsShowNoTHData = true;
     });
     FInternetState = true;
     EXPECT_EQ(DesktopTexts(), (QStringList{"没有报订单可下载", "没有进货单可下载", "没有退货单可下载"}));
@@ -290,7 +290,7 @@ TEST_F(SyncRoadTest, AReportNotAcceptedStaysOwedAndTheNextRunSendsItOnce) {
 
         // The next run, even one that creates nothing, pays every debt once.
         sim().clearRequests();
-        RunJob([](TAutoUpOrLoadThread& t) { t.IsGetOrderCount = true; });
+        RunJob([](TAutoUpOrLoadThread& t) { t.Options.IsGetOrderCount = true; });
         EXPECT_EQ(Reported("/orderDone.html", "orderId"), QStringList{"O" + n + "/1"});
         EXPECT_EQ(Reported("/allotDone.html", "allotId"), QStringList{"A" + n + "/1"});
         EXPECT_EQ(Reported("/rejectDone.html", "rejectId"), QStringList{"T" + n + "/1"});
@@ -298,7 +298,7 @@ TEST_F(SyncRoadTest, AReportNotAcceptedStaysOwedAndTheNextRunSendsItOnce) {
         ExpectRoadInvariant();
 
         sim().clearRequests();
-        RunJob([](TAutoUpOrLoadThread& t) { t.IsGetOrderCount = true; });
+        RunJob([](TAutoUpOrLoadThread& t) { t.Options.IsGetOrderCount = true; });
         EXPECT_EQ(sim().requestCount(), 0) << "a report accepted is never sent again";
     }
 }
@@ -440,7 +440,7 @@ TEST_F(SyncRoadTest, OutgoingDocumentsAreMarkedSentOnlyOnceThePlatformAcceptedTh
                    "select coalesce(string_agg(order_id, ','), '') from zcd34.kx_order where markflag = 2");
     };
     const auto upload = [](TAutoUpOrLoadThread& t) {
-        t.IsUpPXTable = t.IsUpTHTable = t.IsUpOrderTable = true;
+        t.Options.IsUpPXTable = t.Options.IsUpTHTable = t.Options.IsUpOrderTable = true;
     };
     const QString refused = "<message><head successful=\"0\" errorCode=\"500\"/><body/></message>";
 
@@ -516,7 +516,7 @@ protected:
 
 TEST_F(StockRoadTest, StockGoesInBatchesOfAThousandAndTheMarkFollowsTheLastOne) {
     sim().setUrlReply("/stock.html", AcceptedReply());
-    RunJob([](TAutoUpOrLoadThread& t) { t.IsUpStockInfo = true; });
+    RunJob([](TAutoUpOrLoadThread& t) { t.Options.IsUpStockInfo = true; });
     EXPECT_EQ(Batches(), (std::vector<int>{1000, 1000, 500}));
     EXPECT_NE(Mark(), "2013-01-01 00:00:00");
     EXPECT_FALSE(Mark().empty());
@@ -528,7 +528,7 @@ TEST_F(StockRoadTest, AFailingSecondBatchLeavesTheRestUnsentAndNoMark) {
         return ++calls == 2 ? QString("<message><head successful=\"0\" errorCode=\"500\"/><body/></message>")
                             : AcceptedReply();
     });
-    RunJob([](TAutoUpOrLoadThread& t) { t.IsUpStockInfo = true; });
+    RunJob([](TAutoUpOrLoadThread& t) { t.Options.IsUpStockInfo = true; });
     EXPECT_EQ(Batches(), (std::vector<int>{1000, 1000})) << "the last 1500 rows were never sent";
     EXPECT_EQ(Mark(), "2013-01-01 00:00:00");
     EXPECT_EQ(MarkedBooks(), 0) << "no per-book mark ahead of an unfinished pass";
@@ -536,7 +536,7 @@ TEST_F(StockRoadTest, AFailingSecondBatchLeavesTheRestUnsentAndNoMark) {
     // The next run starts again from the same point.
     sim().clearRequests();
     sim().setUrlResponder("/stock.html", [](const TRecordedRequest&) { return AcceptedReply(); });
-    RunJob([](TAutoUpOrLoadThread& t) { t.IsUpStockInfo = true; });
+    RunJob([](TAutoUpOrLoadThread& t) { t.Options.IsUpStockInfo = true; });
     EXPECT_EQ(Batches(), (std::vector<int>{1000, 1000, 500}));
     EXPECT_NE(Mark(), "2013-01-01 00:00:00");
     EXPECT_EQ(MarkedBooks(), 2500);

@@ -1,4 +1,4 @@
-#include "plans/HandheldReturnForms.h"
+#include "HandheldReturnForms.h"
 
 #include "packages/fmPDAPackageManage.h"
 #include "plans/fmPDAJhRejectPlan.h"
