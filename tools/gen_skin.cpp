@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -184,7 +185,11 @@ QImage button(const QString& caption, bool focused) {
     p.setPen(focused ? DarkBlue.darker(120) : QColor(170, 178, 185));
     p.drawRoundedRect(QRectF(0.5, 0.5, 97, 24), 4, 4);
     p.setPen(focused ? Qt::white : QColor(40, 40, 40));
-    p.setFont(captionFont(caption.size() > 5 ? 11 : 13));
+    // One caption size for every button that has room for it, so that buttons side by side match.
+    QFont font = captionFont(13);
+    if (QFontMetrics(font).horizontalAdvance(caption) > 98 - 2 * 6)
+        font = captionFont(11);
+    p.setFont(font);
     p.drawText(QRect(0, 0, 98, 25), Qt::AlignCenter, caption);
     return image;
 }

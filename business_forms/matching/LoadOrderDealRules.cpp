@@ -1,10 +1,14 @@
 #include "LoadOrderDealRules.h"
 
 #include "AccessManagerGlobals.h"
+#include "MessageRows.h"
 #include "NumberText.h"
 #include "SqlFilter.h"
+#include "business/StockBussinessUtils.h"
 #include "fmUpOrLoadFunction.h"
+#include "forms/fmPDARejectDetailBase.h"
 
+#include <QHash>
 #include <QLocale>
 
 namespace tessaro {
@@ -226,6 +230,51 @@ void TLoadOrderDealRules::RevertAmounts(Dataset& ALines, const QString& AAmountF
         ALines.Post();
     }
     ALines.First();
+}
+
+void TLoadOrderDealRules::FillErpFigures(Dataset* AMaster, Dataset& ALines, int ADocKind) {
+    if (ALines.IsEmpty())
+        return;
+    if (ADocKind == 2) {
+        if (AMaster && !AMaster->IsEmpty())
+            FillRejectErpValues(*AMaster, ALines);
+        return;
+    }
+    if (ADocKind != 0 || !StockBussiness)
+        return;
+    const QString problem = QStringLiteral("IsProblem");
+    const QString book = QStringLiteral("BOOK_ID");
+    QStringList ids;
+    const int current = ALines.RecNo();
+    for (ALines.First(); !ALines.Eof(); ALines.Next()) {
+        const QString id = ALines.FieldByName(book).AsString().trimmed();
+        if (ALines.FieldByName(problem).AsInteger() == 1 && !id.isEmpty())
+            ids << u'\'' + QString(id).replace(u'\'', QStringLiteral("''")) + u'\'';
+    }
+    if (ids.isEmpty()) {
+        ALines.SetRecNo(current);
+        return;
+    }
+    std::unique_ptr<Dataset> stock;
+    StockBussiness->GetStcokDataInOrder(stock, ids.join(u','));
+    QHash<QString, int> sums;
+    if (stock)
+        for (stock->First(); !stock->Eof(); stock->Next())
+            sums.insert(stock->Fields(0).AsString().trimmed().toLower(), stock->Fields(1).AsInteger());
+    {
+        const TControlsDisabledScope quiet(ALines);
+        for (ALines.First(); !ALines.Eof(); ALines.Next()) {
+            if (ALines.FieldByName(problem).AsInteger() != 1)
+                continue;
+            const auto found = sums.constFind(ALines.FieldByName(book).AsString().trimmed().toLower());
+            if (found == sums.constEnd())
+                continue;
+            ALines.Edit();
+            ALines.FieldByName(QStringLiteral("ErpStockAmount")).SetAsInteger(*found);
+            ALines.Post();
+        }
+    }
+    ALines.SetRecNo(current);
 }
 
 } // namespace tessaro

@@ -90,6 +90,10 @@ public:
     /// read and the master's TOTAL_MY takes ATotalMY. False, sending nothing, once the order is processed.
     static bool ConfirmAmounts(Dataset& AMaster, Dataset& ALines, double ATotalMY,
                                const TPlatformJobRunner& ARun = {});
+    /// The ERP figures of the matched lines (IsProblem 1), for information only: the summed stock of an
+    /// order's books, the returnable amount and last wholesale discount of a return's books for its
+    /// client. The current line stays current.
+    static void FillErpFigures(Dataset* AMaster, Dataset& ALines, int ADocKind);
     /// Gives every line whose amount differs from the amount as read its old amount back.
     static void RevertAmounts(Dataset& ALines, const QString& AAmountField);
 };

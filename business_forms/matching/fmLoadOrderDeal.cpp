@@ -5,10 +5,8 @@
 #include "NumberText.h"
 #include "boxes/MsgBoxUtils.h"
 #include "boxes/fmMemo.h"
-#include "business/StockBussinessUtils.h"
 #include "fmUpOrLoadFunction.h"
 #include "forms/FormGuard.h"
-#include "forms/fmPDARejectDetailBase.h"
 #include "grid/CellColorDelegate.h"
 #include "grid/QVGrid.h"
 #include "logs/uFunctionUitls_Log.h"
@@ -39,6 +37,7 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -110,6 +109,8 @@ const QStringList kDiagnosticFields = {QStringLiteral("EXT_ISBN"), QStringLitera
                                        QStringLiteral("RBOOKID"), QStringLiteral("logistics_no"),
                                        QStringLiteral("Sort_Number")};
 constexpr int kDeleteColumn = 9;
+/// How much wider the ERP title is than the platform title.
+constexpr int kErpTitleExtra = 28;
 /// The hidden column whose button matches the line again.
 const QString kCancelMatchField = QStringLiteral("CancelMatch");
 
@@ -324,6 +325,10 @@ void TfrmLoadOrderDeal::FormShow() {
     SetColumnVisible(QStringLiteral("PXDiscount"), reject);
     SetColumnVisible(QStringLiteral("ErpActionTHAmount"), reject);
     grdBook->View()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdBook->ClearFooterSummaries();
+    grdBook->SetFooterSummary(QStringLiteral("ISBN"), TFooterSummary::Count, QStringLiteral("合计："));
+    grdBook->SetFooterSummary(kind.AmountField, TFooterSummary::Sum);
+    WidenErpTitle();
 
     // Footer.
     TotalMY = ReadNumber(TotalMYText).value_or(0);
@@ -335,7 +340,8 @@ void TfrmLoadOrderDeal::FormShow() {
     if (MasterData)
         memPostscript->setPlainText(MasterData->FieldByName(QStringLiteral("postscript")).AsString());
     memPostscript->setEnabled(false);
-    FillErpFigures();
+    if (DetailData)
+        TLoadOrderDealRules::FillErpFigures(MasterData, *DetailData, DocKind);
     if (!PartnerQQ.isEmpty()) {
         try {
             // Right after the picker icon, or after the partner name once the partner is matched.
@@ -545,49 +551,6 @@ void TfrmLoadOrderDeal::FormClose() {
         TLoadOrderDealRules::RevertAmounts(*DetailData, TLoadOrderDealRules::Kind(DocKind).AmountField);
 }
 
-void TfrmLoadOrderDeal::FillErpFigures() {
-    if (!DetailData || DetailData->IsEmpty())
-        return;
-    if (DocKind == 2) {
-        if (MasterData && !MasterData->IsEmpty())
-            FillRejectErpValues(*MasterData, *DetailData);
-        return;
-    }
-    if (DocKind != 0 || !StockBussiness)
-        return;
-    QStringList ids;
-    const int current = DetailData->RecNo();
-    for (DetailData->First(); !DetailData->Eof(); DetailData->Next()) {
-        const QString id = DetailData->FieldByName(QStringLiteral("BOOK_ID")).AsString().trimmed();
-        if (DetailData->FieldByName(QStringLiteral("IsProblem")).AsInteger() == 1 && !id.isEmpty())
-            ids << u'\'' + QString(id).replace(u'\'', QStringLiteral("''")) + u'\'';
-    }
-    if (ids.isEmpty()) {
-        DetailData->SetRecNo(current);
-        return;
-    }
-    std::unique_ptr<Dataset> stock;
-    StockBussiness->GetStcokDataInOrder(stock, ids.join(u','));
-    QHash<QString, int> sums;
-    if (stock)
-        for (stock->First(); !stock->Eof(); stock->Next())
-            sums.insert(stock->Fields(0).AsString().trimmed().toLower(), stock->Fields(1).AsInteger());
-    DetailData->DisableControls();
-    for (DetailData->First(); !DetailData->Eof(); DetailData->Next()) {
-        if (DetailData->FieldByName(QStringLiteral("IsProblem")).AsInteger() != 1)
-            continue;
-        const auto found =
-            sums.constFind(DetailData->FieldByName(QStringLiteral("BOOK_ID")).AsString().trimmed().toLower());
-        if (found == sums.constEnd())
-            continue;
-        DetailData->Edit();
-        DetailData->FieldByName(QStringLiteral("ErpStockAmount")).SetAsInteger(*found);
-        DetailData->Post();
-    }
-    DetailData->EnableControls();
-    DetailData->SetRecNo(current);
-}
-
 void TfrmLoadOrderDeal::btnSelectClientClick() {
     auto picker = NewForm<TfrmSelectClientByLocal>(this);
     frmSelectClientByLocal = picker.get();
@@ -735,7 +698,27 @@ void TfrmLoadOrderDeal::SetMatchButtons() {
     view->setItemDelegateForColumn(grdBook->Model().ColumnOfField(kCancelMatchField), cancel);
 }
 
+void TfrmLoadOrderDeal::WidenErpTitle() {
+    QTableView* view = grdBook->View();
+    const int net = grdBook->Model().ColumnOfField(QStringLiteral("RBookName"));
+    const int erp = grdBook->Model().ColumnOfField(QStringLiteral("BOOK_NAME"));
+    if (net < 0 || erp < 0)
+        return;
+    // The two titles share the width the grid gave them, the ERP title 28 pixels the wider.
+    const int both = view->columnWidth(net) + view->columnWidth(erp);
+    const int netWidth = std::max((both - kErpTitleExtra) / 2, TFormUI::ColumnFloor(view, net));
+    std::vector<int> widths;
+    for (int c = 0; c < grdBook->Model().columnCount(); ++c)
+        widths.push_back(view->columnWidth(c));
+    widths[static_cast<std::size_t>(net)] = netWidth;
+    widths[static_cast<std::size_t>(erp)] = netWidth + kErpTitleExtra;
+    grdBook->FormUI().SetColumnWidths(view, widths);
+}
+
 bool TfrmLoadOrderDeal::eventFilter(QObject* AWatched, QEvent* AEvent) {
+    // The grid spreads its widths when it shows or grows; the titles are shared out after it.
+    if (AWatched == grdBook->View() && (AEvent->type() == QEvent::Show || AEvent->type() == QEvent::Resize))
+        QTimer::singleShot(0, this, [this] { WidenErpTitle(); });
     if (AWatched == grdBook->View() && AEvent->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(AEvent);
         const Qt::KeyboardModifiers chord = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;

@@ -127,8 +127,8 @@ private:
     void EndEditing();
     /// The amount button's picture: edit, or confirm while editing.
     void ShowEditAmountPicture();
-    /// ERP stock (orders) or returnable amounts and wholesale discounts (returns) of matched lines.
-    void FillErpFigures();
+    /// Shares the two title columns' width out so that the ERP title is the wider.
+    void WidenErpTitle();
     /// A book match of the current line, stored and followed by the document's book check.
     void ApplyLineBook(const QString& ABookId, const QString& ABookName, const QString& APrice);
     void GridClicked(const QModelIndex& AIndex);

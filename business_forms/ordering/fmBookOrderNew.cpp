@@ -253,13 +253,15 @@ void TfrmBookOrderNew::BuildCatalogueFace() {
     edtISBN = field(0, 1, QStringLiteral("ISBN"), "edtISBN");
     edtErpBookCode = field(0, 2, QStringLiteral("自编码"), "edtErpBookCode");
     edtPublishCompany = field(0, 3, QStringLiteral("出版社"), "edtPublishCompany");
+    // Each range keeps its two boxes side by side: the price under the author, the two date ranges
+    // one above the other on the right.
     edtAuthor = field(1, 0, QStringLiteral("作者"), "edtAuthor");
-    edtBeginPublishDate = field(1, 1, QStringLiteral("出版日期"), "edtBeginPublishDate");
-    edtEndPublishDate = field(1, 2, QStringLiteral("至"), "edtEndPublishDate");
-    edtBeginCreateTime = field(2, 1, QStringLiteral("上架日期"), "edtBeginCreateTime");
-    edtEndCreateTime = field(2, 2, QStringLiteral("至"), "edtEndCreateTime");
+    edtBeginPublishDate = field(1, 2, QStringLiteral("出版日期"), "edtBeginPublishDate");
+    edtEndPublishDate = field(1, 3, QStringLiteral("至"), "edtEndPublishDate");
     edtBeginPrice = field(2, 0, QStringLiteral("定价"), "edtBeginPrice");
-    edtEndPrice = field(2, 3, QStringLiteral("至"), "edtEndPrice");
+    edtEndPrice = field(2, 1, QStringLiteral("至"), "edtEndPrice");
+    edtBeginCreateTime = field(2, 2, QStringLiteral("上架日期"), "edtBeginCreateTime");
+    edtEndCreateTime = field(2, 3, QStringLiteral("至"), "edtEndCreateTime");
     const auto only = [](QLineEdit* AEdit, const char* APattern) {
         AEdit->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(APattern)), AEdit));

@@ -422,9 +422,14 @@ void TfrmAddZD::LabelComClick(int AIndex) {
             index = i;
     if (index >= 0)
         FCommendType = name == kAllTypes ? QString() : FTypeCodes.value(index).trimmed();
-    // A new selection starts at its first page.
-    FPage = 1;
+    // The page number is kept; a new selection that ends before it shows its first page rather than
+    // an empty page that says no book was found.
     Search();
+    if (FPage > 1 && FBooks->IsEmpty() && FCondition.TotalResult > 0) {
+        FPage = 1;
+        Search();
+    }
+    // The bar counts the new selection's pages.
     ShowPageBar();
     label->setEnabled(true);
 }

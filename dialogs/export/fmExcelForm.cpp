@@ -19,7 +19,9 @@ QPointer<TfrmExcelForm> frmExcelForm;
 TfrmExcelForm::TfrmExcelForm(QWidget* AOwner) : TfrmSelectForm(AOwner) {
     setObjectName(QStringLiteral("frmExcelForm"));
     resize(720, 520);
+    // The pick list's button, with the picture that names what it does here.
     btnYes->setText(QStringLiteral("导出"));
+    FormUI().LoadSkinButton(btnYes, itPubOutExcelSmall, itPubOutExcelFocuseSmall);
     btnYes->disconnect(this);
     connect(btnYes, &QPushButton::clicked, this, [this] { btnExportClick(); });
     cxgrdSelect->View()->disconnect(this);
@@ -102,7 +104,7 @@ void TfrmExcelForm::BuildColumns() {
     std::vector<TGridColumn> detail{
         TGridColumn::Text(QStringLiteral("ISBN"), QStringLiteral("ISBN"), 100),
         TGridColumn::Text(QStringLiteral("BOOK_NAME"), QStringLiteral("图书名称"), 150),
-        TGridColumn::Money(QStringLiteral("PRICE"), QStringLiteral("定价"), 55).WithoutSign()};
+        TGridColumn::Money(QStringLiteral("PRICE"), QStringLiteral("定价"), 55)};
     if (FKind.HasMoney())
         detail.push_back(TGridColumn::Percent(QStringLiteral("DISCOUNT"), QStringLiteral("折扣"), 55));
     detail.push_back(TGridColumn::Number(FKind.AmountField, FKind.AmountCaption, 60));

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QLocale>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -9,6 +10,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <typeinfo>
 
 namespace tessaro {
@@ -122,6 +124,12 @@ TQVGrid::TQVGrid(QWidget* AParent) : QWidget(AParent), FFormUI(std::make_unique<
     const auto repaintFooter = [this] { FFooter->update(); };
     QObject::connect(FView->horizontalHeader(), &QHeaderView::sectionResized, FFooter, repaintFooter);
     QObject::connect(FView->horizontalScrollBar(), &QScrollBar::valueChanged, FFooter, repaintFooter);
+    const auto summaries = [this] { UpdateSummaries(); };
+    QObject::connect(FModel, &QAbstractItemModel::modelReset, FFooter, summaries);
+    QObject::connect(FModel, &QAbstractItemModel::dataChanged, FFooter, summaries);
+    QObject::connect(FModel, &QAbstractItemModel::rowsInserted, FFooter, summaries);
+    QObject::connect(FModel, &QAbstractItemModel::rowsRemoved, FFooter, summaries);
+    QObject::connect(FModel, &QAbstractItemModel::layoutChanged, FFooter, summaries);
 }
 
 TQVGrid::~TQVGrid() = default;
@@ -251,10 +259,58 @@ QString TQVGrid::FooterText(const QString& AFieldName) const {
     return it == FFooterTexts.end() ? QString() : it->second;
 }
 
+void TQVGrid::SetFooterSummary(const QString& AFieldName, TFooterSummary AKind, const QString& ACaption) {
+    FSummaries[AFieldName.toUpper()] = TSummary{AKind, ACaption};
+    FFooter->show();
+    UpdateSummaries();
+}
+
+void TQVGrid::ClearFooterSummaries() {
+    for (const auto& entry : FSummaries)
+        FFooterTexts.erase(entry.first);
+    FSummaries.clear();
+    FFooter->update();
+}
+
+QStringList TQVGrid::FooterSummaryFields() const {
+    QStringList fields;
+    for (const auto& entry : FSummaries)
+        fields << entry.first;
+    return fields;
+}
+
+void TQVGrid::UpdateSummaries() {
+    if (FSummaries.empty())
+        return;
+    const Dataset* rows = FModel->GetDataset();
+    const int count = rows ? FModel->rowCount() : 0;
+    for (const auto& [field, summary] : FSummaries) {
+        if (summary.Kind == TFooterSummary::Count) {
+            FFooterTexts[field] = summary.Caption + QString::number(count);
+            continue;
+        }
+        const int column = FModel->ColumnOfField(field);
+        const int at = column >= 0 ? FModel->FieldIndexOf(column) : -1;
+        double sum = 0;
+        for (int r = 0; r < count && at >= 0; ++r)
+            sum += rows->ValueAt(r, at).toDouble();
+        const bool money = column >= 0 && FModel->Columns().size() > static_cast<std::size_t>(column) &&
+                           FModel->Columns()[static_cast<std::size_t>(column)].Kind == TColumnKind::Money;
+        FFooterTexts[field] =
+            summary.Caption +
+            (money ? FModel->Columns()[static_cast<std::size_t>(column)].Display(sum).toString()
+                   : QLocale(QLocale::English).toString(static_cast<qlonglong>(std::llround(sum))));
+    }
+    FFooter->update();
+}
+
 void TQVGrid::SetDetail(Dataset* ADetail, std::vector<TGridColumn> AColumns, const QString& AMasterKey,
                         const QString& ADetailKey) {
     FMasterKey = AMasterKey;
     FDetailKey = ADetailKey;
+    // Without a detail the master has the whole height.
+    if (!ADetail && !FDetailView)
+        return;
     if (!FDetailView) {
         FDetailView = new QTableView(this);
         FDetailView->setObjectName(QStringLiteral("tvDetail"));
@@ -272,6 +328,7 @@ void TQVGrid::SetDetail(Dataset* ADetail, std::vector<TGridColumn> AColumns, con
     FDetailModel->SetColumns(AColumns);
     FBinding = false;
     PrepareView(FDetailView, FDetailModel, AColumns);
+    FDetailView->setVisible(ADetail != nullptr);
     ShowDetailOf(FView->currentIndex().isValid() ? FView->currentIndex().row() : -1);
 }
 

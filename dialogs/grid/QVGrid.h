@@ -36,6 +36,15 @@ private:
     const TFormUI& FFormUI;
 };
 
+/// What a footer cell sums up over the rows the grid shows.
+enum class TFooterSummary {
+    /// The number of rows.
+    Count,
+    /// The column's values added up, shown in the column's format (money with "￥" and two places,
+    /// other figures as whole numbers with thousands separators).
+    Sum,
+};
+
 /// A data grid over a dataset in the common look, with an optional footer row (summaries under the
 /// columns) and an optional detail level: a second view of a detail dataset filtered by the key of the
 /// master's current row.
@@ -57,6 +66,12 @@ public:
     void SetFooterText(const QString& AFieldName, const QString& AText);
     QString FooterText(const QString& AFieldName) const;
     QWidget* Footer() const { return FFooter; }
+    /// A footer figure under the field's column that follows the rows: the caption, then the count or
+    /// the sum ("合计：3", "1,250"). Shows the footer.
+    void SetFooterSummary(const QString& AFieldName, TFooterSummary AKind, const QString& ACaption = {});
+    void ClearFooterSummaries();
+    /// The fields whose footer cell shows a figure that follows the rows.
+    QStringList FooterSummaryFields() const;
 
     /// Shows the detail rows whose ADetailKey equals the master's AMasterKey below the master.
     void SetDetail(Dataset* ADetail, std::vector<TGridColumn> AColumns, const QString& AMasterKey,
@@ -80,6 +95,13 @@ private:
     TDatasetTableModel* FModel = nullptr;
     QWidget* FFooter = nullptr;
     std::map<QString, QString> FFooterTexts;
+    struct TSummary {
+        TFooterSummary Kind = TFooterSummary::Count;
+        QString Caption;
+    };
+    /// Keyed by the upper-case field name, as the footer texts.
+    std::map<QString, TSummary> FSummaries;
+    void UpdateSummaries();
     QTableView* FDetailView = nullptr;
     TDatasetTableModel* FDetailModel = nullptr;
     QString FMasterKey;

@@ -108,7 +108,7 @@ void TfrmSelectForm::BuildColumns() {
             const int width = i < widths.size() ? widths.at(i).trimmed().toInt(&number) : 0;
             const bool money =
                 typed && i < types.size() && types.at(i).trimmed() == QStringLiteral("Currency");
-            columns.push_back(money ? TGridColumn::Money(field, caption, number ? width : 100).WithoutSign()
+            columns.push_back(money ? TGridColumn::Money(field, caption, number ? width : 100)
                                     : TGridColumn::Text(field, caption, number ? width : 100));
         }
     }

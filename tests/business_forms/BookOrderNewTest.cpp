@@ -113,6 +113,31 @@ TEST_F(BookOrderNewTest, ASupplierTextShowsItsFirstPage) {
     }
 }
 
+TEST_F(BookOrderNewTest, EachRangeOfTheConditionsKeepsItsTwoBoxesSideBySide) {
+    TfrmBookOrderNew& ordering = Open("S1;甲");
+    ordering.pnlCondition->show();
+    Pump(50);
+    const struct {
+        QLineEdit* from;
+        QLineEdit* to;
+    } ranges[] = {{ordering.edtBeginPrice, ordering.edtEndPrice},
+                  {ordering.edtBeginPublishDate, ordering.edtEndPublishDate},
+                  {ordering.edtBeginCreateTime, ordering.edtEndCreateTime}};
+    for (const auto& range : ranges) {
+        const QRect from = range.from->geometry();
+        const QRect to = range.to->geometry();
+        EXPECT_EQ(to.top(), from.top()) << range.from->objectName().toStdString();
+        // The "to" box follows its "from" box, only its "至" between them.
+        int between = 0;
+        for (const QWidget* other : ordering.pnlCondition->findChildren<QLineEdit*>())
+            if (other->geometry().top() == from.top() && other->geometry().left() > from.left() &&
+                other->geometry().left() < to.left())
+                ++between;
+        EXPECT_GT(to.left(), from.right()) << range.from->objectName().toStdString();
+        EXPECT_EQ(between, 0) << range.from->objectName().toStdString();
+    }
+}
+
 TEST_F(BookOrderNewTest, TheCatalogueRequestCarriesEveryConditionInOrder) {
     TfrmBookOrderNew& ordering = Open("S1;甲");
     EXPECT_EQ(Key(Last(), "keyWord"), "");

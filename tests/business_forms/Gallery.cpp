@@ -127,14 +127,16 @@ QString ReceivedPage() {
         rows +=
             QString("<checkSheet checkSheetId=\"R%1\" erpCheckSheetNo=\"JH2014020%1\" fellowCompanyId=\"%2\" "
                     "checkBeginDate=\"20140101000000\" checkEndDate=\"20140131000000\" itemAmount=\"%1\" "
-                    "receivable=\"%3\" receipted=\"%4\" unreceived=\"%5\" totalMy=\"%6\" postscript=\"%7\"/>")
+                    "expenses=\"%8\" receivable=\"%3\" receipted=\"%4\" unreceived=\"%5\" advances=\"0\" "
+                    "totalMy=\"%6\" postscript=\"%7\"/>")
                 .arg(i)
                 .arg(i % 2 ? "P9" : "PX")
                 .arg(i * 125)
                 .arg(i * 50)
                 .arg(i * 75)
                 .arg(i * 200)
-                .arg(i == 1 ? "请尽快核对" : "");
+                .arg(i == 1 ? "请尽快核对" : "")
+                .arg(i * 5);
     return "<message><head successful=\"1\"/><body><checkSheetList>" + rows +
            "</checkSheetList></body></message>";
 }

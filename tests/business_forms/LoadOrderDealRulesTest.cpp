@@ -223,6 +223,38 @@ TEST_F(LoadOrderDealRulesTest, ARefusedOrProcessedOrderKeepsItsAmounts) {
     EXPECT_EQ(Amounts(), (QStringList{"O1|1|4", "O1|2|3", "O2|1|5"}));
 }
 
+TEST_F(LoadOrderDealRulesTest, ErpStockGoesToTheMatchedOrderLinesOnly) {
+    StockBussiness = std::make_unique<erp::TStockBussiness>();
+    Exec(QStringLiteral("update %1 set BOOK_ID = 'B0001' where ITEM_ID = '1'")
+             .arg(DataTable->GetKX_RECEIVE_ORDER_ITEM()));
+    Exec(QStringLiteral(
+             "update %1 set BOOK_ID = 'B0002', IsProblem = 3 where ORDER_ID = 'O1' and ITEM_ID = '2'")
+             .arg(DataTable->GetKX_RECEIVE_ORDER_ITEM()));
+    lines = DBAccess->OpenDataSetEx(QStringLiteral("select * from %1 where ORDER_ID = 'O1' order by ITEM_ID")
+                                        .arg(DataTable->GetKX_RECEIVE_ORDER_ITEM()),
+                                    {});
+    lines->SetRecNo(2);
+    // An allot shows no stock.
+    TLoadOrderDealRules::FillErpFigures(master.get(), *lines, 1);
+    EXPECT_TRUE(lines->FieldByName("ErpStockAmount").IsNull());
+    TLoadOrderDealRules::FillErpFigures(master.get(), *lines, 0);
+    EXPECT_EQ(lines->RecNo(), 2);
+    ASSERT_TRUE(lines->Locate("ITEM_ID", {"1"}));
+    EXPECT_EQ(lines->FieldByName("ErpStockAmount").AsInteger(), 28);
+    // A proposed book of an unmatched line is not looked up.
+    ASSERT_TRUE(lines->Locate("ITEM_ID", {"2"}));
+    EXPECT_TRUE(lines->FieldByName("ErpStockAmount").IsNull());
+    // Without a matched line the ERP is not asked.
+    Exec(QStringLiteral("update %1 set IsProblem = 2").arg(DataTable->GetKX_RECEIVE_ORDER_ITEM()));
+    lines = DBAccess->OpenDataSetEx(QStringLiteral("select * from %1 where ORDER_ID = 'O1' order by ITEM_ID")
+                                        .arg(DataTable->GetKX_RECEIVE_ORDER_ITEM()),
+                                    {});
+    TLoadOrderDealRules::FillErpFigures(master.get(), *lines, 0);
+    for (lines->First(); !lines->Eof(); lines->Next())
+        EXPECT_TRUE(lines->FieldByName("ErpStockAmount").IsNull());
+    StockBussiness.reset();
+}
+
 TEST_F(LoadOrderDealRulesTest, DeletingALineLeavesTheSameLineIdOfAnotherOrder) {
     ASSERT_TRUE(lines->Locate("ITEM_ID", {"1"}));
     TLoadOrderDealRules::DeleteLine(*lines, 0);
@@ -331,6 +363,20 @@ TEST_F(LoadOrderDealFormTest, AnAllotShowsItsTotalsPricesAndDiscountsWithUnmatch
     EXPECT_EQ(order, (QStringList{"3|未匹配", "2|未匹配", "1|本地一"}));
     EXPECT_EQ(Cell(*form, 2, "PRICE"), "￥25.00");
     EXPECT_EQ(Cell(*form, 2, "DISCOUNT"), "60%");
+    // The footer counts the lines under the ISBN and adds up the amounts.
+    EXPECT_TRUE(form->grdBook->FooterVisible());
+    EXPECT_EQ(form->grdBook->FooterText("ISBN"), "合计：3");
+    EXPECT_EQ(form->grdBook->FooterText("AMOUNT"), "6");
+    // Shown, the ERP title is 28 pixels wider than the platform title.
+    form->resize(960, 620);
+    form->show();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const QTableView* view = form->grdBook->View();
+    const int net = form->grdBook->Model().ColumnOfField("RBookName");
+    const int erp = form->grdBook->Model().ColumnOfField("BOOK_NAME");
+    EXPECT_EQ(view->columnWidth(erp), view->columnWidth(net) + 28);
+    form->hide();
 
     form->btnOkClick();
     form->IsClient = false;

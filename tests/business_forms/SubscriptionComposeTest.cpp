@@ -260,17 +260,51 @@ TEST_F(AddZDTest, JumpsOutsideThePagesAreRefusedAndTheLastPageEndsNext) {
     EXPECT_TRUE(form->btnNextPage->isEnabled());
 }
 
-TEST_F(AddZDTest, ATypeClickOrASortClickLoadsPageOneAndTheBarShowsIt) {
+TEST_F(AddZDTest, ATypeClickAsksForTheSamePageOfTheNewSelection) {
     Jump(3);
+    const std::size_t before = Queries().size();
     form->LabelComClick(2);
-    EXPECT_EQ(Queries().back().value("pageNo"), "1");
+    ASSERT_EQ(Queries().size(), before + 1);
+    EXPECT_EQ(Queries().back().value("pageNo"), "3");
     EXPECT_EQ(Queries().back().value("commendType"), "2");
-    EXPECT_EQ(form->lblPageNo->text(), "1");
+    EXPECT_EQ(form->lblPageNo->text(), "3");
     form->LabelComClick(1); // padded by the platform
     EXPECT_EQ(Queries().back().value("commendType"), "1");
     form->LabelComClick(0);
     EXPECT_EQ(Queries().back().value("commendType"), "");
+    EXPECT_EQ(Queries().back().value("pageNo"), "3");
+}
 
+TEST_F(AddZDTest, ATypeWhoseBooksEndBeforeTheShownPageShowsItsFirstPage) {
+    // Type "2" has 20 books (two pages); the other types keep the 85 of the fixture.
+    sim().sim.setRouterResponder("combook.query", [](const TRecordedRequest& ARequest) {
+        if (ARequest.value("commendType") != "2")
+            return PagedCatalogue(ARequest);
+        const int page = ARequest.value("pageNo").toInt();
+        QString xml = "<combookQueryResponse totalResult=\"20\"><combooks>";
+        if (page <= 2)
+            xml += QString("<combook bookId=\"T%1\" bookName=\"畅销书%1\" price=\"1250\" isbn=\"9787%1\" "
+                           "commendTypes=\"3\" imageUrl=\"\"/>")
+                       .arg(page);
+        return xml + "</combooks></combookQueryResponse>";
+    });
+    Jump(3);
+    const std::size_t before = Queries().size();
+    form->LabelComClick(2);
+    const auto queries = Queries();
+    ASSERT_EQ(queries.size(), before + 2);
+    EXPECT_EQ(queries[before].value("pageNo"), "3");
+    EXPECT_EQ(queries[before + 1].value("pageNo"), "1");
+    EXPECT_EQ(queries[before + 1].value("commendType"), "2");
+    ASSERT_EQ(form->Books()->RecordCount(), 1);
+    EXPECT_EQ(form->Books()->FieldByName("BOOK_ID").AsString(), "T1");
+    EXPECT_EQ(form->lblPageNo->text(), "1");
+    EXPECT_EQ(form->lblTotalPage->text(), "2");
+    EXPECT_FALSE(form->btnPriorPage->isEnabled());
+    EXPECT_TRUE(form->btnNextPage->isEnabled());
+}
+
+TEST_F(AddZDTest, ASortClickLoadsPageOneAndTheBarShowsIt) {
     Jump(3);
     const QString keys[] = {"price", "priceDesc", "price"};
     for (const QString& key : keys) {

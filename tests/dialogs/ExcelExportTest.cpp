@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -193,7 +195,8 @@ protected:
         form->CheckField = "IsTemp";
         form->KeyField = "ORDER_ID";
         form->DocKind = 1;
-        form->SetColumns("IsTemp;ORDER_ID;Supplier_Name", "", "选择;单号;供应商", "40;100;150", true);
+        form->SetColumns("IsTemp;ORDER_ID;Supplier_Name;Total_MY", ";;;Currency", ";单号;供应商;总码洋",
+                         "40;100;150;90", true);
         form->OnGetSaveFileName = [this](QWidget*, const QString& AProposed) {
             proposed << AProposed;
             return answer;
@@ -221,7 +224,12 @@ TEST_F(ExcelFormTest, EveryDocumentStartsSelectedAndTheExportSucceeds) {
         captions << lines->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(captions, QStringList({"ISBN", "图书名称", "定价", "折扣", "进货数量"}));
     EXPECT_EQ(lines->data(lines->index(0, 3)).toString(), "65%");
-    EXPECT_EQ(lines->data(lines->index(0, 2)).toString(), "25.50");
+    EXPECT_EQ(lines->data(lines->index(0, 2)).toString(), "￥25.50");
+    // The documents' money column, typed "Currency" by the opener, reads as money.
+    const TDatasetTableModel& master = form->cxgrdSelect->Model();
+    const QModelIndex total = master.index(0, master.ColumnOfField("Total_MY"));
+    EXPECT_EQ(master.data(total).toString(), "￥2.00");
+    EXPECT_TRUE(master.data(total, Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
     answer = file();
     form->btnExportClick();
     ASSERT_EQ(proposed.size(), 1);
@@ -230,6 +238,17 @@ TEST_F(ExcelFormTest, EveryDocumentStartsSelectedAndTheExportSucceeds) {
     EXPECT_EQ(boxes.Records()[0].Text, "导出成功。");
     EXPECT_EQ(form->result(), 6);
     EXPECT_EQ(TWorkbookReader(file()).Sheets.size(), 1u);
+}
+
+TEST_F(ExcelFormTest, TheExportButtonShowsThePictureDrawnForItAlone) {
+    // The pick list's OK picture with "导出" written beside it would read "确定" and a cut "导".
+    EXPECT_TRUE(form->btnYes->text().isEmpty());
+    EXPECT_EQ(form->btnYes->accessibleName(), "导出");
+    EXPECT_EQ(form->btnYes->toolTip(), "导出");
+    const QImage shown = form->btnYes->icon().pixmap(form->btnYes->iconSize()).toImage();
+    const QImage drawn(form->FormUI().GetSkinPath("Public/OutExcelSmall.png"));
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32), drawn.convertToFormat(QImage::Format_ARGB32));
 }
 
 TEST_F(ExcelFormTest, NothingSelectedOrACancelledDialogWritesNothing) {

@@ -290,8 +290,13 @@ void shootPickers(Gallery& AGallery, bool AErp) {
         form->CheckField = "IsTemp";
         form->KeyField = "ORDER_ID";
         form->DocKind = kind;
-        form->SetColumns("IsTemp;ORDER_ID;" + info.PartnerNameField + ";Total_MY", "",
-                         "选择;单据编号;" + info.PartnerCaption + ";码洋", "40;120;180;90", true);
+        // The lists as the received-document forms give them: money columns typed "Currency".
+        const bool money = info.HasMoney();
+        form->SetColumns("IsTemp;ORDER_ID;" + info.PartnerNameField + ";Total_MY" +
+                             (money ? ";Total_SY" : ""),
+                         money ? ";;;Currency;Currency" : ";;;Currency",
+                         ";单据号;" + info.PartnerCaption + ";总码洋" + (money ? ";总实洋" : ""),
+                         "32;121;136;116;100", true);
         AGallery.Shoot(*form, QStringLiteral("export-kind%1").arg(kind));
         form.reset();
     }

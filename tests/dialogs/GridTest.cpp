@@ -322,6 +322,43 @@ TEST(GridLookTest, IndicatorCellsAlternateAndTheFooterIndicatorIsBlank) {
     EXPECT_EQ(grid.FooterText("price"), "合计");
 }
 
+TEST(GridFooterTest, SummariesCountAndAddUpTheShownRowsAndFollowThem) {
+    Dataset data({{"ISBN", FieldType::String}, {"AMOUNT", FieldType::Integer}, {"PRICE", FieldType::Float}});
+    data.AppendRecord({"9787", 1200, 10.5});
+    data.AppendRecord({"9788", 300, 0.25});
+    TQVGrid grid;
+    grid.SetDataset(&data, {TGridColumn::Text("ISBN", "ISBN", 100), TGridColumn::Number("AMOUNT", "数量"),
+                            TGridColumn::Money("PRICE", "定价")});
+    EXPECT_FALSE(grid.FooterVisible());
+    grid.SetFooterSummary("ISBN", TFooterSummary::Count, "合计：");
+    grid.SetFooterSummary("amount", TFooterSummary::Sum);
+    grid.SetFooterSummary("PRICE", TFooterSummary::Sum);
+    EXPECT_TRUE(grid.FooterVisible());
+    EXPECT_EQ(grid.FooterSummaryFields(), (QStringList{"AMOUNT", "ISBN", "PRICE"}));
+    const auto texts = [&grid] {
+        return QStringList{grid.FooterText("ISBN"), grid.FooterText("AMOUNT"), grid.FooterText("PRICE")};
+    };
+    EXPECT_EQ(texts(), (QStringList{"合计：2", "1,500", "￥10.75"}));
+    // An edit, a new row, a deleted row and a filter are followed.
+    data.First();
+    data.Edit();
+    data.FieldByName("AMOUNT").SetAsInteger(1);
+    data.Post();
+    data.AppendRecord({"9789", 4, 2.0});
+    EXPECT_EQ(texts(), (QStringList{"合计：3", "305", "￥12.75"}));
+    data.SetFilter([](const Dataset& d) { return d.FieldByName("ISBN").AsString() != "9788"; });
+    data.SetFiltered(true);
+    EXPECT_EQ(texts(), (QStringList{"合计：2", "5", "￥12.50"}));
+    data.Last();
+    data.Delete();
+    EXPECT_EQ(texts(), (QStringList{"合计：1", "1", "￥10.50"}));
+    grid.SetDataset(nullptr, {});
+    EXPECT_EQ(grid.FooterText("ISBN"), "合计：0");
+    grid.ClearFooterSummaries();
+    EXPECT_TRUE(grid.FooterSummaryFields().isEmpty());
+    EXPECT_EQ(grid.FooterText("ISBN"), "");
+}
+
 TEST(GridLookTest, TheCurrentCellDrawsNoFocusFrame) {
     // Whole rows are selected: a check-box cell looks the same whether or not it is the current cell.
     auto data = books(3);
@@ -363,6 +400,28 @@ TEST(GridDetailTest, TheDetailShowsTheRowsOfTheCurrentMasterRow) {
     EXPECT_EQ(grid.DetailView()->model()->rowCount(), 0);
     grid.View()->setCurrentIndex(grid.Model().index(0, 0));
     EXPECT_EQ(grid.DetailView()->model()->index(0, 0).data().toString(), "a");
+}
+
+TEST(GridDetailTest, WithoutADetailTheMasterTakesTheWholeHeight) {
+    auto master = books(3);
+    Dataset lines({{"BOOK_ID", FieldType::Integer}, {"LINE", FieldType::String}});
+    TQVGrid grid;
+    grid.resize(400, 300);
+    grid.SetDataset(master.get(), bookColumns());
+    grid.SetDetail(nullptr, {}, QString(), QString());
+    grid.show();
+    QApplication::processEvents();
+    EXPECT_EQ(grid.DetailView(), nullptr);
+    EXPECT_EQ(grid.View()->height(), grid.height());
+    // A detail shown once and taken away again gives its height back.
+    grid.SetDetail(&lines, {TGridColumn::Text(QStringLiteral("LINE"), QStringLiteral("行"))}, "BOOK_ID",
+                   "BOOK_ID");
+    QApplication::processEvents();
+    EXPECT_LT(grid.View()->height(), grid.height());
+    grid.SetDetail(nullptr, {}, QString(), QString());
+    QApplication::processEvents();
+    EXPECT_FALSE(grid.DetailView()->isVisible());
+    EXPECT_EQ(grid.View()->height(), grid.height());
 }
 
 TEST(GridFeaturesTest, AHeaderClickSortsTheDataset) {

@@ -2,9 +2,10 @@
 
 // Checks the grids a rendered window shows, one rule table for every window of every gallery: a
 // selection column can be ticked, numbers and money sit on the right, and no shown cell or caption is
-// narrower than what it holds.
+// narrower than what it holds; a footer that sums up the rows shows its figures whole.
 
 #include "grid/DatasetTableModel.h"
+#include "grid/QVGrid.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemDelegate>
@@ -97,6 +98,30 @@ inline QStringList AuditGrids(const QWidget& AWindow) {
                                       .arg(width)
                                       .arg(needed.width());
             }
+        }
+    }
+    // A footer that sums up its rows is shown, under shown columns, and its figures fit their cells.
+    for (const QWidget* child : AWindow.findChildren<const QWidget*>()) {
+        // The grid has no meta-object of its own: findChildren would take any widget for one.
+        const auto* grid = dynamic_cast<const TQVGrid*>(child);
+        if (!grid || !grid->isVisible() || grid->FooterSummaryFields().isEmpty())
+            continue;
+        const QString name = grid->objectName().isEmpty() ? QStringLiteral("grid") : grid->objectName();
+        if (!grid->Footer()->isVisible()) {
+            faults << name + QStringLiteral(" hides its footer");
+            continue;
+        }
+        const QFontMetrics metrics(grid->Footer()->font());
+        for (const QString& field : grid->FooterSummaryFields()) {
+            const int column = grid->Model().ColumnOfField(field);
+            const QString where = name + QStringLiteral("/footer ") + field + u' ';
+            if (column < 0 || grid->View()->isColumnHidden(column)) {
+                faults << where + QStringLiteral("stands under no shown column");
+                continue;
+            }
+            const QString text = grid->FooterText(field);
+            if (text.isEmpty() || metrics.horizontalAdvance(text) + 4 > grid->View()->columnWidth(column))
+                faults << where + QStringLiteral("cuts or lacks its figure \"%1\"").arg(text);
         }
     }
     return faults;
