@@ -46,6 +46,13 @@ public:
             FNames.append(AName);
         for (const QString& fault : AuditGrids(AWidget))
             Fail(AName + ": " + fault);
+        for (const QString& fault : AuditButtonsAndHeights(AWidget)) {
+            if (KnownFault(AName, fault))
+                std::fprintf(stderr, "gallery: known, expected to fail: %s: %s\n", qPrintable(AName),
+                             qPrintable(fault));
+            else
+                Fail(AName + ": " + fault);
+        }
     }
     void Fail(const QString& AWhy) {
         std::fprintf(stderr, "gallery: %s\n", qPrintable(AWhy));
