@@ -10,6 +10,7 @@
 #include "catalogue/fmBookTypeTree.h"
 #include "fmUpOrLoadFunction.h"
 #include "forms/FormGuard.h"
+#include "grid/CellColorDelegate.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "logs/uFunctionUitls_ServerTime.h"
 #include "settings/uFunctionUitls_Param.h"
@@ -47,6 +48,7 @@ public:
     }
     void paint(QPainter* APainter, const QStyleOptionViewItem& AOption,
                const QModelIndex& AIndex) const override {
+        PaintTickedRow(APainter, AOption, AIndex);
         QStyleOptionViewItem text = AOption;
         text.rect.setRight(text.rect.right() - 22);
         QStyledItemDelegate::paint(APainter, text, AIndex);
@@ -106,8 +108,11 @@ TfrmB2CUpLoadBook::TfrmB2CUpLoadBook(QWidget* AOwner, const QVariant& AParam)
             label->setText(QStringLiteral("供货商"));
     btnBatchType = new QPushButton(QStringLiteral("批量设置类别"), pnlContent);
     btnBatchType->setObjectName(QStringLiteral("btnBatchType"));
-    if (QBoxLayout* bottom = LayoutHolding(pnlContent->layout(), btnUpload))
+    if (QBoxLayout* bottom = LayoutHolding(pnlContent->layout(), btnUpload)) {
         bottom->insertWidget(bottom->indexOf(btnUpload) + 1, btnBatchType);
+        // The hidden hint took the room between the buttons and the page labels; the labels keep together.
+        bottom->insertStretch(bottom->indexOf(btnBatchType) + 1, 1);
+    }
     connect(btnBatchType, &QPushButton::clicked, this,
             [this] { RunGuarded(QStringLiteral("btnBatchTypeClick"), [this] { btnBatchTypeClick(); }); });
     FormUI().LoadSkinButton(btnUpload, itBaseB2CUpBook, itBaseB2CUpBookFocuse);

@@ -134,6 +134,7 @@ TfrmNoMatchBook::TfrmNoMatchBook(QWidget* AOwner, const QVariant& AParam) : Tfrm
 
     cxgrdBook = new TQVGrid(pnlContent);
     cxgrdBook->setObjectName(QStringLiteral("cxgrdBook"));
+    cxgrdBook->SetTickedRowsSelected();
     layout->addWidget(cxgrdBook, 1);
 
     auto* bottom = new QHBoxLayout();

@@ -27,9 +27,14 @@ using namespace usereditor;
 
 namespace {
 
+/// Every box of the editor is as wide as the password boxes, whichever grid it sits in, so that an
+/// e-mail address or a messenger number fits.
+constexpr int kFieldWidth = 240;
+
 QLineEdit* Edit(QWidget* AParent, const QString& AName) {
     auto* edit = new QLineEdit(AParent);
     edit->setObjectName(AName);
+    edit->setFixedWidth(kFieldWidth);
     return edit;
 }
 

@@ -31,6 +31,7 @@ TfrmUpForm::TfrmUpForm(QWidget* AOwner, const QVariant& AParam, int AKind)
     rbNotSend->setText(kind.Lists[1]);
     rbSent->setText(kind.Lists[2]);
     SetRefreshMsg(static_cast<int>(WM_REFRESH_DATA));
+    cxgrdTotalData->SetTickedRowsSelected();
     connect(btnUp, &QPushButton::clicked, this,
             [this] { RunGuarded(QStringLiteral("btnUpClick"), [this] { btnUpClick(); }); });
     connect(btnCancelUp, &QPushButton::clicked, this,
@@ -246,6 +247,10 @@ void TfrmUpForm::BindColumns(const QStringList& AMainNames, const QString& AKey,
     MasterColumns = {TGridColumn::Select(QStringLiteral("IsSelect")),
                      TGridColumn::Date(AMainNames.value(0), kind.DateCaption, 100),
                      TGridColumn::Text(AMainNames.value(1), kind.PartnerCaption, 180)};
+    // The partner's messenger picture after the name opens a chat with the partner.
+    auto [messenger, chat] =
+        QQCellPicture([this](int ARow) { return MasterValue(ARow, QStringLiteral("QQ")).toString(); });
+    SetColumnPicture(AMainNames.value(1), std::move(messenger), std::move(chat));
     if (ATotals) {
         MasterColumns.push_back(TGridColumn::Number(AMainNames.value(2), QStringLiteral("总数量"), 70));
         MasterColumns.push_back(TGridColumn::Money(AMainNames.value(3), QStringLiteral("总实洋"), 90));

@@ -44,6 +44,7 @@ TfrmPartnerListBase::TfrmPartnerListBase(QWidget* AOwner, const QVariant& AParam
     pnlPage->hide();
     cxgrdList = new TQVGrid(pnlContent);
     cxgrdList->setObjectName(QStringLiteral("cxgrdList"));
+    cxgrdList->SetTickedRowsSelected();
     // The messenger pictures sit on the cells: scrolling moves the cells away from them.
     connect(cxgrdList->View()->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { DestroyAllGridImg(); });

@@ -44,6 +44,7 @@ TfrmReceivedForm::TfrmReceivedForm(QWidget* AOwner, const QVariant& AParam, int 
                                          : DataTable->GetKX_RECEIVE_ORDER_ITEM());
     setWindowTitle(kind.Caption);
     SetRefreshMsg(static_cast<int>(WM_REFRESH_DATA));
+    cxgrdModyData->SetTickedRowsSelected();
     SetColumnRule(QStringLiteral("CREATE_TIME"), [this](const QModelIndex& AIndex) {
         return TReceivedFormRules::CreateTimeText(ValueAt(AIndex.row(), QStringLiteral("CREATE_TIME")));
     });
@@ -58,14 +59,9 @@ TfrmReceivedForm::TfrmReceivedForm(QWidget* AOwner, const QVariant& AParam, int 
 
 void TfrmReceivedForm::SetCellPictures() {
     // The messenger picture after the partner's name opens a chat with the partner.
-    const QPixmap messenger(AppResourcePath(QStringLiteral("Skin/Public/QQ.png")));
-    const auto qq = [this](int ARow) { return ValueAt(ARow, QStringLiteral("QQ")).toString().trimmed(); };
-    SetColumnPicture(
-        PartnerNameField,
-        [qq, messenger](const QModelIndex& AIndex) {
-            return qq(AIndex.row()).isEmpty() ? QPixmap() : messenger;
-        },
-        [this, qq](const QModelIndex& AIndex) { RetQQClickEvent(qq(AIndex.row()))(QVariant()); });
+    auto [messenger, chat] =
+        QQCellPicture([this](int ARow) { return ValueAt(ARow, QStringLiteral("QQ")).toString(); });
+    SetColumnPicture(PartnerNameField, std::move(messenger), std::move(chat));
     // A partner or books still to match show in red with the matching picture, which starts the matching.
     const QPixmap match(AppResourcePath(QStringLiteral("Skin/Grid/Match.png")));
     for (const auto& [field, tag] : {std::pair{"IsBook", "1"}, std::pair{"IsClient", "2"}}) {

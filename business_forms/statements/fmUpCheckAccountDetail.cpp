@@ -126,6 +126,7 @@ void TfrmUpCheckAccountDetail::FormClose() {
 void TfrmUpCheckAccountDetail::InitGrid() {
     if (ShowType == 0) {
         cxgrdAccount->SetDataset(FMasterData.get(), StatementColumns(TAccountGrid::New, BussinssType));
+        cxgrdAccount->SetTickedRowsSelected(QStringLiteral("IsSelect"), true);
         cxgrdAccount->SetDetail(FDetailData.get(), LineColumns(BussinssType, true), kAccountID, kAccountID);
         SetActionButtons(kActionField, {QStringLiteral("删除"), QStringLiteral("备注")},
                          [this](const QString& AID, int AButton) {

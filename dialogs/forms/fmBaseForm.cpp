@@ -62,6 +62,16 @@ TfrmBaseForm::TGridImgClick TfrmBaseForm::RetQQClickEvent(const QString& AQQ) {
     return [AQQ](const QVariant&) { RunGuarded(QStringLiteral("QQClick"), [&AQQ] { ConnectQQ(AQQ); }); };
 }
 
+std::pair<TCellColorDelegate::TPicture, TCellColorDelegate::TClick>
+TfrmBaseForm::QQCellPicture(std::function<QString(int ARow)> ARowQQ) {
+    const QPixmap messenger(AppResourcePath(QStringLiteral("Skin/Public/QQ.png")));
+    auto qq = [ARowQQ = std::move(ARowQQ)](int ARow) { return ARowQQ(ARow).trimmed(); };
+    return {[qq, messenger](const QModelIndex& AIndex) {
+                return qq(AIndex.row()).isEmpty() ? QPixmap() : messenger;
+            },
+            [this, qq](const QModelIndex& AIndex) { RetQQClickEvent(qq(AIndex.row()))(QVariant()); }};
+}
+
 QLabel* TfrmBaseForm::GetQQPic(QWidget* AParent, const QString& AQQ, const QPoint& APos) {
     if (!AParent || AQQ.trimmed().isEmpty())
         return nullptr;

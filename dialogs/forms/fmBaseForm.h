@@ -1,11 +1,13 @@
 #pragma once
 
 #include "forms/fmNormalForm.h"
+#include "grid/CellColorDelegate.h"
 
 #include <QPointer>
 #include <QVariant>
 #include <functional>
 #include <map>
+#include <utility>
 
 class QLabel;
 class QTableView;
@@ -33,6 +35,10 @@ public:
 
     /// The click of a messenger picture: opens the chat with the number (failures shown, not raised).
     TGridImgClick RetQQClickEvent(const QString& AQQ);
+    /// The messenger picture of a grid cell whose row has a number (ARowQQ; none for an empty one),
+    /// drawn by the cell's delegate; a click opens the chat with the row's number.
+    std::pair<TCellColorDelegate::TPicture, TCellColorDelegate::TClick>
+    QQCellPicture(std::function<QString(int ARow)> ARowQQ);
     /// A messenger picture for the number at the position on the parent; nullptr for an empty number.
     QLabel* GetQQPic(QWidget* AParent, const QString& AQQ, const QPoint& APos);
     /// Fits the row heights to the word-wrapped text of the column (at least the data row height).

@@ -196,7 +196,7 @@ void TfrmCustomerUpForm::RunWorker(const QString& ACaption, const std::function<
 void TfrmCustomerUpForm::BindGrid() {
     cxgrdTotalData->SetDataset(MainData.get(), MasterColumns);
     cxgrdTotalData->SetDetail(DetailData.get(), DetailColumns, MasterKey, DetailKey);
-    const auto apply = [](QTableView* AView, TDatasetTableModel& AModel, auto& ASpecs) {
+    const auto apply = [this](QTableView* AView, TDatasetTableModel& AModel, auto& ASpecs, bool AMaster) {
         if (!AView)
             return;
         for (auto& [field, spec] : ASpecs) {
@@ -208,12 +208,14 @@ void TfrmCustomerUpForm::BindGrid() {
                 color ? color : TCellColorDelegate::TRule([](const QModelIndex&) { return QColor(); }),
                 AView);
             delegate->SetTextRule(spec.first);
+            if (const auto picture = FPictureSpecs.find(field); AMaster && picture != FPictureSpecs.end())
+                delegate->SetPictureRule(picture->second.first, picture->second.second);
             AView->setItemDelegateForColumn(column, delegate);
         }
     };
-    apply(cxgrdTotalData->View(), cxgrdTotalData->Model(), FRuleSpecs);
+    apply(cxgrdTotalData->View(), cxgrdTotalData->Model(), FRuleSpecs, true);
     if (auto* detail = cxgrdTotalData->DetailView())
-        apply(detail, *static_cast<TDatasetTableModel*>(detail->model()), FDetailRuleSpecs);
+        apply(detail, *static_cast<TDatasetTableModel*>(detail->model()), FDetailRuleSpecs, false);
 }
 
 void TfrmCustomerUpForm::UnbindGrid() {
@@ -224,6 +226,12 @@ void TfrmCustomerUpForm::UnbindGrid() {
 void TfrmCustomerUpForm::SetColumnRule(const QString& AField, TCellColorDelegate::TText AText,
                                        TCellColorDelegate::TRule AColor, bool ADetail) {
     (ADetail ? FDetailRuleSpecs : FRuleSpecs)[AField] = {std::move(AText), std::move(AColor)};
+}
+
+void TfrmCustomerUpForm::SetColumnPicture(const QString& AField, TCellColorDelegate::TPicture APicture,
+                                          TCellColorDelegate::TClick AClick) {
+    FRuleSpecs.try_emplace(AField);
+    FPictureSpecs[AField] = {std::move(APicture), std::move(AClick)};
 }
 
 QVariant TfrmCustomerUpForm::MasterValue(int ARow, const QString& AField) const {

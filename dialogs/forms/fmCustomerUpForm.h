@@ -61,6 +61,9 @@ public:
     void UnbindGrid();
     void SetColumnRule(const QString& AField, TCellColorDelegate::TText AText,
                        TCellColorDelegate::TRule AColor = {}, bool ADetail = false);
+    /// A picture in the document cells of the field (a null one for none); a click on it calls AClick.
+    void SetColumnPicture(const QString& AField, TCellColorDelegate::TPicture APicture,
+                          TCellColorDelegate::TClick AClick = {});
     QVariant MasterValue(int ARow, const QString& AField) const;
     QVariant DetailValue(int ARow, const QString& AField) const;
 
@@ -103,6 +106,7 @@ private:
     QString FPageSize = QStringLiteral("20");
     std::map<QString, std::pair<TCellColorDelegate::TText, TCellColorDelegate::TRule>> FRuleSpecs;
     std::map<QString, std::pair<TCellColorDelegate::TText, TCellColorDelegate::TRule>> FDetailRuleSpecs;
+    std::map<QString, std::pair<TCellColorDelegate::TPicture, TCellColorDelegate::TClick>> FPictureSpecs;
 };
 
 } // namespace tessaro

@@ -1,7 +1,9 @@
 #include "grid/CellColorDelegate.h"
 
+#include "grid/DatasetTableModel.h"
 #include "ui/uFormUIUtils.h"
 
+#include <QAbstractItemView>
 #include <QDateTime>
 #include <QHelpEvent>
 #include <QLineEdit>
@@ -11,6 +13,46 @@
 #include <QToolTip>
 
 namespace tessaro {
+
+namespace {
+
+constexpr const char* kTickedRowsField = "tessaroTickedRowsField";
+
+} // namespace
+
+void SetTickedRowsField(QAbstractItemView* AView, const QString& AField) {
+    if (!AView)
+        return;
+    AView->setProperty(kTickedRowsField, AField);
+    AView->viewport()->update();
+}
+
+QString TickedRowsField(const QAbstractItemView* AView) {
+    return AView ? AView->property(kTickedRowsField).toString() : QString();
+}
+
+bool TickedRowSelected(const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) {
+    const auto* view = qobject_cast<const QAbstractItemView*>(AOption.widget);
+    const QString field = TickedRowsField(view);
+    if (field.isEmpty() || !AIndex.isValid() || view->currentIndex().row() == AIndex.row())
+        return false;
+    const auto* model = dynamic_cast<const TDatasetTableModel*>(AIndex.model());
+    const Dataset* rows = model ? model->GetDataset() : nullptr;
+    const int tick = rows ? rows->FieldIndex(field) : -1;
+    return tick >= 0 && AIndex.row() < rows->RecordCount() && rows->ValueAt(AIndex.row(), tick).toBool();
+}
+
+void PaintTickedRow(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) {
+    if (TickedRowSelected(AOption, AIndex))
+        APainter->fillRect(AOption.rect,
+                           AOption.widget->palette().color(QPalette::Active, QPalette::Highlight));
+}
+
+void TTickedRowDelegate::paint(QPainter* APainter, const QStyleOptionViewItem& AOption,
+                               const QModelIndex& AIndex) const {
+    PaintTickedRow(APainter, AOption, AIndex);
+    QStyledItemDelegate::paint(APainter, AOption, AIndex);
+}
 
 TCellColorDelegate::TCellColorDelegate(TRule ARule, QObject* AParent, TEntry AEntry)
     : QStyledItemDelegate(AParent), FRule(std::move(ARule)), FEntry(std::move(AEntry)) {}
@@ -43,6 +85,7 @@ void TCellColorDelegate::paint(QPainter* APainter, const QStyleOptionViewItem& A
                                const QModelIndex& AIndex) const {
     if (FEditBar)
         APainter->fillRect(AOption.rect, WinColor(TFormUIBase().LightYellowColor));
+    PaintTickedRow(APainter, AOption, AIndex);
     const QRect picture = PictureRect(AOption.rect, AIndex);
     if (picture.isEmpty()) {
         QStyledItemDelegate::paint(APainter, AOption, AIndex);

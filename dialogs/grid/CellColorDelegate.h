@@ -5,9 +5,28 @@
 #include <QStyledItemDelegate>
 #include <functional>
 
+class QAbstractItemView;
 class QTableView;
 
 namespace tessaro {
+
+/// Ticked rows of the view in the selection colour, whatever the focus: the rows whose Boolean field
+/// AField is on, except the current row, which keeps its own look. An empty field turns it off.
+void SetTickedRowsField(QAbstractItemView* AView, const QString& AField);
+QString TickedRowsField(const QAbstractItemView* AView);
+/// Whether the cell's row is painted so (its view asks for it, its tick is on, it is not current).
+bool TickedRowSelected(const QStyleOptionViewItem& AOption, const QModelIndex& AIndex);
+/// Fills the cell on the view's selection colour when TickedRowSelected; every delegate of such a
+/// view paints it before the cell.
+void PaintTickedRow(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex);
+
+/// The plain cell of a view with ticked rows in the selection colour.
+class TTickedRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* APainter, const QStyleOptionViewItem& AOption,
+               const QModelIndex& AIndex) const override;
+};
 
 /// A column's cells drawn in the colour the rule gives (an invalid colour keeps the default), for grids
 /// that flag differences in red; with an entry handler, what the user types goes to the handler

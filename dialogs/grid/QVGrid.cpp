@@ -1,5 +1,7 @@
 #include "grid/QVGrid.h"
 
+#include "grid/CellColorDelegate.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLocale>
@@ -17,6 +19,7 @@ namespace tessaro {
 namespace {
 
 constexpr const char* kRefitHooked = "tessaroRefitHooked";
+constexpr const char* kTickRepaintHooked = "tessaroTickRepaintHooked";
 /// The rows whose values a column is fitted to, as the view's own content sizing does.
 constexpr int kMeasuredRows = 1000;
 
@@ -159,7 +162,8 @@ std::vector<int> TQVGrid::Floors(QTableView* AView) const {
         } else if (column && column->Wrap) {
             // Wrapped text grows its rows instead.
         } else if (AView->itemDelegateForColumn(c) ||
-                   typeid(*AView->itemDelegate()) != typeid(QStyledItemDelegate)) {
+                   (typeid(*AView->itemDelegate()) != typeid(QStyledItemDelegate) &&
+                    typeid(*AView->itemDelegate()) != typeid(TTickedRowDelegate))) {
             // A form's delegate, of the column or of the whole view, decides what the cells show.
             floor = std::max(floor, static_cast<const QAbstractItemView*>(AView)->sizeHintForColumn(c));
         } else {
@@ -196,6 +200,31 @@ void TQVGrid::PrepareView(QTableView* AView, TDatasetTableModel* AModel,
     if (!AView->property(kRefitHooked).toBool()) {
         AView->setProperty(kRefitHooked, true);
         QObject::connect(AModel, &QAbstractItemModel::modelReset, AView, [this, AView] { Refit(AView); });
+    }
+    ApplyTickedRows(AView);
+}
+
+void TQVGrid::SetTickedRowsSelected(const QString& AField, bool ADetail) {
+    (ADetail ? FDetailTickedField : FTickedField) = AField;
+    if (QTableView* view = ADetail ? FDetailView : FView)
+        ApplyTickedRows(view);
+}
+
+void TQVGrid::ApplyTickedRows(QTableView* AView) const {
+    const QString& field = AView == FView ? FTickedField : FDetailTickedField;
+    SetTickedRowsField(AView, field);
+    if (field.isEmpty())
+        return;
+    if (typeid(*AView->itemDelegate()) == typeid(QStyledItemDelegate))
+        AView->setItemDelegate(new TTickedRowDelegate(AView));
+    // A tick repaints its cell only, and a new current row only where the selection moved: the rest
+    // of the rows change colour with them.
+    if (!AView->property(kTickRepaintHooked).toBool()) {
+        AView->setProperty(kTickRepaintHooked, true);
+        const auto repaint = [AView] { AView->viewport()->update(); };
+        QObject::connect(AView->model(), &QAbstractItemModel::dataChanged, AView->viewport(), repaint);
+        QObject::connect(AView->selectionModel(), &QItemSelectionModel::currentRowChanged, AView->viewport(),
+                         repaint);
     }
 }
 

@@ -80,6 +80,11 @@ public:
     /// Filters the detail by the master row (0-based; -1 shows none).
     void ShowDetailOf(int AMasterRow);
 
+    /// Paints the rows ticked in the Boolean field in the selection colour whether or not the grid has
+    /// the focus; the current row keeps its own look. ADetail for the detail level; an empty field
+    /// turns it off.
+    void SetTickedRowsSelected(const QString& AField = QStringLiteral("IsSelect"), bool ADetail = false);
+
 protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
@@ -89,6 +94,7 @@ private:
     std::vector<int> Floors(QTableView* AView) const;
     /// After new rows: widens the columns their values no longer fit.
     void Refit(QTableView* AView);
+    void ApplyTickedRows(QTableView* AView) const;
 
     std::unique_ptr<TFormUI> FFormUI;
     QTableView* FView = nullptr;
@@ -110,6 +116,8 @@ private:
     std::set<const QObject*> FSpreadWhenShown;
     /// Set while a dataset is bound: the binding fits the columns once, after it.
     bool FBinding = false;
+    QString FTickedField;
+    QString FDetailTickedField;
 };
 
 } // namespace tessaro

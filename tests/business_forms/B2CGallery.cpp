@@ -86,6 +86,14 @@ void ShootB2CUpLoad(Gallery& AGallery, PlatformSimulator& ASimulator) {
             books.FieldByName("TempUniqueID").SetAsString("11");
             books.FieldByName("type_name").SetAsString("文学小说");
             books.Post();
+            // A ticked row that is not the current one shows in the selection colour.
+            if (books.RecordCount() > 2) {
+                books.SetRecNo(3);
+                books.Edit();
+                books.FieldByName("IsSelect").SetAsBoolean(true);
+                books.Post();
+                books.First();
+            }
         }
         AGallery.Shoot(*b2c, "TfrmB2CUpLoadBook");
         b2c->DestroyForm();

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <sys/file.h>
 
 namespace tessaro::test {
@@ -151,6 +152,27 @@ TEST_F(B2CUpLoadBookTest, PagesHoldFiftyBooksAndBadlyPricedOrUnnumberedBooksAreN
     EXPECT_FALSE(ids.contains("ZNOISBN"));
     form->btnSearchClick();
     EXPECT_EQ(form->CurrentPage(), 1);
+}
+
+TEST_F(B2CUpLoadBookTest, ThePageLabelsReadAsOneLine) {
+    // "共 n 页 第 n 页 本页 n 条": each piece follows the one before it, the room goes before them.
+    Books(3);
+    Open();
+    Search();
+    form->window()->resize(1100, 600);
+    QApplication::processEvents();
+    const QWidget* row = form->lblPageCount->parentWidget();
+    QList<const QLabel*> pieces;
+    for (const QLabel* label : row->findChildren<const QLabel*>())
+        if (label->isVisible() && label->y() == form->lblPageCount->y() &&
+            label->x() >= form->lblPageCount->x() - 40 && label->x() <= form->lblRecordCount->x() + 40)
+            pieces << label;
+    std::sort(pieces.begin(), pieces.end(), [](const QLabel* A, const QLabel* B) { return A->x() < B->x(); });
+    ASSERT_EQ(pieces.size(), 7);
+    for (int i = 1; i < pieces.size(); ++i) {
+        const int gap = pieces[i]->x() - (pieces[i - 1]->x() + pieces[i - 1]->sizeHint().width());
+        EXPECT_LE(gap, 12) << pieces[i - 1]->text().toStdString() << " | " << pieces[i]->text().toStdString();
+    }
 }
 
 TEST_F(B2CUpLoadBookTest, TheLookupAsksByShopIdElseByThirteenDigitIsbnAndFillsTheCategories) {

@@ -328,6 +328,16 @@ void ReceivedDemo() {
                      i == 0 ? "破损两本" : ""));
 }
 
+/// Ticks the row (1-based) that is not the current one: it shows in the selection colour.
+void TickRow(Dataset& AList, int ARow) {
+    const int current = AList.RecNo();
+    AList.SetRecNo(ARow);
+    AList.Edit();
+    AList.FieldByName("IsSelect").SetAsBoolean(true);
+    AList.Post();
+    AList.SetRecNo(current);
+}
+
 /// Puts each caption's value into the status column, one a row.
 void ShowCaptions(Dataset& AList, const QString& AField, const QStringList& AValues) {
     int i = 0;
@@ -351,6 +361,8 @@ void ShootReceived(Gallery& AGallery) {
         form->SearchData(true);
         const QStringList captions[] = {{"0", "1", "2", "3"}, {"11", "11", "11", "11"}, {"2", "4", "5", "7"}};
         ShowCaptions(*form->ListData, "Status", captions[kind]);
+        if (kind == 0)
+            TickRow(*form->ListData, 3);
         form->show();
         QApplication::processEvents();
         AGallery.Shoot(*form, QString("TfrmLoadOrder-kind%1").arg(kind));
@@ -395,6 +407,9 @@ void ShootReceived(Gallery& AGallery) {
 void ShootOutgoing(Gallery& AGallery) {
     Exec("insert into " + DataTable->GetT_COMPANY_MAPPING() +
          " (RCOM_ID, LCOM_ID, COM_TYPE) values ('PC1', 'C001', 2)");
+    // The client's platform company has a messenger number: its picture follows the name.
+    Exec("insert into " + DataTable->GetT_COMPANY() +
+         " (COMPANY_ID, COMPANY_NAME, QQ) values ('PC1', '海淀图书城', '10002')");
     Exec("update yw_px set last_mod_date = input_date");
     Exec("update yw_px set transport_number = 'YD88' where px_id = 'XS01-H001'");
     QVSetUpDateTime = "2013-01-01 00:00:00";
@@ -406,6 +421,8 @@ void ShootOutgoing(Gallery& AGallery) {
         form->SetSendState(state);
         form->show();
         QApplication::processEvents();
+        if (state == 0)
+            TickRow(*form->MainData, 2);
         AGallery.Shoot(*form, QString("TfrmUpPX-list%1").arg(state));
     }
     PXBusiness.reset();
@@ -484,6 +501,9 @@ void ShootHosts(Gallery& AGallery) {
     std::map<QString, TFormFactory> forms;
     RegisterAllForms(forms);
     THBusiness = std::make_unique<erp::TTHBusiness>();
+    // One return was recorded on a handheld: its client return number can be changed.
+    Exec(QString("update %1 set src_status = '1' where reject_id = 'R1'")
+             .arg(DataTable->GetKX_RECEIVE_REJECT()));
     for (const bool handheld : {false, true}) {
         test::GrantHandheld(handheld);
         const QString suffix = handheld ? "-handheld" : "";

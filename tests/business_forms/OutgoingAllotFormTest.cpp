@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QLabel>
+#include <QTableView>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -97,6 +98,24 @@ TEST_F(OutgoingAllotFormTest, SendsTheTickedAllotsAndMovesTheMarkOnlyOnAcceptanc
     EXPECT_GE(mark, started.addSecs(1));
     // The reload leaves the sent allots out of the unsent list.
     EXPECT_LT(Listed().size(), unsent.size());
+}
+
+TEST_F(OutgoingAllotFormTest, ThePartnerCellShowsTheMessengerPictureOnlyForAPartnerWithANumber) {
+    const auto picture = [this] {
+        QTableView* view = form->cxgrdTotalData->View();
+        const int column = form->cxgrdTotalData->Model().ColumnOfField("C_DepartMent");
+        const auto* cell = dynamic_cast<TCellColorDelegate*>(view->itemDelegateForColumn(column));
+        if (column < 0 || !cell || form->MainData->IsEmpty())
+            return QRect();
+        const QModelIndex index = view->model()->index(0, column);
+        return cell->PictureRect(QRect(0, 0, 200, 28), index);
+    };
+    ASSERT_FALSE(form->MainData->IsEmpty());
+    EXPECT_TRUE(picture().isEmpty()) << "no messenger number";
+    Direct("update zcd34.t_company set QQ = '10002' where COMPANY_ID = 'PC1'");
+    form->btnSearchClick();
+    EXPECT_EQ(form->MainData->FieldByName("QQ").AsString(), "10002");
+    EXPECT_FALSE(picture().isEmpty());
 }
 
 TEST_F(OutgoingAllotFormTest, NothingTickedOrNothingMatchedSendsNothing) {

@@ -103,6 +103,14 @@ void ShootPartnerForms(Gallery& AGallery, PlatformSimulator& ASimulator) {
                             Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
             QApplication::sendEvent(list.get(), &chord);
             list->LayQQPictures();
+            // A ticked row that is not the current one shows in the selection colour.
+            if (Dataset* rows = list->Data(); rows && rows->RecordCount() > 1) {
+                rows->SetRecNo(2);
+                rows->Edit();
+                rows->FieldByName("IsSelect").SetAsBoolean(true);
+                rows->Post();
+                rows->First();
+            }
         });
         AGallery.Shoot(*list, "TfrmNoMatchClient");
     }

@@ -129,6 +129,18 @@ protected:
     TMsgBoxAnswers boxes;
 };
 
+TEST_F(UserEditorTest, TheMessengerAndEmailBoxesHoldALongAddress) {
+    const auto form = NewForm<TfrmAddUser>();
+    form->show();
+    QApplication::processEvents();
+    const QString address = QStringLiteral("zhangsan.bookstore@example.com");
+    for (QLineEdit* box : {form->cxedtQQ, form->cxedtMail, form->cxedtUserName, form->cxedtRealName}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(address) + 8);
+        EXPECT_EQ(box->width(), form->cxedtPassWord->width());
+    }
+}
+
 TEST_F(UserEditorTest, AddingSendsOnlyTheDigestAndNeverLogsIt) {
     const auto form = NewForm<TfrmAddUser>();
     form->ShowType = stAdd;

@@ -1,3 +1,5 @@
+#include "GridAudit.h"
+#include "grid/CellColorDelegate.h"
 #include "grid/GridFeatures.h"
 #include "grid/QVGrid.h"
 
@@ -5,6 +7,10 @@
 #include <QDateTime>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QIcon>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -382,6 +388,98 @@ TEST(GridLookTest, TheCurrentCellDrawsNoFocusFrame) {
     const QImage current = cellPicture(0);
     const QImage other = cellPicture(1);
     EXPECT_EQ(current, other);
+}
+
+TEST(GridLookTest, TickedRowsTakeTheSelectionColourWhateverTheFocusButTheCurrentRowKeepsItsLook) {
+    // Rows 2 and 4 are ticked; row 2 is the current one. The name column has a form's delegate.
+    const QColor selection(147, 214, 249);
+    for (const bool asked : {true, false}) {
+        SCOPED_TRACE(asked ? "asked for" : "not asked for");
+        auto data = books(4);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* grid = new TQVGrid(&window);
+        auto* other = new QLineEdit(&window);
+        layout->addWidget(grid);
+        layout->addWidget(other);
+        window.resize(560, 260);
+        if (asked)
+            grid->SetTickedRowsSelected();
+        grid->SetDataset(data.get(), bookColumns());
+        QTableView* view = grid->View();
+        view->setItemDelegateForColumn(1, new TCellColorDelegate({}, view));
+        window.show();
+        view->setCurrentIndex(view->model()->index(1, 0));
+        const auto fill = [view](int ARow, int AColumn) {
+            QApplication::processEvents();
+            const QRect cell = view->visualRect(view->model()->index(ARow, AColumn));
+            return view->viewport()->grab().toImage().pixelColor(cell.left() + 2, cell.top() + 3);
+        };
+        for (const bool focused : {false, true}) {
+            SCOPED_TRACE(focused ? "grid focused" : "grid not focused");
+            window.activateWindow();
+            (focused ? static_cast<QWidget*>(view) : other)->setFocus();
+            for (const int column : {0, 1, 2}) {
+                EXPECT_EQ(fill(3, column) == selection, asked) << "ticked row, column " << column;
+                EXPECT_NE(fill(0, column), selection) << "unticked row, column " << column;
+            }
+            if (!focused) {
+                EXPECT_NE(fill(1, 0), selection) << "the current row";
+            }
+        }
+        // Unticking a row gives its other cells their own colour back at once.
+        other->setFocus();
+        view->model()->setData(view->model()->index(3, 3), Qt::Unchecked, Qt::CheckStateRole);
+        EXPECT_NE(fill(3, 1), selection);
+        EXPECT_NE(fill(3, 2), selection);
+    }
+}
+
+TEST(GridAuditTest, APictureButtonThatStillShowsACaptionIsAFault) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    QPixmap face(98, 25);
+    face.fill(Qt::blue);
+    const struct {
+        const char* text;
+        QSize size;
+        int faults;
+    } cases[] = {{"", {98, 25}, 0}, {"导出", {98, 26}, 1}, {"导出", {160, 40}, 0}};
+    for (const auto& c : cases) {
+        auto* button = new QPushButton(QString::fromUtf8(c.text), &window);
+        button->setIcon(QIcon(face));
+        button->setIconSize(face.size());
+        button->setFixedSize(c.size);
+        button->setAccessibleName(QStringLiteral("确定"));
+        layout->addWidget(button);
+    }
+    window.show();
+    QApplication::processEvents();
+    const QStringList faults = AuditPictureButtons(window);
+    ASSERT_EQ(faults.size(), 1) << faults.join(u'\n').toStdString();
+    EXPECT_TRUE(faults.first().contains(QStringLiteral("\"导出\" on a picture drawn for \"确定\"")));
+}
+
+TEST(GridAuditTest, AGridOverAnEmptyDetailLevelIsShorterThanItsPage) {
+    auto data = books(3);
+    auto lines = books(2);
+    for (const int detail : {0, 1, 2}) {
+        SCOPED_TRACE(detail);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* grid = new TQVGrid(&window);
+        layout->addWidget(grid, 1);
+        window.resize(560, 420);
+        grid->SetDataset(data.get(), bookColumns());
+        if (detail == 1)
+            grid->SetDetail(nullptr, {}, QString(), QString());
+        else if (detail == 2)
+            grid->SetDetail(lines.get(), bookColumns(), QStringLiteral("BOOK_ID"), QStringLiteral("BOOK_ID"));
+        window.show();
+        QApplication::processEvents();
+        const QStringList faults = AuditGridHeights(window);
+        EXPECT_EQ(faults.size(), detail == 1 ? 1 : 0) << faults.join(u'\n').toStdString();
+    }
 }
 
 TEST(GridDetailTest, TheDetailShowsTheRowsOfTheCurrentMasterRow) {

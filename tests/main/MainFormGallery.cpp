@@ -1,5 +1,6 @@
-// Renders the main window with its navigation page, the placeholder tab of an unregistered form, the close
-// prompt and the running-task dialog offscreen into PNG files.
+// Renders the main window with its navigation page (without and with a notice), the placeholder tab of an
+// unregistered form, the settings and contacts menus, the close prompt and the running-task dialog
+// offscreen into PNG files.
 //   OrdwickMainFormGallery <output folder>
 #include "ApplicationComposition.h"
 #include "FormRegistry.h"
@@ -14,6 +15,7 @@
 #include "threads/BaseThread.h"
 #include "uMsgUtils.h"
 
+#include <QMenu>
 #include <QTest>
 
 extern "C" const char* __asan_default_options() {
@@ -96,6 +98,9 @@ int main(int argc, char** argv) {
         page.addHeadMenu(QStringLiteral("Partner_Manager"), QStringLiteral("合作伙伴"));
         page.addChildMenu(QStringLiteral("ClientInfo"), QStringLiteral("未匹配客户"),
                           QStringLiteral("Partner_Manager"));
+        // No notice yet: the menu starts at the top of the panel.
+        QTest::qWait(500);
+        gallery.Shoot(main, QStringLiteral("TfrmMainForm-no-notice"));
         for (const auto& [msg, value] :
              {std::pair{WM_ORDER_COUNT, 12}, std::pair{WM_RATION_COUNT, 3}, std::pair{WM_UPORDER_COUNT, 5},
               std::pair{WM_CLIENT_NOMATCH_COUNT, 2}, std::pair{WM_PENDING_BOOK_COUNT, 7}})
@@ -106,6 +111,15 @@ int main(int argc, char** argv) {
         main.OpenFormByName(QStringLiteral("frmBookType"));
         QTest::qWait(1500);
         gallery.Shoot(main, QStringLiteral("TfrmMainForm"));
+        // The settings and contacts menus, each with its second entry under the mouse.
+        for (const auto& [menu, name] : {std::pair{main.pmMainSet, "TfrmMainForm-settings-menu"},
+                                         std::pair{main.pmClient, "TfrmMainForm-contacts-menu"}}) {
+            menu->popup(QPoint(0, 0));
+            menu->setActiveAction(menu->actions().value(1));
+            QApplication::processEvents();
+            gallery.Shoot(*menu, QString::fromLatin1(name));
+            menu->hide();
+        }
 
         const auto prompt = NewForm<TfrmCloseMsg>(&main);
         prompt->SetTitleAndText(QStringLiteral("关闭提示"), QStringLiteral("您点击了关闭按钮，是想："));

@@ -133,6 +133,18 @@ TEST_F(NavigatePageTest, CaptionsAreShownAsText) {
     EXPECT_EQ(Page("document.querySelectorAll('#menu b').length").toInt(), 0);
 }
 
+TEST_F(NavigatePageTest, TheNoticeStripTakesRoomOnlyWhileANoticeShows) {
+    ASSERT_TRUE(WaitForPage());
+    auto& page = Main().NavigatePage();
+    const auto strip = [this] { return Page("document.getElementById('notis').offsetHeight").toInt(); };
+    EXPECT_EQ(strip(), 0);
+    page.ShowNoti("match", 3);
+    page.ShowNoti("conflict", 0);
+    EXPECT_GT(strip(), 12);
+    page.ShowNoti("match", 0);
+    EXPECT_EQ(strip(), 0);
+}
+
 TEST_F(NavigatePageTest, ClickedLinksOpenFormsAndNotifications) {
     ASSERT_TRUE(WaitForPage());
     auto& page = Main().NavigatePage();

@@ -46,6 +46,8 @@ public:
             FNames.append(AName);
         for (const QString& fault : AuditGrids(AWidget))
             Fail(AName + ": " + fault);
+        for (const QString& fault : AuditButtonsAndHeights(AWidget))
+            Fail(AName + ": " + fault);
     }
     void Fail(const QString& AWhy) {
         std::fprintf(stderr, "gallery: %s\n", qPrintable(AWhy));

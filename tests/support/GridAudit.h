@@ -2,7 +2,8 @@
 
 // Checks the grids a rendered window shows, one rule table for every window of every gallery: a
 // selection column can be ticked, numbers and money sit on the right, and no shown cell or caption is
-// narrower than what it holds; a footer that sums up the rows shows its figures whole.
+// narrower than what it holds; a footer that sums up the rows shows its figures whole; a picture button
+// shows no caption over its picture, and a grid leaves no blank room below it in the page that holds it.
 
 #include "grid/DatasetTableModel.h"
 #include "grid/QVGrid.h"
@@ -11,6 +12,8 @@
 #include <QAbstractItemDelegate>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLayout>
+#include <QPair>
 #include <QStringList>
 #include <QStyleOptionViewItem>
 #include <QTableView>
@@ -125,6 +128,86 @@ inline QStringList AuditGrids(const QWidget& AWindow) {
         }
     }
     return faults;
+}
+
+/// Picture buttons that show a caption besides the one drawn in their picture: a skin picture fills its
+/// button, so any text the button still carries is drawn over or beside it, cut.
+inline QStringList AuditPictureButtons(const QWidget& AWindow) {
+    QStringList faults;
+    for (const QAbstractButton* button : AWindow.findChildren<const QAbstractButton*>()) {
+        // A picture that (nearly) fills its button is the button's face.
+        const QSize face = button->iconSize();
+        if (!button->isVisible() || button->icon().isNull() || button->text().isEmpty() ||
+            face.width() < button->width() - 4 || face.height() < button->height() - 4)
+            continue;
+        const QString name = button->objectName().isEmpty() ? QStringLiteral("button") : button->objectName();
+        faults << QStringLiteral("%1 shows the caption \"%2\" on a picture drawn for \"%3\"")
+                      .arg(name, button->text(), button->accessibleName());
+    }
+    return faults;
+}
+
+namespace detail {
+
+/// A grid that shows nothing: a view without columns, or a widget whose grids all have none.
+inline bool ShowsNoGrid(const QWidget& AWidget) {
+    QList<const QTableView*> views = AWidget.findChildren<const QTableView*>();
+    if (const auto* view = qobject_cast<const QTableView*>(&AWidget))
+        views << view;
+    if (views.isEmpty())
+        return false;
+    for (const QTableView* view : views)
+        if (view->isVisible() && view->model() && view->model()->columnCount() > 0)
+            return false;
+    return true;
+}
+
+/// The blank room below AWidget inside its parent: what no shown sibling below it covers.
+inline int BlankBelow(const QWidget& AWidget) {
+    const QWidget* parent = AWidget.parentWidget();
+    if (!parent)
+        return 0;
+    int covered = AWidget.geometry().bottom();
+    for (const QObject* child : parent->children()) {
+        const auto* sibling = qobject_cast<const QWidget*>(child);
+        if (!sibling || sibling == &AWidget || !sibling->isVisible() || sibling->isWindow() ||
+            sibling->geometry().top() < AWidget.geometry().bottom() || ShowsNoGrid(*sibling))
+            continue;
+        covered = std::max(covered, sibling->geometry().bottom());
+    }
+    const int margin = parent->layout() ? parent->layout()->contentsMargins().bottom() : 0;
+    return parent->contentsRect().bottom() - margin - covered;
+}
+
+} // namespace detail
+
+/// Grids shorter than the page that holds them: the grid, and the grid widget around it, reach the
+/// bottom of their parent, or a shown widget below them does; a grid level without columns covers
+/// nothing.
+inline QStringList AuditGridHeights(const QWidget& AWindow) {
+    constexpr int kSlack = 8;
+    QStringList faults;
+    for (const QTableView* view : AWindow.findChildren<const QTableView*>()) {
+        const auto* model = dynamic_cast<const TDatasetTableModel*>(view->model());
+        if (!view->isVisible() || !model || model->columnCount() == 0)
+            continue;
+        const QString grid = view->objectName().isEmpty() ? QStringLiteral("grid") : view->objectName();
+        QList<const QWidget*> levels = {view};
+        if (const auto* around = dynamic_cast<const TQVGrid*>(view->parentWidget());
+            around && around != &AWindow)
+            levels << around;
+        for (const QWidget* level : levels)
+            if (const int blank = detail::BlankBelow(*level); blank > kSlack) {
+                faults << QStringLiteral("%1 is %2 px shorter than its page").arg(grid).arg(blank);
+                break;
+            }
+    }
+    return faults;
+}
+
+/// The faults of the checks added with the picture-button and page-height rules.
+inline QStringList AuditButtonsAndHeights(const QWidget& AWindow) {
+    return AuditPictureButtons(AWindow) + AuditGridHeights(AWindow);
 }
 
 } // namespace tessaro::test
