@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QUuid>
 #include <cstdlib>
-#include <optional>
 #include <soci/postgresql/soci-postgresql.h>
 #include <soci/soci.h>
 #include <string>
@@ -35,44 +34,39 @@ public:
         return marker;
     }
     int CountSince(const QString& AMarker) const {
-        const auto lines = LinesSince(AMarker);
-        if (!lines)
-            return -1;
         int count = 0;
-        for (const QByteArray& line : *lines)
-            if (line.contains("LOG:  statement:") || line.contains("LOG:  execute"))
+        const bool read = EachLineSince(AMarker, [&count](const QByteArray& ALine) {
+            if (ALine.contains("LOG:  statement:") || ALine.contains("LOG:  execute"))
                 ++count;
-        return count;
+        });
+        return read ? count : -1;
     }
 
     /// The wire round trips the server logged since the marker, with RoundTripLogging on: each simple
     /// query (an empty ping included), each execution of a bound statement and each named prepare, which
     /// libpq sends on a round trip of its own.
     int RoundTripsSince(const QString& AMarker) const {
-        const auto lines = LinesSince(AMarker);
-        if (!lines)
-            return -1;
         int count = 0;
-        for (const QByteArray& line : *lines) {
-            const qsizetype at = line.indexOf("LOG:  ");
+        const bool read = EachLineSince(AMarker, [&count](const QByteArray& ALine) {
+            const qsizetype at = ALine.indexOf("LOG:  ");
             if (at < 0)
-                continue;
-            QByteArray entry = line.mid(at + 6);
+                return;
+            QByteArray entry = ALine.mid(at + 6);
             if (entry.startsWith("duration: ")) {
                 const qsizetype rest = entry.indexOf(" ms  ");
                 if (rest < 0)
-                    continue; // the timing of a statement logged above
+                    return; // the timing of a statement logged above
                 entry = entry.mid(rest + 5);
                 if (entry.startsWith("parse ") && !entry.startsWith("parse <unnamed>"))
                     ++count;
                 else if (entry.startsWith("statement: "))
                     ++count; // a simple query log_statement leaves out, such as an empty ping
-                continue;
+                return;
             }
             if (entry.startsWith("statement: ") || entry.startsWith("execute "))
                 ++count;
-        }
-        return count;
+        });
+        return read ? count : -1;
     }
 
     /// Turns on what RoundTripsSince reads for the database's new sessions (on: every statement and
@@ -89,17 +83,27 @@ public:
     }
 
 private:
-    /// The server log's lines after the last occurrence of the marker; none when the log cannot be read.
-    std::optional<QList<QByteArray>> LinesSince(const QString& AMarker) const {
+    /// Hands each line of the server log after the last one that holds the marker to AEach, one line at a
+    /// time: the log keeps the statements of every run on the cluster, so reading it whole would put its
+    /// size into the peak memory of the benchmark that counts. False when the log cannot be read.
+    template <typename TEach> bool EachLineSince(const QString& AMarker, TEach AEach) const {
         QFile log(QString::fromStdString(Env("TESSARO_PG_SOCKET", "")) + "/server.log");
         if (!log.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        QList<QByteArray> lines = log.readAll().split('\n');
+            return false;
         const QByteArray marker = AMarker.toUtf8();
-        for (qsizetype i = lines.size() - 1; i >= 0; --i)
-            if (lines[i].contains(marker))
-                return lines.mid(i + 1);
-        return QList<QByteArray>();
+        qint64 after = -1;
+        while (!log.atEnd())
+            if (log.readLine().contains(marker))
+                after = log.pos();
+        if (after < 0 || !log.seek(after))
+            return true;
+        while (!log.atEnd()) {
+            QByteArray line = log.readLine();
+            if (line.endsWith('\n'))
+                line.chop(1);
+            AEach(line);
+        }
+        return true;
     }
 
     std::string m_database;

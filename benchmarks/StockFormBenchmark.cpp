@@ -60,6 +60,7 @@ void BM_StockFormLoadAndUpload(benchmark::State& state) {
     const double rssBefore = MemoryMB("VmRSS:");
     double loadMs = 0, sliceMs = 0, firstBatchMs = 0, lastBatchMs = 0, slowestBatchMs = 0;
     int loadCommands = 0, uploadCommands = 0, requests = 0, batches = 0;
+    std::vector<double> perBatch;
     for (auto _ : state) {
         UpdateParamValue(QStringLiteral("SEND_BOOK_INVENTORY_HW"), QStringLiteral("2020-01-01 00:00:00"));
         UpdateParamValue(QStringLiteral("B2C_SEND_BOOK_INVENTORY_HW"), QString());
@@ -77,7 +78,7 @@ void BM_StockFormLoadAndUpload(benchmark::State& state) {
         const auto slices = TUpStockRules::SliceBatches(*list.Stock);
         sliceMs = static_cast<double>(clock.restart());
         marker = log.Mark();
-        std::vector<double> perBatch;
+        perBatch.clear();
         QElapsedTimer batchClock;
         batchClock.start();
         const bool ok = TUpStockRules::SendBatches(slices, [&](int ARows) {

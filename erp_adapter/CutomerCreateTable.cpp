@@ -211,6 +211,8 @@ bool TCutomerCreateTable::DoCreateTable() {
             ProgressBar->SetPosition(0);
         }
         for (const QString& id : ids) {
+            if (StopRequested())
+                break; // the documents not claimed yet stay for the next run
             CreateDocument(id);
             if (ProgressBar)
                 ProgressBar->SetPosition(ProgressBar->Position() + 1);

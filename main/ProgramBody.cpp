@@ -34,13 +34,11 @@ std::unique_ptr<QWidget> CreateMainForm(TApplicationComposition& AComposition) {
 
 namespace {
 
-constexpr int kStopWaitMs = 5000;
-
 /// However the program ends, no background task outlives the composition that its calls go through.
 struct TStopTasks {
     ~TStopTasks() {
         IsStopAllThread = true;
-        ActiveThreadList.StopAllAndWait(kStopWaitMs);
+        ActiveThreadList.StopAllAndWait(StopWaitLeftMs());
         IsStopAllThread = false;
     }
 };

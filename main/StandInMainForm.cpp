@@ -59,6 +59,7 @@ qintptr TStandInMainForm::WndProc(const TWindowMessage& AMessage) {
 }
 
 void TStandInMainForm::LogoutAndTerminate() {
+    StartStopWait();
     try {
         if (URLManager && OnGetStrRemoteEvent) {
             QString reply;

@@ -205,8 +205,9 @@ public:
     /// True when the user chose not to exit.
     bool CheckThreadsBeforeExit(bool AForExit);
     void LogoutAndTerminate();
-    /// The longest the exit waits for the background tasks, in all.
-    int ExitWaitMs = 15000;
+    /// The longest the exit waits for the background tasks, in all; never longer than the program's stop
+    /// bound (StopWaitLeftMs).
+    int ExitWaitMs = 5000;
 
     // Controls.
     QWidget* pnlTop = nullptr;

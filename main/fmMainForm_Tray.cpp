@@ -28,6 +28,7 @@
 #include <QScreen>
 #include <QSoundEffect>
 #include <QSystemTrayIcon>
+#include <algorithm>
 
 namespace tessaro {
 
@@ -397,7 +398,8 @@ void TfrmMainForm::LogoutAndTerminate() {
     const auto threads = ActiveThreadList.Snapshot();
     for (const auto& thread : threads)
         thread->Terminate();
-    const QDeadlineTimer deadline(ExitWaitMs);
+    StartStopWait();
+    const QDeadlineTimer deadline(std::min(ExitWaitMs, StopWaitLeftMs()));
     QStringList stillRunning;
     for (const auto& thread : threads) {
         if (!WaitForThread(*thread, static_cast<int>(std::max<qint64>(0, deadline.remainingTime()))))

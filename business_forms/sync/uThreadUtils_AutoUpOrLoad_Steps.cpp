@@ -81,7 +81,8 @@ void RunCreateStep(TBaseThread& AThread, const TCreateStep& AStep, const std::fu
                 (CreateTableWork.get()->*AStep.Creator)(*documents, *items, nullptr);
                 const QString ids = CreateTableWork->CreatedIDs(AStep.CreatedKind).trimmed();
                 created += static_cast<int>(ids.split(u',', Qt::SkipEmptyParts).size());
-                if (created > 0)
+                // On a stop the reports stay owed with their documents and go out at the next start.
+                if (created > 0 && !AThread.Terminated())
                     SendOwedReports({AStep.ReportKind});
             }
             documents->SetFiltered(false);

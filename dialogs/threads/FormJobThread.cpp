@@ -28,6 +28,9 @@ void RunFormJob(const QString& ACaption, std::function<void()> AJob) {
     QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     thread->Start();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // The loop also ends when the program does: the job is then asked to end after the item in hand.
+    if (!thread->isFinished())
+        thread->Terminate();
     thread->wait();
     if (thread->Failure())
         std::rethrow_exception(thread->Failure());

@@ -5,6 +5,7 @@
 #include "text/uFunctionUitls_Text.h"
 
 #include <QSet>
+#include <QThread>
 #include <algorithm>
 #include <numeric>
 #include <soci/soci.h>
@@ -236,6 +237,11 @@ bool TCreateTableBase::CreateOneTable(const QString& ATableID, const QString& AN
 
 void TCreateTableBase::AddCreatedID(const QString& ATableID) {
     m_committed << ATableID.trimmed();
+}
+
+bool TCreateTableBase::StopRequested() {
+    const QThread* thread = QThread::currentThread();
+    return thread && thread->isInterruptionRequested();
 }
 
 QString TCreateTableBase::MakeMemo(const QString& AText1, const QString& AText2, int AMaxLen,

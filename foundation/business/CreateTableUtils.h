@@ -108,6 +108,10 @@ public:
                         const std::function<void(TADOConnection& ASession)>& AWrite);
     /// Records a committed document's id.
     void AddCreatedID(const QString& ATableID);
+    /// True once the thread that runs the creation was asked to end: a run consults it before claiming
+    /// its next document, so that a stop ends it after the document in hand and the rest waits for the
+    /// next run.
+    static bool StopRequested();
     const QStringList& CommittedIDs() const { return m_committed; }
 
     /// "Tessaro数据 " + AText1, " Tessaro单号:" + ATableNo when that is not blank, " " + AText2; cut by

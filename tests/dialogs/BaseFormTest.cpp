@@ -1,6 +1,7 @@
 #include "forms/fmBaseForm.h"
 #include "grid/QVGrid.h"
 #include "settings/uAppPaths.h"
+#include "threads/FormJobThread.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -8,7 +9,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QThread>
+#include <QTimer>
 #include <QtTest/QTest>
+#include <atomic>
 #include <gtest/gtest.h>
 
 namespace tessaro::test {
@@ -98,6 +102,29 @@ TEST_F(BaseFormTest, ReSetConditionClearsThePanel) {
     EXPECT_TRUE(edit->text().isEmpty());
     EXPECT_FALSE(box->isChecked());
     EXPECT_EQ(combo->currentIndex(), 0);
+}
+
+// The program ending while a form job runs (a long creation started by hand): the job is asked to end
+// after the item in hand instead of holding the program until its last item.
+TEST(FormJobTest, AJobStillRunningWhenTheProgramEndsIsAskedToEnd) {
+    constexpr int kItems = 1000;
+    std::atomic<int> done{0};
+    bool returned = false;
+    QTimer::singleShot(0, [&] {
+        RunFormJob(QStringLiteral("生成本地单据"), [&] {
+            while (done < kItems && !QThread::currentThread()->isInterruptionRequested()) {
+                QThread::msleep(10);
+                ++done;
+            }
+        });
+        returned = true;
+    });
+    QTimer::singleShot(200, [] { QCoreApplication::exit(0); });
+    // The program's loop, so that the end leaves no exit pending for the next test.
+    QCoreApplication::exec();
+    EXPECT_TRUE(returned);
+    EXPECT_GT(done.load(), 0);
+    EXPECT_LT(done.load(), kItems);
 }
 
 } // namespace

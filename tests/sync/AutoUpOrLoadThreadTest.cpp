@@ -104,6 +104,20 @@ TEST_F(AutoUpOrLoadThreadTest, AForcedBookCountRunsEvenWhenTheJobWasStoppedFirst
     }
 }
 
+TEST_F(AutoUpOrLoadThreadTest, AStoppedJobDoesNotWaitForTheNavigationPage) {
+    hMutex.Close();
+    TAutoUpOrLoadThread job;
+    job.IsGetOrderCount = true;
+    job.NavigateWaitMs = 60000;
+    job.Terminate();
+    job.Start();
+    EXPECT_TRUE(job.wait(20000)) << "the stopped job waited for the page";
+    hMutex.Open();
+    job.wait();
+    EXPECT_FALSE(Posted(WM_ORDER_COUNT));
+    EXPECT_EQ(Count("select count(*) from zcd34.t_error_log where message_type = 'GetDealInfo'"), 0);
+}
+
 TEST_F(AutoUpOrLoadThreadTest, TheCountingPassWaitsForTheNavigationPageAndAlwaysGivesTheGateBack) {
     hMutex.Close();
     RunJob([](TAutoUpOrLoadThread& t) {

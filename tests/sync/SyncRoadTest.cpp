@@ -1,4 +1,7 @@
 #include "AccessManagerGlobals.h"
+#include "AppTermination.h"
+#include "ExitSignals.h"
+#include "MaxID.h"
 #include "QuillonParam.h"
 #include "SyncComposition.h"
 #include "business/CreateTableUtils.h"
@@ -11,6 +14,7 @@
 #include <QThread>
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -547,8 +551,8 @@ TEST_F(StockRoadTest, AFailingSecondBatchLeavesTheRestUnsentAndNoMark) {
 constexpr const char* kChildDb = "TESSARO_SYNC_CHILD_DB";
 constexpr const char* kChildUrl = "TESSARO_SYNC_CHILD_URL";
 
-// Started by the kill test only.
-TEST(SyncChildProcess, DISABLED_RunsOneCreationJob) {
+/// The child's database, login and ERP settings, as the parent's fixture set them.
+void UseTheParentsDatabase() {
     struct Session : DBSessionFixture {
         using DBSessionFixture::UseDatabase;
     };
@@ -558,8 +562,38 @@ TEST(SyncChildProcess, DISABLED_RunsOneCreationJob) {
     DBConnManager = std::make_unique<TDBConnManager>();
     UseErpStation();
     UseErpEditionGlobals(ErpEditions::General);
+}
+
+/// Runs a disabled child test of this program against the parent's database and platform.
+void StartChild(QProcess& AChild, const char* ATest, const std::string& ADatabase, const QString& AUrl,
+                const QString& AHome) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kChildDb, QString::fromStdString(ADatabase));
+    env.insert(kChildUrl, AUrl);
+    env.insert("TESSARO_HOME", AHome);
+    AChild.setProcessEnvironment(env);
+    AChild.setProcessChannelMode(QProcess::ForwardedChannels);
+    AChild.start(QCoreApplication::applicationFilePath(),
+                 {"--gtest_also_run_disabled_tests", QString("--gtest_filter=SyncChildProcess.") + ATest});
+}
+
+// Started by the kill test only.
+TEST(SyncChildProcess, DISABLED_RunsOneCreationJob) {
+    UseTheParentsDatabase();
     SyncComposition road(qEnvironmentVariable(kChildUrl));
     RunJob(FullSwitches);
+}
+
+// Started by the stop test only: the creation job as the scheduler launches it, and the program's own
+// handling of TERM, INT and HUP, until a signal ends the event loop.
+TEST(SyncChildProcess, DISABLED_RunsTheCreationUntilASignal) {
+    UseTheParentsDatabase();
+    SyncComposition road(qEnvironmentVariable(kChildUrl));
+    const TExitSignals exitSignals([] { TerminateApplication(); });
+    auto job = std::make_unique<TAutoUpOrLoadThread>();
+    CreationSwitches(*job);
+    ASSERT_NE(ActiveThreadList.Launch(std::move(job)), nullptr);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
 }
 
 TEST_F(SyncRoadTest, TheJobKilledInTheMiddleOfARunThenANewRun) {
@@ -574,14 +608,7 @@ TEST_F(SyncRoadTest, TheJobKilledInTheMiddleOfARunThenANewRun) {
     Direct("create trigger slow before insert on yw_px for each row execute function zcd34.slow()");
 
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kChildDb, QString::fromStdString(m_db->name()));
-    env.insert(kChildUrl, sim().baseUrl());
-    env.insert("TESSARO_HOME", platform->home.path());
-    child.setProcessEnvironment(env);
-    child.start(
-        QCoreApplication::applicationFilePath(),
-        {"--gtest_also_run_disabled_tests", "--gtest_filter=SyncChildProcess.DISABLED_RunsOneCreationJob"});
+    StartChild(child, "DISABLED_RunsOneCreationJob", m_db->name(), sim().baseUrl(), platform->home.path());
     ASSERT_TRUE(child.waitForStarted(10000));
     QElapsedTimer clock;
     clock.start();
@@ -604,6 +631,68 @@ TEST_F(SyncRoadTest, TheJobKilledInTheMiddleOfARunThenANewRun) {
     reported.sort();
     EXPECT_EQ(reported, (QStringList{"O1/1", "O2/1", "O3/1", "O4/1", "O5/1", "O6/1"}))
         << "every created document reported once, none twice";
+    EXPECT_EQ(Owed(), "||");
+}
+
+// TERM in the middle of a long creation run: the run ends after the document in hand, the program by
+// itself; nothing is half-written, and the next run creates the rest and reports every document once.
+TEST_F(SyncRoadTest, ATermEndsALongCreationRunAfterTheDocumentInHand) {
+    constexpr int kDocuments = 300;
+    QList<TTestDocument> orders;
+    QStringList expected;
+    for (int i = 1; i <= kDocuments; ++i) {
+        orders.append({QString("O%1").arg(i), "PC1", {"R1"}});
+        expected << QString("O%1/1").arg(i);
+    }
+    expected.sort();
+    Deliver("order", "TOK", orders);
+    RunJob(DownloadSwitches);
+    ASSERT_EQ(Count("select count(*) from zcd34.kx_receive_order where isclient = 0 and isbook = 0"),
+              kDocuments);
+    sim().clearRequests();
+    // A document takes a fifth of a second: the whole run would take a minute.
+    Direct("create function zcd34.slow() returns trigger language plpgsql as $$ begin perform pg_sleep(0.2); "
+           "return new; end $$");
+    Direct("create trigger slow before insert on yw_px for each row execute function zcd34.slow()");
+    const auto created = [this] {
+        return Count("select count(*) from zcd34.kx_receive_order where state = 2");
+    };
+
+    QProcess child;
+    StartChild(child, "DISABLED_RunsTheCreationUntilASignal", m_db->name(), sim().baseUrl(),
+               platform->home.path());
+    ASSERT_TRUE(child.waitForStarted(10000));
+    QElapsedTimer clock;
+    clock.start();
+    while (created() < 3 && clock.elapsed() < 60000)
+        QThread::msleep(20);
+    ASSERT_GE(created(), 3) << "the child created nothing";
+    const int createdAtTerm = created();
+    clock.restart();
+    ::kill(static_cast<pid_t>(child.processId()), SIGTERM);
+    ASSERT_TRUE(child.waitForFinished(120000)) << "the program did not end after TERM";
+    const qint64 stopMs = clock.elapsed();
+    RecordProperty("stop_ms", static_cast<int>(stopMs));
+    std::printf("TERM to exit: %lld ms, %d documents created before TERM\n", static_cast<long long>(stopMs),
+                createdAtTerm);
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << "ended by itself, not by the signal";
+    EXPECT_EQ(child.exitCode(), 0);
+    const int createdAtExit = created();
+    // The document in hand when the signal came, and a few more for a slow signal delivery; never the run.
+    EXPECT_LE(createdAtExit - createdAtTerm, 3)
+        << createdAtTerm << " before TERM, " << createdAtExit << " after";
+    ExpectRoadInvariant(TStage::Midway);
+    EXPECT_TRUE(RequestsTo("/orderDone.html").empty()) << "on a stop the reports stay owed";
+
+    // The next start.
+    Direct("drop trigger slow on yw_px");
+    erp::MaxID->SetPause(std::chrono::milliseconds(0)); // the numbering pauses would take a minute
+    RunJob(CreationSwitches);
+    ExpectRoadInvariant();
+    EXPECT_EQ(created(), kDocuments);
+    QStringList reported = Reported("/orderDone.html", "orderId");
+    reported.sort();
+    EXPECT_EQ(reported, expected) << "every created document reported once, none twice";
     EXPECT_EQ(Owed(), "||");
 }
 
