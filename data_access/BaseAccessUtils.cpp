@@ -251,23 +251,14 @@ bool TBaseAccess::LoadFactoryORClientDataInfo(TPartnerKind AKind, TADOConnection
             companies->Post();
         }
     }
-    // Delete and save in one transaction, so that a failure between them cannot empty the type.
+    // Delete and save in one transaction, so that a failure between them cannot empty the type. The
+    // platform's names and addresses are bound, so no character depends on the database's code page.
     TPooledConn conn;
-    QStringList columns;
-    DBAccess->GetFieldNameList(conn.Session(), conn.Dialect(), table, columns);
-    QStringList statements;
-    for (companies->First(); !companies->Eof(); companies->Next()) {
-        const QString statement = TDBAccess::SaveStatement(
-            conn.Dialect(), *companies, table, {QStringLiteral("COMPANY_ID")}, columns, true, false);
-        if (!statement.isEmpty())
-            statements << statement;
-    }
-    companies->First();
     soci::transaction transaction(conn.Session());
     DBAccess->DoExcSql(conn.Session(), QStringLiteral("DELETE FROM %1 WHERE Company_Type = :p1").arg(table),
                        false, {type});
-    if (!statements.isEmpty())
-        DBAccess->DoExcSql(conn.Session(), conn.Dialect().batch(statements), false);
+    DBAccess->SaveDataSet(conn.Session(), conn.Dialect(), *companies, table, QStringLiteral("COMPANY_ID"),
+                          true);
     transaction.commit();
     return true;
 }

@@ -164,13 +164,12 @@ void TfrmMainForm::tmrScanTimer() {
             const bool flag = GetParamValue(xml, u"LoadOrUp", job.Flag).trimmed() == u"1";
             IsTaskDue(flag, GetParamValue(xml, u"LoadOrUp", job.Minutes), due[index], FLastRun[index], now);
         }
-        const QString minutes = GetParamValue(xml, u"OtherSet", u"AutoAutoScanUpdateTime").trimmed();
-        if (GetParamValue(xml, u"OtherSet", u"AutoScanUpdate") == u"1" && minutes != u"0" &&
-            !minutes.isEmpty() &&
-            now >= FLastUpdateCheck.addSecs(static_cast<qint64>(WholeNumber(minutes)) * 60)) {
-            FLastUpdateCheck = now;
+        bool updateDue = false;
+        IsTaskDue(GetParamValue(xml, u"OtherSet", u"AutoScanUpdate") == u"1",
+                  GetParamValue(xml, u"OtherSet", u"AutoAutoScanUpdateTime"), updateDue, FLastUpdateCheck,
+                  now);
+        if (updateDue)
             FUpdateHandling.StartUpdateCheck(false, true);
-        }
     } catch (const std::exception& e) {
         LogScanError(e);
     }
