@@ -216,6 +216,16 @@ void TBaseAccess::GetFactoryByLocal(TDataSetPtr& ADataSet, const TSqlFilter& AFi
                     true, 0);
 }
 
+TSqlFilter NoMatchFactoryFilter(const QString& AName, const QString& AAddress, const QString& ALinkman) {
+    TSqlFilter filter;
+    const std::pair<const char*, QString> parts[] = {
+        {"f.f_department", AName}, {"f.f_contact_man", ALinkman}, {"f.f_address", AAddress}};
+    for (const auto& [column, text] : parts)
+        if (!text.trimmed().isEmpty())
+            filter = filter && TSqlFilter::Contains(QString::fromLatin1(column), text.trimmed());
+    return filter;
+}
+
 bool TBaseAccess::LoadFactoryORClientDataInfo(TPartnerKind AKind, TADOConnection* AConn) const {
     const int type = static_cast<int>(AKind);
     const QString table = DataTable->GetT_COMPANY();

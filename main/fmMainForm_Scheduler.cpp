@@ -1,5 +1,6 @@
 // The main window's timers, its scheduler, the counters and the navigation page's links.
 #include "AccessManagerGlobals.h"
+#include "Clock.h"
 #include "MsgCautionThread.h"
 #include "NavigatePage.h"
 #include "QVXmlDocument.h"
@@ -153,7 +154,7 @@ void TfrmMainForm::SetupTimers() {
 
 void TfrmMainForm::tmrScanTimer() {
     std::array<bool, static_cast<size_t>(TScanJob::Count)> due{};
-    const QDateTime now = Clock();
+    const QDateTime now = Clock::Now();
     try {
         QVXmlDocument xml;
         GetParam(xml, ParamFileName());

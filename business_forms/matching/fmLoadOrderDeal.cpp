@@ -3,6 +3,7 @@
 #include "AccessManagerGlobals.h"
 #include "Definition.h"
 #include "NumberText.h"
+#include "TickedRows.h"
 #include "boxes/MsgBoxUtils.h"
 #include "boxes/fmMemo.h"
 #include "business/StockBussinessUtils.h"
@@ -20,6 +21,7 @@
 #include "partners/CompanyMapping.h"
 #include "pickers/fmSelectClientByLocal.h"
 #include "platform/uClientComUtils.h"
+#include "platform/uURLUtils.h"
 #include "received/ReceivedFormRules.h"
 #include "settings/uAppPaths.h"
 #include "text/uFunctionUitls_Text.h"
@@ -560,14 +562,14 @@ void TfrmLoadOrderDeal::FillErpFigures() {
     for (DetailData->First(); !DetailData->Eof(); DetailData->Next()) {
         const QString id = DetailData->FieldByName(QStringLiteral("BOOK_ID")).AsString().trimmed();
         if (DetailData->FieldByName(QStringLiteral("IsProblem")).AsInteger() == 1 && !id.isEmpty())
-            ids << u'\'' + QString(id).replace(u'\'', QStringLiteral("''")) + u'\'';
+            ids << id;
     }
     if (ids.isEmpty()) {
         DetailData->SetRecNo(current);
         return;
     }
     std::unique_ptr<Dataset> stock;
-    StockBussiness->GetStcokDataInOrder(stock, ids.join(u','));
+    StockBussiness->GetStcokDataInOrder(stock, QuotedIdList(ids));
     QHash<QString, int> sums;
     if (stock)
         for (stock->First(); !stock->Eof(); stock->Next())
@@ -690,8 +692,7 @@ void TfrmLoadOrderDeal::OpenBookPage(int ARow) {
     if (id.isEmpty())
         return;
     // The id is platform text: one path segment, whatever it holds.
-    OpenUrl(TempWWW + QStringLiteral("/book/item/") + QString::fromLatin1(QUrl::toPercentEncoding(id)) +
-            QStringLiteral(".html"));
+    OpenUrl(TempWWW + QStringLiteral("/book/item/") + UrlEncoded(id) + QStringLiteral(".html"));
 }
 
 void TfrmLoadOrderDeal::GridClicked(const QModelIndex& AIndex) {

@@ -198,6 +198,7 @@ TEST_F(SchedulerTest, TheUpdateCheckRunsOnATickThatFiresEarly) {
         SCOPED_TRACE(tick.msecsAfterShowing);
         now = shownAt.addMSecs(tick.msecsAfterShowing);
         Main().tmrScanTimer();
+        WaitForThreads(); // a check still running would keep the next one out
         if (tick.runs)
             lastCheck = now;
         EXPECT_EQ(Main().LastUpdateCheck(), lastCheck);
