@@ -3,19 +3,12 @@
 #include "MessageRows.h"
 #include "TickedRows.h"
 #include "platform/uClientComUtils.h"
+#include "platform/uURLUtils.h"
 
 #include <QUrl>
 #include <stdexcept>
 
 namespace tessaro {
-
-QString UrlQueryValue(const QString& AValue) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(AValue));
-}
-
-QString UrlPathSegment(const QString& ASegment) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(ASegment));
-}
 
 QString PlatformUrl(const QString& APath, const TUrlQuery& AQuery, bool ACompress) {
     QString url = www + APath + (ACompress ? wwwLogInUserOrPassCompress.get() : wwwLogInUserOrPass.get());
@@ -23,7 +16,7 @@ QString PlatformUrl(const QString& APath, const TUrlQuery& AQuery, bool ACompres
     for (const auto& [name, value] : AQuery) {
         url += hasQuery ? u'&' : u'?';
         hasQuery = true;
-        url += name + u'=' + UrlQueryValue(value);
+        url += name + u'=' + UrlEncoded(value);
     }
     return url;
 }
@@ -45,12 +38,6 @@ QVariantList RowValues(const Dataset& ADataSet) {
     for (int i = 0; i < ADataSet.FieldCount(); ++i)
         values << ADataSet.Fields(i).Value();
     return values;
-}
-
-QString QuotedText(const QString& AText) {
-    QString quoted = AText;
-    quoted.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + quoted + u'\'';
 }
 
 // The ticked ids as stored; a column missing from a dataset with rows raises, as a walk over it does.
@@ -164,13 +151,13 @@ QList<TSqlBatchItem> TAccessBase::UpdateStatements(const SqlDialect& ADialect, c
 }
 
 QString TAccessBase::GetIDStr(Dataset& ADataSet, const QString& AFieldName) const {
-    QString result;
+    QStringList ids;
     const TControlsDisabledScope quiet(ADataSet);
     ADataSet.First();
     const Field& field = ADataSet.FieldByName(AFieldName);
     for (; !ADataSet.Eof(); ADataSet.Next())
-        result += u',' + QuotedText(field.AsString().trimmed());
-    return result.mid(1);
+        ids << field.AsString().trimmed();
+    return QuotedIdList(ids);
 }
 
 QString TAccessBase::GetSelectID(Dataset& ADataSet, const QString& AFlagFieldName,

@@ -51,10 +51,6 @@ struct TPDAUserInfo {
 /// Name/value pairs of a URL query, in order.
 using TUrlQuery = QList<std::pair<QString, QString>>;
 
-/// A text as one URL query value: UTF-8, percent-encoded.
-QString UrlQueryValue(const QString& AValue);
-/// A text as one URL path segment: UTF-8, percent-encoded ("/" included).
-QString UrlPathSegment(const QString& ASegment);
 /// The address of a URL-style call: www, the path (written by the code), the login query (the one asking
 /// for compressed replies with ACompress), then "&name=value" per pair with the value percent-encoded.
 QString PlatformUrl(const QString& APath, const TUrlQuery& AQuery = {}, bool ACompress = false);

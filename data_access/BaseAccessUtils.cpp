@@ -216,6 +216,16 @@ void TBaseAccess::GetFactoryByLocal(TDataSetPtr& ADataSet, const TSqlFilter& AFi
                     true, 0);
 }
 
+TSqlFilter NoMatchFactoryFilter(const QString& AName, const QString& AAddress, const QString& ALinkman) {
+    TSqlFilter filter;
+    const std::pair<const char*, QString> parts[] = {
+        {"f.f_department", AName}, {"f.f_contact_man", ALinkman}, {"f.f_address", AAddress}};
+    for (const auto& [column, text] : parts)
+        if (!text.trimmed().isEmpty())
+            filter = filter && TSqlFilter::Contains(QString::fromLatin1(column), text.trimmed());
+    return filter;
+}
+
 bool TBaseAccess::LoadFactoryORClientDataInfo(TPartnerKind AKind, TADOConnection* AConn) const {
     const int type = static_cast<int>(AKind);
     const QString table = DataTable->GetT_COMPANY();
@@ -251,23 +261,14 @@ bool TBaseAccess::LoadFactoryORClientDataInfo(TPartnerKind AKind, TADOConnection
             companies->Post();
         }
     }
-    // Delete and save in one transaction, so that a failure between them cannot empty the type.
+    // Delete and save in one transaction, so that a failure between them cannot empty the type. The
+    // platform's names and addresses are bound, so no character depends on the database's code page.
     TPooledConn conn;
-    QStringList columns;
-    DBAccess->GetFieldNameList(conn.Session(), conn.Dialect(), table, columns);
-    QStringList statements;
-    for (companies->First(); !companies->Eof(); companies->Next()) {
-        const QString statement = TDBAccess::SaveStatement(
-            conn.Dialect(), *companies, table, {QStringLiteral("COMPANY_ID")}, columns, true, false);
-        if (!statement.isEmpty())
-            statements << statement;
-    }
-    companies->First();
     soci::transaction transaction(conn.Session());
     DBAccess->DoExcSql(conn.Session(), QStringLiteral("DELETE FROM %1 WHERE Company_Type = :p1").arg(table),
                        false, {type});
-    if (!statements.isEmpty())
-        DBAccess->DoExcSql(conn.Session(), conn.Dialect().batch(statements), false);
+    DBAccess->SaveDataSet(conn.Session(), conn.Dialect(), *companies, table, QStringLiteral("COMPANY_ID"),
+                          true);
     transaction.commit();
     return true;
 }

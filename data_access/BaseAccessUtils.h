@@ -109,4 +109,8 @@ public:
     static constexpr qint64 MaxLogoSize = 2097152;
 };
 
+/// The condition of the unmatched-supplier search over `GetFactoryByLocal`: name, linkman and address
+/// contain the texts.
+TSqlFilter NoMatchFactoryFilter(const QString& AName, const QString& AAddress, const QString& ALinkman);
+
 } // namespace tessaro

@@ -14,6 +14,7 @@
 #include "platform/fmXMLFrame_Reply.h"
 #include "platform/uClientComUtils.h"
 #include "platform/uReplyCheckUtils.h"
+#include "platform/uURLUtils.h"
 #include "text/uFunctionUitls_Text.h"
 
 #include <QDate>
@@ -630,7 +631,7 @@ void TCheckUpAccount::GetAccountTotalByNet(Dataset& ADataSet, const QString& ACo
     QString url = SheetUrl(QStringLiteral("/checkSheet.html"), false);
     const auto add = [&url](const char* AName, const QString& AValue) {
         if (!AValue.isEmpty())
-            url += u'&' + QString::fromLatin1(AName) + u'=' + UrlQueryValue(AValue);
+            url += u'&' + QString::fromLatin1(AName) + u'=' + UrlEncoded(AValue);
     };
     const auto digits = [](const QString& ADate) {
         return ADate.isEmpty() ? ADate : GetDateTimeStr(TDateTime(PeriodDate(ADate)), false);
@@ -698,7 +699,7 @@ void TCheckUpAccount::GetAccountDetailByNet(Dataset& AMasterData, Dataset& ADeta
                                             const QString& AAccountID, int /*AKind*/) const {
     QString reply;
     if (!access::UrlGet(
-            SheetUrl(QStringLiteral("/checkSheet/") + UrlPathSegment(AAccountID) + QStringLiteral(".html"),
+            SheetUrl(QStringLiteral("/checkSheet/") + UrlEncoded(AAccountID) + QStringLiteral(".html"),
                      false),
             reply))
         return;

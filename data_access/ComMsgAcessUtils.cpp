@@ -8,6 +8,7 @@
 #include "platform/fmXMLFrame_Reply.h"
 #include "platform/uClientComUtils.h"
 #include "platform/uReplyCheckUtils.h"
+#include "platform/uURLUtils.h"
 
 namespace tessaro {
 
@@ -52,12 +53,12 @@ bool TComMsgAcess::QueryCompanyMsg(const QString& AFellowCompanyId, const QStrin
     const QString routine = QStringLiteral("QueryCompanyMsg");
     const QString title = QStringLiteral("查询商家消息");
     try {
-        const QString url = MessageUrl() + "&fellowCompanyId=" + UrlQueryValue(AFellowCompanyId) +
-                            "&beginCreateTime=" + UrlQueryValue(ABeginCreateTime) +
-                            "&endCreateTime=" + UrlQueryValue(AEndCreateTime) +
-                            "&messageStatus=" + UrlQueryValue(AMessageStatus) +
-                            "&pageNo=" + UrlQueryValue(APageNo) + "&pageSize=" + UrlQueryValue(APageSize) +
-                            "&isSend=" + UrlQueryValue(AIsSend);
+        const QString url = MessageUrl() + "&fellowCompanyId=" + UrlEncoded(AFellowCompanyId) +
+                            "&beginCreateTime=" + UrlEncoded(ABeginCreateTime) +
+                            "&endCreateTime=" + UrlEncoded(AEndCreateTime) +
+                            "&messageStatus=" + UrlEncoded(AMessageStatus) +
+                            "&pageNo=" + UrlEncoded(APageNo) + "&pageSize=" + UrlEncoded(APageSize) +
+                            "&isSend=" + UrlEncoded(AIsSend);
         QString reply;
         if (!access::UrlGet(url, reply))
             return false;

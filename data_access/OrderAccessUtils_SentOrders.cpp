@@ -5,6 +5,7 @@
 #include "logs/uFunctionUitls_Log.h"
 #include "platform/fmXMLFrame_Reply.h"
 #include "platform/uReplyCheckUtils.h"
+#include "platform/uURLUtils.h"
 
 namespace tessaro {
 namespace {
@@ -140,8 +141,8 @@ bool TOrderAccess::QuerySendOrderList(const QString& ASupplierId, const QString&
 bool TOrderAccess::GetSendOrder(const QString& AOrderId, Dataset& AHeader, Dataset& ALines) const {
     QString reply;
     if (!access::UrlGet(
-            PlatformUrl(QStringLiteral("/sendOrder/") + UrlPathSegment(AOrderId) + QStringLiteral(".html"),
-                        {}, true),
+            PlatformUrl(QStringLiteral("/sendOrder/") + UrlEncoded(AOrderId) + QStringLiteral(".html"), {},
+                        true),
             reply))
         return false;
     const QString routine = QStringLiteral("GetSendOrder");
@@ -195,8 +196,8 @@ bool TOrderAccess::QueryAforderBook(const QString& ASupplierId, const QString& A
 bool TOrderAccess::GetAforderBook(const QString& AAforderId, Dataset& AHeader, Dataset& ALines) const {
     QString reply;
     if (!access::UrlGet(
-            PlatformUrl(QStringLiteral("/aforder/") + UrlPathSegment(AAforderId) + QStringLiteral(".html"),
-                        {}, true),
+            PlatformUrl(QStringLiteral("/aforder/") + UrlEncoded(AAforderId) + QStringLiteral(".html"), {},
+                        true),
             reply))
         return false;
     const QString routine = QStringLiteral("GetAforderBook");

@@ -202,11 +202,12 @@ void WithdrawFromUpload(Dataset& ADocuments, Dataset& ALines, const QString& AKe
         }
         const QString id = ADocuments.FieldByName(AKeyField).AsString();
         DeleteADODataSet(ALines, AKeyField, id.trimmed());
-        const QString value = dialect.quoteLiteral(id);
-        statements << TSqlBatchItem{dialect.upsert(AMarkTable, QStringLiteral("MarkFlag = 4"),
-                                                   markKey + QStringLiteral(", MarkFlag"),
-                                                   value + QStringLiteral(", 4"), markKey + " = " + value),
-                                    {}};
+        // The id is bound at both places the upsert names it.
+        statements << TSqlBatchItem{
+            NumberSqlMarkers(dialect.upsert(AMarkTable, QStringLiteral("MarkFlag = 4"),
+                                            markKey + QStringLiteral(", MarkFlag"), QStringLiteral("?, 4"),
+                                            markKey + QStringLiteral(" = ?"))),
+            {id, id}};
         ADocuments.Delete(); // the next row becomes current
     }
     ADocuments.First();

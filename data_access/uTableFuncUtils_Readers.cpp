@@ -1,21 +1,10 @@
 #include "BookBussiness.h"
 #include "ClientBussiness.h"
 #include "FactoryBussiness.h"
+#include "TickedRows.h"
 #include "uTableFuncUtils.h"
 
 namespace tessaro {
-
-namespace {
-
-// The reader's list form: quoted ids, quotes doubled; it binds them itself.
-QString QuotedList(const QStringList& AIDs) {
-    QStringList quoted;
-    for (QString id : AIDs)
-        quoted << '\'' + id.replace('\'', QStringLiteral("''")) + '\'';
-    return quoted.join(',');
-}
-
-} // namespace
 
 TBookBussinessSource::TBookBussinessSource() : FReader(std::make_unique<erp::TBookBussiness>()) {}
 
@@ -27,14 +16,14 @@ TBookBussinessSource::~TBookBussinessSource() = default;
 std::unique_ptr<Dataset> TBookBussinessSource::GetHasMatchBookData(const QStringList& ARBookIDs) {
     std::unique_ptr<Dataset> rows;
     if (!ARBookIDs.isEmpty())
-        FReader->GetHasMatchBookData(rows, QuotedList(ARBookIDs));
+        FReader->GetHasMatchBookData(rows, QuotedIdList(ARBookIDs));
     return rows;
 }
 
 std::unique_ptr<Dataset> TBookBussinessSource::GetStandISBNBook(const QStringList& AISBNs) {
     std::unique_ptr<Dataset> rows;
     if (!AISBNs.isEmpty())
-        FReader->GetStandISBNBook(rows, QuotedList(AISBNs));
+        FReader->GetStandISBNBook(rows, QuotedIdList(AISBNs));
     return rows;
 }
 
@@ -63,14 +52,14 @@ TPartnerBussinessSource::~TPartnerBussinessSource() = default;
 std::unique_ptr<Dataset> TPartnerBussinessSource::GetMatchClientData(const QStringList& ARComIDs) {
     std::unique_ptr<Dataset> rows;
     if (!ARComIDs.isEmpty())
-        FClients->GetMatchClientData(rows, QuotedList(ARComIDs));
+        FClients->GetMatchClientData(rows, QuotedIdList(ARComIDs));
     return rows;
 }
 
 std::unique_ptr<Dataset> TPartnerBussinessSource::GetMatchFactoryData(const QStringList& ARComIDs) {
     std::unique_ptr<Dataset> rows;
     if (!ARComIDs.isEmpty())
-        FFactories->GetMatchFactoryData(rows, QuotedList(ARComIDs));
+        FFactories->GetMatchFactoryData(rows, QuotedIdList(ARComIDs));
     return rows;
 }
 

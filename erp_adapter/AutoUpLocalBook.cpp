@@ -2,6 +2,7 @@
 
 #include "BookBussiness.h"
 #include "ErpSql.h"
+#include "TickedRows.h"
 #include "database/uDBUtils.h"
 #include "database/uDBUtils_Dataset.h"
 #include "logs/uFunctionUitls_Log.h"
@@ -164,10 +165,7 @@ void TAutoUpLocalBook::GetBookData(const QString& ABookIDs, std::unique_ptr<Data
     if (ids.isEmpty())
         return;
     const std::unique_ptr<Dataset> stock = GetStockByBookID(ids);
-    QStringList quoted;
-    for (const QString& id : ids)
-        quoted << u'\'' + QString(id).replace(u'\'', QStringLiteral("''")) + u'\'';
-    GetBookInfoByBookID(quoted.join(u','), ADataSet, ASecond);
+    GetBookInfoByBookID(QuotedIdList(ids), ADataSet, ASecond);
     if (!ADataSet || !stock)
         return;
     QHash<QString, double> amounts;

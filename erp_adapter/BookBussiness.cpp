@@ -42,10 +42,6 @@ QString Value(const QString& ASql, const TSqlParams& AParams) {
     return rows->Fields(0).AsString();
 }
 
-QString Quoted(const QString& AText) {
-    return CurrentSqlDialect().quoteLiteral(AText);
-}
-
 /// The joins of the catalogue lists: mapping C (own rows only unless B2C), publisher B, platform
 /// publisher D, supplier G, category N, stock J within the region filter (unless `AStock` is false),
 /// scratch P; `AWarehouse` adds the stock K of the configured store under that column name.
@@ -184,19 +180,20 @@ QString TBookBussiness::BookColumns() {
 QString TBookBussiness::DoSearchUpBookData(const TQryUpBookFields& AQryFields) {
     const TQryUpBookFields& q = AQryFields;
     QStringList conditions;
+    const SqlDialect& sql = CurrentSqlDialect();
     AddContains(conditions, QStringLiteral("A.H_ISBN"), q[0]);
     if (!q[1].isEmpty())
-        conditions << QStringLiteral("A.h_type = ") + Quoted(q[1]);
+        conditions << QStringLiteral("A.h_type = ") + sql.quoteLiteral(q[1]);
     const auto dayEnd = [](const QString& ADay) { return ADay.trimmed() + QStringLiteral(" 23:59:59"); };
     if (!q[3].trimmed().isEmpty())
-        conditions << QStringLiteral("A.h_input_date >= ") + Quoted(q[3].trimmed());
+        conditions << QStringLiteral("A.h_input_date >= ") + sql.quoteLiteral(q[3].trimmed());
     if (!q[4].trimmed().isEmpty())
-        conditions << QStringLiteral("A.h_input_date <= ") + Quoted(dayEnd(q[4]));
+        conditions << QStringLiteral("A.h_input_date <= ") + sql.quoteLiteral(dayEnd(q[4]));
     const QString published = QStringLiteral("coalesce(A.h_publish_date, '1900-01-01 00:00:00')");
     if (!q[5].trimmed().isEmpty())
-        conditions << published + QStringLiteral(" >= ") + Quoted(q[5].trimmed());
+        conditions << published + QStringLiteral(" >= ") + sql.quoteLiteral(q[5].trimmed());
     if (!q[6].trimmed().isEmpty())
-        conditions << published + QStringLiteral(" <= ") + Quoted(dayEnd(q[6]));
+        conditions << published + QStringLiteral(" <= ") + sql.quoteLiteral(dayEnd(q[6]));
     AddContains(conditions, QStringLiteral("A.h_name"), q[7]);
     AddContains(conditions, QStringLiteral("B.pub_Name"), q[8]);
     AddContains(conditions, QStringLiteral("A.h_writer"), q[9]);

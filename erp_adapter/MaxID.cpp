@@ -1,5 +1,6 @@
 #include "MaxID.h"
 
+#include "Clock.h"
 #include "Definition.h"
 #include "database/uDBUtils.h"
 #include "text/uFunctionUitls_Text.h"
@@ -30,16 +31,10 @@ std::unique_ptr<Dataset> Open(soci::session& ASession, const QString& ASql, cons
 
 } // namespace
 
-TMaxID::TMaxID()
-    : m_sleeper([](std::chrono::milliseconds AWait) { std::this_thread::sleep_for(AWait); }),
-      m_clock([] { return std::chrono::steady_clock::now(); }) {}
+TMaxID::TMaxID() : m_sleeper([](std::chrono::milliseconds AWait) { std::this_thread::sleep_for(AWait); }) {}
 
 void TMaxID::SetSleeper(TSleeper ASleeper) {
     m_sleeper = std::move(ASleeper);
-}
-
-void TMaxID::SetClock(TPauseClock AClock) {
-    m_clock = std::move(AClock);
 }
 
 void TMaxID::SetPause(std::chrono::milliseconds APause) {
@@ -59,7 +54,7 @@ void TMaxID::AwaitPause() {
         const std::lock_guard lock(m_pauseLock);
         if (m_pause.count() == 0)
             return;
-        const auto now = m_clock();
+        const auto now = Clock::Steady();
         const auto slot = std::max(now, m_nextNumber);
         wait = std::chrono::ceil<std::chrono::milliseconds>(slot - now);
         m_nextNumber = slot + m_pause;

@@ -15,8 +15,6 @@ namespace tessaro::erp {
 
 /// Waits for the given time; the general numbering road keeps a pause between two numbers.
 using TSleeper = std::function<void(std::chrono::milliseconds)>;
-/// The time the pause between numbers is measured with.
-using TPauseClock = std::function<std::chrono::steady_clock::time_point()>;
 
 /// How the ERP's edition hands out document numbers: "U" through the serial procedure's in/out code,
 /// "X" through the serial procedure's token table, every other edition and the low version through
@@ -66,8 +64,6 @@ public:
 
     /// Replaces the wait of the general road (tests pass one that records and returns).
     void SetSleeper(TSleeper ASleeper);
-    /// Replaces the clock the pause is measured with (tests pass one that the sleeper moves on).
-    void SetClock(TPauseClock AClock);
     /// The pause of the general road between two numbers (200 ms; 0: none).
     void SetPause(std::chrono::milliseconds APause);
     std::chrono::milliseconds Pause();
@@ -89,7 +85,6 @@ private:
     void AwaitPause();
 
     TSleeper m_sleeper;
-    TPauseClock m_clock;
     std::mutex m_pauseLock;
     std::chrono::milliseconds m_pause{200};
     std::chrono::steady_clock::time_point m_nextNumber{};

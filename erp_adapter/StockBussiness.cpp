@@ -1,6 +1,7 @@
 #include "StockBussiness.h"
 
 #include "ErpSql.h"
+#include "TickedRows.h"
 #include "database/SqlDialect.h"
 #include "database/uDBUtils.h"
 #include "database/uDBUtils_Dataset.h"
@@ -45,9 +46,9 @@ QString TStockBussiness::DoUpStockData(Dataset& ADataSet, const QString& ACallTy
 QString TStockBussiness::GetBookIDStr(Dataset& ADataSet) {
     QStringList ids;
     for (ADataSet.First(); !ADataSet.Eof(); ADataSet.Next())
-        ids << u'\'' + ADataSet.Fields(0).AsString().replace(u'\'', QStringLiteral("''")) + u'\'';
+        ids << ADataSet.Fields(0).AsString();
     ADataSet.First();
-    return ids.join(u',');
+    return QuotedIdList(ids);
 }
 
 QString TStockBussiness::GetBookIDStrByRightTime(const QString& AEnd, const QString& AStart) const {

@@ -3,6 +3,7 @@
 #include "GbkCodec.h"
 #include "MulticastorManager.h"
 #include "platform/uClientComUtils.h"
+#include "platform/uURLUtils.h"
 #include "text/PassDigest.h"
 
 #include <QUrl>
@@ -134,8 +135,7 @@ void TApplicationConsole::LogInQueryCredentials(QString& AUserName, QString& APa
 
 QString TApplicationConsole::LogInQuery(const QString& AUserName, const QString& APassDigest, bool ACompress,
                                         const QString& ASessionID) {
-    QString query = QStringLiteral("?userName=%1&password=%2")
-                        .arg(QString::fromLatin1(QUrl::toPercentEncoding(AUserName)), APassDigest);
+    QString query = QStringLiteral("?userName=%1&password=%2").arg(UrlEncoded(AUserName), APassDigest);
     if (ACompress)
         query += QStringLiteral("&compress=1");
     if (!ASessionID.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Clock.h"
 #include "threads/BaseThread.h"
 
 #include <QDate>
@@ -21,7 +22,7 @@ class TDelLogThread : public TBaseThread {
 public:
     TDelLogThread();
     /// The moment the ages count from; tests set it.
-    QDateTime Now = QDateTime::currentDateTime();
+    QDateTime Now = Clock::Now();
 
 protected:
     void Run() override;

@@ -1,6 +1,7 @@
 #include "fmMainForm.h"
 
 #include "ApplicationConsole.h"
+#include "Clock.h"
 #include "CommonFunction.h"
 #include "DelLogThread.h"
 #include "MainMenuStyle.h"
@@ -465,7 +466,7 @@ void TfrmMainForm::SetStatusTexts() {
     cxlblVerAndHost->setText(VersionAndHostText(UserEnvir.PluginVersion, ServerName));
     cxlblUserAndLoginTime->setText(
         QStringLiteral("登录用户：") + LogInUserName + CompanyTypeText(LogInInfo.companyType) +
-        QStringLiteral("  |  登录时间：") + QVDateTimeToStr(TDateTime(Clock()), false));
+        QStringLiteral("  |  登录时间：") + QVDateTimeToStr(TDateTime(Clock::Now()), false));
     cxlblPlatForm->setText(QStringLiteral("平台网站：") + www + QStringLiteral("(Yorvane)"));
     cxlblPlatForm->hide();
 }
@@ -491,7 +492,7 @@ void TfrmMainForm::FormShow() {
         FInternetThread = probe;
         probe->start();
     }
-    const QDateTime now = Clock();
+    const QDateTime now = Clock::Now();
     FLastRun.fill(now);
     FLastUpdateCheck = now;
     SetMainFormHandle(FHandle);

@@ -121,8 +121,6 @@ public:
     using TInstaller = std::function<void(TfrmMainForm&)>;
     static void SetMaintenanceInstaller(TInstaller AInstaller);
 
-    /// The clock of the scheduler and the one-time checks; tests replace it.
-    std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
     /// Creates the job controller when the window is first shown; tests put a recording one in place.
     std::function<TMainFormFunc*(QObject* AOwner)> CreateMainFormFunc;
     /// Starts a synchronisation thread that the window builds; tests replace it to see the switches.

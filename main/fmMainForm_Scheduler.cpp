@@ -1,5 +1,6 @@
 // The main window's timers, its scheduler, the counters and the navigation page's links.
 #include "AccessManagerGlobals.h"
+#include "Clock.h"
 #include "MsgCautionThread.h"
 #include "NavigatePage.h"
 #include "QVXmlDocument.h"
@@ -153,7 +154,7 @@ void TfrmMainForm::SetupTimers() {
 
 void TfrmMainForm::tmrScanTimer() {
     std::array<bool, static_cast<size_t>(TScanJob::Count)> due{};
-    const QDateTime now = Clock();
+    const QDateTime now = Clock::Now();
     try {
         QVXmlDocument xml;
         GetParam(xml, ParamFileName());
@@ -164,13 +165,12 @@ void TfrmMainForm::tmrScanTimer() {
             const bool flag = GetParamValue(xml, u"LoadOrUp", job.Flag).trimmed() == u"1";
             IsTaskDue(flag, GetParamValue(xml, u"LoadOrUp", job.Minutes), due[index], FLastRun[index], now);
         }
-        const QString minutes = GetParamValue(xml, u"OtherSet", u"AutoAutoScanUpdateTime").trimmed();
-        if (GetParamValue(xml, u"OtherSet", u"AutoScanUpdate") == u"1" && minutes != u"0" &&
-            !minutes.isEmpty() &&
-            now >= FLastUpdateCheck.addSecs(static_cast<qint64>(WholeNumber(minutes)) * 60)) {
-            FLastUpdateCheck = now;
+        bool updateDue = false;
+        IsTaskDue(GetParamValue(xml, u"OtherSet", u"AutoScanUpdate") == u"1",
+                  GetParamValue(xml, u"OtherSet", u"AutoAutoScanUpdateTime"), updateDue, FLastUpdateCheck,
+                  now);
+        if (updateDue)
             FUpdateHandling.StartUpdateCheck(false, true);
-        }
     } catch (const std::exception& e) {
         LogScanError(e);
     }

@@ -8,8 +8,10 @@
 #include "logs/uFunctionUitls_Log.h"
 #include "platform/BusinessParamUtils.h"
 #include "platform/uClientComUtils.h"
+#include "platform/uURLUtils.h"
 #include "text/PassDigest.h"
 #include "text/uFunctionUitls_Files.h"
+#include "text/uFunctionUitls_Text.h"
 #include "threads/BaseThread.h"
 #include "uMsgUtils.h"
 #include "uThreadUtils_Requests.h"
@@ -46,9 +48,6 @@ bool IsAsciiLetter(QChar AChar) {
 }
 bool IsAsciiDigit(QChar AChar) {
     return AChar >= u'0' && AChar <= u'9';
-}
-bool AllDigits(const QString& AText) {
-    return std::all_of(AText.begin(), AText.end(), IsAsciiDigit);
 }
 
 bool Accepts(QChar AChar, TfrmRegistration::TCharRule ARule) {
@@ -417,8 +416,7 @@ void TfrmRegistration::GetVerifyImage() {
     if (FVerifyToken.isEmpty() || !OnGetMemoryRemoteEvent)
         return;
     // The token is one path segment, whatever it holds.
-    const QString url = TempWWW + QStringLiteral("/verifyImage/") +
-                        QString::fromLatin1(QUrl::toPercentEncoding(FVerifyToken));
+    const QString url = TempWWW + QStringLiteral("/verifyImage/") + UrlEncoded(FVerifyToken);
     QByteArray picture;
     bool got = false;
     OnGetMemoryRemoteEvent(url, picture, got);

@@ -1,5 +1,7 @@
 #include "DateTimeValue.h"
 
+#include "Clock.h"
+
 #include <QTimeZone>
 
 namespace tessaro {
@@ -14,9 +16,13 @@ TDateTime::TDateTime(const QDateTime& value) {
         m_value = QDateTime(value.date(), value.time(), QTimeZone::utc());
 }
 
-TDateTime TDateTime::now() { return TDateTime(QDateTime::currentDateTime()); }
+TDateTime TDateTime::now() {
+    return TDateTime(Clock::Now());
+}
 
-TDateTime TDateTime::today() { return TDateTime(QDate::currentDate()); }
+TDateTime TDateTime::today() {
+    return TDateTime(Clock::Today());
+}
 
 TDateTime TDateTime::addDays(qint64 days) const {
     TDateTime result;

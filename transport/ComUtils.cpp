@@ -1,6 +1,6 @@
 #include "ComUtils.h"
 
-#include "CodePage.h"
+#include "GbkCodec.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -165,7 +165,7 @@ QString TParamSort::SigningText(TParamList AParams) {
 QByteArray TParamSort::EncodeOutString(const QByteArray& AText) {
     if (AText.isEmpty())
         return {};
-    return codepage::toSystem(SigningText(SplitParamString(codepage::fromSystem(AText))));
+    return Gbk::encode(SigningText(SplitParamString(Gbk::decode(AText))));
 }
 
 QString TParamSort::ForMatStr(const QStringList& ANames, const QStringList& AValues) const {
@@ -179,7 +179,7 @@ QString TParamSort::ForMatStr(const QStringList& ANames, const QStringList& AVal
 }
 
 QByteArray TSecretKey::EncodeOutString(const QByteArray& AText) {
-    const QByteArray secret = codepage::toSystem(Secret());
+    const QByteArray secret = Gbk::encode(Secret());
     return secret + AText + secret;
 }
 
@@ -202,8 +202,8 @@ QByteArray TSHA1Interceptor::EncodeOutString(const QByteArray& AText) {
     if (!event)
         return {};
     QString digest;
-    event(codepage::fromSystem(AText), digest);
-    return codepage::toSystem(digest);
+    event(Gbk::decode(AText), digest);
+    return Gbk::encode(digest);
 }
 
 void TSHA1Interceptor::SetOnSHA1Encrypt(const TSHA1Encrypt& AEvent) {
@@ -213,12 +213,12 @@ void TSHA1Interceptor::SetOnSHA1Encrypt(const TSHA1Encrypt& AEvent) {
 
 QByteArray TStringUpCase::EncodeOutString(const QByteArray& AText) {
     // Decoded first so that the trail bytes of double-byte characters are never taken for letters.
-    QString text = codepage::fromSystem(AText);
+    QString text = Gbk::decode(AText);
     for (QChar& c : text) {
         if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
             c = QChar(c.unicode() - 'a' + 'A');
     }
-    return codepage::toSystem(text);
+    return Gbk::encode(text);
 }
 
 } // namespace tessaro

@@ -1,6 +1,6 @@
 #include "UnMulticastor.h"
 
-#include "CodePage.h"
+#include "GbkCodec.h"
 #include "HttpClient.h"
 
 #include <algorithm>
@@ -15,7 +15,7 @@ const QString kUploadTitle = QStringLiteral("上传报文数据");
 constexpr qsizetype kRawReplyChars = 1000;
 
 QString rawReplyHead(const QByteArray& raw) {
-    return codepage::fromSystem(raw).left(kRawReplyChars);
+    return Gbk::decode(raw).left(kRawReplyChars);
 }
 
 } // namespace
@@ -136,7 +136,7 @@ bool TMulticastor::GetStringToRemote(const QString& AUrl, QString& AResult) {
             QByteArray raw;
             try {
                 raw = client.Get(AUrl.toUtf8());
-                reply = codepage::fromSystem(DecodeManage(raw));
+                reply = Gbk::decode(DecodeManage(raw));
             } catch (const std::exception& e) {
                 failure = QStringLiteral("GetStringToRemote,") + kDownloadTitle + ",<" + shownUrl + ">" +
                           rawReplyHead(raw) + QString::fromUtf8(e.what());
@@ -172,7 +172,7 @@ bool TMulticastor::PostStringToRemote(const QString& AUrl, const QString& AXml, 
                                       bool AUpError) {
     return PostFormToRemote(
         QStringLiteral("PostStringToRemote"), AUrl,
-        {{QStringLiteral("message"), EncodeManage(codepage::toSystem(AXml)), QString(), QString()}}, AResult,
+        {{QStringLiteral("message"), EncodeManage(Gbk::encode(AXml)), QString(), QString()}}, AResult,
         AUpError);
 }
 
@@ -191,7 +191,7 @@ bool TMulticastor::PostFormToRemote(const QString& AFuncName, const QString& AUr
             QByteArray raw;
             try {
                 raw = client.PostMultipart(AUrl.toUtf8(), AForm);
-                reply = codepage::fromSystem(DecodeManage(raw));
+                reply = Gbk::decode(DecodeManage(raw));
             } catch (const std::exception& e) {
                 failure = AFuncName + "," + kUploadTitle + ",<" + shownUrl + ">" + rawReplyHead(raw) +
                           QString::fromUtf8(e.what());

@@ -1,4 +1,4 @@
-#include "CodePage.h"
+#include "GbkCodec.h"
 #include "HttpClient.h"
 #include "UnMulticastor.h"
 
@@ -121,14 +121,14 @@ QByteArray TCustomMulticastor::RouterAddress(const TSettings& ASettings, const Q
 
 QString TCustomMulticastor::SignChainFromText(const QString& ASigningText) {
     // The sorter has already run; the rest of the chain wraps, hashes and upper-cases.
-    QByteArray text = codepage::toSystem(ASigningText);
+    QByteArray text = Gbk::encode(ASigningText);
     for (std::size_t i = 1; i < Encoders.size(); ++i)
         text = Encoders[i]->EncodeOutString(text);
-    return codepage::fromSystem(text);
+    return Gbk::decode(text);
 }
 
 QString TCustomMulticastor::GetSign(const QString& AParamStr) {
-    return codepage::fromSystem(EncodeManage(codepage::toSystem(AParamStr.trimmed())));
+    return Gbk::decode(EncodeManage(Gbk::encode(AParamStr.trimmed())));
 }
 
 QString TCustomMulticastor::GetSign(const TParamList& AParams) {

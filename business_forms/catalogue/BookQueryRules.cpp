@@ -1,5 +1,7 @@
 #include "catalogue/BookQueryRules.h"
 
+#include "Clock.h"
+
 #include <QDate>
 #include <array>
 
@@ -36,7 +38,7 @@ bool TBookQueryRules::Reversed(const QString& ABegin, const QString& AEnd) {
 
 bool TBookQueryRules::AfterToday(const QString& AText) {
     const QDate date = ReadDate(AText);
-    return date.isValid() && date > QDate::currentDate();
+    return date.isValid() && date > Clock::Today();
 }
 
 TBookQueryCondRecord TBookQueryRules::Fill(const TBookQueryInputs& AInputs, const QString& ABookType,

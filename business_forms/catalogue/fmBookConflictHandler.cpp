@@ -2,7 +2,6 @@
 
 #include "boxes/MsgBoxUtils.h"
 #include "business/BookCorvell.h"
-#include "database/SqlDialect.h"
 #include "database/uDBUtils.h"
 #include "forms/FormGuard.h"
 #include "settings/uAppPaths.h"
@@ -207,14 +206,9 @@ void TfrmBookConflictHandler::btnUpLoadClick() {
     if (!FConflicts || FConflicts->IsEmpty())
         return;
     const QString local = LocalId();
-    const QString idColumn = (*BookBussiness->UpBookFields)[1];
-    SqlDialect::checkName(idColumn);
-    // The id came back from the platform, so it travels as a quoted literal.
-    const QString condition =
-        QStringLiteral("A.") + idColumn + QStringLiteral("=") + CurrentSqlDialect().quoteLiteral(local);
     std::unique_ptr<Dataset> list;
     std::unique_ptr<Dataset> work;
-    BookBussiness->GetUplocalBookDataSet(list, work, condition, 1);
+    BookBussiness->GetUplocalBookDataSet(list, work, BookBussiness->OneBookCondition(local), 1);
     QStringList conflicts;
     bool ok = false;
     {

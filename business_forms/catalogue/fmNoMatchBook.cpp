@@ -1,6 +1,7 @@
 #include "catalogue/fmNoMatchBook.h"
 
 #include "BookBussiness.h"
+#include "Clock.h"
 #include "Definition.h"
 #include "boxes/MsgBoxUtils.h"
 #include "business/BookCorvell.h"
@@ -222,7 +223,7 @@ void TfrmNoMatchBook::FormShow() {
         }
         cbbBookType->setCurrentIndex(-1);
     }
-    edtPublishTo->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    edtPublishTo->setText(Clock::Today().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 void TfrmNoMatchBook::FormDestroy() {

@@ -10,13 +10,6 @@ namespace tessaro::profile {
 
 namespace {
 
-bool AllDigits(const QString& AText) {
-    for (const QChar c : AText)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
-
 bool DigitsBetween(const QString& AText, qsizetype AMin, qsizetype AMax) {
     return AText.size() >= AMin && AText.size() <= AMax && AllDigits(AText);
 }

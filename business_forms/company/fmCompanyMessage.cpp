@@ -1,6 +1,7 @@
 #include "company/fmCompanyMessage.h"
 
 #include "AccessManagerGlobals.h"
+#include "Clock.h"
 #include "TickedRows.h"
 #include "boxes/MsgBoxUtils.h"
 #include "company/PartnerLookup.h"
@@ -161,7 +162,7 @@ void TfrmCompanyMessage::FormShow() {
     SetListEnabled(false);
     for (QPushButton* b : {btnAll, btnUnread, btnReceived, btnSent})
         b->setEnabled(true);
-    edtToDate->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    edtToDate->setText(Clock::Today().toString(QStringLiteral("yyyy-MM-dd")));
     FLookup->LoadPartners();
     FilterClick(TFilterButton::Unread);
     btnUnread->setFocus();
@@ -325,7 +326,7 @@ void TfrmCompanyMessage::btnSearchClick() {
 
 void TfrmCompanyMessage::cbbTimeChange(int AIndex) {
     FLookup->Hide();
-    ApplyTimeIndex(FFilter, AIndex, QDate::currentDate());
+    ApplyTimeIndex(FFilter, AIndex, Clock::Today());
     if (Query())
         SetPage(1);
 }

@@ -4,6 +4,7 @@
 #include "MessageRows.h"
 #include "NumberText.h"
 #include "SqlFilter.h"
+#include "TickedRows.h"
 #include "business/StockBussinessUtils.h"
 #include "fmUpOrLoadFunction.h"
 #include "forms/fmPDARejectDetailBase.h"
@@ -249,14 +250,14 @@ void TLoadOrderDealRules::FillErpFigures(Dataset* AMaster, Dataset& ALines, int 
     for (ALines.First(); !ALines.Eof(); ALines.Next()) {
         const QString id = ALines.FieldByName(book).AsString().trimmed();
         if (ALines.FieldByName(problem).AsInteger() == 1 && !id.isEmpty())
-            ids << u'\'' + QString(id).replace(u'\'', QStringLiteral("''")) + u'\'';
+            ids << id;
     }
     if (ids.isEmpty()) {
         ALines.SetRecNo(current);
         return;
     }
     std::unique_ptr<Dataset> stock;
-    StockBussiness->GetStcokDataInOrder(stock, ids.join(u','));
+    StockBussiness->GetStcokDataInOrder(stock, QuotedIdList(ids));
     QHash<QString, int> sums;
     if (stock)
         for (stock->First(); !stock->Eof(); stock->Next())

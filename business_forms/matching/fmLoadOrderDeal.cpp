@@ -18,6 +18,7 @@
 #include "partners/CompanyMapping.h"
 #include "pickers/fmSelectClientByLocal.h"
 #include "platform/uClientComUtils.h"
+#include "platform/uURLUtils.h"
 #include "received/ReceivedFormRules.h"
 #include "settings/uAppPaths.h"
 #include "text/uFunctionUitls_Text.h"
@@ -653,8 +654,7 @@ void TfrmLoadOrderDeal::OpenBookPage(int ARow) {
     if (id.isEmpty())
         return;
     // The id is platform text: one path segment, whatever it holds.
-    OpenUrl(TempWWW + QStringLiteral("/book/item/") + QString::fromLatin1(QUrl::toPercentEncoding(id)) +
-            QStringLiteral(".html"));
+    OpenUrl(TempWWW + QStringLiteral("/book/item/") + UrlEncoded(id) + QStringLiteral(".html"));
 }
 
 void TfrmLoadOrderDeal::GridClicked(const QModelIndex& AIndex) {

@@ -1,6 +1,7 @@
 #include "OrderListPage.h"
 
 #include "AccessManagerGlobals.h"
+#include "Clock.h"
 #include "OrderAccessUtils.h"
 #include "OrderingRules.h"
 #include "TickedRows.h"
@@ -122,7 +123,7 @@ void TOrderListPage::LoadPictures(const TFormUI& AUI) const {
 
 void TOrderListPage::Reset() {
     SetEnable(false);
-    EndBox->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    EndBox->setText(Clock::Today().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 void TOrderListPage::SetEnable(bool AEnabled) {

@@ -3,21 +3,11 @@
 #include "CommonFunction.h"
 #include "MessageRows.h"
 #include "NumberText.h"
+#include "text/uFunctionUitls_Text.h"
 
 #include <limits>
 
 namespace tessaro {
-
-namespace {
-
-bool AllDigits(const QString& AText) {
-    for (const QChar c : AText)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
-
-} // namespace
 
 TAmountAction CheckOrderAmount(const QString& AText) {
     const QString text = AText.trimmed();

@@ -2,6 +2,7 @@
 
 #include "AccessManagerGlobals.h"
 #include "AmountEditDelegate.h"
+#include "Clock.h"
 #include "CommonFunction.h"
 #include "MessageRows.h"
 #include "OrderingRules.h"
@@ -324,7 +325,7 @@ void TfrmBookOrder::FormShow() {
     pnlCondition->hide();
     SetEnable(false);
     SetBookCount();
-    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString today = Clock::Today().toString(QStringLiteral("yyyy-MM-dd"));
     edtEndPublishDate->setText(today);
     edtEndShelfDate->setText(today);
     cbbRecommendFilter->setEnabled(false);

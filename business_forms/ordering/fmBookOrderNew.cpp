@@ -3,6 +3,7 @@
 #include "AccessManagerGlobals.h"
 #include "AmountEditDelegate.h"
 #include "BookEditAcessUtils.h"
+#include "Clock.h"
 #include "CommonFunction.h"
 #include "CommonSearchCondition.h"
 #include "FellowXMLInfo.h"
@@ -421,7 +422,7 @@ bool TfrmBookOrderNew::eventFilter(QObject* AWatched, QEvent* AEvent) {
     } else if (AEvent->type() == QEvent::FocusOut) {
         auto* box = qobject_cast<QLineEdit*>(AWatched);
         const QDate date = box ? BoxDate(box) : QDate();
-        if (box && date.isValid() && date > QDate::currentDate()) {
+        if (box && date.isValid() && date > Clock::Today()) {
             const bool publish = box == edtBeginPublishDate || box == edtEndPublishDate;
             ShowMsgEx(publish ? QStringLiteral("\n\r出版日期不能超过当前日期！")
                               : QStringLiteral("\n\r上架日期不能超过当前日期！"),

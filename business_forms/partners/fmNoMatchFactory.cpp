@@ -22,16 +22,6 @@
 
 namespace tessaro {
 
-TSqlFilter NoMatchFactoryFilter(const QString& AName, const QString& AAddress, const QString& ALinkman) {
-    TSqlFilter filter;
-    const std::pair<const char*, QString> parts[] = {
-        {"f.f_department", AName}, {"f.f_contact_man", ALinkman}, {"f.f_address", AAddress}};
-    for (const auto& [column, text] : parts)
-        if (!text.trimmed().isEmpty())
-            filter = filter && TSqlFilter::Contains(QString::fromLatin1(column), text.trimmed());
-    return filter;
-}
-
 void SetNoMatchFactoryValues(Dataset& ASuppliers) {
     for (const char* field : {"NetFactory", "CompanyType", "UpState"})
         if (!ASuppliers.FindField(QString::fromLatin1(field)))

@@ -14,8 +14,6 @@ namespace tessaro {
 
 class TSqlFilter;
 
-/// The bound condition of the unmatched-supplier search: name, linkman and address contain the texts.
-TSqlFilter NoMatchFactoryFilter(const QString& AName, const QString& AAddress, const QString& ALinkman);
 /// Sets the derived columns of the unmatched suppliers (the link text, the kind, the application state).
 void SetNoMatchFactoryValues(Dataset& ASuppliers);
 

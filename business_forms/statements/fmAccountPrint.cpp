@@ -1,5 +1,6 @@
 #include "statements/fmAccountPrint.h"
 
+#include "Clock.h"
 #include "boxes/MsgBoxUtils.h"
 #include "business/VersionUtils.h"
 
@@ -56,7 +57,7 @@ void TfrmAccountPrint::btnPrintClick() {
     FReport.Master = frxdsMasterData;
     FReport.Detail = frxdsDetailData;
     FReport.CompanyName = CompanyInfo ? CompanyInfo->GetERPCompanyName() : QString();
-    FReport.PrintTime = QDateTime::currentDateTime();
+    FReport.PrintTime = Clock::Now();
     FReport.Format = Format();
     if (OutputFileName.isEmpty())
         ShowPreview();

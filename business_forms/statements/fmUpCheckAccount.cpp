@@ -2,6 +2,7 @@
 
 #include "AccessManagerGlobals.h"
 #include "MessageRows.h"
+#include "TickedRows.h"
 #include "boxes/MsgBoxUtils.h"
 #include "boxes/fmMemo.h"
 #include "database/uDBUtils_Dataset.h"
@@ -319,11 +320,8 @@ void TfrmUpCheckAccount::btnPrintClick() {
         }
         FMasterData->First();
     }
-    QStringList quoted;
-    for (const QString& id : ids)
-        quoted << u'\'' + QString(id).replace(u'\'', QStringLiteral("''")) + u'\'';
     std::unique_ptr<Dataset> lines;
-    CheckUpAccountAccess->GetAccountDetailByAccountIDStr(lines, quoted.join(u','));
+    CheckUpAccountAccess->GetAccountDetailByAccountIDStr(lines, QuotedIdList(ids));
     ShowAccountPrint(this, *selection, *lines);
 }
 

@@ -1,5 +1,6 @@
 #include "export/fmExcelForm.h"
 
+#include "Clock.h"
 #include "boxes/MsgBoxUtils.h"
 
 #include <QApplication>
@@ -54,7 +55,7 @@ void ExportToChosenFile(QWidget* AParent, const std::function<QString(QWidget*, 
 }
 
 QString ProposedExcelFileName(const QString& ASuffix) {
-    return QLocale().toString(QDate::currentDate(), QLocale::ShortFormat).replace(u'/', u'-') + ASuffix +
+    return QLocale().toString(Clock::Today(), QLocale::ShortFormat).replace(u'/', u'-') + ASuffix +
            QStringLiteral(".xlsx");
 }
 

@@ -2,6 +2,7 @@
 
 #include "AccessManagerGlobals.h"
 #include "MessageRows.h"
+#include "TickedRows.h"
 #include "business/PxBussinessUtils.h"
 #include "business/THBussinessUtils.h"
 
@@ -11,13 +12,6 @@
 namespace tessaro {
 
 namespace {
-
-QString QuotedIds(const QStringList& AIds) {
-    QStringList quoted;
-    for (QString id : AIds)
-        quoted << u'\'' + id.replace(u'\'', QStringLiteral("''")) + u'\'';
-    return quoted.join(u',');
-}
 
 // Per lower-case key, the first row's value: the ERP hooks sort their answers so that the first row
 // of a book carries the value to take.
@@ -89,8 +83,8 @@ void FillRejectErpValues(Dataset& AHeader, Dataset& ALines) {
     }
     if (books.isEmpty() || client.isEmpty())
         return;
-    QString bookIds = QuotedIds(books);
-    QString clientIds = QuotedIds({client});
+    QString bookIds = QuotedIdList(books);
+    QString clientIds = QuotedIdList({client});
     QHash<QString, QVariant> amounts, discounts;
     if (THBusiness) {
         Dataset result;

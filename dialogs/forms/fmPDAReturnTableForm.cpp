@@ -1,6 +1,7 @@
 #include "forms/fmPDAReturnTableForm.h"
 
 #include "AccessManagerGlobals.h"
+#include "Clock.h"
 #include "MessageRows.h"
 #include "business/VersionUtils.h"
 #include "forms/FormGuard.h"
@@ -78,7 +79,7 @@ TfrmPDAReturnTableForm::TfrmPDAReturnTableForm(QWidget* AOwner, const QVariant& 
     const auto date = [this](const QString& AName, QCheckBox*& ACheck, QDateEdit*& AEdit) {
         ACheck = new QCheckBox(pnlContent);
         ACheck->setObjectName(QStringLiteral("chk") + AName);
-        AEdit = new QDateEdit(QDate::currentDate(), pnlContent);
+        AEdit = new QDateEdit(Clock::Today(), pnlContent);
         AEdit->setObjectName(QStringLiteral("dt") + AName);
         AEdit->setCalendarPopup(true);
         AEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

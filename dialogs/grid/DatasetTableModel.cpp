@@ -1,5 +1,6 @@
 #include "grid/DatasetTableModel.h"
 
+#include "Clock.h"
 #include "CommonFunction.h"
 
 #include <QColor>
@@ -265,7 +266,7 @@ QVariant TDatasetTableModel::data(const QModelIndex& AIndex, int ARole) const {
         // A date column edits in a date editor.
         if (FShown[column].Kind == TColumnKind::Date && !FShown[column].ReadOnly) {
             const QDateTime date = ReadDateTime(value);
-            return date.isValid() ? QVariant(date.date()) : QVariant(QDate::currentDate());
+            return date.isValid() ? QVariant(date.date()) : QVariant(Clock::Today());
         }
         return value;
     }

@@ -9,6 +9,7 @@
 #include "platform/fmXMLFrame.h"
 #include "platform/uClientComUtils.h"
 #include "platform/uReplyCheckUtils.h"
+#include "platform/uURLUtils.h"
 #include "settings/uFunctionUitls_Param.h"
 #include "text/uFunctionUitls_Text.h"
 #include "uMsgUtils.h"
@@ -26,10 +27,6 @@ std::unique_ptr<TCityBase> CityBussiness;
 std::unique_ptr<TProvinceBase> ProvinceBussiness;
 
 namespace {
-
-QString Encoded(const QString& AValue) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(AValue));
-}
 
 /// The part of a "code;name" value; the name is empty without ";".
 QString Part(const QString& AValue, int AIndex) {
@@ -247,8 +244,8 @@ TUpdateVersionBase::TUpdateAnswer TUpdateVersionBase::CheckUpdateAnswer() {
     try {
         QString address, appType, appVer, pluginVer;
         GetUpdateInfo(address, appType, appVer, pluginVer);
-        const QString url = www + "/hasNewVersion.html" + "?appType=" + Encoded(appType) +
-                            "&appVer=" + Encoded(appVer) + "&pluginVer=" + Encoded(pluginVer);
+        const QString url = www + "/hasNewVersion.html" + "?appType=" + UrlEncoded(appType) +
+                            "&appVer=" + UrlEncoded(appVer) + "&pluginVer=" + UrlEncoded(pluginVer);
         QString reply;
         bool ok = false;
         if (OnGetStrRemoteEvent)

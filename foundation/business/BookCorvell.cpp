@@ -153,6 +153,13 @@ bool TBookCorvell::AddBookMapping(const QString& ALBookID, const QString& AISBN,
     return true;
 }
 
+QString TBookCorvell::OneBookCondition(const QString& ALocalId) const {
+    const QString idColumn = (*UpBookFields)[1];
+    SqlDialect::checkName(idColumn);
+    // The id may have come back from the platform, so it travels as a quoted literal.
+    return QStringLiteral("A.") + idColumn + QStringLiteral("=") + CurrentSqlDialect().quoteLiteral(ALocalId);
+}
+
 bool TBookCorvell::ReplaceBookMapping(const QString& ALBookID, const QString& AISBN, const QString& ARBookID,
                                       const QString& ACompanyID, const QString& AFlag) {
     if (ARBookID.isEmpty())

@@ -96,6 +96,8 @@ public:
                               const QString& ASource) override;
 
     QString SearchUpBookData(const TQryUpBookFields& AQryFields);
+    /// The condition of `GetUplocalBookDataSet` that selects the one ERP book of that id.
+    QString OneBookCondition(const QString& ALocalId) const;
 
     // Catalogue upload.
 

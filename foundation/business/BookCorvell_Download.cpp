@@ -8,16 +8,13 @@
 #include "platform/uClientComUtils.h"
 #include "platform/uErrorReport.h"
 #include "platform/uReplyCheckUtils.h"
+#include "platform/uURLUtils.h"
 
 #include <QUrl>
 
 namespace tessaro {
 
 namespace {
-
-QString Encoded(const QString& AValue) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(AValue));
-}
 
 QString AckUrl() {
     return www + QStringLiteral("/book/download/ack.html") + wwwLogInUserOrPass;
@@ -69,8 +66,8 @@ bool TBookCorvell::DownLoadBook(std::unique_ptr<Dataset>& ADataSet) {
         QString url = www + QStringLiteral("/book/download.html") + wwwLogInUserOrPass;
         const QString since = GetParamValue(QStringLiteral("Receive_Book_Info"));
         if (!since.isEmpty())
-            url += QStringLiteral("&fromCreateTime=") + Encoded(since);
-        url += QStringLiteral("&dbid=") + Encoded(dbid);
+            url += QStringLiteral("&fromCreateTime=") + UrlEncoded(since);
+        url += QStringLiteral("&dbid=") + UrlEncoded(dbid);
         QString reply;
         bool ok = false;
         if (OnGetStrRemoteEvent)

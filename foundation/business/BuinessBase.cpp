@@ -4,6 +4,7 @@
 #include "CommonXMLInfo.h"
 #include "QVXMLBaseUtils.h"
 #include "QVXmlDocument.h"
+#include "TickedRows.h"
 #include "database/OtherSetTable.h"
 #include "database/uDBUtils_Dataset.h"
 #include "logs/uFunctionUitls_Log.h"
@@ -377,12 +378,9 @@ bool TUPTableBase::DoDeleteNoMatchRComId(int AComType, QStringList& AIds) {
 QString TUPTableBase::GetIDStr(Dataset& ADataSet, const QString& AFieldName) const {
     QuietScope quiet(ADataSet);
     QStringList ids;
-    for (ADataSet.First(); !ADataSet.Eof(); ADataSet.Next()) {
-        QString value = ADataSet.FieldByName(AFieldName).AsString().trimmed();
-        value.replace(u'\'', QStringLiteral("''"));
-        ids << u'\'' + value + u'\'';
-    }
-    return ids.join(u',');
+    for (ADataSet.First(); !ADataSet.Eof(); ADataSet.Next())
+        ids << ADataSet.FieldByName(AFieldName).AsString().trimmed();
+    return QuotedIdList(ids);
 }
 
 bool TUPTableBase::RunUploadLoop(const TUploadFamily& AFamily, Dataset& AMainData, Dataset& ADetailData,

@@ -2,6 +2,7 @@
 
 #include "CommonXMLInfo.h"
 #include "QVXMLBaseUtils.h"
+#include "TickedRows.h"
 #include "database/SqlDialect.h"
 #include "database/StagedWrite.h"
 #include "database/uDBUtils.h"
@@ -11,6 +12,7 @@
 #include "platform/fmXMLFrame.h"
 #include "platform/uClientComUtils.h"
 #include "platform/uReplyCheckUtils.h"
+#include "platform/uURLUtils.h"
 
 #include <QUrl>
 #include <soci/soci.h>
@@ -35,12 +37,6 @@ std::optional<QString> ReadDBRegion() {
 // The keys of KX_BookStock and the one column that a mark already there takes anew.
 constexpr char16_t kMarkKeys[] = u"BookID;StationID";
 constexpr char16_t kMarkTimeColumn[] = u"LastUpdateDateTime";
-
-QString Quoted(const QString& AText) {
-    QString text = AText;
-    text.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + text + u'\'';
-}
 
 } // namespace
 
@@ -71,12 +67,12 @@ QString TStockCorvell::GetDBRegion() const {
     QStringList stores;
     for (const QString& item : value->split(u','))
         if (!item.trimmed().isEmpty())
-            stores << Quoted(item.trimmed());
+            stores << item.trimmed();
     if (stores.isEmpty())
         return QStringLiteral(" and 1=0 ");
     const QString column = (*UpStockFields)[9];
     SqlDialect::checkName(column);
-    return QStringLiteral(" and ") + column + QStringLiteral(" in(") + stores.join(u',') + u')';
+    return QStringLiteral(" and ") + column + QStringLiteral(" in(") + QuotedIdList(stores) + u')';
 }
 
 QString TStockCorvell::GetDBRegionWhere() const {
@@ -147,8 +143,7 @@ QString TStockCorvell::UpData(TUpArguRecord& AUpArgu) {
             {QString(), QStringLiteral("qmlBookId;amount")}, {QString(), AUpArgu.MainFields},
             *AUpArgu.MainData, LogKey(prefix), QStringLiteral("Upstock"), QStringLiteral("上传库存"));
         const QString url = www + QStringLiteral("/stock.html") + wwwLogInUserOrPassCompress +
-                            QStringLiteral("&callType=") +
-                            QString::fromLatin1(QUrl::toPercentEncoding(AUpArgu.CallTypeValue));
+                            QStringLiteral("&callType=") + UrlEncoded(AUpArgu.CallTypeValue);
         QString reply;
         bool ok = false;
         if (OnPostStrRemoteEvent)

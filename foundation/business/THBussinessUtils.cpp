@@ -2,6 +2,7 @@
 
 #include "ReceiveTableXMLInfo.h"
 #include "logs/uFunctionUitls_Log.h"
+#include "platform/uURLUtils.h"
 #include "text/uFunctionUitls_Text.h"
 
 #include <QUrl>
@@ -31,8 +32,7 @@ QString TTHBusinessBase::UpData(TUpArguRecord& AUpArguRecord) {
     try {
         TUrlDocument document;
         document.Path = QStringLiteral("/sendReject.html");
-        document.Query = QStringLiteral("&callType=") +
-                         QString::fromLatin1(QUrl::toPercentEncoding(AUpArguRecord.CallTypeValue));
+        document.Query = QStringLiteral("&callType=") + UrlEncoded(AUpArguRecord.CallTypeValue);
         document.NodeNames = {QStringLiteral("sendRejects"), QStringLiteral("reject"),
                               QStringLiteral("rejectItem")};
         document.XmlNames = {

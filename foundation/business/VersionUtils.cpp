@@ -8,6 +8,7 @@
 #include "platform/BusinessParamUtils.h"
 #include "platform/fmXMLFrame.h"
 #include "platform/uClientComUtils.h"
+#include "platform/uURLUtils.h"
 #include "settings/uFunctionUitls_Param.h"
 #include "text/uFunctionUitls_Text.h"
 
@@ -149,7 +150,7 @@ void TUserInfoBase::UpExceptUserInfo(const QString& AOldCompanyID) {
     try {
         const QString xml = CreateEmptyXML();
         const QString url = www + "/exceptionLogon.html" + wwwLogInUserOrPassCompress +
-                            "&oldCompanyId=" + QString::fromLatin1(QUrl::toPercentEncoding(AOldCompanyID));
+                            "&oldCompanyId=" + UrlEncoded(AOldCompanyID);
         QString reply;
         bool ok = false;
         if (OnPostStrRemoteEvent)

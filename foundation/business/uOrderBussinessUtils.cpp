@@ -2,6 +2,7 @@
 
 #include "ReceiveTableXMLInfo.h"
 #include "logs/uFunctionUitls_Log.h"
+#include "platform/uURLUtils.h"
 #include "text/uFunctionUitls_Text.h"
 
 #include <QUrl>
@@ -9,14 +10,6 @@
 namespace tessaro {
 
 std::unique_ptr<TOrderCorvell> OrderBunessiness;
-
-namespace {
-
-QString Encoded(const QString& AValue) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(AValue));
-}
-
-} // namespace
 
 TOrderCorvell::TOrderCorvell()
     : UpMainFields(std::make_unique<TUpOrderMain>()), UpDetailFields(std::make_unique<TUpOrderDetail>()) {
@@ -42,8 +35,8 @@ QString TOrderCorvell::UpData(TUpArguRecord& AUpArguRecord) {
     try {
         TUrlDocument document;
         document.Path = QStringLiteral("/sendOrder.html");
-        document.Query = QStringLiteral("&callType=") + Encoded(AUpArguRecord.CallTypeValue) +
-                         QStringLiteral("&orderType=") + Encoded(AUpArguRecord.OrderTypeValue);
+        document.Query = QStringLiteral("&callType=") + UrlEncoded(AUpArguRecord.CallTypeValue) +
+                         QStringLiteral("&orderType=") + UrlEncoded(AUpArguRecord.OrderTypeValue);
         document.NodeNames = {QStringLiteral("order"), QStringLiteral("orderItem")};
         document.XmlNames = {
             QStringLiteral("erpOrderNo;supplierId;orderTime;supplierName;postscript"),

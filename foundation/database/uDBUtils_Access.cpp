@@ -1,4 +1,5 @@
 #include "CommonFunction.h"
+#include "TickedRows.h"
 #include "database/DatasetFromSql.h"
 #include "database/StagedWrite.h"
 #include "database/uDBUtils.h"
@@ -42,13 +43,6 @@ QString ServerMessage(const std::exception& e) {
     if (const auto* db = dynamic_cast<const EDBError*>(&e))
         return db->Message();
     return QString::fromUtf8(e.what());
-}
-
-// The standard quoting of a text value.
-QString Quoted(const QString& text) {
-    QString inner = text;
-    inner.replace("'", "''");
-    return "'" + inner + "'";
 }
 
 // Keeps bound values alive, at fixed addresses, until the statement has run.
@@ -795,8 +789,10 @@ void RunStagedWrite(soci::session& session, const SqlDialect& dialect, const QSt
 QString TDBAccess::SaveStatement(const SqlDialect& ADialect, const Dataset& ADataSet,
                                  const QString& ATableName, const QStringList& AKeys,
                                  const QStringList& AColumns, bool AIsInsert, bool AByCurrent) {
+    // The text form quotes every value as an id list does, without a Unicode marker.
     return RowStatement(ADialect, ADataSet, ATableName, AKeys,
-                        WriteColumns(ADataSet, AKeys, AColumns, AByCurrent), AIsInsert, Quoted);
+                        WriteColumns(ADataSet, AKeys, AColumns, AByCurrent), AIsInsert,
+                        [](const QString& AValue) { return QuotedIdList({AValue}); });
 }
 
 QStringList TDBAccess::SaveDataSetCommands(const SqlDialect& ADialect, const Dataset& ADataSet,
@@ -970,9 +966,22 @@ bool TDBAccess::DeleteDataSet(const QString& ATableName, const QString& AKeyFiel
         return false;
     }
     QStringList condition;
-    for (qsizetype i = 0; i < keys.size(); ++i)
-        condition << keys[i] + " = " + Quoted(values[i].trimmed());
-    return DeleteDataSet(ATableName, condition.join(" and "));
+    TSqlParams params;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        condition << keys[i] + " = :p" + QString::number(i + 1);
+        params << values[i].trimmed();
+    }
+    TPooledConn conn;
+    const QString statement = conn.Dialect().deleteStatement(ATableName.trimmed(), condition.join(" and "));
+    try {
+        CheckTableName(ATableName.trimmed());
+        DoExcSql(conn.Session(), statement, false, params);
+        return true;
+    } catch (const std::exception& e) {
+        WriteErrorLog("DeleteDataSet", QStringLiteral("删除满足条件数据"),
+                      "<" + statement + ">" + ServerMessage(e));
+        return false;
+    }
 }
 
 // Reverting edits

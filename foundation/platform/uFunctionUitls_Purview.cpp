@@ -1,6 +1,8 @@
 #include "platform/uFunctionUitls_Purview.h"
 
+#include "Clock.h"
 #include "Definition.h"
+#include "TickedRows.h"
 #include "WindowMessageDispatcher.h"
 #include "database/OtherSetTable.h"
 #include "logs/uFunctionUitls_Log.h"
@@ -18,11 +20,6 @@ namespace {
 
 const QString kSeeAll = QStringLiteral(" 1=1 ");
 const QString kSeeNothing = QStringLiteral(" 1=0 ");
-
-QString QuotedText(QString AText) {
-    AText.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + AText + u'\'';
-}
 
 } // namespace
 
@@ -72,13 +69,13 @@ bool GetPruview() {
         for (; !rows->Eof(); rows->Next()) {
             const QString id = rows->FieldByName("COMPANY_ID").AsString().trimmed();
             if (!id.isEmpty())
-                companies << QuotedText(id);
+                companies << id;
         }
         if (grantAll == QLatin1String("1")) {
             pruViewStr = kSeeAll;
         } else if (grantAll == QLatin1String("0")) {
             if (!companies.isEmpty())
-                pruViewStr = '(' + companies.join(u',') + ')';
+                pruViewStr = '(' + QuotedIdList(companies) + ')';
             else
                 grantAll = QStringLiteral("3");
         }
@@ -101,7 +98,7 @@ QString GetPruviewCondition(const QString& AFieldName) {
 
 bool UpdateDoDateTime(TADOConnection* /*AConn*/, const QString& AJobName) {
     const QString table = DataTable->GetKX_OtherSet();
-    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString now = Clock::Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QString name = CurrentSqlDialect().quoteLiteral(AJobName);
     const QString value = CurrentSqlDialect().quoteLiteral(now);
     const int flag = static_cast<int>(TOtherSetFlag::Version);

@@ -9,13 +9,9 @@ namespace tessaro {
 
 std::unique_ptr<TURLUtils> URLManager;
 
-namespace {
-
-QString Encoded(const QString& AValue) {
+QString UrlEncoded(const QString& AValue) {
     return QString::fromLatin1(QUrl::toPercentEncoding(AValue));
 }
-
-} // namespace
 
 void TURLUtils::InitURLParam(const QString& AUserName, const QString& APassDigest) {
     std::lock_guard lock(m_mutex);
@@ -26,7 +22,7 @@ void TURLUtils::InitURLParam(const QString& AUserName, const QString& APassDiges
 QString TURLUtils::LoginQuery() const {
     std::lock_guard lock(m_mutex);
     // Encoded so that a user name cannot add or change a parameter of the address.
-    return QStringLiteral("?userName=%1&password=%2").arg(Encoded(m_userName), Encoded(m_passDigest));
+    return QStringLiteral("?userName=%1&password=%2").arg(UrlEncoded(m_userName), UrlEncoded(m_passDigest));
 }
 
 QString TURLUtils::GetHelpURL() const {

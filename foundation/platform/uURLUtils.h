@@ -6,6 +6,10 @@
 
 namespace tessaro {
 
+/// A value percent-encoded for a web address (query value or path segment), so that it cannot add or
+/// change a part of the address.
+QString UrlEncoded(const QString& AValue);
+
 /// The platform's web addresses that carry the login query.
 class TURLUtils {
 public:

@@ -1,5 +1,6 @@
 #include "settings/uFunctionUitls_Param.h"
 
+#include "Clock.h"
 #include "CommonFunction.h"
 #include "GbkCodec.h"
 #include "logs/uFunctionUitls_Log.h"
@@ -256,8 +257,7 @@ QString unreadableText(const TLoadResult& AResult) {
 }
 
 QString setAsideName(const QString& AFileName) {
-    const QString base =
-        AFileName + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss");
+    const QString base = AFileName + QStringLiteral(".damaged-") + Clock::Now().toString(u"yyyyMMdd-HHmmss");
     QString name = base;
     for (int n = 2; QFileInfo::exists(name); ++n)
         name = base + u'-' + QString::number(n);

@@ -1,7 +1,10 @@
 #include "text/uFunctionUitls_Text.h"
 
+#include "TickedRows.h"
+
 #include <QRandomGenerator>
 #include <QUuid>
+#include <algorithm>
 #include <mutex>
 
 namespace tessaro {
@@ -107,14 +110,11 @@ QString GetSqlStr(Dataset& dataset, const QString& fieldName) {
     if (dataset.IsEmpty())
         return QString();
     const Field& field = dataset.FieldByName(fieldName);
-    QString out = QStringLiteral("'TempFieldValue'");
-    for (dataset.First(); !dataset.Eof(); dataset.Next()) {
-        QString value = field.AsString().trimmed();
-        value.replace(u'\'', QStringLiteral("''"));
-        out += QStringLiteral(",'") + value + u'\'';
-    }
+    QStringList values{QStringLiteral("TempFieldValue")};
+    for (dataset.First(); !dataset.Eof(); dataset.Next())
+        values << field.AsString().trimmed();
     dataset.First();
-    return out;
+    return QuotedIdList(values);
 }
 
 bool CheckEmailIsOk(const QString& text) {
@@ -128,13 +128,12 @@ bool CheckEmailIsOk(const QString& text) {
     return fromAt.mid(dot).size() > 2;
 }
 
+bool AllDigits(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 bool CheckMobileNumIsOk(const QString& text) {
-    if (text.size() != 11 || text[0] != u'1')
-        return false;
-    for (const QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
+    return text.size() == 11 && text[0] == u'1' && AllDigits(text);
 }
 
 } // namespace tessaro

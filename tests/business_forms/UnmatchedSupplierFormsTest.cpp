@@ -1,3 +1,4 @@
+#include "BaseAccessUtils.h"
 #include "ModalSupport.h"
 #include "PartnerFormFixture.h"
 #include "SqlFilter.h"

@@ -2,6 +2,7 @@
 #include "LocalDBFixture.h"
 #include "database/SqlDialect.h"
 #include "platform/uClientComUtils.h"
+#include "platform/uURLUtils.h"
 
 #include <QRegularExpression>
 #include <functional>
@@ -132,7 +133,7 @@ TEST(AccessBaseAddress, QueryValuesArePercentEncodedBehindTheLoginQuery) {
         wwwLogInUserOrPass = QString::fromUtf8(c.login);
         EXPECT_EQ(PlatformUrl("/company.html", c.query), QString::fromUtf8(c.expected));
     }
-    EXPECT_EQ(UrlPathSegment("a/b c"), "a%2Fb%20c");
+    EXPECT_EQ(UrlEncoded("a/b c"), "a%2Fb%20c");
     wwwLogInUserOrPass = QString();
     www.clear();
 }

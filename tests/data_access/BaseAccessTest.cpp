@@ -142,6 +142,48 @@ TEST_F(BaseAccessTest, TheCompanyDownloadReplacesTheCompaniesOfItsType) {
     EXPECT_EQ(request.value("userName"), "trader");
 }
 
+// Written as literals, these would reach SQL Server without N'' and turn into '?'; bound they cannot.
+TEST_F(BaseAccessTest, TheCompanyDownloadBindsThePlatformsTexts) {
+    const QString name = QStringLiteral("Nguyễn's 한국 📚 书店");
+    const QString address = QStringLiteral("Đường 1, O'Hara's ★");
+    // The reply travels in GBK, so what GBK lacks comes as character references.
+    const auto referenced = [](const QString& AText) {
+        QString out;
+        for (const char32_t c : AText.toUcs4())
+            out += c < 0x80 ? QString(QChar(c)) : QStringLiteral("&#x%1;").arg(c, 0, 16);
+        return out;
+    };
+    platform->sim.setUrlReply(
+        "/company.html",
+        "<message><head successful=\"1\"/><body><companys><company companyid=\"P7\" "
+        "companyname=\"" +
+            referenced(name) + "\" address=\"" + referenced(address) + "\" linkman=\"" + referenced("Ло") +
+            "\" telephone=\"\" qq=\"\" province=\"\" city=\"\"/></companys></body></message>");
+    // Every statement that writes a company, as the server received it.
+    Direct("CREATE TABLE public.company_writes (query text)");
+    Direct("CREATE FUNCTION public.note_write() RETURNS trigger LANGUAGE plpgsql AS "
+           "$$ BEGIN INSERT INTO public.company_writes VALUES (current_query()); RETURN NEW; END $$");
+    Direct(("CREATE TRIGGER note_write BEFORE INSERT OR UPDATE ON " + companies +
+            " FOR EACH ROW EXECUTE FUNCTION public.note_write()")
+               .toStdString());
+    EXPECT_TRUE(access.LoadFactoryORClientDataInfo(Client, nullptr));
+    Direct(("DROP TRIGGER note_write ON " + companies).toStdString());
+
+    std::unique_ptr<Dataset> stored;
+    access.GetData(stored, companies, TSqlFilter::Equal("COMPANY_ID", "P7"));
+    ASSERT_EQ(stored->RecordCount(), 1);
+    EXPECT_EQ(stored->FieldByName("COMPANY_NAME").AsString(), name);
+    EXPECT_EQ(stored->FieldByName("COMPANY_ADDR").AsString(), address);
+    EXPECT_EQ(stored->FieldByName("LINKMAN").AsString(), "Ло");
+    std::unique_ptr<Dataset> writes = DBAccess->OpenDataSet("SELECT query FROM public.company_writes");
+    ASSERT_FALSE(writes->IsEmpty());
+    for (writes->First(); !writes->Eof(); writes->Next()) {
+        const QString query = writes->Fields(0).AsString();
+        EXPECT_FALSE(query.contains("Nguy") || query.contains("Hara")) << query.toStdString();
+    }
+    Direct("DROP TABLE public.company_writes; DROP FUNCTION public.note_write()");
+}
+
 TEST_F(BaseAccessTest, AFailedOrEmptyDownloadLeavesTheStoredCompanies) {
     struct Case {
         const char* name;

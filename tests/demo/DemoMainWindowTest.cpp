@@ -1,3 +1,4 @@
+#include "Clock.h"
 #include "DemoFixture.h"
 #include "NavigatePage.h"
 #include "ProgramBody.h"
@@ -24,6 +25,7 @@ class DemoMainWindowTest : public DemoFixture {
 protected:
     void TearDown() override {
         window.reset();
+        Clock::SetNow({});
         DemoFixture::TearDown();
     }
 
@@ -40,7 +42,7 @@ protected:
         window = CreateMainForm(*composition);
         main = dynamic_cast<TfrmMainForm*>(window.get());
         ASSERT_NE(main, nullptr);
-        main->Clock = [this] { return now; };
+        Clock::SetNow([this] { return now; });
         window->resize(1280, 800);
         window->show();
         ASSERT_TRUE(QTest::qWaitFor([this] { return main->NavigatePage().Loaded(); }, 60000));

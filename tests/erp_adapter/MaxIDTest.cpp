@@ -1,5 +1,6 @@
 #include "MaxID.h"
 
+#include "Clock.h"
 #include "Definition.h"
 #include "ErpDBFixture.h"
 #include "database/MsSqlDialect.h"
@@ -30,7 +31,7 @@ protected:
         if (IsSkipped())
             return;
         // Time moves only when the numbering waits, or when a test lets it pass.
-        m_maxID.SetClock([this] {
+        Clock::SetSteady([this] {
             std::lock_guard lock(m_sleepLock);
             return m_now;
         });
@@ -39,6 +40,10 @@ protected:
             m_sleeps.push_back(AWait);
             m_now += AWait;
         });
+    }
+    void TearDown() override {
+        Clock::SetSteady({});
+        test::ErpDBFixture::TearDown();
     }
     void Pass(std::chrono::milliseconds ATime) {
         std::lock_guard lock(m_sleepLock);

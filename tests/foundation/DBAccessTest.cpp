@@ -280,6 +280,11 @@ TEST_F(DBAccessTest, DeleteDataSetByKeysBuildsTheConditionFromBothLists) {
     EXPECT_EQ(rest->FieldByName("amount_id").AsString(), "3");
     EXPECT_FALSE(DBAccess->DeleteDataSet("public.t_x", "note;amount_id", "1"));
     EXPECT_TRUE(m_log.back()[3].startsWith("<note;amount_id>"));
+    // A key value is data: a quote in it neither breaks the statement nor widens it.
+    Direct("insert into t_x (book_id, note) values ('O''Neil', 'q'), ('x', 'q')");
+    EXPECT_TRUE(DBAccess->DeleteDataSet("public.t_x", "book_id", "O'Neil"));
+    EXPECT_TRUE(DBAccess->DeleteDataSet("public.t_x", "book_id", "x' or '1'='1"));
+    EXPECT_EQ(Table()->RecordCount(), 2);
 }
 
 TEST_F(DBAccessTest, ExcSqlInTransactionLeavesNoTraceOfAFailingBatch) {

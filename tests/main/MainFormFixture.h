@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Clock.h"
 #include "FormRegistry.h"
 #include "LogInFixture.h"
 #include "MsgCautionThread.h"
@@ -52,6 +53,7 @@ protected:
     }
     void TearDown() override {
         main.reset();
+        Clock::SetNow({});
         TfrmMainForm::FormRegistry().clear();
         TfrmMainForm::ModalRegistry().clear();
         LogInFixture::TearDown();
@@ -67,8 +69,8 @@ protected:
     }
     TfrmMainForm& Main(bool AShow = true) {
         if (!main) {
+            Clock::SetNow([this] { return now; });
             main = std::make_unique<TfrmMainForm>(Console());
-            main->Clock = [this] { return now; };
             main->StartJobThread = [this](std::unique_ptr<TBaseThread> AThread) {
                 started.push_back(std::move(AThread));
             };

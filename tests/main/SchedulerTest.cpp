@@ -182,6 +182,33 @@ TEST_F(SchedulerTest, TheScheduledUpdateCheckNeedsExactlyOne) {
     EXPECT_EQ(launched.size(), 1u);
 }
 
+TEST_F(SchedulerTest, TheUpdateCheckRunsOnATickThatFiresEarly) {
+    std::vector<QString> launched;
+    ActiveThreadList.SetLaunchHook([&](TBaseThread& AThread) {
+        launched.push_back(AThread.Caption());
+        AThread.Terminate();
+    });
+    Jobs({{"AutoUpPX", "0"}});
+    WriteParamValues(u"OtherSet", {{"AutoScanUpdate", "1"}, {"AutoAutoScanUpdateTime", "2"}});
+    const struct {
+        qint64 msecsAfterShowing;
+        bool runs;
+    } ticks[] = {{60000 - 7, false}, {120000 - 14, true}, {180000 - 21, false}, {240000 - 28, true}};
+    QDateTime lastCheck = shownAt;
+    for (const auto& tick : ticks) {
+        SCOPED_TRACE(tick.msecsAfterShowing);
+        now = shownAt.addMSecs(tick.msecsAfterShowing);
+        Main().tmrScanTimer();
+        WaitForThreads(); // a check still running would keep the next one out
+        if (tick.runs)
+            lastCheck = now;
+        EXPECT_EQ(Main().LastUpdateCheck(), lastCheck);
+    }
+    ActiveThreadList.SetLaunchHook({});
+    WaitForThreads();
+    EXPECT_EQ(launched.size(), 2u);
+}
+
 TEST_F(SchedulerTest, AMissingParameterNodeStartsNothing) {
     WriteParamValues(u"OtherSet", {{"AutoScanUpdate", "1"}, {"AutoAutoScanUpdateTime", "1"}});
     Tick(2);
