@@ -571,7 +571,7 @@ TEST_F(DBAccessTest, APreparedQueryReadsAndBindsWhatAnUnnamedOneDoes) {
 
 TEST_F(DBAccessTest, APreparedStatementIsPreparedOncePerSessionAndSurvivesAFailedTransaction) {
     TPooledConn conn;
-    const QString insert = "insert into t_x (book_id, amount) values (:id, :amount) returning book_id";
+    const QString insert = "insert into t_x (book_id, amount) values (:id, :amount)";
     ResetDBCommandCount();
     DBAccess->OpenPrepared(conn.Conn(), insert, {QString("1"), 1});
     EXPECT_EQ(GetDBCommandCount(), 2) << "the prepare and the run";
