@@ -1,11 +1,13 @@
 // Creates downloaded orders as ERP sales documents (general edition) on the test cluster, side by side:
 // the creation facade alone (BM_CreateOrders, pauses off), and the job thread's creation run as the
 // scheduler starts it, with its re-check, logging, reports, window messages and counting
-// (BM_JobCreationRun). Both report milliseconds per document; the job run without and with the
-// creation pauses of the parameter file (0, and the defaults). BM_CreateOrdersOnTheWire runs the facade
-// with the server logging every round trip and reports those per document beside the access layer's
-// count (counted_minus_wire is 0 when the counter tells the truth). Needs TESSARO_PG_PORT (and _HOST,
-// _USER), the wire figures also TESSARO_PG_SOCKET; without them it skips.
+// (BM_JobCreationRun), beside the floor of the road's rules (BM_CreationFloor: one transaction, the
+// header's claim, the ERP header and one multi-row insert of its lines per document, on one connection).
+// All report milliseconds per document, the creation runs also their ratio to the floor (x_floor); the job
+// run without and with the creation pauses of the parameter file (0, and the defaults).
+// BM_CreateOrdersOnTheWire runs the facade with the server logging every round trip and reports those per
+// document beside the access layer's count (counted_minus_wire is 0 when the counter tells the truth). Needs
+// TESSARO_PG_PORT (and _HOST, _USER), the wire figures also TESSARO_PG_SOCKET; without them it skips.
 #include "ApplicationComposition.h"
 #include "BusinessBenchmarkSupport.h"
 #include "CreatePauses.h"
@@ -26,6 +28,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <libpq-fe.h>
+#include <map>
 #include <memory>
 #include <soci/postgresql/soci-postgresql.h>
 #include <string>
@@ -102,9 +107,90 @@ CreateWorld* World() {
     return &world;
 }
 
-void Report(benchmark::State& AState, double AMs, long long ADocuments) {
-    AState.counters["ms_per_doc"] = AMs / static_cast<double>(ADocuments);
+/// The floor's milliseconds per document by line count, from BM_CreationFloor earlier in the run.
+std::map<int, double>& FloorMs() {
+    static std::map<int, double> floor;
+    return floor;
+}
+
+void Report(benchmark::State& AState, double AMs, long long ADocuments, int ALines = 0) {
+    const double perDoc = AMs / static_cast<double>(ADocuments);
+    AState.counters["ms_per_doc"] = perDoc;
     AState.counters["documents"] = static_cast<double>(ADocuments);
+    if (const auto floor = FloorMs().find(ALines); ALines > 0 && floor != FloorMs().end())
+        AState.counters["x_floor"] = perDoc / floor->second;
+}
+
+/// Runs one statement on the floor's connection; a failure ends the benchmark with its message.
+bool Run(PGconn* AConn, const std::string& ASql, benchmark::State& AState) {
+    PGresult* result = PQexec(AConn, ASql.c_str());
+    const ExecStatusType status = PQresultStatus(result);
+    const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+    if (!ok)
+        AState.SkipWithError(PQresultErrorMessage(result));
+    PQclear(result);
+    return ok;
+}
+
+/// The least the road's rules ask of each document, serially on one connection of the same database:
+/// a transaction, the claim of the header (one UPDATE of one row by key, guarded on its state), the ERP
+/// header INSERT, one multi-row INSERT of its lines, COMMIT. Five statements of fixed text per document;
+/// no number is drawn and nothing of the client's building is done.
+void BM_CreationFloor(benchmark::State& state) {
+    if (!TestDatabase::available()) {
+        state.SkipWithError("no test cluster");
+        return;
+    }
+    CreateWorld& world = *World();
+    const int orders = static_cast<int>(state.range(0));
+    const int lines = static_cast<int>(state.range(1));
+    PGconn* conn = PQconnectdb(world.env.db.connectionString().c_str());
+    if (PQstatus(conn) != CONNECTION_OK) {
+        state.SkipWithError(PQerrorMessage(conn));
+        PQfinish(conn);
+        return;
+    }
+    double ms = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        world.Orders(orders, lines);
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        for (int n = 1; n <= orders; ++n) {
+            char order[16];
+            std::snprintf(order, sizeof order, "O%05d", n);
+            const std::string number = "XS010F" + std::to_string(n);
+            std::string items = "insert into yw_px_item (px_id, h_id, h_amount, h_discount, h_price, s_id, "
+                                "sort_number) values ";
+            for (int l = 1; l <= lines; ++l)
+                items += (l > 1 ? ", ('" : "('") + number + "', 'B000" + std::to_string(1 + l % 3) +
+                         "', 2, 1, 25.00, '01', '" + std::to_string(10 + 10 * l) + "')";
+            if (!Run(conn, "begin", state) ||
+                !Run(conn,
+                     std::string("update zcd34.kx_receive_order set state = 2, updatedatetime = now(), "
+                                 "reporttype = 'XS', reportresult = 1 where order_id = '") +
+                         order + "' and (state is null or state = 0) and isclient = 0 and isbook = 0",
+                     state) ||
+                !Run(conn,
+                     "insert into yw_px (px_id, station_id, c_id, receipts_class, input_date, stock_date, "
+                     "total_money, real_money, Memo, o_id_operator, d_id, i_class_id, o_id_input, "
+                     "total_amount, total_count, sale_style_id, sell_reason) values ('" +
+                         number +
+                         "', '01', 'C001', 'XS', now(), now(), 100, 100, 'memo', '001', '01', '0001', "
+                         "'001', " +
+                         std::to_string(2 * lines) + ", " + std::to_string(lines) + ", '01', '*')",
+                     state) ||
+                (lines > 0 && !Run(conn, items, state)) || !Run(conn, "commit", state))
+                break;
+        }
+        ms += static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    }
+    PQfinish(conn);
+    const double perDoc = ms / static_cast<double>(orders) / static_cast<double>(state.iterations());
+    FloorMs()[lines] = perDoc;
+    state.counters["ms_per_doc"] = perDoc;
+    state.counters["documents"] = world.Created();
 }
 
 void BM_CreateOrders(benchmark::State& state) {
@@ -134,7 +220,7 @@ void BM_CreateOrders(benchmark::State& state) {
         ms += static_cast<double>(timer.nsecsElapsed()) / 1e6;
         commands += GetDBCommandCount();
     }
-    Report(state, ms, world.Created());
+    Report(state, ms, world.Created(), lines);
     state.counters["commands_per_doc"] = static_cast<double>(commands) / orders;
 }
 
@@ -220,11 +306,23 @@ void BM_JobCreationRun(benchmark::State& state) {
         QCoreApplication::processEvents();
         ActiveThreadList.Purge();
     }
-    Report(state, ms, world.Created());
+    Report(state, ms, world.Created(), withPauses ? 0 : lines);
     state.counters["window_messages"] = world.messages;
 }
 
-BENCHMARK(BM_CreateOrders)->Args({1000, 1})->Args({1000, 20})->Iterations(1)->Unit(benchmark::kMillisecond);
+// The floor first: the runs after it report their ratio to it (x_floor).
+BENCHMARK(BM_CreationFloor)
+    ->Args({1000, 1})
+    ->Args({1000, 5})
+    ->Args({1000, 20})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateOrders)
+    ->Args({1000, 1})
+    ->Args({1000, 5})
+    ->Args({1000, 20})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreateOrdersOnTheWire)
     ->Args({1000, 1})
     ->Args({1000, 20})
@@ -232,6 +330,7 @@ BENCHMARK(BM_CreateOrdersOnTheWire)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JobCreationRun)
     ->Args({1000, 1, 0})
+    ->Args({1000, 5, 0})
     ->Args({1000, 20, 0})
     ->Args({100, 20, 1})
     ->Iterations(1)

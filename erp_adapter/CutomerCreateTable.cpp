@@ -233,7 +233,8 @@ bool TCutomerCreateTable::CreateDocument(const QString& ATableID) {
     const TSessionScope scope(m_session, session);
     TSessionTransaction transaction(session); // rolled back unless committed
     std::unique_ptr<Dataset> header, lines;
-    if (!ClaimAndRead(session, conn.Dialect(), ATableID, m_now, CreatedNoSql(), LineOrder(), header, lines)) {
+    if (!ClaimAndRead(conn.Conn(), conn.Dialect(), ATableID, m_now, CreatedNoSql(), LineOrder(), header,
+                      lines)) {
         transaction.Rollback();
         return false;
     }
@@ -244,6 +245,7 @@ bool TCutomerCreateTable::CreateDocument(const QString& ATableID) {
         return true;
     }
     TCreateDocument doc{session, conn.Dialect(), *header, *lines, ATableID, {}, {}, {}};
+    doc.Conn = &conn.Conn();
     BuildDocument(doc);
     WriteDocument(doc);
     transaction.Commit();
@@ -280,7 +282,9 @@ void TCutomerCreateTable::WriteDocument(TCreateDocument& ADoc) {
     }
     const TSqlBatchItem command = MaxID->DrawingCommand(ADoc.Dialect, TableType, m_settings.Station, first);
     MaxID->AwaitDrawing();
-    const auto answer = DBAccess->OpenDataSet(ADoc.Session, command.Sql, command.Params);
+    // The same text for every document of a line count: the session keeps it prepared.
+    const auto answer = ADoc.Conn ? DBAccess->OpenPrepared(*ADoc.Conn, command.Sql, command.Params)
+                                  : DBAccess->OpenDataSet(ADoc.Session, command.Sql, command.Params);
     ADoc.Number = MaxID->TakeNumber(*answer, TableType, m_settings.Station);
     if (taken < inline_.size())
         DBAccess->ExcSqlBatch(ADoc.Session, ADoc.Dialect,

@@ -75,6 +75,7 @@ struct TCreateDocument {
     TStatementList ERP;           ///< header first, then its lines
     TStatementList Local;         ///< local statements (link row, number write-back)
     bool NumberInCommand = false; ///< the number is drawn by the command that writes the statements
+    TCustomerConn* Conn = nullptr; ///< the pooled connection of Session
 };
 
 /// The shared run of every document creator: each document in a transaction of its own, claimed first,

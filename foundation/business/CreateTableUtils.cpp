@@ -187,12 +187,12 @@ TSqlBatchItem TCreateTableBase::ClaimReadCommand(const SqlDialect& ADialect, con
     return {ADialect.claimAndRead(parts), values};
 }
 
-bool TCreateTableBase::ClaimAndRead(TADOConnection& ASession, const SqlDialect& ADialect,
-                                    const QString& ATableID, const QString& ANow,
-                                    const QString& ACreatedNoSql, const QString& ALineOrder,
-                                    std::unique_ptr<Dataset>& AHeader, std::unique_ptr<Dataset>& ALines) {
+bool TCreateTableBase::ClaimAndRead(TCustomerConn& AConn, const SqlDialect& ADialect, const QString& ATableID,
+                                    const QString& ANow, const QString& ACreatedNoSql,
+                                    const QString& ALineOrder, std::unique_ptr<Dataset>& AHeader,
+                                    std::unique_ptr<Dataset>& ALines) {
     const TSqlBatchItem command = ClaimReadCommand(ADialect, ATableID, ANow, ACreatedNoSql, ALineOrder);
-    const auto rows = DBAccess->OpenDataSet(ASession, command.Sql, command.Params);
+    const auto rows = DBAccess->OpenPrepared(AConn, command.Sql, command.Params);
     if (rows->IsEmpty())
         return false;
     // The header's columns end with tessaro_created_no, the line's follow up to tessaro_line.

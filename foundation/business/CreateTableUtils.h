@@ -97,8 +97,9 @@ public:
                                    const QString& ACreatedNoSql, const QString& ALineOrder) const;
     /// ClaimTable and the read of the claimed header (with ACreatedNoSql, an expression over its alias
     /// "h", as column tessaro_created_no) and of its lines in ALineOrder, as the claim left them, in one
-    /// command. False, with nothing read, when the claim took nothing.
-    bool ClaimAndRead(TADOConnection& ASession, const SqlDialect& ADialect, const QString& ATableID,
+    /// command, which the connection's session keeps prepared. False, with nothing read, when the claim
+    /// took nothing.
+    bool ClaimAndRead(TCustomerConn& AConn, const SqlDialect& ADialect, const QString& ATableID,
                       const QString& ANow, const QString& ACreatedNoSql, const QString& ALineOrder,
                       std::unique_ptr<Dataset>& AHeader, std::unique_ptr<Dataset>& ALines);
     /// Runs one document in a transaction of its own on a pooled connection: ClaimTable, then AWrite

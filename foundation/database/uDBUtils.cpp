@@ -241,6 +241,7 @@ bool TCustomerConn::DoIniADOConnection() {
     if (m_connString.isEmpty())
         return false;
     try {
+        m_prepared.Clear();
         m_session = OpenSession(m_values);
         if (m_session->get_backend_name() == "postgresql")
             CountDBCommands(); // the native client's own setting of the float format at connect

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dataset.h"
+#include "database/PreparedStatements.h"
 #include "database/SqlDialect.h"
 #include "database/uDBUtils_Dataset.h"
 
@@ -138,6 +139,8 @@ public:
     /// The open session, or nullptr when opening failed (only a TCheckConn is left so).
     soci::session* ADOConnection() const { return m_session.get(); }
     const SqlDialect& Dialect() const { return SqlDialectFor(m_engine); }
+    /// The statements the session keeps prepared (PostgreSQL).
+    TPreparedStatements& Prepared() { return m_prepared; }
 
 protected:
     struct NoOpen {};
@@ -149,6 +152,7 @@ protected:
 private:
     friend class TDBConnManager;
     std::unique_ptr<soci::session> m_session;
+    TPreparedStatements m_prepared; // names on m_session's server side
     int m_useCount = 0;
     QString m_name;
     bool m_temporary = false;
@@ -320,6 +324,11 @@ public:
     std::unique_ptr<Dataset> OpenRecordSet(soci::session& ASession, const QString& ASql) const;
     /// On a given connection, with bound values: raises the failure, after closing a session that
     /// lost the server.
+    /// The query on the borrowed connection as a statement the session prepares once and runs again for
+    /// every later call of the same text (PostgreSQL; other engines run it as OpenDataSet does). For
+    /// statements of a fixed text run many times, such as those of each document's creation.
+    std::unique_ptr<Dataset> OpenPrepared(TCustomerConn& AConn, const QString& ASql,
+                                          const TSqlParams& AParams) const;
     std::unique_ptr<Dataset> OpenDataSet(soci::session& ASession, const QString& ASql,
                                          const TSqlParams& AParams = {}) const;
 

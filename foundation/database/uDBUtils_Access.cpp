@@ -445,6 +445,20 @@ std::unique_ptr<Dataset> TDBAccess::OpenDataSet(soci::session& ASession, const Q
     }
 }
 
+std::unique_ptr<Dataset> TDBAccess::OpenPrepared(TCustomerConn& AConn, const QString& ASql,
+                                                 const TSqlParams& AParams) const {
+    soci::session& session = *AConn.ADOConnection();
+    if (session.get_backend_name() != "postgresql")
+        return OpenDataSet(session, ASql, AParams);
+    try {
+        return AConn.Prepared().Open(session, ASql, AParams);
+    } catch (const std::exception&) {
+        if (SessionLost(session))
+            session.close(); // the pool drops a closed session when it comes back
+        throw;
+    }
+}
+
 // Column list
 
 void TDBAccess::GetFieldNameList(soci::session& ASession, const SqlDialect& ADialect,

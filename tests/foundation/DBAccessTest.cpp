@@ -526,5 +526,88 @@ TEST_P(WriteBackTest, CommandsPerSaveDoNotGrowWithTheRows) {
 INSTANTIATE_TEST_SUITE_P(NativeAndOdbc, WriteBackTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Odbc" : "Native"; });
 
+TEST(PreparedStatementsTest, PlaceholdersAreNumberedAsTheSessionsUnnamedRunsNumberThem) {
+    const struct {
+        const char* sql;
+        const char* numbered;
+        int placeholders;
+    } cases[] = {
+        {"select :a, :b_2, :a", "select $1, $2, $3", 3},
+        {"select x::int, :v::text", "select x::int, $1::text", 1},
+        {"select ':a', 'it''s :b', :c", "select ':a', 'it''s :b', $1", 1},
+        {"x := :y", "x := $1", 1},
+        {"select 1", "select 1", 0},
+    };
+    for (const auto& c : cases) {
+        int placeholders = -1;
+        EXPECT_EQ(TPreparedStatements::Numbered(c.sql, &placeholders), QByteArray(c.numbered)) << c.sql;
+        EXPECT_EQ(placeholders, c.placeholders) << c.sql;
+    }
+}
+
+TEST_F(DBAccessTest, APreparedQueryReadsAndBindsWhatAnUnnamedOneDoes) {
+    const QString sql = "select :t as t, :n::integer as n, :big::bigint as big, 12.50::numeric(18,2) as num, "
+                        ":r::float8 as r, true as yes, :at::timestamp as at, date '2024-02-03' as day, "
+                        ":none::text as none, :b::integer as b, 1 as t";
+    const TSqlParams values{QString("O'Neil \u4e66"),
+                            7,
+                            QVariant(static_cast<qlonglong>(1) << 40),
+                            0.1,
+                            QDateTime(QDate(2024, 2, 3), QTime(4, 5, 6)),
+                            QVariant(),
+                            true};
+    const auto expected = DBAccess->OpenDataSet(sql, values);
+    TPooledConn conn;
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        const auto rows = DBAccess->OpenPrepared(conn.Conn(), sql, values);
+        ASSERT_EQ(rows->FieldCount(), expected->FieldCount());
+        ASSERT_EQ(rows->RecordCount(), 1);
+        for (int i = 0; i < rows->FieldCount(); ++i) {
+            SCOPED_TRACE(expected->Fields(i).FieldName().toStdString());
+            EXPECT_EQ(rows->Fields(i).FieldName(), expected->Fields(i).FieldName());
+            EXPECT_EQ(rows->Fields(i).DataType(), expected->Fields(i).DataType());
+            EXPECT_EQ(rows->Fields(i).IsNull(), expected->Fields(i).IsNull());
+            EXPECT_EQ(rows->Fields(i).AsString(), expected->Fields(i).AsString());
+        }
+    }
+    EXPECT_EQ(conn.Conn().Prepared().Count(), 1);
+}
+
+TEST_F(DBAccessTest, APreparedStatementIsPreparedOncePerSessionAndSurvivesAFailedTransaction) {
+    TPooledConn conn;
+    const QString insert = "insert into t_x (book_id, amount) values (:id, :amount)";
+    ResetDBCommandCount();
+    DBAccess->OpenPrepared(conn.Conn(), insert, {QString("1"), 1});
+    EXPECT_EQ(GetDBCommandCount(), 2) << "the prepare and the run";
+    ResetDBCommandCount();
+    DBAccess->OpenPrepared(conn.Conn(), insert, {QString("2"), 2});
+    EXPECT_EQ(GetDBCommandCount(), 1) << "the run alone";
+    {
+        TSessionTransaction transaction(conn.Session());
+        DBAccess->OpenPrepared(conn.Conn(), insert, {QString("3"), 3});
+        EXPECT_ANY_THROW(DBAccess->OpenPrepared(conn.Conn(), insert, {QString("4"), QString("four")}));
+    } // rolled back
+    DBAccess->OpenPrepared(conn.Conn(), insert, {QString("5"), 5});
+    const auto rows = Table();
+    QStringList ids;
+    for (rows->First(); !rows->Eof(); rows->Next())
+        ids << rows->FieldByName("book_id").AsString();
+    EXPECT_EQ(ids, (QStringList{"1", "2", "5"}));
+    const auto named = DBAccess->OpenDataSet(
+        conn.Session(), "select count(*) as n from pg_prepared_statements where name like 'tessaro%'", {});
+    EXPECT_EQ(named->FieldByName("n").AsInteger(), 1);
+}
+
+TEST_F(DBAccessTest, APreparedQueryOverATableThatChangedItsColumnsIsPreparedAnew) {
+    TPooledConn conn;
+    const QString sql = "select * from t_x where book_id = :id";
+    DBAccess->OpenPrepared(conn.Conn(), sql, {QString("1")});
+    DBAccess->ExcSql("alter table t_x add column extra integer", false);
+    EXPECT_ANY_THROW(DBAccess->OpenPrepared(conn.Conn(), sql, {QString("1")}));
+    const auto rows = DBAccess->OpenPrepared(conn.Conn(), sql, {QString("1")});
+    EXPECT_NE(rows->FindField("extra"), nullptr);
+}
+
 } // namespace
 } // namespace tessaro::test
