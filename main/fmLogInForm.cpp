@@ -328,7 +328,8 @@ void TfrmLogInForm::ShowKeyFileMissing(const QVXmlDocument& AXml) {
     };
     const TValue values[] = {
         {u"LogIn/PassWord", QStringLiteral("登录密码"), QStringLiteral("在本窗口重新输入登录密码")},
-        {u"SqlServer/PassWord", QStringLiteral("数据库密码"), QStringLiteral("在“数据库设置”中重新输入数据库密码")},
+        {u"SqlServer/PassWord", QStringLiteral("数据库密码"),
+         QStringLiteral("在“数据库设置”中重新输入数据库密码")},
         {u"Service/Secret", QStringLiteral("服务密钥"), QStringLiteral("由管理员用设置工具重新写入服务密钥")},
     };
     QStringList names;
@@ -338,9 +339,10 @@ void TfrmLogInForm::ShowKeyFileMissing(const QVXmlDocument& AXml) {
             names << value.Name;
             remedies << value.Remedy;
         }
-    lblKeyFile->setText(QStringLiteral("保护密钥文件 %1 不存在，保存的%2无法读取。请将原密钥文件放回原处后重新启动"
-                                       "程序；找不到原文件时，请%3。")
-                            .arg(DataProtectionKeyFile(), names.join(u'、'), remedies.join(u'，')));
+    lblKeyFile->setText(
+        QStringLiteral("保护密钥文件 %1 不存在，保存的%2无法读取。请将原密钥文件放回原处后重新启动"
+                       "程序；找不到原文件时，请%3。")
+            .arg(DataProtectionKeyFile(), names.join(u'、'), remedies.join(u'，')));
     lblKeyFile->show();
 }
 

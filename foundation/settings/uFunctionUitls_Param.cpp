@@ -178,9 +178,8 @@ void readPlainXml(QVXmlDocument& AXml, const QByteArray& ABytes) {
 
 void writeFile(const QString& AFileName, const QByteArray& AContent) {
     if (!QDir().mkpath(QFileInfo(AFileName).absolutePath()))
-        throw EParamWriteFailed(
-            writeFailureCause(AFileName, AContent.size(), QFileDevice::OpenError, false),
-            QStringLiteral("cannot create the folder of %1").arg(AFileName));
+        throw EParamWriteFailed(writeFailureCause(AFileName, AContent.size(), QFileDevice::OpenError, false),
+                                QStringLiteral("cannot create the folder of %1").arg(AFileName));
     // Written beside and renamed over: a failure halfway leaves the old file whole.
     QSaveFile file(AFileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(AContent) != AContent.size() || !file.commit())
@@ -249,8 +248,8 @@ void saveUnlocked(const QString& AText, const QString& AFileName) {
 // Settings that could not be written stay here, in force for every reader, until a later access of the
 // file writes them. Guarded by keptMutex(), taken after processMutex() where both are held.
 struct TKeptSettings {
-    QString Text;  ///< the whole document as it should be stored
-    QString Cause; ///< why it is not, as last found
+    QString Text;     ///< the whole document as it should be stored
+    QString Cause;    ///< why it is not, as last found
     bool Owed = true; ///< the user was not told yet
 };
 std::mutex& keptMutex() {
@@ -279,23 +278,22 @@ QString keptNotice(const QString& ACause) {
 }
 
 // Said to the main window once per fault, posted so that nobody waits for the box; before there is a
-// main window (the login goes on meanwhile) the notice waits for it.
-void tellOwedNotices() {
+// main window (the login goes on meanwhile) the notice waits for the next access of the file.
+void tellOwedNotice(const QString& AFileName) {
     const THandle main = MainFormHandle.load();
     const auto dispatcher = GetWindowMessageDispatcher();
     if (main == 0 || !dispatcher)
         return;
-    QStringList notices;
+    QString notice;
     {
         const std::lock_guard guard(keptMutex());
-        for (auto& [name, kept] : keptSettings())
-            if (kept.Owed) {
-                kept.Owed = false;
-                notices << keptNotice(kept.Cause);
-            }
+        const auto found = keptSettings().find(keptKey(AFileName));
+        if (found == keptSettings().end() || !found->second.Owed)
+            return;
+        found->second.Owed = false;
+        notice = keptNotice(found->second.Cause);
     }
-    for (const QString& notice : notices)
-        dispatcher->Post(main, TWindowMessage{WM_PLATFORM_ERROR_TEXT, 0, 0, std::nullopt, notice});
+    dispatcher->Post(main, TWindowMessage{WM_PLATFORM_ERROR_TEXT, 0, 0, std::nullopt, notice});
 }
 
 void keep(const QString& AFileName, const QString& AText, const QString& ACause, const QString& ADetail) {
@@ -444,7 +442,7 @@ QString ParamFileName() {
 
 TParamFileState LoadParam(QVXmlDocument& AXml, const QString& AFileName) {
     flushKept(AFileName);
-    tellOwedNotices();
+    tellOwedNotice(AFileName);
     if (const std::optional<QString> kept = keptText(AFileName)) {
         AXml.clear();
         AXml.readFromString(*kept);
@@ -471,7 +469,7 @@ void SaveParam(const QString& AText, const QString& AFileName) {
         const TParamFileLock lock(AFileName);
         saveOrKeep(lock, AText, AFileName);
     }
-    tellOwedNotices();
+    tellOwedNotice(AFileName);
 }
 
 void ModifyParam(const std::function<void(QVXmlDocument&)>& AChange, const QString& AFileName) {
@@ -492,7 +490,7 @@ void ModifyParam(const std::function<void(QVXmlDocument&)>& AChange, const QStri
         AChange(doc);
         saveOrKeep(lock, doc.writeToString(), AFileName);
     }
-    tellOwedNotices();
+    tellOwedNotice(AFileName);
 }
 
 std::optional<TSetAsideParamFile> SetAsideUnreadableParamFile(const QString& AFileName) {

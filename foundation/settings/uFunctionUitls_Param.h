@@ -33,9 +33,10 @@ enum class TParamFileState {
 };
 
 /// Loads the parameter file into AXml, which is cleared first; settings kept from a failed save are
-/// written first when the file takes them, and read in its place when it still does not. When only the older plain "Param.xml" lies
-/// in the same folder, its content is loaded, stored scrambled as AFileName and the plain file removed.
-/// Never raises: a missing or unreadable file leaves the document empty; the result tells which.
+/// written first when the file takes them, and read in its place when it still does not. When only the older
+/// plain "Param.xml" lies in the same folder, its content is loaded, stored scrambled as AFileName and the
+/// plain file removed. Never raises: a missing or unreadable file leaves the document empty; the result tells
+/// which.
 TParamFileState LoadParam(QVXmlDocument& AXml, const QString& AFileName);
 /// LoadParam without the result.
 void GetParam(QVXmlDocument& AXml, const QString& AFileName);

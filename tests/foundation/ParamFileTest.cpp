@@ -254,15 +254,16 @@ TEST_F(ParamFileTest, ASaveThatCannotBeWrittenStaysInForceAndIsWrittenOnceItCan)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SaveParam("<Config><Param><OtherSet><CloseType>0</CloseType></OtherSet></Param></Config>", paramFile());
+        SaveParam("<Config><Param><OtherSet><CloseType>0</CloseType></OtherSet></Param></Config>",
+                  paramFile());
         const QString file = c.block(paramFile());
         if (file == paramFile() && QFileInfo(file).isWritable()) {
             c.unblock(file);
             continue; // running with rights that ignore file modes: the full-disk test of the login covers it
         }
         const QByteArray before = readRaw(file);
-        EXPECT_NO_THROW(ModifyParam([](QVXmlDocument& doc) { SetParamValue(doc, u"OtherSet", u"IsNoShow", "1"); },
-                                    file));
+        EXPECT_NO_THROW(
+            ModifyParam([](QVXmlDocument& doc) { SetParamValue(doc, u"OtherSet", u"IsNoShow", "1"); }, file));
         EXPECT_NO_THROW(ModifyParam(
             [](QVXmlDocument& doc) { SetParamValue(doc, u"OtherSet", u"CloseType", "1"); }, file));
         EXPECT_EQ(readRaw(file), before) << "the file is never replaced by a failed write";

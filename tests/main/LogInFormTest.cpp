@@ -361,7 +361,8 @@ TEST_F(LogInOpeningTest, ARememberedPasswordThatDoesNotOpenIsAskedForAgainAndKep
     EXPECT_TRUE(form->lblKeyFile->isVisibleTo(form.get()));
     const QString keyText = form->lblKeyFile->text();
     EXPECT_TRUE(keyText.contains(QStringLiteral("保护密钥文件 %1 不存在").arg(key))) << keyText.toStdString();
-    EXPECT_TRUE(keyText.contains(QStringLiteral("保存的登录密码、服务密钥无法读取"))) << keyText.toStdString();
+    EXPECT_TRUE(keyText.contains(QStringLiteral("保存的登录密码、服务密钥无法读取")))
+        << keyText.toStdString();
     EXPECT_TRUE(keyText.contains(QStringLiteral("放回原处")));
     EXPECT_FALSE(form->tmrAutoLogIn.isActive()) << "no login without a password";
     EXPECT_EQ(ParamBytes(), before);
@@ -446,7 +447,8 @@ TEST_F(LogInOpeningTest, ASettingsFileThatCannotBeWrittenKeepsTheLoginGoingAndIs
         const char* name;
         const char* cause;
         bool fullDisk; ///< false: another program holds the file
-    } cases[] = {{"full filesystem", "磁盘空间不足", true}, {"held by another program", "文件正被其他程序占用", false}};
+    } cases[] = {{"full filesystem", "磁盘空间不足", true},
+                 {"held by another program", "文件正被其他程序占用", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         boxes.Clear();
