@@ -340,10 +340,14 @@ void TfrmLogInForm::ShowKeyFileMissing(const QVXmlDocument& AXml) {
             remedies << value.Remedy;
         }
     lblKeyFile->setText(
-        QStringLiteral("保护密钥文件 %1 不存在，保存的%2无法读取。请将原密钥文件放回原处后重新启动"
-                       "程序；找不到原文件时，请%3。")
+        QStringLiteral("保护密钥文件 %1 不存在，保存的%2无法读取。请放回原密钥文件后重启程序，或%3。")
             .arg(DataProtectionKeyFile(), names.join(u'、'), remedies.join(u'，')));
     lblKeyFile->show();
+    // The whole text is shown, however long the path.
+    if (QLayout* const form = layout()) {
+        form->activate();
+        resize(width(), qMax(height(), form->heightForWidth(width())));
+    }
 }
 
 void TfrmLogInForm::ContinueOpening(bool AAutoLogIn) {

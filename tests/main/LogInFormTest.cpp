@@ -363,7 +363,7 @@ TEST_F(LogInOpeningTest, ARememberedPasswordThatDoesNotOpenIsAskedForAgainAndKep
     EXPECT_TRUE(keyText.contains(QStringLiteral("保护密钥文件 %1 不存在").arg(key))) << keyText.toStdString();
     EXPECT_TRUE(keyText.contains(QStringLiteral("保存的登录密码、服务密钥无法读取")))
         << keyText.toStdString();
-    EXPECT_TRUE(keyText.contains(QStringLiteral("放回原处")));
+    EXPECT_TRUE(keyText.contains(QStringLiteral("请放回原密钥文件")));
     EXPECT_FALSE(form->tmrAutoLogIn.isActive()) << "no login without a password";
     EXPECT_EQ(ParamBytes(), before);
     EXPECT_FALSE(QFile::exists(key)) << "a read makes no key";
