@@ -497,8 +497,10 @@ TEST_F(LogInOpeningTest, ASettingsFileThatCannotBeWrittenKeepsTheLoginGoingAndIs
         else
             ::flock(holder.handle(), LOCK_UN);
         EXPECT_EQ(ParamBytes(), before);
-        EXPECT_EQ(ReadParamValue(u"LogIn", u"UserID"), LogInInfo.userId) << "a read writes what was kept";
-        EXPECT_NE(ParamBytes(), before);
+        // A read writes what was kept (a read of a background task may be writing it at that moment).
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return ReadParamValue(u"LogIn", u"UserID") == LogInInfo.userId && ParamBytes() != before; },
+            10000));
         QVXmlDocument stored;
         EXPECT_EQ(LoadParam(stored, ParamFileName()), TParamFileState::Loaded);
         EXPECT_EQ(GetParamValue(stored, u"LogIn", u"UserID"), LogInInfo.userId);
