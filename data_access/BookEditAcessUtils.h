@@ -76,8 +76,9 @@ public:
     void GetSelectBookTypeLayout(TDataSetPtr& ADataSet) const;
     /// Appends the chosen B2C types (TempUniqueID, NetClient, ExpireTime) from the parameter file.
     void GetHasSelectBookType(Dataset& ADataSet) const;
-    /// Replaces the stored choice by the dataset's rows; an empty dataset changes nothing. Raises
-    /// EParamSaveError when the file cannot be written.
+    /// Replaces the stored choice by the dataset's rows; an empty dataset changes nothing. A file that
+    /// cannot be written keeps the choice in force until it can; raises EParamSaveError when it cannot
+    /// be read.
     void SaveHasSelectBookType(Dataset& ADataSet) const;
 };
 

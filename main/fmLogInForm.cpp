@@ -22,6 +22,7 @@
 #include "platform/uFunctionUitls_Purview.h"
 #include "platform/uPurviewUtils.h"
 #include "platform/uURLUtils.h"
+#include "settings/DataProtection.h"
 #include "settings/uAppPaths.h"
 #include "settings/uFunctionUitls_Param.h"
 #include "text/PassDigest.h"
@@ -131,6 +132,11 @@ TfrmLogInForm::TfrmLogInForm(TApplicationConsole& AConsole, QWidget* AOwner)
 
     cxlbl1 = new QLabel(kSignInHint, this);
     cxlbl1->setObjectName(QStringLiteral("cxlbl1"));
+    lblKeyFile = new QLabel(this);
+    lblKeyFile->setObjectName(QStringLiteral("lblKeyFile"));
+    lblKeyFile->setWordWrap(true);
+    lblKeyFile->setStyleSheet(QStringLiteral("QLabel { color: rgb(200, 0, 0); }"));
+    lblKeyFile->hide();
     cxUserName = new QLineEdit(this);
     cxUserName->setObjectName(QStringLiteral("cxUserName"));
     QPalette hint = cxUserName->palette();
@@ -196,6 +202,7 @@ TfrmLogInForm::TfrmLogInForm(TApplicationConsole& AConsole, QWidget* AOwner)
     auto* body = new QVBoxLayout;
     body->setContentsMargins(36, 12, 36, 12);
     body->addWidget(cxlbl1);
+    body->addWidget(lblKeyFile);
     body->addLayout(fields);
     body->addWidget(imgPass, 0, Qt::AlignHCenter);
     body->addWidget(cxProgressBar);
@@ -279,6 +286,7 @@ void TfrmLogInForm::FormShow() {
         if (ParamValueUnreadable(xml, u"LogIn", u"PassWord"))
             cxPassWord->setPlaceholderText(kUnreadablePassWordHint);
     }
+    ShowKeyFileMissing(xml);
     LogInInfo.companyId = GetParamValue(xml, u"LogIn", u"CompanyID").trimmed();
     FFirstUse = LogInInfo.companyId.isEmpty();
     LookNoMatch = GetParamValue(xml, u"LogIn", u"LookNoMatch");
@@ -299,11 +307,47 @@ void TfrmLogInForm::FormShow() {
     FStoredUser = storedUser;
     FStoredDigest = storedDigest;
     FAutoLogIn = autoLogIn;
-    if (!EnsurePool()) {
+    if (!OpenPool()) {
         WaitForDataBase();
+        ShowDataBaseBox();
         return;
     }
     ContinueOpening(true);
+}
+
+void TfrmLogInForm::ShowKeyFileMissing(const QVXmlDocument& AXml) {
+    const QStringList unreadable = UnreadableProtectedParams(AXml);
+    if (unreadable.isEmpty() || DataProtectionKeyExists()) {
+        lblKeyFile->hide();
+        return;
+    }
+    struct TValue {
+        const char16_t* Param;
+        QString Name;
+        QString Remedy;
+    };
+    const TValue values[] = {
+        {u"LogIn/PassWord", QStringLiteral("登录密码"), QStringLiteral("在本窗口重新输入登录密码")},
+        {u"SqlServer/PassWord", QStringLiteral("数据库密码"),
+         QStringLiteral("在“数据库设置”中重新输入数据库密码")},
+        {u"Service/Secret", QStringLiteral("服务密钥"), QStringLiteral("由管理员用设置工具重新写入服务密钥")},
+    };
+    QStringList names;
+    QStringList remedies;
+    for (const TValue& value : values)
+        if (unreadable.contains(QString::fromUtf16(value.Param), Qt::CaseInsensitive)) {
+            names << value.Name;
+            remedies << value.Remedy;
+        }
+    lblKeyFile->setText(
+        QStringLiteral("保护密钥文件 %1 不存在，保存的%2无法读取。请放回原密钥文件后重启程序，或%3。")
+            .arg(DataProtectionKeyFile(), names.join(u'、'), remedies.join(u'，')));
+    lblKeyFile->show();
+    // The whole text is shown, however long the path.
+    if (QLayout* const form = layout()) {
+        form->activate();
+        resize(width(), qMax(height(), form->heightForWidth(width())));
+    }
 }
 
 void TfrmLogInForm::ContinueOpening(bool AAutoLogIn) {
@@ -320,12 +364,22 @@ void TfrmLogInForm::ContinueOpening(bool AAutoLogIn) {
 
 void TfrmLogInForm::WaitForDataBase() {
     cxlbl1->setText(kDataBaseWait);
-    tmrDataBase.start();
+    if (!tmrDataBase.isActive())
+        tmrDataBase.start();
+}
+
+void TfrmLogInForm::ShowDataBaseBox() {
+    if (FDataBaseBox)
+        return;
+    ShowMsgEx(QStringLiteral("数据库连接失败！"), itIcoExcl, this, kTitle, FDataBaseBox);
 }
 
 void TfrmLogInForm::DataBaseBack(bool AAutoLogIn) {
     tmrDataBase.stop();
     cxlbl1->setText(kSignInHint);
+    // The box said what is over now.
+    if (FDataBaseBox)
+        FDataBaseBox->done(6);
     ContinueOpening(AAutoLogIn);
 }
 
@@ -341,7 +395,7 @@ void TfrmLogInForm::tmrDataBaseTimer() {
     } catch (const EDBError&) {
         return; // gone again while the pool opened: the next try
     }
-    DataBaseBack(true);
+    DataBaseBack(!FClickWaiting);
 }
 
 bool TfrmLogInForm::OpenPool() {
@@ -358,8 +412,11 @@ bool TfrmLogInForm::OpenPool() {
 bool TfrmLogInForm::EnsurePool() {
     if (OpenPool())
         return true;
-    ShowMsgEx(QStringLiteral("数据库连接失败！"), itIcoExcl, this, kTitle);
-    return false;
+    WaitForDataBase();
+    FClickWaiting = true;
+    ShowDataBaseBox();
+    FClickWaiting = false;
+    return DBConnManager != nullptr;
 }
 
 void TfrmLogInForm::ShowHint(const QString& AHint) {

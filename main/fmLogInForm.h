@@ -1,10 +1,13 @@
 #pragma once
 
+#include "QVXmlDocument.h"
 #include "forms/fmNormalForm.h"
 
+#include <QPointer>
 #include <QTimer>
 
 class QCheckBox;
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -42,6 +45,8 @@ public:
     QLabel* cxlbSetDatabase = nullptr;
     QProgressBar* cxProgressBar = nullptr;
     QLabel* cxlbl1 = nullptr;
+    /// Shown when the protection key is gone: what cannot be read, and what to do.
+    QLabel* lblKeyFile = nullptr;
     QWidget* pnlBottom = nullptr;
     TCaptionImg* CaptionImg = nullptr;
     QTimer tmrAutoLogIn;
@@ -72,7 +77,8 @@ public:
     void cxlblNewAccceClick();
     void cxlblGetPassWordClick();
     void cxlbSetDatabaseClick();
-    /// Writes the login keys in one step; raises EParamSaveError when the file cannot be written.
+    /// Writes the login keys in one step. A file that cannot be written keeps them in force until it
+    /// can; raises EParamSaveError only when the file cannot be read.
     void SaveLogInParam();
 
 protected:
@@ -85,10 +91,15 @@ private:
     /// The platform address, the client description and the database settings; false when one is
     /// missing.
     bool GetServiceInfoOrDataBase();
-    /// The pool, created when the settings reach the database; false (after the message) otherwise.
+    /// The pool, created when the settings reach the database. Otherwise the box says so while the form
+    /// keeps trying; true when a try opened the pool while the box was shown (it then went by itself).
     bool EnsurePool();
+    /// The box of an unreachable database; the tries go on behind it.
+    void ShowDataBaseBox();
     /// EnsurePool without the message.
     bool OpenPool();
+    /// Names a missing protection key and the stored values it leaves unreadable.
+    void ShowKeyFileMissing(const QVXmlDocument& AXml);
     /// What the opening does once the database answers; AAutoLogIn lets a stored automatic login start.
     void ContinueOpening(bool AAutoLogIn);
     /// Says that the database is unreachable and starts trying it again.
@@ -110,7 +121,10 @@ private:
     bool FAutoLogIn = false;
     bool FFirstUse = false;
     bool FLoggingIn = false;
+    /// A click waits behind the database box: the login goes on from there, not automatically.
+    bool FClickWaiting = false;
     int FRightsMode = -1;
+    QPointer<QDialog> FDataBaseBox;
 };
 
 } // namespace tessaro

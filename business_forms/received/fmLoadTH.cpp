@@ -200,17 +200,9 @@ int TfrmLoadTH::OpenReview(bool AInsert) {
     review->HeaderData = ListData.get();
     const QString id = Text(*ListData, "REJECT_ID");
     const TDialogScope hold(*this);
-    DetailData->SetFilter([id](const Dataset& ALines) {
-        return ALines.FieldByName(QStringLiteral("REJECT_ID"))
-                   .AsString()
-                   .trimmed()
-                   .compare(id, Qt::CaseInsensitive) == 0;
-    });
-    DetailData->SetFiltered(true);
+    const TDocumentLinesScope lines(*DetailData, QStringLiteral("REJECT_ID"), id);
     review->DetailData = DetailData.get();
     review->exec();
-    DetailData->SetFiltered(false);
-    DetailData->SetFilter({});
     return review->IsCreate ? 1 : 0;
 }
 
@@ -275,21 +267,13 @@ void TfrmLoadTH::btnCreateRetTableClick() {
     ack->HeaderData = ListData.get();
     const QString id = Text(*ListData, "REJECT_ID");
     const TDialogScope hold(*this);
-    DetailData->SetFilter([id](const Dataset& ALines) {
-        return ALines.FieldByName(QStringLiteral("REJECT_ID"))
-                   .AsString()
-                   .trimmed()
-                   .compare(id, Qt::CaseInsensitive) == 0;
-    });
-    DetailData->SetFiltered(true);
+    const TDocumentLinesScope lines(*DetailData, QStringLiteral("REJECT_ID"), id);
     ack->DetailData = DetailData.get();
     const int result = ack->exec();
     if (result == 6 && ack->IsViewReturn)
         PostWindowMessage(HostHandle ? HostHandle
                                      : static_cast<THandle>(property("HostHandle").toULongLong()),
                           WM_SHOW_RETURN_ACK_TAB, 0, 0);
-    DetailData->SetFiltered(false);
-    DetailData->SetFilter({});
 }
 
 void TfrmLoadTH::cbbQuickFilterZDPropertiesChange() {

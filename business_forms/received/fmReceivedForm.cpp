@@ -20,6 +20,21 @@
 
 namespace tessaro {
 
+TDocumentLinesScope::TDocumentLinesScope(Dataset& ALines, const QString& AIdField, const QString& AId)
+    : FLines(ALines), FFilter(ALines.Filter()), FFiltered(ALines.Filtered()) {
+    FLines.SetFiltered(false);
+    FLines.SetFilter([AIdField, AId](const Dataset& ARows) {
+        return ARows.FieldByName(AIdField).AsString().trimmed().compare(AId, Qt::CaseInsensitive) == 0;
+    });
+    FLines.SetFiltered(true);
+}
+
+TDocumentLinesScope::~TDocumentLinesScope() {
+    FLines.SetFiltered(false);
+    FLines.SetFilter(FFilter);
+    FLines.SetFiltered(FFiltered);
+}
+
 namespace {
 
 void PostPending(Dataset& ARows) {
@@ -158,20 +173,9 @@ int TfrmReceivedForm::OpenWorkbench() {
     deal->ListState = FCondition.State;
     const TDialogScope hold(*this);
     const QString id = deal->DocId.trimmed();
-    const QString idField = kind.IdField;
-    DetailData->SetFilter([idField, id](const Dataset& ALines) {
-        return ALines.FieldByName(idField).AsString().trimmed().compare(id, Qt::CaseInsensitive) == 0;
-    });
-    DetailData->SetFiltered(true);
     deal->DetailData = DetailData.get();
     deal->MasterData = ListData.get();
-    struct TFilterOff {
-        Dataset& Rows;
-        ~TFilterOff() {
-            Rows.SetFiltered(false);
-            Rows.SetFilter({});
-        }
-    } off{*DetailData};
+    const TDocumentLinesScope lines(*DetailData, kind.IdField, id);
     deal->exec();
     return deal->DealResult;
 }

@@ -5,6 +5,22 @@
 
 namespace tessaro {
 
+/// While it lives, the lines show only those of one document (the id column equal to the id, without
+/// regard to case); the filter in force before comes back however the scope ends, a dialog that raised
+/// included.
+class TDocumentLinesScope {
+public:
+    TDocumentLinesScope(Dataset& ALines, const QString& AIdField, const QString& AId);
+    ~TDocumentLinesScope();
+    TDocumentLinesScope(const TDocumentLinesScope&) = delete;
+    TDocumentLinesScope& operator=(const TDocumentLinesScope&) = delete;
+
+private:
+    Dataset& FLines;
+    Dataset::FilterPredicate FFilter;
+    bool FFiltered;
+};
+
 /// What the three lists of downloaded documents do alike: load and re-check a page, open a document in
 /// the workbench, create ERP documents in two passes around the matching dialogs, soft delete, export
 /// and take the platform status.

@@ -39,10 +39,8 @@ void TPruViewThread::Run() {
             return;
         clients = *downloaded;
     }
-    SaveRights(userId, *grantAll, clients);
-    // The mark follows the committed rows.
-    UpdateParamValue(kPurViewMark, GetTodayDateTime());
-    GetPruview();
+    // Published in the same step as the commit: a read of the old rows never outlives it.
+    StorePruview([&] { SaveRights(userId, *grantAll, clients); });
 }
 
 std::optional<bool> TPruViewThread::DownloadGrantAll(const QString& AUserId) {
@@ -102,6 +100,9 @@ void TPruViewThread::SaveRights(const QString& AUserId, bool AGrantAll, const QS
     else
         for (const QString& client : AClients)
             DBAccess->DoExcSql(session, insert, false, {AUserId, client, QStringLiteral("0")});
+    // The mark moves with the rows it stands for.
+    const TSqlBatchItem mark = UpdateParamValueStatement(kPurViewMark, GetTodayDateTime());
+    DBAccess->DoExcSql(session, mark.Sql, false, mark.Params);
     transaction.commit();
 }
 

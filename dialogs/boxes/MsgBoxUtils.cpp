@@ -4,6 +4,8 @@
 #include "boxes/fmShowModal.h"
 
 #include <QDialog>
+#include <QEventLoop>
+#include <QTimer>
 
 namespace tessaro {
 namespace {
@@ -18,6 +20,15 @@ void ShowMsgEx(const QString& AText, TImgType AIcon, QWidget* AOwner, const QStr
     ExecMsgBox(*box, {TMsgBoxRecord::Kind::Notice, ATitle, AText, AIcon});
 }
 
+void ShowMsgEx(const QString& AText, TImgType AIcon, QWidget* AOwner, const QString& ATitle,
+               QPointer<QDialog>& AShown) {
+    auto box = NewForm<TfrmShowModal>(AOwner);
+    box->SetContent(ATitle, AText, AIcon);
+    AShown = box.get();
+    ExecMsgBox(*box, {TMsgBoxRecord::Kind::Notice, ATitle, AText, AIcon});
+    AShown = nullptr;
+}
+
 bool ShowMsgBox(const QString& ATitle, const QString& AText, const QString& ANote, QWidget* AOwner,
                 TImgType AIcon, const QStringList& AFurther) {
     auto box = NewForm<TfrmMessageBox>(AOwner);
@@ -28,21 +39,33 @@ bool ShowMsgBox(const QString& ATitle, const QString& AText, const QString& ANot
 }
 
 int ExecMsgBox(QDialog& ABox, const TMsgBoxRecord& ARecord) {
-    if (installedAnswers) {
-        installedAnswers->FRecords.push_back(ARecord);
-        return installedAnswers->FAnswer ? installedAnswers->FAnswer(ARecord) : 6;
+    if (TMsgBoxAnswers* const answers = installedAnswers) {
+        answers->FRecords.push_back(ARecord);
+        const int answer = answers->FAnswer ? answers->FAnswer(ARecord) : 6;
+        if (answer != TMsgBoxAnswers::LeaveOpen)
+            return answer;
+        int result = 0;
+        QEventLoop open;
+        QObject::connect(&ABox, &QDialog::finished, &open, [&](int AResult) {
+            result = AResult;
+            ++answers->FClosedByProgram;
+            open.quit();
+        });
+        QTimer::singleShot(answers->LeaveOpenLimitMs, &open, &QEventLoop::quit);
+        open.exec();
+        return result;
     }
     return ABox.exec();
 }
 
 TMsgBoxAnswers::TMsgBoxAnswers(std::function<int(const TMsgBoxRecord&)> AAnswer)
-    : FAnswer(std::move(AAnswer)) {
+    : FPrevious(installedAnswers), FAnswer(std::move(AAnswer)) {
     installedAnswers = this;
 }
 
 TMsgBoxAnswers::~TMsgBoxAnswers() {
     if (installedAnswers == this)
-        installedAnswers = nullptr;
+        installedAnswers = FPrevious;
 }
 
 std::vector<TMsgBoxRecord> TMsgBoxAnswers::Records() const {

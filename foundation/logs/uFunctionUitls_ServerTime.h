@@ -68,8 +68,8 @@ void DeletePartnerStartDate(soci::session& ASession, const QString& APartnerID, 
 /// all in one step; without Param or SqlServer nothing changes. An unknown engine is logged and raises
 /// "数据库连接失败" with nothing changed.
 void GetDataBaseInfo(const QString& AFileName = {});
-/// Sets the five SqlServer elements and saves the file. Raises std::runtime_error when the file has no
-/// Param/SqlServer, EParamSaveError when it cannot be saved.
+/// Sets the five SqlServer elements and saves the file (kept in force until it can be written). Raises
+/// std::runtime_error when the file has no Param/SqlServer, EParamSaveError when it cannot be read.
 void SetDataBaseInfo(const QString& AServer, const QString& ADataBase, const QString& AUserName,
                      const QString& APassWord, const QString& AServerPort, const QString& AFileName = {});
 /// Clears both, then reads Param/Service www and ClientOrFactoryWWW into them and Version into

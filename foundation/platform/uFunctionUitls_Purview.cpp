@@ -27,6 +27,11 @@ namespace {
 
 // Worker threads build conditions while the rights download replaces the pair.
 std::mutex g_pruviewLock;
+// Orders the reads of the rights against the download's commit: held from a read's first row to its
+// publication, and from a download's commit to its publication. Kept apart from g_pruviewLock, so that
+// conditions are handed out while the database is read.
+std::mutex g_pruviewReadLock;
+TPruviewReadPause* g_readPause = nullptr;
 // Whether the user was told that the downloaded rights are none; kept with the pair it is about.
 bool g_noRightsTold = false;
 
@@ -54,9 +59,9 @@ void TellNoRights() {
         dispatcher->Post(target, TWindowMessage{WM_PLATFORM_ERROR_TEXT, 0, 0, std::nullopt, kNoRightsText});
 }
 
-} // namespace
-
-bool GetPruview() {
+/// Reads the stored rights and publishes them; the caller holds g_pruviewReadLock. True when the user
+/// is to be told that the downloaded rights are none.
+bool ReadAndPublishPruview() {
     const auto rows = DBAccess->OpenDataSet("SELECT COMPANY_ID, GrantAll FROM " +
                                                 DataTable->GetKX_PurViewInfo() + " WHERE UserID = :user",
                                             {LogInInfo.userId});
@@ -81,12 +86,45 @@ bool GetPruview() {
         }
         // An unknown grant must not widen the user's view: callers append the text after " and ".
     }
+    if (g_readPause)
+        g_readPause->Run();
     // No rows before the rights were ever downloaded are no news; after a download they are.
     const bool downloadedNone = grantAll == QLatin1String("3") &&
                                 !GetParamValue(QStringLiteral("RECEIVE_PurView_HW")).trimmed().isEmpty();
-    if (PublishPruview(pruViewStr, grantAll, downloadedNone))
+    return PublishPruview(pruViewStr, grantAll, downloadedNone);
+}
+
+} // namespace
+
+bool GetPruview() {
+    bool tell = false;
+    {
+        std::lock_guard lock(g_pruviewReadLock);
+        tell = ReadAndPublishPruview();
+    }
+    if (tell)
         TellNoRights();
     return true;
+}
+
+void StorePruview(const std::function<void()>& AStore) {
+    bool tell = false;
+    {
+        std::lock_guard lock(g_pruviewReadLock);
+        AStore();
+        tell = ReadAndPublishPruview();
+    }
+    if (tell)
+        TellNoRights();
+}
+
+TPruviewReadPause::TPruviewReadPause(std::function<void()> AAction) : FAction(std::move(AAction)) {
+    g_readPause = this;
+}
+
+TPruviewReadPause::~TPruviewReadPause() {
+    if (g_readPause == this)
+        g_readPause = nullptr;
 }
 
 QString GetPruviewCondition(const QString& AFieldName) {

@@ -2,11 +2,14 @@
 
 #include "Clock.h"
 #include "CommonFunction.h"
+#include "Definition.h"
 #include "GbkCodec.h"
+#include "WindowMessageDispatcher.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "platform/BusinessParamUtils.h"
 #include "settings/DataProtection.h"
 #include "settings/uAppPaths.h"
+#include "uMsgUtils.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -14,8 +17,10 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
+#include <QStorageInfo>
 #include <array>
 #include <cerrno>
+#include <map>
 #include <mutex>
 #include <sys/file.h>
 #include <vector>
@@ -99,19 +104,59 @@ std::mutex& processMutex() {
 
 class TParamFileLock {
 public:
-    explicit TParamFileLock(const QString& AFileName)
-        : FGuard(processMutex()), FLock(AFileName + QStringLiteral(".lock")) {
+    /// AWait: waits for the other holders; otherwise gives up at once when the file is busy.
+    explicit TParamFileLock(const QString& AFileName, bool AWait = true)
+        : FGuard(processMutex(), std::defer_lock), FLock(AFileName + QStringLiteral(".lock")) {
+        if (AWait)
+            FGuard.lock();
+        else if (!FGuard.try_lock())
+            return;
         QDir().mkpath(QFileInfo(AFileName).absolutePath());
         FLock.setStaleLockTime(60000);
-        FLocked = FLock.tryLock(kLockTimeoutMs);
+        FLocked = FLock.tryLock(AWait ? kLockTimeoutMs : 0);
     }
     bool Locked() const { return FLocked; }
+    /// The lock is held by another program (rather than impossible to make).
+    bool HeldElsewhere() const { return FLock.error() == QLockFile::LockFailedError; }
 
 private:
     TPendingReports FReports; // first in, last out: written once the locks below are released
-    std::lock_guard<std::mutex> FGuard;
+    std::unique_lock<std::mutex> FGuard;
     QLockFile FLock;
     bool FLocked = false;
+};
+
+/// Why a file could not be written, as the user is told it: no machine path, no system jargon.
+QString writeFailureCause(const QString& AFileName, qint64 ASize, QFileDevice::FileError AError,
+                          bool AHeldElsewhere) {
+    if (AHeldElsewhere)
+        return QStringLiteral("文件正被其他程序占用");
+    QString folder = QFileInfo(AFileName).absolutePath();
+    while (!QFileInfo::exists(folder) && QFileInfo(folder).absolutePath() != folder)
+        folder = QFileInfo(folder).absolutePath();
+    const QStorageInfo storage(folder);
+    if (storage.isValid() && storage.isReady() && storage.isReadOnly())
+        return QStringLiteral("所在磁盘为只读");
+    if (AError == QFileDevice::ResourceError ||
+        (storage.isValid() && storage.isReady() && storage.bytesAvailable() < ASize + 4096))
+        return QStringLiteral("磁盘空间不足");
+    const QFileInfo file(AFileName);
+    if (!QFileInfo(folder).isDir())
+        return QStringLiteral("保存位置不是文件夹");
+    if (!QFileInfo(folder).isWritable() || (file.exists() && !file.isWritable()) ||
+        AError == QFileDevice::PermissionsError)
+        return QStringLiteral("文件或所在文件夹为只读，没有写入权限");
+    if (CheckFileInUse(AFileName))
+        return QStringLiteral("文件正被其他程序占用");
+    return QStringLiteral("写入失败");
+}
+
+/// A save that failed: the cause for the user and the details for the log.
+class EParamWriteFailed : public std::runtime_error {
+public:
+    EParamWriteFailed(const QString& ACause, const QString& ADetail)
+        : std::runtime_error(ADetail.toStdString()), Cause(ACause) {}
+    QString Cause;
 };
 
 bool sameText(QStringView a, QStringView b) {
@@ -134,11 +179,13 @@ void readPlainXml(QVXmlDocument& AXml, const QByteArray& ABytes) {
 
 void writeFile(const QString& AFileName, const QByteArray& AContent) {
     if (!QDir().mkpath(QFileInfo(AFileName).absolutePath()))
-        throw EParamSaveError("cannot create the folder of " + AFileName.toStdString());
+        throw EParamWriteFailed(writeFailureCause(AFileName, AContent.size(), QFileDevice::OpenError, false),
+                                QStringLiteral("cannot create the folder of %1").arg(AFileName));
+    // Written beside and renamed over: a failure halfway leaves the old file whole.
     QSaveFile file(AFileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(AContent) != AContent.size() || !file.commit())
-        throw EParamSaveError("cannot write " + AFileName.toStdString() + ": " +
-                              file.errorString().toStdString());
+        throw EParamWriteFailed(writeFailureCause(AFileName, AContent.size(), file.error(), false),
+                                QStringLiteral("cannot write %1: %2").arg(AFileName, file.errorString()));
 }
 
 QString paramName(QStringView ASection, QStringView AName) {
@@ -194,9 +241,120 @@ QString protectPlainValues(const QString& AText) {
 void saveUnlocked(const QString& AText, const QString& AFileName) {
     const QString text = protectPlainValues(AText);
     if (CheckFileInUse(AFileName))
-        throw EParamSaveError(AFileName.toStdString() +
-                              " is in use or read-only; the settings were not saved");
+        throw EParamWriteFailed(writeFailureCause(AFileName, text.size() * 2, QFileDevice::OpenError, false),
+                                QStringLiteral("%1 is in use or read-only").arg(AFileName));
     writeFile(AFileName, Enc(text).toLatin1());
+}
+
+// Settings that could not be written stay here, in force for every reader, until a later access of the
+// file writes them. Guarded by keptMutex(), taken after processMutex() where both are held.
+struct TKeptSettings {
+    QString Text;     ///< the whole document as it should be stored
+    QString Cause;    ///< why it is not, as last found
+    bool Owed = true; ///< the user was not told yet
+};
+std::mutex& keptMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::map<QString, TKeptSettings>& keptSettings() {
+    static std::map<QString, TKeptSettings> kept;
+    return kept;
+}
+
+QString keptKey(const QString& AFileName) {
+    return QDir::cleanPath(QFileInfo(AFileName).absoluteFilePath());
+}
+
+std::optional<QString> keptText(const QString& AFileName) {
+    const std::lock_guard guard(keptMutex());
+    const auto found = keptSettings().find(keptKey(AFileName));
+    if (found == keptSettings().end())
+        return std::nullopt;
+    return found->second.Text;
+}
+
+QString keptNotice(const QString& ACause) {
+    return QStringLiteral("设置文件无法保存（%1），本次设置已保留在程序中，可以写入后将自动保存").arg(ACause);
+}
+
+// Said to the main window once per fault, posted so that nobody waits for the box; before there is a
+// main window (the login goes on meanwhile) the notice waits for the next access of the file.
+void tellOwedNotice(const QString& AFileName) {
+    const THandle main = MainFormHandle.load();
+    const auto dispatcher = GetWindowMessageDispatcher();
+    if (main == 0 || !dispatcher)
+        return;
+    QString notice;
+    {
+        const std::lock_guard guard(keptMutex());
+        const auto found = keptSettings().find(keptKey(AFileName));
+        if (found == keptSettings().end() || !found->second.Owed)
+            return;
+        found->second.Owed = false;
+        notice = keptNotice(found->second.Cause);
+    }
+    dispatcher->Post(main, TWindowMessage{WM_PLATFORM_ERROR_TEXT, 0, 0, std::nullopt, notice});
+}
+
+void keep(const QString& AFileName, const QString& AText, const QString& ACause, const QString& ADetail) {
+    bool first = false;
+    {
+        const std::lock_guard guard(keptMutex());
+        auto [entry, added] = keptSettings().try_emplace(keptKey(AFileName));
+        first = added || entry->second.Cause != ACause;
+        entry->second.Text = AText;
+        if (first) {
+            entry->second.Cause = ACause;
+            entry->second.Owed = true;
+        }
+    }
+    if (first)
+        report(QStringLiteral("SaveParam"), QStringLiteral("参数文件"),
+               keptNotice(ACause) + QStringLiteral("。") + ADetail);
+}
+
+void forget(const QString& AFileName) {
+    bool was = false;
+    {
+        const std::lock_guard guard(keptMutex());
+        was = keptSettings().erase(keptKey(AFileName)) > 0;
+    }
+    if (was)
+        report(QStringLiteral("SaveParam"), QStringLiteral("参数文件"),
+               QStringLiteral("保留在程序中的设置已写入设置文件。"));
+}
+
+/// Saves AText, or keeps it in force when the file cannot be written now. The caller holds ALock
+/// (or tried to).
+void saveOrKeep(const TParamFileLock& ALock, const QString& AText, const QString& AFileName) {
+    if (!ALock.Locked()) {
+        keep(AFileName, AText,
+             writeFailureCause(AFileName + QStringLiteral(".lock"), 64, QFileDevice::OpenError,
+                               ALock.HeldElsewhere()),
+             QStringLiteral("the lock of %1 could not be taken").arg(AFileName));
+        return;
+    }
+    try {
+        saveUnlocked(AText, AFileName);
+    } catch (const EParamWriteFailed& e) {
+        keep(AFileName, AText, e.Cause, QString::fromStdString(e.what()));
+        return;
+    }
+    forget(AFileName);
+}
+
+/// Writes kept settings when the file takes them again; never waits for another holder.
+void flushKept(const QString& AFileName) {
+    if (t_pendingReports)
+        return; // this thread holds the lock: its own save writes them
+    if (!keptText(AFileName))
+        return;
+    const TParamFileLock lock(AFileName, false);
+    if (!lock.Locked())
+        return;
+    if (const std::optional<QString> text = keptText(AFileName))
+        saveOrKeep(lock, *text, AFileName);
 }
 
 struct TLoadResult {
@@ -283,6 +441,13 @@ QString ParamFileName() {
 }
 
 TParamFileState LoadParam(QVXmlDocument& AXml, const QString& AFileName) {
+    flushKept(AFileName);
+    tellOwedNotice(AFileName);
+    if (const std::optional<QString> kept = keptText(AFileName)) {
+        AXml.clear();
+        AXml.readFromString(*kept);
+        return TParamFileState::Loaded;
+    }
     if (QFileInfo::exists(AFileName) || !QFileInfo::exists(plainFileName(AFileName)))
         return loadUnlocked(AXml, AFileName, false).State;
     try {
@@ -300,28 +465,32 @@ void GetParam(QVXmlDocument& AXml, const QString& AFileName) {
 }
 
 void SaveParam(const QString& AText, const QString& AFileName) {
-    const TParamFileLock lock(AFileName);
-    if (!lock.Locked())
-        throw EParamSaveError(AFileName.toStdString() +
-                              " is locked by another program; the settings were not saved");
-    saveUnlocked(AText, AFileName);
+    {
+        const TParamFileLock lock(AFileName);
+        saveOrKeep(lock, AText, AFileName);
+    }
+    tellOwedNotice(AFileName);
 }
 
 void ModifyParam(const std::function<void(QVXmlDocument&)>& AChange, const QString& AFileName) {
-    const TParamFileLock lock(AFileName);
-    if (!lock.Locked())
-        throw EParamSaveError(AFileName.toStdString() +
-                              " is locked by another program; the settings were not saved");
-    QVXmlDocument doc;
-    const TLoadResult loaded = loadUnlocked(doc, AFileName, true);
-    if (loaded.State == TParamFileState::Unreadable) {
-        report(QStringLiteral("ModifyParam"), QStringLiteral("参数文件"),
-               unreadableText(loaded) + QStringLiteral("；为不覆盖原有设置，本次修改未保存。"));
-        throw EParamSaveError(loaded.FileName.toStdString() +
-                              " cannot be read; it is kept as it is and the settings were not saved");
+    {
+        const TParamFileLock lock(AFileName);
+        QVXmlDocument doc;
+        // Settings kept from a failed save are newer than the file.
+        if (const std::optional<QString> kept = keptText(AFileName)) {
+            doc.readFromString(*kept);
+        } else {
+            const TLoadResult loaded = loadUnlocked(doc, AFileName, lock.Locked());
+            if (loaded.State == TParamFileState::Unreadable) {
+                report(QStringLiteral("ModifyParam"), QStringLiteral("参数文件"),
+                       unreadableText(loaded) + QStringLiteral("；为不覆盖原有设置，本次修改未保存。"));
+                throw EParamSaveError("设置文件无法读取，为不覆盖原有设置，本次修改未保存");
+            }
+        }
+        AChange(doc);
+        saveOrKeep(lock, doc.writeToString(), AFileName);
     }
-    AChange(doc);
-    saveUnlocked(doc.writeToString(), AFileName);
+    tellOwedNotice(AFileName);
 }
 
 std::optional<TSetAsideParamFile> SetAsideUnreadableParamFile(const QString& AFileName) {
@@ -428,6 +597,14 @@ bool ParamValueUnreadable(const QVXmlDocument& AXml, QStringView ASection, QStri
     QString plain;
     const TUnprotectResult result = UnprotectValue(ParamSection(AXml, ASection).child(AName).text(), plain);
     return result == TUnprotectResult::KeyMissing || result == TUnprotectResult::Failed;
+}
+
+QStringList UnreadableProtectedParams(const QVXmlDocument& AXml) {
+    QStringList unreadable;
+    for (const TProtectedParam& p : kProtected)
+        if (ParamValueUnreadable(AXml, p.Section, p.Name))
+            unreadable << paramName(p.Section, p.Name);
+    return unreadable;
 }
 
 void SetParamValue(QVXmlDocument& AXml, QStringView ASection, QStringView AName, const QString& AValue) {

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <functional>
 #include <optional>
@@ -12,7 +13,7 @@
 
 namespace tessaro {
 
-/// The parameter file could not be written; the caller's changes are not stored.
+/// The parameter file could not be read, so a change was not made (a write that fails keeps the change).
 class EParamSaveError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -31,21 +32,27 @@ enum class TParamFileState {
     Unreadable, ///< a file exists but could not be opened or holds no readable document
 };
 
-/// Loads the parameter file into AXml, which is cleared first. When only the older plain "Param.xml" lies
-/// in the same folder, its content is loaded, stored scrambled as AFileName and the plain file removed.
-/// Never raises: a missing or unreadable file leaves the document empty; the result tells which.
+/// Loads the parameter file into AXml, which is cleared first; settings kept from a failed save are
+/// written first when the file takes them, and read in its place when it still does not. When only the older
+/// plain "Param.xml" lies in the same folder, its content is loaded, stored scrambled as AFileName and the
+/// plain file removed. Never raises: a missing or unreadable file leaves the document empty; the result tells
+/// which.
 TParamFileState LoadParam(QVXmlDocument& AXml, const QString& AFileName);
 /// LoadParam without the result.
 void GetParam(QVXmlDocument& AXml, const QString& AFileName);
 /// Scrambles AText and replaces the whole file with it in one step, so a reader sees the old or the new
 /// file and never a mix. Plain values of the protected elements are protected on the way; stored
-/// protected values are kept as they are. Raises EParamSaveError when the file is in use or cannot be
-/// written. Use ModifyParam for a read-change-write.
+/// protected values are kept as they are. When the file cannot be written (disk full, read-only, held
+/// by another program) the text stays in force in memory: every later read gets it, and a later read or
+/// save writes it once the file takes it. That is logged and said once to the main window (posted, in
+/// Chinese, with the cause and no path; before there is a main window the notice waits for it).
+/// Use ModifyParam for a read-change-write.
 void SaveParam(const QString& AText, const QString& AFileName);
-/// Reads the file, lets AChange edit the document and saves it, as one step against every other change
-/// made through ModifyParam in this process or in another instance. Nothing is written when AChange
-/// raises. Raises EParamSaveError when the save fails, and without calling AChange when the file exists
-/// but cannot be read: a document of only the caller's changes never replaces it.
+/// Reads the file (or the settings kept in memory), lets AChange edit the document and saves it as
+/// SaveParam does, as one step against every other change made through ModifyParam in this process or
+/// in another instance. Nothing is written when AChange raises. Raises EParamSaveError, without calling
+/// AChange, when the file exists but cannot be read: a document of only the caller's changes never
+/// replaces it.
 void ModifyParam(const std::function<void(QVXmlDocument&)>& AChange,
                  const QString& AFileName = ParamFileName());
 
@@ -89,6 +96,8 @@ bool ParamValueUnreadable(const QVXmlDocument& AXml, QStringView ASection, QStri
 /// A protected element's new value is protected; when that needs a new key while the document holds
 /// protected values, this is logged, as those values will not open with it.
 void SetParamValue(QVXmlDocument& AXml, QStringView ASection, QStringView AName, const QString& AValue);
+/// The protected elements of the document ("Section/Name") whose stored value cannot be opened now.
+QStringList UnreadableProtectedParams(const QVXmlDocument& AXml);
 /// True for the elements whose value is stored protected.
 bool IsProtectedParam(QStringView ASection, QStringView AName);
 

@@ -11,6 +11,7 @@
 #include "grid/DatasetTableModel.h"
 #include "grid/QVGrid.h"
 #include "received/fmLoadTH.h"
+#include "received/fmReceivedForm.h"
 #include "threads/BaseThread.h"
 
 #include <QAbstractItemDelegate>
@@ -22,10 +23,43 @@
 #include <QPushButton>
 #include <QTableView>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
 
 namespace tessaro::test {
 namespace {
+
+// The lines of every document under a list; a dialog over one of them sees that one's lines only.
+TEST(DocumentLinesScopeTest, TheLinesAreWholeAgainHoweverTheDialogEnds) {
+    const struct {
+        const char* name;
+        bool raises;
+        bool filteredBefore; ///< a filter of the caller's was in force
+    } cases[] = {{"closed", false, false}, {"raised", true, false}, {"raised over a filter", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dataset lines;
+        lines.AddField("REJECT_ID", FieldType::String);
+        for (const char* id : {"R1", "R2", "r2 ", "R3"})
+            lines.AppendRecord({QString::fromLatin1(id)});
+        if (c.filteredBefore) {
+            lines.SetFilter([](const Dataset& ARows) {
+                return ARows.FieldByName("REJECT_ID").AsString() != QLatin1String("R3");
+            });
+            lines.SetFiltered(true);
+        }
+        const int before = lines.RecordCount();
+        try {
+            const TDocumentLinesScope scope(lines, "REJECT_ID", "R2");
+            EXPECT_EQ(lines.RecordCount(), 2) << "the document's lines, in any case";
+            if (c.raises)
+                throw std::runtime_error("the dialog failed");
+        } catch (const std::runtime_error&) {
+        }
+        EXPECT_EQ(lines.RecordCount(), before);
+        EXPECT_EQ(lines.Filtered(), c.filteredBefore);
+    }
+}
 
 /// The client-return list over the test cluster, with or without the handheld right.
 class ReceivedReturnFormTest : public ErpDBFixture {

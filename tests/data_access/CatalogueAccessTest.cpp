@@ -1,5 +1,6 @@
 #include "AccessTestSupport.h"
 #include "BookEditAcessUtils.h"
+#include "CommonFunction.h"
 #include "Fixtures.h"
 #include "QVXmlDocument.h"
 #include "TestData.h"
@@ -245,7 +246,7 @@ TEST_F(CatalogueAccessTest, AParameterFileWithoutTempGetsOneAndKeepsItsSettings)
     EXPECT_EQ(ReadParamValue(u"Service", u"www"), "http://example");
 }
 
-TEST_F(CatalogueAccessTest, AChoiceThatCannotBeStoredIsReportedNotDropped) {
+TEST_F(CatalogueAccessTest, AChoiceThatCannotBeStoredYetIsKeptAndStoredLater) {
     auto one = bookTypes();
     addType(*one, "5", "文学", "");
     access.SaveHasSelectBookType(*one);
@@ -254,11 +255,17 @@ TEST_F(CatalogueAccessTest, AChoiceThatCannotBeStoredIsReportedNotDropped) {
     ASSERT_EQ(::flock(holder.handle(), LOCK_EX), 0);
     auto other = bookTypes();
     addType(*other, "6", "少儿", "");
-    EXPECT_THROW(access.SaveHasSelectBookType(*other), EParamSaveError);
+    EXPECT_NO_THROW(access.SaveHasSelectBookType(*other));
+    auto kept = bookTypes();
+    access.GetHasSelectBookType(*kept);
+    EXPECT_EQ(ColumnValues(*kept, "TempUniqueID"), QStringList{"6"}) << "in force while the file is held";
     ::flock(holder.handle(), LOCK_UN);
-    auto read = bookTypes();
-    access.GetHasSelectBookType(*read);
-    EXPECT_EQ(ColumnValues(*read, "TempUniqueID"), QStringList{"5"});
+    QVXmlDocument stored;
+    ASSERT_EQ(LoadParam(stored, ParamFileName()), TParamFileState::Loaded); // writes what was kept
+    QFile file(ParamFileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = Dec(QString::fromLatin1(file.readAll()).trimmed());
+    EXPECT_TRUE(text.contains("TypeID=\"6\"")) << text.toStdString();
 }
 
 } // namespace

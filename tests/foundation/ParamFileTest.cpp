@@ -231,23 +231,55 @@ TEST_F(ParamFileTest, ConcurrentWritersKeepEveryChange) {
                 << section.toStdString();
 }
 
-TEST_F(ParamFileTest, FailedSavesAreReported) {
-    writeRaw(home.filePath("blocker"), "a file where the folder should be");
-    const QString blocked = home.filePath("blocker/ComParam.xml");
-    EXPECT_THROW(SaveParam("<a/>", blocked), EParamSaveError);
-    EXPECT_THROW(
-        ModifyParam([](QVXmlDocument& doc) { SetParamValue(doc, u"OtherSet", u"IsNoShow", "1"); }, blocked),
-        EParamSaveError);
-}
+TEST_F(ParamFileTest, ASaveThatCannotBeWrittenStaysInForceAndIsWrittenOnceItCan) {
+    const struct {
+        const char* name;
+        std::function<QString(const QString&)> block; ///< the file name to save to, made unwritable
+        std::function<void(const QString&)> unblock;
+    } cases[] = {
+        {"a file where the folder should be",
+         [this](const QString&) {
+             writeRaw(home.filePath("blocker"), "a file where the folder should be");
+             return home.filePath("blocker/ComParam.xml");
+         },
+         [this](const QString&) { QFile::remove(home.filePath("blocker")); }},
+        {"a read-only file",
+         [](const QString& AFile) {
+             QFile::setPermissions(AFile, QFileDevice::ReadOwner);
+             return AFile;
+         },
+         [](const QString& AFile) {
+             QFile::setPermissions(AFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveParam("<Config><Param><OtherSet><CloseType>0</CloseType></OtherSet></Param></Config>",
+                  paramFile());
+        const QString file = c.block(paramFile());
+        if (file == paramFile() && QFileInfo(file).isWritable()) {
+            c.unblock(file);
+            continue; // running with rights that ignore file modes: the full-disk test of the login covers it
+        }
+        const QByteArray before = readRaw(file);
+        EXPECT_NO_THROW(
+            ModifyParam([](QVXmlDocument& doc) { SetParamValue(doc, u"OtherSet", u"IsNoShow", "1"); }, file));
+        EXPECT_NO_THROW(ModifyParam(
+            [](QVXmlDocument& doc) { SetParamValue(doc, u"OtherSet", u"CloseType", "1"); }, file));
+        EXPECT_EQ(readRaw(file), before) << "the file is never replaced by a failed write";
+        QVXmlDocument kept;
+        EXPECT_EQ(LoadParam(kept, file), TParamFileState::Loaded);
+        EXPECT_EQ(GetParamValue(kept, u"OtherSet", u"IsNoShow"), "1") << "both changes are in force";
+        EXPECT_EQ(GetParamValue(kept, u"OtherSet", u"CloseType"), "1");
 
-TEST_F(ParamFileTest, AReadOnlyFileIsNotReplaced) {
-    WriteParamValues(u"OtherSet", {{"CloseType", "0"}});
-    const QByteArray before = readRaw(paramFile());
-    QFile::setPermissions(paramFile(), QFileDevice::ReadOwner);
-    if (QFileInfo(paramFile()).isWritable())
-        GTEST_SKIP() << "running with rights that ignore file modes";
-    EXPECT_THROW(WriteParamValues(u"OtherSet", {{"CloseType", "1"}}), EParamSaveError);
-    EXPECT_EQ(readRaw(paramFile()), before);
+        c.unblock(file);
+        QVXmlDocument read;
+        LoadParam(read, file); // the next read writes them
+        QVXmlDocument stored;
+        stored.readFromString(Dec(QString::fromLatin1(readRaw(file)).trimmed()));
+        EXPECT_EQ(GetParamValue(stored, u"OtherSet", u"IsNoShow"), "1");
+        EXPECT_EQ(GetParamValue(stored, u"OtherSet", u"CloseType"), "1");
+    }
 }
 
 TEST_F(ParamFileTest, AChangeThatFailsWritesNothing) {
@@ -285,10 +317,11 @@ TEST_F(ParamFileTest, AFileLockedByAnotherHolderIsInUseAndNotOverwritten) {
     ASSERT_TRUE(holder.open(QIODevice::ReadWrite));
     ASSERT_EQ(::flock(holder.handle(), LOCK_EX), 0);
     EXPECT_TRUE(CheckFileInUse(paramFile()));
-    EXPECT_THROW(SaveParam("<b/>", paramFile()), EParamSaveError);
+    EXPECT_NO_THROW(SaveParam("<b/>", paramFile()));
     EXPECT_EQ(readRaw(paramFile()), before);
     ::flock(holder.handle(), LOCK_UN);
     EXPECT_NO_THROW(SaveParam("<b/>", paramFile()));
+    EXPECT_NE(readRaw(paramFile()), before);
 }
 
 TEST_F(ParamFileTest, ASaveWaitsForAnotherInstanceInsteadOfDroppingTheChange) {

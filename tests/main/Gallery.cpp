@@ -106,6 +106,14 @@ int main(int argc, char** argv) {
         form->cxProgressBar->show();
         ok = Shoot(*form, folder, "TfrmLogInForm-logging-in") && ok;
     }
+    WriteParamValues(u"Service", {{"Secret", "S3CRET"}});
+    for (const QString& key : QDir(home.path() + "/keys").entryList(QDir::Files))
+        QFile::remove(home.path() + "/keys/" + key);
+    {
+        const auto form = NewForm<TfrmLogInForm>(console);
+        form->show();
+        ok = Shoot(*form, folder, "TfrmLogInForm-key-file-missing") && ok;
+    }
     {
         const auto form = NewForm<TfrmCheckUser>();
         form->NewCompanyName = QStringLiteral("城南书店");

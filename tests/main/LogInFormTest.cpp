@@ -15,7 +15,9 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <optional>
 #include <sys/file.h>
+#include <sys/mount.h>
 
 namespace tessaro::test {
 namespace {
@@ -95,7 +97,6 @@ TEST_F(LogInFormTest, TheFirstLoginSetsUpTheLocalDatabaseAndKeepsTheSession) {
     EXPECT_FALSE(IsChangeUser);
 
     ASSERT_TRUE(DBConnManager);
-    EXPECT_EQ(DBConnManager->GetIdleConnNum(), 2);
     EXPECT_EQ(Count("SELECT count(*) FROM pg_tables WHERE schemaname = 'zcd34'"), 52);
     EXPECT_EQ(Count("SELECT count(*) FROM zcd34.KX_OtherSet WHERE SetName = 'ErpCompanyID' AND "
                     "SetValue = 'AB12CD34' AND Flag = 3"),
@@ -114,6 +115,8 @@ TEST_F(LogInFormTest, TheFirstLoginSetsUpTheLocalDatabaseAndKeepsTheSession) {
 
     EXPECT_EQ(form->RightsMode(), 1);
     WaitForThreads();
+    // The background tasks of the login borrow connections of their own meanwhile.
+    EXPECT_GE(DBConnManager->GetIdleConnNum(), 2);
     EXPECT_EQ(Count("SELECT count(*) FROM zcd34.KX_PurViewInfo WHERE UserID = 'U42'"), 1);
     EXPECT_EQ(Requests("company.privilegeset.get").size(), 1u);
     EXPECT_EQ(Requests("/hasNewVersion.html").size(), 1u);
@@ -355,6 +358,12 @@ TEST_F(LogInOpeningTest, ARememberedPasswordThatDoesNotOpenIsAskedForAgainAndKep
     EXPECT_EQ(form->cxUserName->text(), "trader");
     EXPECT_EQ(form->cxPassWord->text(), "");
     EXPECT_EQ(form->cxPassWord->placeholderText(), QStringLiteral("保存的密码无法读取，请重新输入"));
+    EXPECT_TRUE(form->lblKeyFile->isVisibleTo(form.get()));
+    const QString keyText = form->lblKeyFile->text();
+    EXPECT_TRUE(keyText.contains(QStringLiteral("保护密钥文件 %1 不存在").arg(key))) << keyText.toStdString();
+    EXPECT_TRUE(keyText.contains(QStringLiteral("保存的登录密码、服务密钥无法读取")))
+        << keyText.toStdString();
+    EXPECT_TRUE(keyText.contains(QStringLiteral("请放回原密钥文件")));
     EXPECT_FALSE(form->tmrAutoLogIn.isActive()) << "no login without a password";
     EXPECT_EQ(ParamBytes(), before);
     EXPECT_FALSE(QFile::exists(key)) << "a read makes no key";
@@ -405,24 +414,101 @@ TEST_F(LogInOpeningTest, WithoutThePlatformAddressTheOpeningStopsAfterTheSetting
     EXPECT_EQ(sim.requestCount(), 0);
 }
 
-TEST_F(LogInOpeningTest, ARefusedSaveIsShownAndTheUserStaysInTheForm) {
-    StoreLogIn({{"UserName", "trader"}, {"CompanyID", "AB12CD34"}});
-    const QByteArray before = ParamBytes();
-    const auto form = Open();
-    QFile file(ParamFileName());
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_EQ(::flock(file.handle(), LOCK_EX | LOCK_NB), 0);
-    EXPECT_EQ(Click(*form), 0);
-    ::flock(file.handle(), LOCK_UN);
-    ASSERT_EQ(boxes.Records().size(), 1u);
-    EXPECT_EQ(boxes.Records()[0].Icon, itIcoExcl);
-    EXPECT_FALSE(boxes.Records()[0].Text.isEmpty());
-    EXPECT_EQ(ParamBytes(), before);
-    EXPECT_TRUE(form->imgPass->isEnabled());
-    EXPECT_EQ(LogInInfo.sessionId, "") << "the session of an unfinished login is not kept";
-    EXPECT_EQ(Count("SELECT count(*) FROM zcd34.T_Error_LOG WHERE LOG_ID LIKE 'btnPassClick%'"), 2)
-        << "the login's entry and the handler's";
-    WaitForThreads();
+// The home's parameter folder on a filesystem of its own, so that it can be filled to the last byte.
+class TSmallFilesystem {
+public:
+    explicit TSmallFilesystem(const QString& AFolder) : FFolder(AFolder) {
+        FMounted = ::mount("tmpfs", QFile::encodeName(AFolder).constData(), "tmpfs", 0, "size=256k") == 0;
+    }
+    ~TSmallFilesystem() {
+        if (FMounted)
+            ::umount2(QFile::encodeName(FFolder).constData(), MNT_DETACH);
+    }
+    TSmallFilesystem(const TSmallFilesystem&) = delete;
+    TSmallFilesystem& operator=(const TSmallFilesystem&) = delete;
+    bool Mounted() const { return FMounted; }
+    /// Writes until the filesystem takes no more.
+    void Fill() {
+        QFile filler(FFolder + "/filler");
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    void Free() { QFile::remove(FFolder + "/filler"); }
+
+private:
+    QString FFolder;
+    bool FMounted = false;
+};
+
+TEST_F(LogInOpeningTest, ASettingsFileThatCannotBeWrittenKeepsTheLoginGoingAndIsWrittenLater) {
+    const struct {
+        const char* name;
+        const char* cause;
+        bool fullDisk; ///< false: another program holds the file
+    } cases[] = {{"full filesystem", "磁盘空间不足", true},
+                 {"held by another program", "文件正被其他程序占用", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.Clear();
+        StoreLogIn({{"UserName", "trader"}, {"PassWord", ""}, {"CompanyID", "AB12CD34"}});
+        const QString folder = QFileInfo(ParamFileName()).absolutePath();
+        const QByteArray before = ParamBytes();
+        std::optional<TSmallFilesystem> small;
+        QFile holder(ParamFileName());
+        if (c.fullDisk) {
+            small.emplace(folder);
+            if (!small->Mounted()) {
+                ADD_FAILURE() << "no filesystem could be mounted (run as root)";
+                continue;
+            }
+            QFile file(ParamFileName());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(before), before.size());
+            file.close();
+            small->Fill();
+        }
+        const auto form = Open();
+        if (!c.fullDisk) {
+            ASSERT_TRUE(holder.open(QIODevice::ReadWrite));
+            ASSERT_EQ(::flock(holder.handle(), LOCK_EX | LOCK_NB), 0);
+        }
+        EXPECT_EQ(Click(*form, "trader", "s3cret"), 6) << "the login goes on";
+        EXPECT_FALSE(LogInInfo.sessionId.isEmpty());
+        EXPECT_TRUE(boxes.Records().empty()) << "nobody waits for a box";
+        EXPECT_EQ(ParamBytes(), before) << "the file is left whole";
+        EXPECT_EQ(ReadParamValue(u"LogIn", u"UserID"), LogInInfo.userId) << "the settings are in force";
+
+        // Said once, to the main window, when there is one.
+        SetMainFormHandle(form->Handle());
+        EXPECT_EQ(ReadParamValue(u"LogIn", u"CompanyID"), "AB12CD34");
+        QApplication::processEvents();
+        ReadParamValue(u"LogIn", u"CompanyID");
+        QApplication::processEvents();
+        ASSERT_EQ(boxes.Records().size(), 1u);
+        const QString notice = boxes.Records()[0].Text;
+        EXPECT_TRUE(notice.contains(QString::fromUtf8(c.cause))) << notice.toStdString();
+        EXPECT_FALSE(notice.contains(folder)) << "no machine path";
+        SetMainFormHandle(0);
+
+        if (c.fullDisk)
+            small->Free();
+        else
+            ::flock(holder.handle(), LOCK_UN);
+        EXPECT_EQ(ParamBytes(), before);
+        // A read writes what was kept (a read of a background task may be writing it at that moment).
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return ReadParamValue(u"LogIn", u"UserID") == LogInInfo.userId && ParamBytes() != before; },
+            10000));
+        QVXmlDocument stored;
+        EXPECT_EQ(LoadParam(stored, ParamFileName()), TParamFileState::Loaded);
+        EXPECT_EQ(GetParamValue(stored, u"LogIn", u"UserID"), LogInInfo.userId);
+        EXPECT_EQ(GetParamValue(stored, u"Service", u"www"), sim.baseUrl()) << "nothing else was lost";
+        WaitForThreads();
+        holder.close();
+        small.reset(); // the folder underneath holds the file as it was before
+    }
 }
 
 TEST_F(LogInOpeningTest, ADatabaseDownAtOpeningIsTriedAgainAndTheLoginGoesOnOnceItAnswers) {
@@ -467,6 +553,46 @@ TEST_F(LogInOpeningTest, ADatabaseDownAtOpeningIsTriedAgainAndTheLoginGoesOnOnce
         EXPECT_FALSE(form->WaitingForDataBase());
         EXPECT_EQ(form->cxlbl1->text(), "请使用Yorvane网站用户名及密码登录");
         EXPECT_EQ(Requests("user.logon").size(), 1u);
+        WaitForThreads();
+    }
+}
+
+TEST_F(LogInOpeningTest, TheTriesGoOnBehindTheDatabaseBoxWhichGoesWhenTheLoginGoesOn) {
+    const struct {
+        bool atClick; ///< false: the box of the opening, with an automatic login waiting
+    } cases[] = {{false}, {true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.atClick);
+        StoreLogIn({{"AutoLogIn", c.atClick ? "0" : "1"},
+                    {"RememberPassWord", "1"},
+                    {"UserName", "trader"},
+                    {"PassWord", "s3cret"},
+                    {"CompanyID", "AB12CD34"}});
+        DBConnManager.reset();
+        sim.clearRequests();
+        auto outage = std::make_unique<DatabaseOutage>(*m_db);
+        bool leaveOpen = !c.atClick;
+        // The user leaves the box open; the database answers again half a second later.
+        TMsgBoxAnswers open([&](const TMsgBoxRecord& ABox) {
+            if (ABox.Text != "数据库连接失败！" || !leaveOpen)
+                return 6;
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* login = dynamic_cast<TfrmLogInForm*>(window))
+                    login->tmrDataBase.setInterval(50);
+            QTimer::singleShot(500, [&] { outage->End(); });
+            return TMsgBoxAnswers::LeaveOpen;
+        });
+        const auto form = Open();
+        if (c.atClick) {
+            leaveOpen = true;
+            EXPECT_EQ(Click(*form), 6) << "the click goes on once the database answers";
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return form->result() == 6; }, 15000));
+        }
+        EXPECT_EQ(open.ClosedByProgram(), 1) << "the box went by itself";
+        EXPECT_EQ(open.Records().size(), c.atClick ? 2u : 1u);
+        EXPECT_FALSE(form->WaitingForDataBase());
+        EXPECT_EQ(Requests("user.logon").size(), 1u) << "one login, not a second automatic one";
         WaitForThreads();
     }
 }

@@ -8,6 +8,10 @@
 #include "logs/uFunctionUitls_ServerTime.h"
 #include "platform/uFunctionUitls_Purview.h"
 
+#include <QCoreApplication>
+#include <QThread>
+#include <atomic>
+
 namespace tessaro::test {
 namespace {
 
@@ -62,6 +66,13 @@ protected:
         session << "SELECT PARAM_VALUE FROM zcd34.KX_CONTEXT_PARAM WHERE PARAM_NAME = 'RECEIVE_PurView_HW'",
             soci::into(value, ind);
         return ind == soci::i_ok ? value : std::string();
+    }
+
+    long long NoRightsTold() const {
+        soci::session session(soci::postgresql, m_db->connectionString());
+        long long n = 0;
+        session << "SELECT count(*) FROM zcd34.T_Error_LOG WHERE LOG_ID LIKE 'GetPruview%'", soci::into(n);
+        return n;
     }
 
     PlatformSimulator sim;
@@ -126,6 +137,41 @@ TEST_F(PruViewThreadTest, AFailedCallOrAnErrorReplyChangesNothing) {
         EXPECT_EQ(Rows("U1"), "OLD/0") << c.name;
         EXPECT_EQ(Mark(), "2020-01-01 00:00:00") << c.name;
     }
+}
+
+// The login reads the stored rights on its own thread while the download it just started commits.
+TEST_F(PruViewThreadTest, AReadThatBeganBeforeTheDownloadsCommitNeverOutlivesIt) {
+    Direct("DELETE FROM zcd34.KX_PurViewInfo WHERE UserID = 'U1'");
+    Direct("UPDATE zcd34.KX_CONTEXT_PARAM SET PARAM_VALUE = '' WHERE PARAM_NAME = 'RECEIVE_PurView_HW'");
+    sim.setRouterReply("user.get", UserReply(true));
+    TPruViewThread thread(0);
+    std::atomic<bool> paused = false;
+    // Between the window's read of the rows and its read of the mark, the download gets every chance
+    // to commit: it is started there and waited for a while.
+    const TPruviewReadPause pause([&] {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread() || paused.exchange(true))
+            return;
+        thread.Start();
+        thread.wait(1500);
+    });
+    GetPruview();
+    ASSERT_TRUE(thread.wait(30000));
+    EXPECT_TRUE(paused);
+    EXPECT_EQ(Rows("U1"), "/1");
+    EXPECT_EQ(GetPruviewCondition("c.COMPANY_ID"), " 1=1 ") << "the last publication is the download's";
+    EXPECT_EQ(NoRightsTold(), 0) << "nobody was told that the granted rights are none";
+}
+
+TEST_F(PruViewThreadTest, ASessionToldOfNoRightsSeesThemOnceTheyAreGranted) {
+    sim.setRouterReply("user.client.query", "<userClientQueryResponse><clients/></userClientQueryResponse>");
+    RunThread();
+    EXPECT_EQ(Rows("U1"), "");
+    EXPECT_EQ(GetPruviewCondition("c.COMPANY_ID"), " 1=0 ");
+    EXPECT_EQ(NoRightsTold(), 1);
+    sim.setRouterReply("user.get", UserReply(true));
+    RunThread();
+    EXPECT_EQ(GetPruviewCondition("c.COMPANY_ID"), " 1=1 ");
+    EXPECT_EQ(NoRightsTold(), 1);
 }
 
 TEST_F(PruViewThreadTest, OfflineSendsNothing) {

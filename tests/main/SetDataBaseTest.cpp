@@ -176,20 +176,27 @@ TEST_F(SetDataBaseTest, ThePoolIsRebuiltOnlyWhenTheConnectionChanged) {
     }
 }
 
-TEST_F(SetDataBaseTest, ARefusedSaveChangesNothing) {
-    const TConnectionSettings before = CurrentConnectionSettings();
+TEST_F(SetDataBaseTest, ASaveTheFileCannotTakeYetIsInForceAndWrittenLater) {
     QFile file(ParamFileName());
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray before = file.readAll();
     ASSERT_EQ(::flock(file.handle(), LOCK_EX | LOCK_NB), 0);
     const auto form = NewForm<TfrmSetDataBase>();
     form->cxedtPassWord->setText("new");
     form->imgOKClick();
-    ::flock(file.handle(), LOCK_UN);
     ASSERT_FALSE(boxes.Records().empty());
-    EXPECT_EQ(boxes.Records().back().Text, "设置失败！");
-    EXPECT_NE(form->result(), 6);
-    EXPECT_EQ(CurrentConnectionSettings().Values.Password, before.Values.Password);
-    EXPECT_FALSE(form->SettingsChanged);
+    EXPECT_EQ(boxes.Records().back().Text, "设置成功。");
+    EXPECT_EQ(form->result(), 6);
+    EXPECT_TRUE(form->SettingsChanged);
+    EXPECT_EQ(CurrentConnectionSettings().Values.Password, "new");
+    file.seek(0);
+    EXPECT_EQ(file.readAll(), before) << "the held file is not replaced";
+    EXPECT_EQ(ReadParamValue(u"SqlServer", u"PassWord"), "new") << "in force for every reader";
+    ::flock(file.handle(), LOCK_UN);
+    EXPECT_EQ(ReadParamValue(u"SqlServer", u"PassWord"), "new"); // this read writes what was kept
+    QFile stored(ParamFileName());
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_NE(stored.readAll(), before);
 }
 
 TEST_F(SetDataBaseTest, TheServerPickerFillsTheServerBoxOnlyWhenConfirmed) {
