@@ -165,7 +165,7 @@ void TAutoUpOrLoadThread::EnsureLinkSettings() {
 
 void TAutoUpOrLoadThread::CountingPass() {
     // A stopped job counts only what it was told to count in any case: it does not wait for the page.
-    if (Terminated() && !IsForceGetPendingBookCount)
+    if (Terminated() && !Options.IsForceGetPendingBookCount)
         return;
     if (!hMutex.Acquire(NavigateWaitMs)) {
         CreateErrorLogInfo(nullptr, LogKey("GetDealInfo"), QStringLiteral("GetDealInfo"),
