@@ -13,6 +13,7 @@
 #include "grid/QVGrid.h"
 #include "settings/uAppPaths.h"
 #include "uMsgUtils.h"
+#include "ui/LayoutBuilder.h"
 #include "ui/uFormUIUtils.h"
 
 #include <QComboBox>
@@ -120,34 +121,26 @@ TfrmBookOrder::~TfrmBookOrder() {
 void TfrmBookOrder::BuildCatalogueTab() {
     auto* layout = new QVBoxLayout(cxtbshtComBookOrder);
     QWidget* tab = cxtbshtComBookOrder;
-    auto* bar = new QHBoxLayout();
-    bar->addWidget(new QLabel(QStringLiteral("供应商："), tab));
-    cxedtSupplier = new QLineEdit(tab);
-    cxedtSupplier->setObjectName(QStringLiteral("cxedtSupplier"));
-    cxedtSupplier->setFixedWidth(180);
+    TSearchBar bar(tab, nullptr);
+    bar.Caption(QStringLiteral("供应商："));
+    cxedtSupplier = bar.Edit("cxedtSupplier", 180);
     // Only "选择" or a supplier label fills it, so a search never names a supplier other than the one shown.
     cxedtSupplier->setReadOnly(true);
-    bar->addWidget(cxedtSupplier);
-    btnSelectFactory = Button(tab, bar, "btnSelectFactory", QStringLiteral("选择"));
-    btnClearSupplier = Button(tab, bar, "btnClearSupplier", QStringLiteral("清除"));
-    cxedtcomplexCond = new QLineEdit(tab);
-    cxedtcomplexCond->setObjectName(QStringLiteral("cxedtcomplexCond"));
-    cxedtcomplexCond->setFixedWidth(220);
-    bar->addWidget(cxedtcomplexCond);
-    btnSearchBook = Button(tab, bar, "btnSearchBook", QStringLiteral("查询"));
-    cbbRecommendFilter = new QComboBox(tab);
+    btnSelectFactory = bar.Button(QStringLiteral("选择"), "btnSelectFactory");
+    btnClearSupplier = bar.Button(QStringLiteral("清除"), "btnClearSupplier");
+    cxedtcomplexCond = bar.Edit("cxedtcomplexCond", 220);
+    btnSearchBook = bar.Button(QStringLiteral("查询"), "btnSearchBook");
+    QWidget* recommend = bar.Panel();
+    cbbRecommendFilter = new QComboBox(recommend);
     cbbRecommendFilter->setObjectName(QStringLiteral("cbbRecommendFilter"));
     cbbRecommendFilter->addItems({QStringLiteral("-推荐类型-"), QStringLiteral("独家代理"),
                                   QStringLiteral("推荐图书"), QStringLiteral("新书推荐"),
                                   QStringLiteral("畅销图书"), QStringLiteral("新书热销")});
-    bar->addWidget(cbbRecommendFilter);
-    lblMoreCondition = new QLabel(QStringLiteral("更多条件"), tab);
-    lblMoreCondition->setObjectName(QStringLiteral("lblMoreCondition"));
+    recommend->layout()->addWidget(cbbRecommendFilter);
+    lblMoreCondition = bar.Caption(QStringLiteral("更多条件"), "lblMoreCondition");
     lblMoreCondition->setCursor(Qt::PointingHandCursor);
     lblMoreCondition->installEventFilter(this);
-    bar->addWidget(lblMoreCondition);
-    bar->addStretch(1);
-    layout->addLayout(bar);
+    layout->addWidget(bar.Finish());
 
     pnlCondition = new QWidget(tab);
     pnlCondition->setObjectName(QStringLiteral("pnlCondition"));
