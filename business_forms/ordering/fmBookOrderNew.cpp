@@ -22,6 +22,7 @@
 #include "platform/BusinessParamUtils.h"
 #include "platform/uClientComUtils.h"
 #include "uMsgUtils.h"
+#include "ui/LayoutBuilder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -151,17 +152,11 @@ void TfrmBookOrderNew::BuildChoiceFace() {
     lblRecentCaption->move(10, 10);
     lblRecentCaption->adjustSize();
     layout->addWidget(qvpnlCompany);
-    auto* search = new QHBoxLayout();
-    search->addWidget(new QLabel(QStringLiteral("供应商名称"), qvpnlSelectCompany));
-    cxedtSupplierName = new QLineEdit(qvpnlSelectCompany);
-    cxedtSupplierName->setObjectName(QStringLiteral("cxedtSupplierName"));
-    cxedtSupplierName->setFixedWidth(260);
-    search->addWidget(cxedtSupplierName);
-    btnCompanySearch = new QPushButton(QStringLiteral("搜索"), qvpnlSelectCompany);
-    btnCompanySearch->setObjectName(QStringLiteral("btnCompanySearch"));
-    search->addWidget(btnCompanySearch);
-    search->addStretch(1);
-    layout->addLayout(search);
+    TSearchBar search(qvpnlSelectCompany, nullptr);
+    search.Caption(QStringLiteral("供应商名称"));
+    cxedtSupplierName = search.Edit("cxedtSupplierName", 260);
+    btnCompanySearch = search.Button(QStringLiteral("搜索"), "btnCompanySearch");
+    layout->addWidget(search.Finish());
     cxgrdSupplier = new TQVGrid(qvpnlSelectCompany);
     cxgrdSupplier->setObjectName(QStringLiteral("cxgrdSupplier"));
     layout->addWidget(cxgrdSupplier, 1);
@@ -207,35 +202,32 @@ void TfrmBookOrderNew::BuildCatalogueFace() {
     lblTypeCaption->adjustSize();
     top->addWidget(pnlType);
 
-    auto* bar = new QHBoxLayout();
-    cxedtKeyWord = new QLineEdit(pnlTop);
-    cxedtKeyWord->setObjectName(QStringLiteral("cxedtKeyWord"));
-    cxedtKeyWord->setFixedWidth(360);
+    TSearchBar bar(pnlTop, nullptr);
+    cxedtKeyWord = bar.Edit("cxedtKeyWord", 360);
     cxedtKeyWord->installEventFilter(this);
-    bar->addWidget(cxedtKeyWord);
-    btnSearchBook = new QPushButton(QStringLiteral("搜索"), pnlTop);
-    btnSearchBook->setObjectName(QStringLiteral("btnSearchBook"));
-    bar->addWidget(btnSearchBook);
-    lblMoreCondition = new QLabel(QStringLiteral("更多条件"), pnlTop);
-    lblMoreCondition->setObjectName(QStringLiteral("lblMoreCondition"));
+    btnSearchBook = bar.Button(QStringLiteral("搜索"), "btnSearchBook");
+    lblMoreCondition = bar.Caption(QStringLiteral("更多条件"), "lblMoreCondition");
     lblMoreCondition->setCursor(Qt::PointingHandCursor);
     lblMoreCondition->setStyleSheet(QStringLiteral("color: blue;"));
     lblMoreCondition->installEventFilter(this);
-    bar->addWidget(lblMoreCondition);
-    bar->addSpacing(20);
-    bar->addWidget(new QLabel(QStringLiteral("分类："), pnlTop));
+    bar.Gap(20);
+    bar.Caption(QStringLiteral("分类："));
+    QWidget* categories = bar.Panel();
     for (QComboBox** combo : {&cbbBkFirstCategory, &cbbBkSecondCategory, &cbbBkThreeCategory}) {
-        *combo = new QComboBox(pnlTop);
+        *combo = new QComboBox(categories);
         (*combo)->setMinimumWidth(110);
-        bar->addWidget(*combo);
+        categories->layout()->addWidget(*combo);
     }
     cbbBkFirstCategory->setObjectName(QStringLiteral("cbbBkFirstCategory"));
     cbbBkSecondCategory->setObjectName(QStringLiteral("cbbBkSecondCategory"));
     cbbBkThreeCategory->setObjectName(QStringLiteral("cbbBkThreeCategory"));
     cbbBkSecondCategory->hide();
     cbbBkThreeCategory->hide();
-    bar->addStretch(1);
-    top->addLayout(bar);
+    QWidget* keywordBar = bar.Finish();
+    // The rows of the top area stand 4 pixels apart, and so do the pieces of this one.
+    keywordBar->layout()->setSpacing(4);
+    categories->layout()->setSpacing(4);
+    top->addWidget(keywordBar);
 
     pnlCondition = new QWidget(pnlTop);
     pnlCondition->setObjectName(QStringLiteral("pnlCondition"));
