@@ -8,6 +8,7 @@
 #include "threads/FormJobThread.h"
 #include "threads/MainFormBase.h"
 #include "uMsgUtils.h"
+#include "ui/LayoutBuilder.h"
 #include "ui/uFormUIUtils.h"
 
 #include <QEvent>
@@ -33,19 +34,15 @@ TfrmBookConflictHandler::TfrmBookConflictHandler(QWidget* AOwner) : TfrmBaseForm
     setWindowTitle(QStringLiteral("图书冲突处理"));
     resize(760, 460);
     auto* layout = new QVBoxLayout(this);
-    auto* head = new QHBoxLayout();
-    lblBookName = new QLabel(this);
-    lblBookName->setObjectName(QStringLiteral("lblBookName"));
+    TSearchBar head(this, nullptr);
+    lblBookName = head.Caption(QString(), "lblBookName");
     QFont bold = lblBookName->font();
     bold.setBold(true);
     lblBookName->setFont(bold);
-    lblConflict = new QLabel(QStringLiteral("| 与网上图书冲突 |"), this);
+    head.Gap(10);
+    lblConflict = head.Caption(QStringLiteral("| 与网上图书冲突 |"));
     lblConflict->setStyleSheet(QStringLiteral("color: #d23c1e;"));
-    head->addWidget(lblBookName);
-    head->addSpacing(10);
-    head->addWidget(lblConflict);
-    head->addStretch(1);
-    layout->addLayout(head);
+    layout->addWidget(head.Finish());
     auto* details = new QGridLayout();
     lblISBN = new QLabel(this);
     lblAuthor = new QLabel(this);

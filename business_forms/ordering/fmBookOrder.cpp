@@ -1,7 +1,6 @@
 #include "fmBookOrder.h"
 
 #include "AccessManagerGlobals.h"
-#include "AmountEditDelegate.h"
 #include "Clock.h"
 #include "CommonFunction.h"
 #include "MessageRows.h"
@@ -15,6 +14,7 @@
 #include "grid/QVGrid.h"
 #include "settings/uAppPaths.h"
 #include "uMsgUtils.h"
+#include "ui/LayoutBuilder.h"
 #include "ui/uFormUIUtils.h"
 
 #include <QComboBox>
@@ -122,34 +122,26 @@ TfrmBookOrder::~TfrmBookOrder() {
 void TfrmBookOrder::BuildCatalogueTab() {
     auto* layout = new QVBoxLayout(cxtbshtComBookOrder);
     QWidget* tab = cxtbshtComBookOrder;
-    auto* bar = new QHBoxLayout();
-    bar->addWidget(new QLabel(QStringLiteral("供应商："), tab));
-    cxedtSupplier = new QLineEdit(tab);
-    cxedtSupplier->setObjectName(QStringLiteral("cxedtSupplier"));
-    cxedtSupplier->setFixedWidth(180);
+    TSearchBar bar(tab, nullptr);
+    bar.Caption(QStringLiteral("供应商："));
+    cxedtSupplier = bar.Edit("cxedtSupplier", 180);
     // Only "选择" or a supplier label fills it, so a search never names a supplier other than the one shown.
     cxedtSupplier->setReadOnly(true);
-    bar->addWidget(cxedtSupplier);
-    btnSelectFactory = Button(tab, bar, "btnSelectFactory", QStringLiteral("选择"));
-    btnClearSupplier = Button(tab, bar, "btnClearSupplier", QStringLiteral("清除"));
-    cxedtcomplexCond = new QLineEdit(tab);
-    cxedtcomplexCond->setObjectName(QStringLiteral("cxedtcomplexCond"));
-    cxedtcomplexCond->setFixedWidth(220);
-    bar->addWidget(cxedtcomplexCond);
-    btnSearchBook = Button(tab, bar, "btnSearchBook", QStringLiteral("查询"));
-    cbbRecommendFilter = new QComboBox(tab);
+    btnSelectFactory = bar.Button(QStringLiteral("选择"), "btnSelectFactory");
+    btnClearSupplier = bar.Button(QStringLiteral("清除"), "btnClearSupplier");
+    cxedtcomplexCond = bar.Edit("cxedtcomplexCond", 220);
+    btnSearchBook = bar.Button(QStringLiteral("查询"), "btnSearchBook");
+    QWidget* recommend = bar.Panel();
+    cbbRecommendFilter = new QComboBox(recommend);
     cbbRecommendFilter->setObjectName(QStringLiteral("cbbRecommendFilter"));
     cbbRecommendFilter->addItems({QStringLiteral("-推荐类型-"), QStringLiteral("独家代理"),
                                   QStringLiteral("推荐图书"), QStringLiteral("新书推荐"),
                                   QStringLiteral("畅销图书"), QStringLiteral("新书热销")});
-    bar->addWidget(cbbRecommendFilter);
-    lblMoreCondition = new QLabel(QStringLiteral("更多条件"), tab);
-    lblMoreCondition->setObjectName(QStringLiteral("lblMoreCondition"));
+    recommend->layout()->addWidget(cbbRecommendFilter);
+    lblMoreCondition = bar.Caption(QStringLiteral("更多条件"), "lblMoreCondition");
     lblMoreCondition->setCursor(Qt::PointingHandCursor);
     lblMoreCondition->installEventFilter(this);
-    bar->addWidget(lblMoreCondition);
-    bar->addStretch(1);
-    layout->addLayout(bar);
+    layout->addWidget(bar.Finish());
 
     pnlCondition = new QWidget(tab);
     pnlCondition->setObjectName(QStringLiteral("pnlCondition"));
@@ -179,16 +171,8 @@ void TfrmBookOrder::BuildCatalogueTab() {
 
     auto* sorts = new QHBoxLayout();
     sorts->addWidget(new QLabel(QStringLiteral("排序："), tab));
-    static const QString captions[] = {QStringLiteral("上架时间"), QStringLiteral("出版日期"),
-                                       QStringLiteral("定价"), QStringLiteral("自编码"),
-                                       QStringLiteral("入库时间")};
-    for (int i = 0; i < static_cast<int>(std::size(kBookOrderSortButtons)); ++i) {
-        QPushButton* button = Button(tab, sorts, kBookOrderSortButtons[i].Button, captions[i]);
-        button->setProperty("caption", captions[i]);
-        SortButtons.push_back(button);
-        connect(button, &QPushButton::clicked, this,
-                [this, i] { RunGuarded(QStringLiteral("SortButtonClick"), [&] { SortButtonClick(i); }); });
-    }
+    SortButtons =
+        AddSortButtons(tab, *sorts, kBookOrderSortButtons, [this](int AButton) { SortButtonClick(AButton); });
     pnlSupplierLabels = new QWidget(tab);
     pnlSupplierLabels->setObjectName(QStringLiteral("pnlSupplierLabels"));
     auto* labels = new QHBoxLayout(pnlSupplierLabels);
@@ -198,13 +182,8 @@ void TfrmBookOrder::BuildCatalogueTab() {
     sorts->addWidget(pnlSupplierLabels, 1);
     layout->addLayout(sorts);
 
-    cxgrdBook = new TQVGrid(tab);
-    cxgrdBook->setObjectName(QStringLiteral("cxgrdBook"));
+    cxgrdBook = NewCatalogueGrid(tab, 140, lblEmptyBook);
     layout->addWidget(cxgrdBook, 1);
-    lblEmptyBook = new QLabel(TfrmBookOrderNew::kEmptyResult, cxgrdBook);
-    lblEmptyBook->setObjectName(QStringLiteral("lblEmptyBook"));
-    lblEmptyBook->setGeometry(20, 40, 700, 140);
-    lblEmptyBook->hide();
 
     qvpnlBottom = new QWidget(tab);
     qvpnlBottom->setObjectName(QStringLiteral("qvpnlBottom"));
@@ -218,12 +197,7 @@ void TfrmBookOrder::BuildCatalogueTab() {
     cxbtnNextPage = Button(qvpnlBottom, bottom, "cxbtnNextPage", QStringLiteral("下一页"));
     bottom->addStretch(1);
     btnLookSelectBook = Button(qvpnlBottom, bottom, "btnLookSelectBook", QStringLiteral("购物车"));
-    bottom->addWidget(new QLabel(QStringLiteral("您已选择"), qvpnlBottom));
-    lblBookCount = new QLabel(QStringLiteral("0"), qvpnlBottom);
-    lblBookCount->setObjectName(QStringLiteral("lblBookCount"));
-    lblBookCount->setCursor(Qt::PointingHandCursor);
-    lblBookCount->installEventFilter(this);
-    bottom->addWidget(lblBookCount);
+    lblBookCount = AddBookCount(qvpnlBottom, *bottom, this);
     bottom->addWidget(new QLabel(QStringLiteral("种图书"), qvpnlBottom));
     btnOrderSelectBook = Button(qvpnlBottom, bottom, "btnOrderSelectBook", QStringLiteral("报订已选图书"));
     layout->addWidget(qvpnlBottom);
@@ -234,8 +208,10 @@ void TfrmBookOrder::BuildCatalogueTab() {
     const auto guarded = [this](const char* AName, std::function<void()> AAction) {
         return [this, AName, AAction] { RunGuarded(QString::fromLatin1(AName), AAction); };
     };
-    connect(btnSearchBook, &QPushButton::clicked, this,
-            guarded("btnSearchBookClick", [this] { btnSearchBookClick(); }));
+    ConnectCatalogueCommands(this, FCatalogue, btnLookSelectBook, btnOrderSelectBook,
+                             {[this] { btnSearchBookClick(); }, [this] { cxbtnPrePageClick(); },
+                              [this] { cxbtnNextPageClick(); },
+                              [this](int AMode) { OrderSelectBook(AMode); }});
     connect(cxedtcomplexCond, &QLineEdit::returnPressed, this, guarded("cxedtcomplexCondKeyPress", [this] {
                 if (btnSearchBook->isEnabled())
                     btnSearchBookClick();
@@ -257,22 +233,7 @@ void TfrmBookOrder::BuildCatalogueTab() {
         if (!FQuietRecommend)
             RunGuarded(QStringLiteral("cbbRecommendFilterChange"), [this] { cbbRecommendFilterChange(); });
     });
-    connect(cxbtnPrePage, &QPushButton::clicked, this,
-            guarded("cxbtnPrePageClick", [this] { cxbtnPrePageClick(); }));
-    connect(cxbtnNextPage, &QPushButton::clicked, this,
-            guarded("cxbtnNextPageClick", [this] { cxbtnNextPageClick(); }));
-    connect(btnLookSelectBook, &QPushButton::clicked, this,
-            guarded("btnLookSelectBookClick", [this] { OrderSelectBook(0); }));
-    connect(btnOrderSelectBook, &QPushButton::clicked, this,
-            guarded("btnOrderSelectBookClick", [this] { OrderSelectBook(1); }));
-    connect(cxgrdBook->View(), &QAbstractItemView::clicked, this, [this](const QModelIndex& AIndex) {
-        RunGuarded(QStringLiteral("cxgrdBookClick"), [&] {
-            if (AIndex.column() == cxgrdBook->Model().ColumnOfField(QStringLiteral("RBookName"))) {
-                FCatalogue.Rows->SetRecNo(AIndex.row() + 1);
-                ShowBookOrderShow(this, qvpnlBottom, FCatalogue.Rows.get());
-            }
-        });
-    });
+    ConnectCatalogueClicks(this, qvpnlBottom, *cxgrdBook, FCatalogue);
 }
 
 void TfrmBookOrder::BuildSheetTab() {
@@ -443,32 +404,15 @@ bool TfrmBookOrder::SearchData(const QString& APageNo, const QString& APageSize,
 }
 
 void TfrmBookOrder::BindBookGrid() {
-    const std::vector<TGridColumn> columns = {
-        TGridColumn::Select(QStringLiteral("IsTemp")),
-        TGridColumn::Text(QStringLiteral("RBookName"), QStringLiteral("图书名称"), 260),
-        TGridColumn::Text(QStringLiteral("PublishComName"), QStringLiteral("出版社"), 160),
-        TGridColumn::Text(QStringLiteral("ISBN"), QStringLiteral("ISBN"), 120),
-        TGridColumn::Money(QStringLiteral("PRICE"), QStringLiteral("定价"), 70),
-        TGridColumn::Number(QStringLiteral("BooKStock"), QStringLiteral("库存")),
-        TGridColumn::Number(QStringLiteral("ORDER_AMOUNT"), QStringLiteral("报订数量"), 80).Editable(),
-    };
-    cxgrdBook->SetDataset(FCatalogue.Rows.get(), columns);
-    FormUI().IniGridUI(cxgrdBook->View());
+    BindCatalogueGrid(*cxgrdBook, FCatalogue, FormUI(),
+                      {.TickField = QStringLiteral("IsTemp"),
+                       .Isbn = TGridColumn::Text(QStringLiteral("ISBN"), QStringLiteral("ISBN"), 120),
+                       .PublisherFirst = true,
+                       .Unpublished = QColor(Qt::red)},
+                      [this](int ARow, const QString& AText) { OrderAmountSetText(ARow, AText); });
     QTableView* view = cxgrdBook->View();
-    auto* amounts = new TAmountEditDelegate(view, [this](const QModelIndex& AIndex, const QString& AText) {
-        RunGuarded(QStringLiteral("OrderAmountSetText"), [&] { OrderAmountSetText(AIndex.row(), AText); });
-    });
-    view->setItemDelegateForColumn(cxgrdBook->Model().ColumnOfField(QStringLiteral("ORDER_AMOUNT")), amounts);
     const int flag = FCatalogue.Rows->FieldIndex(QStringLiteral("UnPublished"));
     const int name = cxgrdBook->Model().ColumnOfField(QStringLiteral("RBookName"));
-    view->setItemDelegateForColumn(
-        name, new TCellColorDelegate(
-                  [this, flag](const QModelIndex& AIndex) {
-                      return FCatalogue.Rows->ValueAt(AIndex.row(), flag).toString().trimmed() == u"1"
-                                 ? QColor(Qt::red)
-                                 : QColor(0, 74, 128);
-                  },
-                  view));
     for (int row = 0; row < FCatalogue.Rows->RecordCount(); ++row)
         if (FCatalogue.Rows->ValueAt(row, flag).toString().trimmed() == u"1")
             CreateGridImg(view, row, name, QStringLiteral("RBookID"), Text(*FCatalogue.Rows, row, "RBookID"),

@@ -1,7 +1,6 @@
 #include "fmBookOrderNew.h"
 
 #include "AccessManagerGlobals.h"
-#include "AmountEditDelegate.h"
 #include "BookEditAcessUtils.h"
 #include "Clock.h"
 #include "CommonFunction.h"
@@ -24,6 +23,7 @@
 #include "platform/BusinessParamUtils.h"
 #include "platform/uClientComUtils.h"
 #include "uMsgUtils.h"
+#include "ui/LayoutBuilder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -153,17 +153,11 @@ void TfrmBookOrderNew::BuildChoiceFace() {
     lblRecentCaption->move(10, 10);
     lblRecentCaption->adjustSize();
     layout->addWidget(qvpnlCompany);
-    auto* search = new QHBoxLayout();
-    search->addWidget(new QLabel(QStringLiteral("供应商名称"), qvpnlSelectCompany));
-    cxedtSupplierName = new QLineEdit(qvpnlSelectCompany);
-    cxedtSupplierName->setObjectName(QStringLiteral("cxedtSupplierName"));
-    cxedtSupplierName->setFixedWidth(260);
-    search->addWidget(cxedtSupplierName);
-    btnCompanySearch = new QPushButton(QStringLiteral("搜索"), qvpnlSelectCompany);
-    btnCompanySearch->setObjectName(QStringLiteral("btnCompanySearch"));
-    search->addWidget(btnCompanySearch);
-    search->addStretch(1);
-    layout->addLayout(search);
+    TSearchBar search(qvpnlSelectCompany, nullptr);
+    search.Caption(QStringLiteral("供应商名称"));
+    cxedtSupplierName = search.Edit("cxedtSupplierName", 260);
+    btnCompanySearch = search.Button(QStringLiteral("搜索"), "btnCompanySearch");
+    layout->addWidget(search.Finish());
     cxgrdSupplier = new TQVGrid(qvpnlSelectCompany);
     cxgrdSupplier->setObjectName(QStringLiteral("cxgrdSupplier"));
     layout->addWidget(cxgrdSupplier, 1);
@@ -209,35 +203,32 @@ void TfrmBookOrderNew::BuildCatalogueFace() {
     lblTypeCaption->adjustSize();
     top->addWidget(pnlType);
 
-    auto* bar = new QHBoxLayout();
-    cxedtKeyWord = new QLineEdit(pnlTop);
-    cxedtKeyWord->setObjectName(QStringLiteral("cxedtKeyWord"));
-    cxedtKeyWord->setFixedWidth(360);
+    TSearchBar bar(pnlTop, nullptr);
+    cxedtKeyWord = bar.Edit("cxedtKeyWord", 360);
     cxedtKeyWord->installEventFilter(this);
-    bar->addWidget(cxedtKeyWord);
-    btnSearchBook = new QPushButton(QStringLiteral("搜索"), pnlTop);
-    btnSearchBook->setObjectName(QStringLiteral("btnSearchBook"));
-    bar->addWidget(btnSearchBook);
-    lblMoreCondition = new QLabel(QStringLiteral("更多条件"), pnlTop);
-    lblMoreCondition->setObjectName(QStringLiteral("lblMoreCondition"));
+    btnSearchBook = bar.Button(QStringLiteral("搜索"), "btnSearchBook");
+    lblMoreCondition = bar.Caption(QStringLiteral("更多条件"), "lblMoreCondition");
     lblMoreCondition->setCursor(Qt::PointingHandCursor);
     lblMoreCondition->setStyleSheet(QStringLiteral("color: blue;"));
     lblMoreCondition->installEventFilter(this);
-    bar->addWidget(lblMoreCondition);
-    bar->addSpacing(20);
-    bar->addWidget(new QLabel(QStringLiteral("分类："), pnlTop));
+    bar.Gap(20);
+    bar.Caption(QStringLiteral("分类："));
+    QWidget* categories = bar.Panel();
     for (QComboBox** combo : {&cbbBkFirstCategory, &cbbBkSecondCategory, &cbbBkThreeCategory}) {
-        *combo = new QComboBox(pnlTop);
+        *combo = new QComboBox(categories);
         (*combo)->setMinimumWidth(110);
-        bar->addWidget(*combo);
+        categories->layout()->addWidget(*combo);
     }
     cbbBkFirstCategory->setObjectName(QStringLiteral("cbbBkFirstCategory"));
     cbbBkSecondCategory->setObjectName(QStringLiteral("cbbBkSecondCategory"));
     cbbBkThreeCategory->setObjectName(QStringLiteral("cbbBkThreeCategory"));
     cbbBkSecondCategory->hide();
     cbbBkThreeCategory->hide();
-    bar->addStretch(1);
-    top->addLayout(bar);
+    QWidget* keywordBar = bar.Finish();
+    // The rows of the top area stand 4 pixels apart, and so do the pieces of this one.
+    keywordBar->layout()->setSpacing(4);
+    categories->layout()->setSpacing(4);
+    top->addWidget(keywordBar);
 
     pnlCondition = new QWidget(pnlTop);
     pnlCondition->setObjectName(QStringLiteral("pnlCondition"));
@@ -280,26 +271,12 @@ void TfrmBookOrderNew::BuildCatalogueFace() {
 
     auto* sort = new QHBoxLayout();
     sort->addWidget(new QLabel(QStringLiteral("排序"), pnlTop));
-    const QString captions[] = {QStringLiteral("上架时间"), QStringLiteral("出版日期"),
-                                QStringLiteral("定价"), QStringLiteral("自编码"), QStringLiteral("入库时间")};
-    for (int i = 0; i < static_cast<int>(std::size(kSortButtons)); ++i) {
-        auto* button = new QPushButton(captions[i], pnlTop);
-        button->setObjectName(QString::fromLatin1(kSortButtons[i].Button));
-        button->setProperty("caption", captions[i]);
-        sort->addWidget(button);
-        SortButtons.push_back(button);
-        connect(button, &QPushButton::clicked, this,
-                [this, i] { RunGuarded(QStringLiteral("SortButtonClick"), [&] { SortButtonClick(i); }); });
-    }
+    SortButtons =
+        AddSortButtons(pnlTop, *sort, kSortButtons, [this](int AButton) { SortButtonClick(AButton); });
     sort->addStretch(1);
     top->addLayout(sort);
 
-    cxgrdBook = new TQVGrid(pnlContent);
-    cxgrdBook->setObjectName(QStringLiteral("cxgrdBook"));
-    lblEmptyBook = new QLabel(kEmptyResult, cxgrdBook);
-    lblEmptyBook->setObjectName(QStringLiteral("lblEmptyBook"));
-    lblEmptyBook->setGeometry(20, 40, 700, 120);
-    lblEmptyBook->hide();
+    cxgrdBook = NewCatalogueGrid(pnlContent, 120, lblEmptyBook);
 
     pnlBottom = new QWidget(pnlContent);
     pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
@@ -307,12 +284,7 @@ void TfrmBookOrderNew::BuildCatalogueFace() {
     cxchckbxCheckAll = new QCheckBox(QStringLiteral("全选"), pnlBottom);
     cxchckbxCheckAll->setObjectName(QStringLiteral("cxchckbxCheckAll"));
     bottom->addWidget(cxchckbxCheckAll);
-    bottom->addWidget(new QLabel(QStringLiteral("您已选择"), pnlBottom));
-    lblBookCount = new QLabel(QStringLiteral("0"), pnlBottom);
-    lblBookCount->setObjectName(QStringLiteral("lblBookCount"));
-    lblBookCount->setCursor(Qt::PointingHandCursor);
-    lblBookCount->installEventFilter(this);
-    bottom->addWidget(lblBookCount);
+    lblBookCount = AddBookCount(pnlBottom, *bottom, this);
     btnLookSelectBook = new QPushButton(QStringLiteral("查看已选图书"), pnlBottom);
     btnLookSelectBook->setObjectName(QStringLiteral("btnLookSelectBook"));
     bottom->addWidget(btnLookSelectBook);
@@ -334,26 +306,20 @@ void TfrmBookOrderNew::BuildCatalogueFace() {
     FCatalogue.Widgets = {&SortButtons, btnSearchBook, lblEmptyBook, cxbtnPrePage,
                           lblPageNo,    cxbtnNextPage, lblBookCount};
 
-    const auto guarded = [this](const char* AName, std::function<void()> ABody) {
+    ConnectCatalogueCommands(this, FCatalogue, btnLookSelectBook, btnOrderSelectBook,
+                             {[this] { btnSearchBookClick(); }, [this] { cxbtnPrePageClick(); },
+                              [this] { cxbtnNextPageClick(); },
+                              [this](int AMode) { OrderSelectBook(AMode); }});
+    const auto guarded = [](const char* AName, std::function<void()> ABody) {
         return [AName, ABody] { RunGuarded(QString::fromLatin1(AName), ABody); };
     };
-    connect(btnSearchBook, &QPushButton::clicked, this,
-            guarded("btnSearchBookClick", [this] { btnSearchBookClick(); }));
     connect(cxedtKeyWord, &QLineEdit::returnPressed, this, guarded("cxedtKeyWordEnter", [this] {
                 if (btnSearchBook->isEnabled())
                     btnSearchBookClick();
             }));
-    connect(cxbtnPrePage, &QPushButton::clicked, this,
-            guarded("cxbtnPrePageClick", [this] { cxbtnPrePageClick(); }));
-    connect(cxbtnNextPage, &QPushButton::clicked, this,
-            guarded("cxbtnNextPageClick", [this] { cxbtnNextPageClick(); }));
     connect(cxchckbxCheckAll, &QCheckBox::clicked, this, [this](bool ATick) {
         RunGuarded(QStringLiteral("CheckAllClick"), [&] { CheckAllClick(ATick); });
     });
-    connect(btnLookSelectBook, &QPushButton::clicked, this,
-            guarded("btnLookSelectBookClick", [this] { OrderSelectBook(0); }));
-    connect(btnOrderSelectBook, &QPushButton::clicked, this,
-            guarded("btnOrderSelectBookClick", [this] { OrderSelectBook(1); }));
     connect(btnReturn, &QPushButton::clicked, this, guarded("btnReturnClick", [this] { btnReturnClick(); }));
     int level = 0;
     for (QComboBox* combo : {cbbBkFirstCategory, cbbBkSecondCategory, cbbBkThreeCategory}) {
@@ -362,18 +328,9 @@ void TfrmBookOrderNew::BuildCatalogueFace() {
         });
         ++level;
     }
-    connect(cxgrdBook->View(), &QAbstractItemView::clicked, this, [this](const QModelIndex& AIndex) {
-        RunGuarded(QStringLiteral("cxgrdBookClick"), [&] {
-            const int tick = cxgrdBook->Model().ColumnOfField(QStringLiteral("IsSelect"));
-            const int name = cxgrdBook->Model().ColumnOfField(QStringLiteral("RBookName"));
-            if (AIndex.column() == tick) {
-                const int field = FCatalogue.Rows->FieldIndex(QStringLiteral("IsSelect"));
-                TickRow(AIndex.row(), !FCatalogue.Rows->ValueAt(AIndex.row(), field).toBool());
-            } else if (AIndex.column() == name) {
-                FCatalogue.Rows->SetRecNo(AIndex.row() + 1);
-                ShowBookOrderShow(this, pnlBottom, FCatalogue.Rows.get());
-            }
-        });
+    ConnectCatalogueClicks(this, pnlBottom, *cxgrdBook, FCatalogue, [this](int ARow) {
+        const int field = FCatalogue.Rows->FieldIndex(QStringLiteral("IsSelect"));
+        TickRow(ARow, !FCatalogue.Rows->ValueAt(ARow, field).toBool());
     });
 }
 
@@ -543,23 +500,13 @@ bool TfrmBookOrderNew::SearchData(const QString& APageNo, const QString& APageSi
 }
 
 void TfrmBookOrderNew::BindBookGrid() {
-    std::vector<TGridColumn> columns = {
-        TGridColumn::Select(QStringLiteral("IsSelect")),
-        TGridColumn::Text(QStringLiteral("RBookName"), QStringLiteral("图书名称"), 260),
-        TGridColumn::Text(QStringLiteral("ISBN"), QStringLiteral("ISBN/自编码"), 150),
-        TGridColumn::Money(QStringLiteral("PRICE"), QStringLiteral("定价"), 70),
-        TGridColumn::Text(QStringLiteral("PublishComName"), QStringLiteral("出版社"), 160),
-        TGridColumn::Number(QStringLiteral("BooKStock"), QStringLiteral("库存")),
-        TGridColumn::Number(QStringLiteral("ORDER_AMOUNT"), QStringLiteral("报订数量"), 80).Editable(),
-    };
-    cxgrdBook->SetDataset(FCatalogue.Rows.get(), columns);
-    FormUI().IniGridUI(cxgrdBook->View());
+    BindCatalogueGrid(*cxgrdBook, FCatalogue, FormUI(),
+                      {.TickField = QStringLiteral("IsSelect"),
+                       .Isbn = TGridColumn::Text(QStringLiteral("ISBN"), QStringLiteral("ISBN/自编码"), 150),
+                       .PublisherFirst = false,
+                       .Unpublished = QColor(200, 90, 20)},
+                      [this](int ARow, const QString& AText) { OrderAmountSetText(ARow, AText); });
     QTableView* view = cxgrdBook->View();
-    const int amount = cxgrdBook->Model().ColumnOfField(QStringLiteral("ORDER_AMOUNT"));
-    auto* amounts = new TAmountEditDelegate(view, [this](const QModelIndex& AIndex, const QString& AText) {
-        RunGuarded(QStringLiteral("OrderAmountSetText"), [&] { OrderAmountSetText(AIndex.row(), AText); });
-    });
-    view->setItemDelegateForColumn(amount, amounts);
     const int isbn = cxgrdBook->Model().ColumnOfField(QStringLiteral("ISBN"));
     auto* codes = new TCellColorDelegate([](const QModelIndex&) { return QColor(); }, view);
     codes->SetTextRule([this](const QModelIndex& AIndex) {
@@ -575,16 +522,6 @@ void TfrmBookOrderNew::BindBookGrid() {
         return code.isEmpty() ? number : number + QStringLiteral("/\n") + code;
     });
     view->setItemDelegateForColumn(isbn, codes);
-    const int name = cxgrdBook->Model().ColumnOfField(QStringLiteral("RBookName"));
-    const int flag = FCatalogue.Rows->FieldIndex(QStringLiteral("UnPublished"));
-    view->setItemDelegateForColumn(
-        name, new TCellColorDelegate(
-                  [this, flag](const QModelIndex& AIndex) {
-                      return FCatalogue.Rows->ValueAt(AIndex.row(), flag).toString().trimmed() == u"1"
-                                 ? QColor(200, 90, 20)
-                                 : QColor(0, 74, 128);
-                  },
-                  view));
     view->resizeRowsToContents();
 }
 

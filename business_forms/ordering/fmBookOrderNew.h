@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BlindPaging.h"
+#include "CatalogueGrid.h"
 #include "CataloguePage.h"
 #include "Dataset.h"
 #include "OrderAccessUtils.h"
@@ -22,12 +23,6 @@ namespace tessaro {
 
 class TQVGrid;
 
-/// A sort button's two keys; a first click sorts ascending, a second descending.
-struct TSortKeys {
-    const char* Button;
-    const char* Ascending;
-    const char* Descending;
-};
 inline constexpr TSortKeys kSortButtons[] = {
     {"btnCreateTime", "localCreateTime", "localCreateTime_desc"},
     {"btnPublistDate", "publishDate", "publishDate_desc"},

@@ -227,6 +227,21 @@ TEST_F(BookOrderNewTest, SortingTypesAndPaging) {
     EXPECT_FALSE(ordering.lblEmptyBook->isVisible());
 }
 
+TEST_F(BookOrderNewTest, TheCatalogueGridShowsTheIsbnBeforeThePublisherAndItsTickAndBookNameAnswerClicks) {
+    TfrmBookOrderNew& ordering = Open("S1;甲;");
+    EXPECT_EQ(Captions(*ordering.cxgrdBook),
+              QStringList({"", "图书名称", "ISBN/自编码", "定价", "出版社", "库存", "报订数量"}));
+    ClickCell(*ordering.cxgrdBook, 1, "IsSelect");
+    EXPECT_TRUE(Ticked(1));
+    EXPECT_EQ(Amount(1), "1");
+    EXPECT_EQ(ordering.BookCount(), "1");
+    EXPECT_EQ(BookPopups(ordering), 0);
+    ClickCell(*ordering.cxgrdBook, 2, "RBookName");
+    EXPECT_EQ(BookPopups(ordering), 1);
+    EXPECT_EQ(ordering.BookRows().RecNo(), 3);
+    EXPECT_FALSE(Ticked(2));
+}
+
 TEST_F(BookOrderNewTest, TheCartThroughTheForm) {
     PutInCart("S1", "R2", "B2", 12, "5");
     TfrmBookOrderNew& ordering = Open("S1;S1名");

@@ -302,6 +302,20 @@ TEST_F(BookOrderTest, CartAmountsThroughTheForm) {
     EXPECT_FALSE(ordering.lblBookCount->isEnabled());
 }
 
+TEST_F(BookOrderTest, TheCatalogueGridShowsThePublisherBeforeTheIsbnAndABookNameOpensItsDetail) {
+    TfrmBookOrder& ordering = Open();
+    ordering.btnSearchBookClick();
+    EXPECT_EQ(Captions(*ordering.cxgrdBook),
+              QStringList({"", "图书名称", "出版社", "ISBN", "定价", "库存", "报订数量"}));
+    // The tick of this grid has no use: a click on it leaves the cart and the rows alone.
+    ClickCell(*ordering.cxgrdBook, 1, "IsTemp");
+    EXPECT_EQ(BookPopups(ordering), 0);
+    EXPECT_EQ(ordering.BookCount(), "0");
+    ClickCell(*ordering.cxgrdBook, 2, "RBookName");
+    EXPECT_EQ(BookPopups(ordering), 1);
+    EXPECT_EQ(ordering.BookRows().RecNo(), 3);
+}
+
 TEST_F(BookOrderTest, UpAndDownInTheAmountEditorStoreAndMoveTheEditor) {
     TfrmBookOrder& ordering = Open();
     ordering.btnSearchBookClick();

@@ -8,17 +8,41 @@
 #include "OrderingRows.h"
 #include "PlatformFixture.h"
 #include "boxes/MsgBoxUtils.h"
+#include "grid/QVGrid.h"
+#include "ordering/fmBookOrderShow.h"
 #include "threads/BaseThread.h"
 #include "threads/QtWindowMessageDispatcher.h"
 #include "threads/WindowRegistry.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTableView>
 #include <QTimer>
 #include <functional>
 #include <memory>
 
 namespace tessaro::test {
+
+/// The grid's column captions, left to right.
+inline QStringList Captions(const TQVGrid& AGrid) {
+    QStringList captions;
+    for (int column = 0; column < AGrid.Model().columnCount(); ++column)
+        captions << AGrid.Model().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    return captions;
+}
+
+/// The book detail pop-ups the form opened (the class has no meta-object of its own to find it by).
+inline int BookPopups(const QWidget& AForm) {
+    int popups = 0;
+    for (const QObject* child : AForm.children())
+        popups += dynamic_cast<const TfrmBookOrderShow*>(child) != nullptr;
+    return popups;
+}
+
+/// A click on the row's cell of the field, as the grid's view reports it.
+inline void ClickCell(const TQVGrid& AGrid, int ARow, const QString& AField) {
+    emit AGrid.View()->clicked(AGrid.Model().index(ARow, AGrid.Model().ColumnOfField(AField)));
+}
 
 inline const QString kOrderAccepted = QStringLiteral("<message><head successful=\"1\"/><body/></message>");
 inline const QString kOrderRefused = QStringLiteral(
