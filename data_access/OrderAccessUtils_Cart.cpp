@@ -142,7 +142,7 @@ template <class F> void InCartTransaction(F&& AWork) {
     } catch (const EDBError&) {
         throw;
     } catch (const soci::soci_error& e) {
-        throw EDBError("执行语法错误:" + QString::fromStdString(e.get_error_message()).trimmed());
+        throw EDBError(DBFailureTitle(e) + ":" + QString::fromStdString(e.get_error_message()).trimmed());
     }
     transaction.Commit();
 }

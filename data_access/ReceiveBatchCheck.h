@@ -34,9 +34,12 @@ QString ReceiveIdKey(const QString& AId);
 
 /// Checks a downloaded batch before anything of it is written: every number fits the local column it goes
 /// to and the document's money fits the ERP's, the quantity of an order or allot line is positive and that
-/// of a return line negative, the document and line ids are there and fit. A value that cannot be written
+/// of a return line negative, no line price and no order or allot total is negative, the header's totals
+/// agree with its lines to a cent a line (a return's in size only; an order's net total not at all, its
+/// lines carry no discount), the document and line ids are there and fit. A value that cannot be written
 /// is cleared in the dataset and its document refused; a header or line without a usable id is removed
-/// (it cannot be stored under a key) and named in the faults.
+/// (it cannot be stored under a key) and named in the faults. Values are named as the platform sent them,
+/// money in yuan with its two decimals.
 TBatchCheck CheckReceiveBatch(TReceiveKind AKind, Dataset& AHeaders, Dataset& ALines);
 
 /// Whether the current header of a downloaded-document list can become an ERP document: partner and books

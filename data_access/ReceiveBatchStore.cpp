@@ -161,6 +161,24 @@ void LogFaults(const TBatchCheck& ACheck) {
                            QStringLiteral("下载单据数据错误"), fault.Text(), true);
 }
 
+// The batch as stored: a refused header carries its reasons, so that whoever reports the download can
+// tell the stored documents from the refused ones.
+void ShowRefused(Dataset& AHeaders, const QString& AKey, const TBatchCheck& ACheck) {
+    Field* reasons = AHeaders.FindField(QStringLiteral("DataError"));
+    if (!reasons || ACheck.Refused.isEmpty())
+        return;
+    const TControlsDisabledScope quiet(AHeaders);
+    for (AHeaders.First(); !AHeaders.Eof(); AHeaders.Next()) {
+        const QStringList refused = ACheck.Refused.value(ReceiveIdKey(AHeaders.FieldByName(AKey).AsString()));
+        if (refused.isEmpty())
+            continue;
+        AHeaders.Edit();
+        reasons->SetAsString(refused.join(u'\n'));
+        AHeaders.Post();
+    }
+    AHeaders.First();
+}
+
 } // namespace
 
 QStringList ReceiveBatchCommands(const SqlDialect& ADialect, TReceiveKind AKind, const Dataset& AHeaders,
@@ -219,6 +237,7 @@ void SaveReceiveBatch(TReceiveKind AKind, Dataset& AHeaders, Dataset& ALines) {
     } catch (const std::exception& e) {
         throw EDBError(DBFailureTitle(e) + ":" + QString::fromUtf8(e.what()) + BatchDocuments(ids));
     }
+    ShowRefused(AHeaders, layout.HeaderKey, check);
     LogFaults(check);
 }
 

@@ -15,7 +15,8 @@ namespace tessaro {
 /// and every local column, and takes lines not stored yet only while nobody worked on it (not analysed
 /// since it was stored, no line matched); a document in any other state is left as it is. Round trips are
 /// a handful per batch, however many documents and lines. Database failures raise EDBError and leave
-/// nothing of the batch.
+/// nothing of the batch. Once stored, a refused header of AHeaders carries its reasons in DataError, as its
+/// row does.
 void SaveReceiveBatch(TReceiveKind AKind, Dataset& AHeaders, Dataset& ALines);
 
 /// The tables a batch goes to and the columns each really has.

@@ -110,6 +110,13 @@ void TCreateTableJH::BuildDocument(TCreateDocument& ADoc) {
         byBook.insert(book.toLower(), merged.size());
         merged.push_back(line);
     }
+    // The header carries the money of the lines as written, not the download's totals.
+    double listTotal = 0;
+    double netTotal = 0;
+    for (const TLine& line : merged) {
+        listTotal += Round2(line.Price * line.Amount);
+        netTotal += Round2(line.Money);
+    }
 
     QStringList columns{"jh_id",       "station_id", "f_id",        "receipts_class", "input_date",
                         "total_money", "real_money", "Memo",        "o_id_operator",  "d_id",
@@ -119,8 +126,8 @@ void TCreateTableJH::BuildDocument(TCreateDocument& ADoc) {
                    partner,
                    TableType,
                    m_now,
-                   Number(ADoc.Header, TotalMYField),
-                   Number(ADoc.Header, TotalSYField),
+                   listTotal,
+                   netTotal,
                    memo,
                    s.OpID,
                    s.OpDepartID,

@@ -193,6 +193,7 @@ void TCreateTableXS::BuildDocument(TCreateDocument& ADoc) {
     int sortNumber = 10;
     int count = 0;
     qint64 amountTotal = 0;
+    double listTotal = 0;
     double netTotal = 0;
     int line = 0;
     for (ADoc.Lines.First(); !ADoc.Lines.Eof(); ADoc.Lines.Next(), ++line) {
@@ -219,6 +220,7 @@ void TCreateTableXS::BuildDocument(TCreateDocument& ADoc) {
         sortNumber += 10;
         amountTotal += static_cast<qint64>(amount);
         const double money = price * amount * DiscountNumber(discount);
+        listTotal += Round2(price * amount);
         netTotal += Round2(money);
         const QVariant disc(DiscountNumber(discount));
         const QString sort = QString::number(sortNumber);
@@ -262,7 +264,8 @@ void TCreateTableXS::BuildDocument(TCreateDocument& ADoc) {
         }
     }
 
-    const QVariant totalMoney(Number(ADoc.Header, TotalMYField));
+    // The header's money is that of the lines written, whatever the download's totals said.
+    const QVariant totalMoney(listTotal);
     const QVariant realMoney(netTotal);
     if (!sd) {
         QStringList columns{"px_id",      "station_id",  "c_id",       "receipts_class", "input_date",

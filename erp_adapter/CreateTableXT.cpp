@@ -105,6 +105,8 @@ void TCreateTableXT::BuildDocument(TCreateDocument& ADoc) {
     int sortNumber = 10;
     int count = 0;
     qint64 amountTotal = 0;
+    double listTotal = 0;
+    double netTotal = 0;
     for (ADoc.Lines.First(); !ADoc.Lines.Eof(); ADoc.Lines.Next()) {
         if (!BookStateField.isEmpty()) {
             const QString state = Text(ADoc.Lines, BookStateField);
@@ -124,7 +126,10 @@ void TCreateTableXT::BuildDocument(TCreateDocument& ADoc) {
         const double price = Number(ADoc.Lines, PriceField);
         sortNumber += 10;
         const double disc = DiscountNumber(discount);
-        const double money = price * static_cast<double>(static_cast<qint64>(amount)) * disc;
+        const double copies = static_cast<double>(static_cast<qint64>(amount));
+        const double money = price * copies * disc;
+        listTotal += Round2(price * copies);
+        netTotal += Round2(money);
         TSqlParams row{ADoc.Number,      book, amount, disc, price, stock, QString::number(sortNumber),
                        std::fabs(amount)};
         QStringList columns{"px_id",   "h_id", "h_amount",    "h_discount",
@@ -148,9 +153,9 @@ void TCreateTableXT::BuildDocument(TCreateDocument& ADoc) {
                     {"px_id", "station_id", "c_id", "receipts_class", "input_date", "total_money",
                      "real_money", "Memo", "o_id_operator", "d_id", "i_class_id", "o_id_input",
                      "total_amount", "total_count"},
-                    {ADoc.Number, s.Station, client, TableType, m_now, Number(ADoc.Header, TotalMYField),
-                     Number(ADoc.Header, TotalSYField), memo, saler, department, QStringLiteral("0001"),
-                     s.OpID, static_cast<double>(amountTotal), count});
+                    // Skipped and recounted lines make the download's totals stale: the lines decide.
+                    {ADoc.Number, s.Station, client, TableType, m_now, listTotal, netTotal, memo, saler,
+                     department, QStringLiteral("0001"), s.OpID, static_cast<double>(amountTotal), count});
     ADoc.ERP.Append(lines);
     ADoc.Local.Add("UPDATE " + MainTableName + " SET erp_reject_no = :no WHERE " + TableIDField + " = :id",
                    {ADoc.Number, ADoc.TableID});

@@ -25,7 +25,7 @@ std::unique_ptr<Dataset> Open(soci::session& ASession, const QString& ASql, cons
     } catch (const EDBError&) {
         throw;
     } catch (const std::exception& e) {
-        throw EDBError("执行语法错误:" + QString::fromUtf8(e.what()));
+        throw EDBError(DBFailureTitle(e) + ":" + QString::fromUtf8(e.what()));
     }
 }
 

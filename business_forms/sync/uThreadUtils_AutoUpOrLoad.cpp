@@ -2,6 +2,7 @@
 
 #include "AccessCallUtils.h"
 #include "AccessManagerGlobals.h"
+#include "MessageRows.h"
 #include "ReceiveListUtils.h"
 #include "WindowMessageDispatcher.h"
 #include "business/BaseInfoUtils.h"
@@ -267,6 +268,32 @@ void TAutoUpOrLoadThread::GetNoMatchClientOrFactoryCount(int AKind) {
 
 namespace {
 
+// The store leaves the reasons of a refused document on its header.
+int RefusedCount(Dataset& AHeaders) {
+    const Field* reasons = AHeaders.FindField(QStringLiteral("DataError"));
+    if (!reasons)
+        return 0;
+    int refused = 0;
+    const TControlsDisabledScope quiet(AHeaders);
+    for (AHeaders.First(); !AHeaders.Eof(); AHeaders.Next())
+        if (!reasons->AsString().trimmed().isEmpty())
+            ++refused;
+    AHeaders.First();
+    return refused;
+}
+
+// What was stored for work, and what was kept back with its reasons.
+QString DownloadedText(const TDownloadStep& AStep, int ACount, int ARefused) {
+    const int stored = ACount - ARefused;
+    if (ARefused == 0)
+        return "已成功下载 " + QString::number(stored) + AStep.ToastTail;
+    const QString refused = QString::number(ARefused) + " 笔数据有误, 未能生成单据, 请查看错误日志";
+    if (stored == 0)
+        return "下载的 " + QString::number(ARefused) + AStep.ToastTail.section(u',', 0, 0) +
+               " 数据有误, 未能生成单据, 请查看错误日志";
+    return "已成功下载 " + QString::number(stored) + AStep.ToastTail + " 另有 " + refused;
+}
+
 void RunDownloadStep(TBaseThread& AThread, const TDownloadStep& AStep, bool AIsShowNoData, bool AIsNotify,
                      const std::function<void()>& ACounter) {
     AThread.SetCaption(AStep.Caption);
@@ -282,7 +309,7 @@ void RunDownloadStep(TBaseThread& AThread, const TDownloadStep& AStep, bool AIsS
                 return;
             SendMessageByFormName(AStep.FormName, WM_REFRESH_DATA, 0, QStringLiteral("0"));
             ACounter();
-            desktop.WText = "已成功下载 " + QString::number(count) + AStep.ToastTail;
+            desktop.WText = DownloadedText(AStep, count, RefusedCount(*main));
             desktop.LText = AStep.Action;
             SendWindowMessage(MainWindow(), desktop);
             if (AIsNotify) {

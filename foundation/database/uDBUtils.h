@@ -41,9 +41,26 @@ private:
 /// True when the failure of the database client is a unique-index violation (SQLSTATE 23505, SQL Server
 /// errors 2601 and 2627), or an EDBError that says so.
 bool IsUniqueViolation(const std::exception& AError);
+/// What a database failure says about its cause, read from the server's SQLSTATE and, on SQL Server, its
+/// error number.
+enum class TDBFailureKind {
+    Data,       ///< a value refused: overflow, conversion, truncation (SQLSTATE class 22)
+    Integrity,  ///< a key, reference, check or not-null constraint (class 23)
+    Permission, ///< no right to the object or no login (42501, class 28)
+    Raised,     ///< refused by the database's own code: a trigger or procedure raised an error
+    Connection, ///< the connection broke or timed out (class 08, 57P, HYT)
+    Resources,  ///< the server ran out of memory, space or locks, or chose the statement as deadlock victim
+    Syntax,     ///< the statement itself: syntax, unknown table or column (class 42)
+    Other,      ///< not the server's word, or nothing above
+};
+TDBFailureKind DBFailureKind(const std::exception& AError);
+/// The same from the SQLSTATE and the SQL Server error number (0: none).
+TDBFailureKind DBFailureKindOf(const std::string& AState, int ANative);
 /// True when the server refused a value itself (SQLSTATE class 22: overflow, conversion, truncation).
 bool IsDataError(const std::exception& AError);
-/// "数据错误" for a data error, else "执行语法错误": the title a database failure is reported under.
+/// The title a database failure is reported under, by what the server said: "数据错误", "数据完整性错误",
+/// "数据库权限不足", "数据库拒绝执行", "数据库连接失败", "数据库资源不足", "执行语法错误" or else
+/// "数据库执行错误".
 QString DBFailureTitle(const std::exception& AError);
 
 /// The open connection of the database client library.

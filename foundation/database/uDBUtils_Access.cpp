@@ -11,6 +11,7 @@
 #include <QDebug>
 #include <QSet>
 #include <QThread>
+#include <algorithm>
 #include <ctime>
 #include <deque>
 #include <optional>
@@ -267,20 +268,97 @@ bool IsUniqueViolation(const std::exception& AError) {
     return false;
 }
 
-bool IsDataError(const std::exception& AError) {
+namespace {
+
+// What the server said, as SQLSTATE (both engines) and, on SQL Server, its error number.
+struct TServerCode {
+    std::string State;
+    int Native = 0;
+};
+
+std::optional<TServerCode> ServerCodeOf(const std::exception& AError) {
     if (const auto* pg = dynamic_cast<const soci::postgresql_soci_error*>(&AError))
-        return pg->sqlstate().rfind("22", 0) == 0;
-    if (const auto* odbc = dynamic_cast<const soci::odbc_soci_error*>(&AError)) {
-        // Arithmetic overflow, conversion and truncation errors of SQL Server.
-        const int native = static_cast<int>(odbc->native_error_code());
-        return native == 8115 || native == 8114 || native == 8152 || native == 220 || native == 232 ||
-               std::string(reinterpret_cast<const char*>(odbc->odbc_error_code())).rfind("22", 0) == 0;
+        return TServerCode{pg->sqlstate(), 0};
+    if (const auto* odbc = dynamic_cast<const soci::odbc_soci_error*>(&AError))
+        return TServerCode{std::string(reinterpret_cast<const char*>(odbc->odbc_error_code())),
+                           static_cast<int>(odbc->native_error_code())};
+    return std::nullopt;
+}
+
+bool StartsWith(const std::string& AText, const char* APrefix) {
+    return AText.rfind(APrefix, 0) == 0;
+}
+
+bool NativeIn(int ANative, std::initializer_list<int> ANumbers) {
+    return std::find(ANumbers.begin(), ANumbers.end(), ANative) != ANumbers.end();
+}
+
+} // namespace
+
+TDBFailureKind DBFailureKind(const std::exception& AError) {
+    const std::optional<TServerCode> code = ServerCodeOf(AError);
+    return code ? DBFailureKindOf(code->State, code->Native) : TDBFailureKind::Other;
+}
+
+TDBFailureKind DBFailureKindOf(const std::string& AState, int ANative) {
+    const int n = ANative;
+    // SQL Server's numbers first: its SQLSTATE 42000 stands for syntax and permission alike.
+    if (n != 0) {
+        if (NativeIn(n, {8115, 8114, 8152, 220, 232, 241, 242, 245, 517, 8134, 2628}))
+            return TDBFailureKind::Data;
+        if (NativeIn(n, {2601, 2627, 547, 515}))
+            return TDBFailureKind::Integrity;
+        if (NativeIn(n, {229, 230, 262, 297, 300, 916, 18456}))
+            return TDBFailureKind::Permission;
+        if (n == 3609 || n >= 50000) // the transaction ended in a trigger; an error the database raised
+            return TDBFailureKind::Raised;
+        if (NativeIn(n, {701, 802, 1105, 1204, 1205, 8645, 9002}))
+            return TDBFailureKind::Resources;
+        if (NativeIn(n, {102, 105, 156, 170, 207, 208, 2812, 4104, 1038}))
+            return TDBFailureKind::Syntax;
     }
-    return false;
+    const std::string& state = AState;
+    if (StartsWith(state, "22"))
+        return TDBFailureKind::Data;
+    if (StartsWith(state, "23"))
+        return TDBFailureKind::Integrity;
+    if (state == "42501" || StartsWith(state, "28"))
+        return TDBFailureKind::Permission;
+    if (state == "P0001" || StartsWith(state, "09") || StartsWith(state, "27"))
+        return TDBFailureKind::Raised;
+    if (StartsWith(state, "08") || StartsWith(state, "57P") || StartsWith(state, "HYT"))
+        return TDBFailureKind::Connection;
+    if (StartsWith(state, "53") || StartsWith(state, "54") || StartsWith(state, "40"))
+        return TDBFailureKind::Resources;
+    if (StartsWith(state, "42"))
+        return TDBFailureKind::Syntax;
+    return TDBFailureKind::Other;
+}
+
+bool IsDataError(const std::exception& AError) {
+    return DBFailureKind(AError) == TDBFailureKind::Data;
 }
 
 QString DBFailureTitle(const std::exception& AError) {
-    return IsDataError(AError) ? QStringLiteral("数据错误") : QStringLiteral("执行语法错误");
+    switch (DBFailureKind(AError)) {
+    case TDBFailureKind::Data:
+        return QStringLiteral("数据错误");
+    case TDBFailureKind::Integrity:
+        return QStringLiteral("数据完整性错误");
+    case TDBFailureKind::Permission:
+        return QStringLiteral("数据库权限不足");
+    case TDBFailureKind::Raised:
+        return QStringLiteral("数据库拒绝执行");
+    case TDBFailureKind::Connection:
+        return QStringLiteral("数据库连接失败");
+    case TDBFailureKind::Resources:
+        return QStringLiteral("数据库资源不足");
+    case TDBFailureKind::Syntax:
+        return QStringLiteral("执行语法错误");
+    case TDBFailureKind::Other:
+        break;
+    }
+    return QStringLiteral("数据库执行错误");
 }
 
 void SetDBErrorLogWriter(TDBErrorLogWriter writer) {

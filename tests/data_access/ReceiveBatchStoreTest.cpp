@@ -48,7 +48,14 @@ protected:
         QString token;
         TQueryReceiveOrderInfo(readFixture("receive-orders.xml"), ErrorClass<TXMLErrorMessage>)
             .GetOrderInfo(batch.headers.get(), batch.lines.get(), token);
+        setListTotal(batch, 3 * 35.50 + 5 * 28.00); // a sound O1: its total is its lines'
         return batch;
+    }
+    static void setListTotal(Batch& batch, double total) {
+        EXPECT_TRUE(batch.headers->Locate("ORDER_ID", {"O1"}));
+        batch.headers->Edit();
+        batch.headers->FieldByName("TOTAL_MY").SetAsFloat(total);
+        batch.headers->Post();
     }
     // The fixture delivered again with a changed postscript of O1 and amount of I1.
     Batch redelivered() {
@@ -61,6 +68,7 @@ protected:
         batch.lines->Edit();
         batch.lines->FieldByName("ORDER_AMOUNT").SetAsInteger(7);
         batch.lines->Post();
+        setListTotal(batch, 7 * 35.50 + 5 * 28.00);
         return batch;
     }
     void store(Batch& batch) const { access.SaveLoadOrderData(*batch.headers, *batch.lines); }

@@ -372,7 +372,8 @@ TEST_F(CreateTableWorkTest, AClientChangedBeforeTheClaimIsTheOneWritten) {
     Direct("update zcd34.kx_receive_order set client_id = 'C003', total_my = 130");
     ASSERT_TRUE(m_work.CreateTableXS(*data.main, *data.detail, nullptr));
     EXPECT_EQ(Rows("c_id, total_money, o_id_operator, d_id", "yw_px where px_id = 'XS01000001'"),
-              "C003|130.0000||");
+              "C003|125.0000||")
+        << "the money is the lines', whatever the header says";
 }
 
 TEST_F(CreateTableWorkTest, AnOrderDownloadedInHundredthsIsCreatedInYuan) {
@@ -441,7 +442,8 @@ TEST_F(CreateTableWorkTest, AllotsBecomePurchaseReceiptsWithLinesOfOneBookMerged
             Rows("jh_id, f_id, total_money, real_money, memo, o_id_operator, d_id, o_id_input, i_class_id, "
                  "source_code, total_amount, total_count, receipts_class, sale_style_id, buy_reason",
                  "yw_jh where jh_id = '" + no + "'"),
-            no + "|F001|418.4000|250.0000|Tessaro数据 GYS-1 到货|0002|01|0002|0001|GYS-1|6.0000|2.0000|" +
+            // The header's money is its lines': the allot's own totals (418.40, 250.00) are off them.
+            no + "|F001|408.4000|271.0900|Tessaro数据 GYS-1 到货|0002|01|0002|0001|GYS-1|6.0000|2.0000|" +
                 c.header);
         EXPECT_EQ(
             Rows("h_id, h_amount, h_discount, h_price, s_id, h_amount_factory, h_discount_factory, "
@@ -488,10 +490,12 @@ TEST_F(CreateTableWorkTest, ClientReturnsCountedOnHandheldsBecomeSalesReturns) {
                        "o_id_input, "
                        "i_class_id, total_amount, total_count",
                        "yw_px where receipts_class = 'XT' order by px_id"),
-                  "XT01000001|C001|XT|300.0000|180.0000|Tessaro数据 KH-7 Tessaro单号:TH-1 "
+                  // The money of the lines written, counted copies at confirmed discounts, skipped lines
+                  // left out: not the downloaded totals (300.00 / 180.00 and 10.00 / 5.00).
+                  "XT01000001|C001|XT|93.4000|58.6400|Tessaro数据 KH-7 Tessaro单号:TH-1 "
                   "破损|0002|01|0002|0001|0.0000|"
                   "2.0000\n"
-                  "XT01000002|C003|XT|10.0000|5.0000|Tessaro数据 KH-8|0002||0002|0001|0.0000|0.0000");
+                  "XT01000002|C003|XT|0.0000|0.0000|Tessaro数据 KH-8|0002||0002|0001|0.0000|0.0000");
         EXPECT_EQ(Rows("h_id, h_amount, h_discount, h_price, s_id, sort_number, listing_amount, "
                        "substring(itemexclusivecode from 1 for 6), real_money_item, h_price_real",
                        "yw_px_item where px_id like 'XT%' order by px_id, sort_number"),
@@ -514,7 +518,8 @@ TEST_F(CreateTableWorkTest, HandheldPurchaseReturnsBecomePurchaseReturns) {
         Rows("jh_id, f_id, receipts_class, total_money, real_money, memo, o_id_operator, d_id, source_code, "
              "total_amount, total_count",
              "yw_jh where receipts_class = 'JT'"),
-        "JT01000001|F001|JT|229.3000|150.0000|Tessaro数据  Tessaro单号:R-9 备注|0002|01||4.0000|2.0000");
+        // The lines' money at the supplier's purchase discount, not the package totals (229.30 / 150.00).
+        "JT01000001|F001|JT|289.0000|220.9400|Tessaro数据  Tessaro单号:R-9 备注|0002|01||4.0000|2.0000");
     // The supplier's newest verified purchase of B0001 was at 0.62; it never bought B0002.
     EXPECT_EQ(Rows("h_id, h_amount, h_discount, s_id, sort_number", "yw_jh_item where jh_id = 'JT01000001' "
                                                                     "order by sort_number"),

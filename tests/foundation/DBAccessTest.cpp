@@ -112,6 +112,46 @@ TEST(SaveStatementTest, SqlServerWriteBackMatchesTheGoldenFile) {
     ExpectGoldenFile("SaveDataSet.mssql.sql", script, "the SQL Server write-back");
 }
 
+TEST(DBFailureKindTest, ServerErrorsAreNamedByWhatTheServerSaid) {
+    const struct {
+        const char* state;
+        int native;
+        TDBFailureKind kind;
+    } cases[] = {
+        // SQL Server: the number decides, its SQLSTATE 42000 covers syntax and permission alike.
+        {"22003", 8115, TDBFailureKind::Data},
+        {"22001", 8152, TDBFailureKind::Data},
+        {"23000", 2627, TDBFailureKind::Integrity},
+        {"23000", 547, TDBFailureKind::Integrity},
+        {"23000", 515, TDBFailureKind::Integrity},
+        {"42000", 229, TDBFailureKind::Permission},
+        {"28000", 18456, TDBFailureKind::Permission},
+        {"42000", 50000, TDBFailureKind::Raised},
+        {"25000", 3609, TDBFailureKind::Raised},
+        {"08S01", 10054, TDBFailureKind::Connection},
+        {"HYT00", 0, TDBFailureKind::Connection},
+        {"40001", 1205, TDBFailureKind::Resources},
+        {"42000", 9002, TDBFailureKind::Resources},
+        {"42000", 102, TDBFailureKind::Syntax},
+        {"42S02", 208, TDBFailureKind::Syntax},
+        // PostgreSQL: the SQLSTATE alone.
+        {"22P02", 0, TDBFailureKind::Data},
+        {"23505", 0, TDBFailureKind::Integrity},
+        {"23503", 0, TDBFailureKind::Integrity},
+        {"42501", 0, TDBFailureKind::Permission},
+        {"P0001", 0, TDBFailureKind::Raised},
+        {"57P01", 0, TDBFailureKind::Connection},
+        {"53200", 0, TDBFailureKind::Resources},
+        {"40P01", 0, TDBFailureKind::Resources},
+        {"42601", 0, TDBFailureKind::Syntax},
+        {"42703", 0, TDBFailureKind::Syntax},
+        {"XX000", 0, TDBFailureKind::Other},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DBFailureKindOf(c.state, c.native), c.kind) << c.state << " " << c.native;
+    EXPECT_EQ(DBFailureTitle(std::runtime_error("no server")), "数据库执行错误") << "not the server's word";
+}
+
 TEST(SqlDialectAccessTest, SqlServerTexts) {
     const MsSqlDialect ms;
     EXPECT_EQ(ms.serverTimeQuery(), "Select CONVERT(VARCHAR(30),GETDATE(),121) as NowDate");

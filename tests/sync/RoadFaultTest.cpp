@@ -62,6 +62,28 @@ protected:
                    "'Tessaro数据%'");
     }
 
+    /// The ERP document made from one downloaded order or allot, without its number: header money,
+    /// quantity and line count, then each line's book, quantity, price and discount. Empty when none.
+    std::string ErpRowsOf(const QString& AKind, const QString& AId) const {
+        const std::string id = AId.toStdString();
+        const std::string header =
+            "total_money::numeric(20, 2) || '/' || h.real_money::numeric(20, 2) || '/' || "
+            "h.total_amount::numeric(20, 0) || '/' || h.total_count::numeric(20, 0)";
+        const std::string line =
+            "i.h_id || '/' || i.h_amount::numeric(20, 0) || '/' || i.h_price::numeric(20, 2) "
+            "|| '/' || i.h_discount::numeric(20, 2)";
+        if (AKind == u"order")
+            return Scalar(
+                "select h." + header + " || ':' || (select string_agg(" + line +
+                ", ',' order by i.sort_number) from yw_px_item i where i.px_id = h.px_id) from yw_px h "
+                "join zcd34.kx_order_pxd l on l.pxd_id = h.px_id where l.order_id = '" +
+                id + "'");
+        return Scalar("select h." + header + " || ':' || (select string_agg(" + line +
+                      ", ',' order by i.sort_number) from yw_jh_item i where i.jh_id = h.jh_id) from yw_jh h "
+                      "where h.source_code = 'ERP-" +
+                      id + "'");
+    }
+
     /// ERP lines of downloaded documents that name no ERP book (a platform id, say).
     int ForeignBookLines() const {
         return Count("select count(*) from yw_px_item i join yw_px p on p.px_id = i.px_id where p.memo like "
@@ -174,6 +196,10 @@ TEST_F(RoadFaultTest, OnePoisonDocumentIsKeptWithItsReasonWhileTheRestOfItsBatch
                         poison.toStdString() + "%" + c.field + "%'"),
                   1)
             << "one error-log entry names the document and the field";
+        EXPECT_EQ(Count("select count(*) from zcd34.t_error_log where message like '%" +
+                        poison.toStdString() + "%e+%'"),
+                  0)
+            << "a value is named in digits, as it was sent";
         const QString ackPath = kind == u"order"   ? "/orderDone.html"
                                 : kind == u"allot" ? "/allotDone.html"
                                                    : "/rejectDone.html";
@@ -186,6 +212,154 @@ TEST_F(RoadFaultTest, OnePoisonDocumentIsKeptWithItsReasonWhileTheRestOfItsBatch
             << "the batch is acknowledged once";
         EXPECT_EQ(ForeignBookLines(), 0);
         sim().setRouterReply(method, QStringLiteral("<empty/>"));
+    }
+    ExpectRoadInvariant();
+}
+
+TEST_F(RoadFaultTest, MoneyThatDisagreesWithItselfNeverReachesTheErp) {
+    struct TEdit {
+        bool line; // on the document's first line, else on its header
+        const char* attribute;
+        const char* value;
+    };
+    struct TCase {
+        const char* name;
+        const char* kind;
+        std::vector<TEdit> edits; // of the middle document, whose lines list R1 and R2
+        const char* field;        // named by the refusal; empty: the document is sound
+        const char* value;        // as the platform sent it, in yuan
+    };
+    const TCase cases[] = {
+        {"negative price of an order line", "order", {{true, "price", "-3800"}}, "price", "-38.00"},
+        {"negative price of an allot line", "allot", {{true, "price", "-3800"}}, "price", "-38.00"},
+        {"negative list-price total of an order", "order", {{false, "my", "-7600"}}, "total_my", "-76.00"},
+        {"negative net total of an allot", "allot", {{false, "sy", "-6000"}}, "total_sy", "-60.00"},
+        {"allot totals against its lines",
+         "allot",
+         {{false, "my", "86300"}, {false, "sy", "51780"}},
+         "total_my",
+         "863.00"},
+        {"allot net total against its lines", "allot", {{false, "sy", "6003"}}, "total_sy", "60.03"},
+        {"order list-price total against its lines", "order", {{false, "my", "10003"}}, "total_my", "100.03"},
+        {"return totals against its lines", "reject", {{false, "my", "86300"}}, "total_my", "863.00"},
+        {"a cent a line is rounding", "allot", {{false, "my", "10002"}, {false, "sy", "5998"}}, "", ""},
+        {"an order's net total is not its lines' (they carry no discount)",
+         "order",
+         {{false, "sy", "1"}},
+         "",
+         ""},
+        {"price 0 on an order",
+         "order",
+         {{true, "price", "0"}, {false, "my", "5000"}, {false, "sy", "3000"}},
+         "",
+         ""},
+        {"price 0 on an allot",
+         "allot",
+         {{true, "price", "0"}, {false, "my", "5000"}, {false, "sy", "3000"}},
+         "",
+         ""},
+    };
+    const auto batchOf = [](const QString& AKind, const QString& AToken, const QList<TTestDocument>& ADocs) {
+        return AKind == u"order"   ? OrderBatch(AToken, ADocs)
+               : AKind == u"allot" ? AllotBatch(AToken, ADocs)
+                                   : RejectBatch(AToken, ADocs);
+    };
+    const auto tableOf = [](const QString& AKind) -> std::string {
+        return AKind == u"order"   ? "zcd34.kx_receive_order"
+               : AKind == u"allot" ? "zcd34.kx_receive_allot"
+                                   : "zcd34.kx_receive_reject";
+    };
+    const auto keyOf = [](const QString& AKind) -> std::string {
+        return AKind == u"order" ? "order_id" : AKind == u"allot" ? "allot_id" : "reject_id";
+    };
+    const auto partnerOf = [](const QString& AKind) { return AKind == u"allot" ? "PF1" : "PC1"; };
+
+    // The clean run the faults are compared with: the same three documents, as sent.
+    QHash<QString, std::string> clean;
+    for (const QString& kind : {QStringLiteral("order"), QStringLiteral("allot")}) {
+        const QString c = kind.left(1).toUpper();
+        const QList<TTestDocument> documents = {{c + "a", partnerOf(kind), {"R1"}},
+                                                {c + "p", partnerOf(kind), {"R1", "R2"}},
+                                                {c + "b", partnerOf(kind), {"R2"}}};
+        Deliver(kind, "TOK-" + c, documents);
+        sim().setRouterReply("receive" + kind + ".increment.get", batchOf(kind, "TOK-" + c, documents));
+        RunJob(DownloadSwitches);
+        RunJob(CreationSwitches);
+        for (const TTestDocument& d : documents) {
+            clean[kind + d.Id.right(1)] = ErpRowsOf(kind, d.Id);
+            ASSERT_FALSE(clean[kind + d.Id.right(1)].empty()) << d.Id.toStdString();
+        }
+        sim().setRouterReply("receive" + kind + ".increment.get", QStringLiteral("<empty/>"));
+    }
+
+    int round = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString tag = QString::number(++round);
+        const QString kind = QString::fromLatin1(c.kind);
+        const QString poison = "M" + tag;
+        const QList<TTestDocument> documents = {{"G" + tag + "a", partnerOf(kind), {"R1"}},
+                                                {poison, partnerOf(kind), {"R1", "R2"}},
+                                                {"G" + tag + "b", partnerOf(kind), {"R2"}}};
+        Deliver(kind, "TOK-" + tag, documents);
+        const QString item = kind + "Item itemId=\"" + poison + "-1\"";
+        const QString head = kind + " " + kind + "Id=\"" + poison + "\"";
+        QString batch = batchOf(kind, "TOK-" + tag, documents);
+        for (const TEdit& e : c.edits)
+            batch = WithAttribute(batch, "<" + (e.line ? item : head), QString::fromLatin1(e.attribute),
+                                  QString::fromLatin1(e.value));
+        sim().setRouterReply("receive" + kind + ".increment.get", batch);
+        const qsizetype toasts = DesktopTexts().size();
+        RunJob(DownloadSwitches);
+        RunJob(CreationSwitches);
+
+        const std::string table = tableOf(kind);
+        const std::string key = keyOf(kind);
+        const auto state = [&](const QString& AId) {
+            return Scalar("select coalesce(state, 0) from " + table + " where " + key + " = '" +
+                          AId.toStdString() + "'");
+        };
+        EXPECT_EQ(state("G" + tag + "a"), "2") << "one bad document never blocks the others";
+        EXPECT_EQ(state("G" + tag + "b"), "2");
+        const QStringList toast = DesktopTexts().mid(toasts).filter(QStringLiteral("下载"));
+        const std::string kindName = kind == u"order" ? "报订单" : kind == u"allot" ? "进货单" : "退货单";
+        if (kind != u"reject") {
+            EXPECT_EQ(ErpRowsOf(kind, "G" + tag + "a"), clean[kind + "a"]);
+            EXPECT_EQ(ErpRowsOf(kind, "G" + tag + "b"), clean[kind + "b"]);
+        }
+        if (*c.field == 0) {
+            EXPECT_EQ(state(poison), "2") << "a sound document is created";
+            EXPECT_EQ(Scalar("select coalesce(dataerror, '') from " + table + " where " + key + " = '" +
+                             poison.toStdString() + "'"),
+                      "");
+            if (QString::fromLatin1(c.edits.front().value) == u"0") {
+                // The header takes the money of the lines written: the free copies add no money.
+                const QStringList header =
+                    QString::fromStdString(clean[kind + "b"]).section(u':', 0, 0).split(u'/');
+                QString lines = QString::fromStdString(clean[kind + "p"]).section(u':', 1);
+                lines.replace(lines.indexOf(u"/25.00/"), 7, QStringLiteral("/0.00/"));
+                EXPECT_EQ(QString::fromStdString(ErpRowsOf(kind, poison)),
+                          header[0] + "/" + header[1] + "/4/2:" + lines);
+            } else if (kind != u"reject") {
+                EXPECT_EQ(ErpRowsOf(kind, poison), clean[kind + "p"]) << "the lines decide the money";
+            }
+            EXPECT_EQ(toast, QStringList{"已成功下载 3 笔 我收到的" + QString::fromStdString(kindName) +
+                                         ", 请查收!"});
+            continue;
+        }
+        EXPECT_EQ(state(poison), "0") << "the refused document is kept, never created";
+        EXPECT_EQ(ErpRowsOf(kind, poison), "");
+        const std::string reason =
+            Scalar("select dataerror from " + table + " where " + key + " = '" + poison.toStdString() + "'");
+        EXPECT_NE(reason.find(std::string(c.field) + " 值 " + c.value + ":"), std::string::npos) << reason;
+        EXPECT_EQ(Count("select count(*) from zcd34.t_error_log where message like '%" +
+                        poison.toStdString() + "%" + c.field + " 值 " + c.value + ":%'"),
+                  1)
+            << "one error-log entry names the document, the field and the value as sent";
+        EXPECT_EQ(toast, QStringList{"已成功下载 2 笔 我收到的" + QString::fromStdString(kindName) +
+                                     ", 请查收! 另有 1 笔数据有误, 未能生成单据, 请查看错误日志"});
+        EXPECT_EQ(ForeignBookLines(), 0);
+        sim().setRouterReply("receive" + kind + ".increment.get", QStringLiteral("<empty/>"));
     }
     ExpectRoadInvariant();
 }
@@ -219,23 +393,48 @@ TEST_F(RoadFaultTest, AStoreThatFailsIsNeverShownAsADownload) {
         t.Options.IsNotifyOrderData = true;
     });
     EXPECT_EQ(DesktopTexts(), QStringList{"下载报订单异常"});
+    EXPECT_EQ(Count("select count(*) from zcd34.t_error_log where message like '%数据库拒绝执行:%refused%'"),
+              1)
+        << "the trigger's refusal is named as one, not as a syntax error";
     EXPECT_TRUE(RequestsTo("/orderDone.html").empty());
     EXPECT_EQ(Count("select count(*) from zcd34.kx_receive_order"), 0);
 }
 
-TEST_F(RoadFaultTest, AValueTheServerRefusesIsReportedAsADataError) {
-    try {
-        DBAccess->OpenDataSet(QStringLiteral("SELECT CAST(1e30 AS numeric(20, 7)) AS v"));
-        FAIL() << "the overflow was not raised";
-    } catch (const EDBError& e) {
-        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("数据错误"))) << e.Message().toStdString();
+TEST_F(RoadFaultTest, AServerRefusalIsTitledByWhatTheServerSaid) {
+    Direct("create table zcd34.refusals (id integer primary key, note text not null)");
+    Direct("insert into zcd34.refusals values (1, 'one')");
+    Direct("create function zcd34.refuse() returns trigger language plpgsql as $$ begin raise exception "
+           "'not today'; end $$");
+    Direct("create trigger refuse before update on zcd34.refusals for each row execute function "
+           "zcd34.refuse()");
+    Direct(
+        "do $$ begin if not exists (select from pg_roles where rolname = 'tessaro_nobody') then create role "
+        "tessaro_nobody nologin; end if; end $$");
+    const struct {
+        const char* name;
+        const char* sql;
+        const char* title;
+    } cases[] = {
+        {"a value out of range", "SELECT CAST(1e30 AS numeric(20, 7))", "数据错误"},
+        {"a key twice", "INSERT INTO zcd34.refusals VALUES (1, 'again')", "数据完整性错误"},
+        {"a value missing", "INSERT INTO zcd34.refusals (id) VALUES (2)", "数据完整性错误"},
+        {"a trigger", "UPDATE zcd34.refusals SET note = 'two'", "数据库拒绝执行"},
+        {"no right", "SET LOCAL ROLE tessaro_nobody; SELECT * FROM zcd34.refusals", "数据库权限不足"},
+        {"too much at once", "SELECT repeat('x', 1073741824)", "数据库资源不足"},
+        {"the connection ends", "SELECT pg_terminate_backend(pg_backend_pid())", "数据库连接失败"},
+        {"the statement itself", "SELEC 1", "执行语法错误"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            DBAccess->ExcSql(QString::fromUtf8(c.sql), true);
+            ADD_FAILURE() << "the server took it";
+        } catch (const EDBError& e) {
+            EXPECT_TRUE(e.Message().startsWith(QString::fromUtf8(c.title) + ":"))
+                << e.Message().toStdString();
+        }
     }
-    try {
-        DBAccess->OpenDataSet(QStringLiteral("SELEC 1"));
-        FAIL() << "the syntax error was not raised";
-    } catch (const EDBError& e) {
-        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("执行语法错误"))) << e.Message().toStdString();
-    }
+    Direct("drop role if exists tessaro_nobody");
 }
 
 } // namespace
