@@ -4,7 +4,7 @@
 // and a bulk COPY of the same 20,000 line rows for comparison. Needs the test cluster
 // (TESSARO_PG_PORT, _HOST, _USER); without it it skips.
 #include "BusinessBenchmarkSupport.h"
-#include "uTableFuncUtils.h"
+#include "matching/uTableFuncUtils.h"
 
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>

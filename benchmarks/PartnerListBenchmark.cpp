@@ -2,10 +2,10 @@
 // (5,000 mapped) with its row values, the supplier picker marking 20,000 platform companies against
 // 5,000 mapping rows, and allowing 2,000 suppliers (one platform post, one statement per chunk).
 // Reports milliseconds and the database commands of one run; without the test cluster it skips.
-#include "AccessManagerGlobals.h"
 #include "BusinessBenchmarkSupport.h"
 #include "ClientBussiness.h"
 #include "FactoryBussiness.h"
+#include "base/AccessManagerGlobals.h"
 #include "database/uDBUtils.h"
 #include "fmUpOrLoadFunction.h"
 #include "partners/CompanyMapping.h"

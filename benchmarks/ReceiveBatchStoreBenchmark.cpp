@@ -5,10 +5,10 @@
 // them it skips.
 #include "CopyTiming.h"
 #include "Dataset.h"
-#include "OrderAccessUtils.h"
 #include "StatementLog.h"
 #include "TestDatabase.h"
 #include "database/uDBUtils.h"
+#include "ordering/OrderAccessUtils.h"
 
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>

@@ -2,14 +2,14 @@
 // lines per order, and a hand creation of 200 ticked orders in its two passes. Reports the time and the
 // database commands the access layer counted. Needs TESSARO_PG_PORT (and _HOST, _USER); without them it
 // skips.
-#include "AccessManagerGlobals.h"
 #include "CreateTableWork.h"
 #include "Definition.h"
 #include "ErpDBFixture.h"
 #include "MaxID.h"
-#include "OrderAccessUtils.h"
 #include "TestDatabase.h"
+#include "base/AccessManagerGlobals.h"
 #include "database/uDBUtils.h"
+#include "ordering/OrderAccessUtils.h"
 #include "platform/uClientComUtils.h"
 #include "received/ReceivedDocuments.h"
 #include "threads/BaseThread.h"

@@ -2,11 +2,11 @@
 // frames (with the ERP fills and the count records) and saving it, with the database commands of each;
 // the counts must not grow with the lines. Needs the test cluster (TESSARO_PG_PORT, _HOST, _USER);
 // without it it skips.
-#include "AccessManagerGlobals.h"
 #include "BookBussiness.h"
 #include "BusinessBenchmarkSupport.h"
 #include "PXBusiness.h"
 #include "THBusiness.h"
+#include "base/AccessManagerGlobals.h"
 #include "returns/fmPDAReceiveRejectDetail.h"
 
 #include <QApplication>

@@ -1,12 +1,12 @@
 // Builds the client statements of one month from an ERP ledger of 200 clients with 50 documents each
 // (10,000 lines) on the test cluster. Needs TESSARO_PG_PORT (and _HOST, _USER, _SOCKET for the count of
 // database commands); without them it skips.
-#include "CheckUpAccountAccessUtils.h"
 #include "Definition.h"
 #include "StatementLog.h"
 #include "TestDatabase.h"
 #include "database/uDBUtils.h"
 #include "platform/uClientComUtils.h"
+#include "statements/CheckUpAccountAccessUtils.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

@@ -4,7 +4,6 @@
 // and a bulk COPY of the same line rows into the line table, with each stage's and the whole road's time
 // over the COPY's. Then the stock upload step over 200,000 books with its peak memory. Needs the test
 // cluster (TESSARO_PG_PORT, _HOST, _USER); without it it skips.
-#include "AccessManagerGlobals.h"
 #include "ApplicationComposition.h"
 #include "BusinessBenchmarkSupport.h"
 #include "CopyTiming.h"
@@ -13,10 +12,11 @@
 #include "MaxID.h"
 #include "ReceiveTableXMLInfo.h"
 #include "WindowMessageDispatcher.h"
+#include "base/AccessManagerGlobals.h"
 #include "business/CreateTableUtils.h"
+#include "matching/uTableFuncUtils.h"
 #include "threads/BaseThread.h"
 #include "threads/MainFormBase.h"
-#include "uTableFuncUtils.h"
 #include "uThreadUtils.h"
 
 #include <QElapsedTimer>

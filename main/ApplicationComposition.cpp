@@ -1,6 +1,5 @@
 #include "ApplicationComposition.h"
 
-#include "AccessManagerGlobals.h"
 #include "AutoUpLocalBook.h"
 #include "BaseInfo.h"
 #include "BookBussiness.h"
@@ -17,6 +16,7 @@
 #include "THBusiness.h"
 #include "TableMessage.h"
 #include "WindowMessageDispatcher.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "platform/uURLUtils.h"

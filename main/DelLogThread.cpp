@@ -1,6 +1,6 @@
 #include "DelLogThread.h"
 
-#include "AccessManagerGlobals.h"
+#include "base/AccessManagerGlobals.h"
 #include "database/uDBUtils.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "settings/uAppPaths.h"

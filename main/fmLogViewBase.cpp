@@ -1,6 +1,6 @@
 #include "fmLogViewBase.h"
 
-#include "AccessManagerGlobals.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/fmMemo.h"
 #include "logs/uFunctionUitls_ServerTime.h"
 

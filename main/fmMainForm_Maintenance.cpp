@@ -1,6 +1,6 @@
 #include "fmMainForm_Maintenance.h"
 
-#include "AccessManagerGlobals.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "database/uDBUtils.h"
 #include "fmAbout.h"

@@ -1,10 +1,10 @@
 // The main window's timers, its scheduler, the counters and the navigation page's links.
-#include "AccessManagerGlobals.h"
 #include "Clock.h"
 #include "MsgCautionThread.h"
 #include "NavigatePage.h"
 #include "QVXmlDocument.h"
 #include "ReSetDataThread.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "business/BaseInfoUtils.h"
 #include "database/uDBUtils.h"

@@ -1,9 +1,9 @@
 #include "fmReLogIn.h"
 
-#include "AccessManagerGlobals.h"
 #include "ApplicationConsole.h"
-#include "LogInAccessUtils.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
+#include "company/LogInAccessUtils.h"
 #include "platform/BusinessParamUtils.h"
 #include "platform/uURLUtils.h"
 #include "settings/uFunctionUitls_Param.h"

@@ -1,8 +1,8 @@
 #include "fmRegistration.h"
 
-#include "AccessManagerGlobals.h"
 #include "CommonXMLInfo.h"
 #include "GbkCodec.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "fmTermsOfService.h"
 #include "logs/uFunctionUitls_Log.h"

@@ -1,10 +1,10 @@
 #include "fmSql.h"
 
-#include "SqlConsoleAccess.h"
 #include "boxes/MsgBoxUtils.h"
 #include "database/uDBUtils.h"
 #include "export/ExcelExport.h"
 #include "grid/QVGrid.h"
+#include "maintenance/SqlConsoleAccess.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>

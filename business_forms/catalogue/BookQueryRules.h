@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BookEditAcessUtils.h"
+#include "catalogue/BookEditAcessUtils.h"
 #include "ui/uFormUIUtils.h"
 
 #include <QPoint>

@@ -1,8 +1,8 @@
 #include "catalogue/fmB2CUpLoadBook.h"
 
-#include "AccessManagerGlobals.h"
 #include "BookBussiness.h"
 #include "Definition.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "business/BookCorvell.h"
 #include "catalogue/B2CUpLoadRules.h"

@@ -1,7 +1,7 @@
 #include "catalogue/fmBookImport.h"
 
-#include "AccessManagerGlobals.h"
 #include "MessageRows.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "catalogue/fmImportSimilarbook.h"
 #include "forms/FormGuard.h"

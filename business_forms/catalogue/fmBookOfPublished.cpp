@@ -1,6 +1,6 @@
 #include "catalogue/fmBookOfPublished.h"
 
-#include "AccessManagerGlobals.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "catalogue/fmBookEditShow.h"
 #include "catalogue/fmCommendTypeShow.h"

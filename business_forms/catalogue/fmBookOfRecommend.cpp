@@ -1,6 +1,6 @@
 #include "catalogue/fmBookOfRecommend.h"
 
-#include "AccessManagerGlobals.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "forms/FormGuard.h"
 #include "ordering/FlowLabelRow.h"

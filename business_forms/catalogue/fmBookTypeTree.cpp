@@ -1,6 +1,6 @@
 #include "catalogue/fmBookTypeTree.h"
 
-#include "AccessManagerGlobals.h"
+#include "base/AccessManagerGlobals.h"
 #include "forms/FormGuard.h"
 
 #include <QFont>

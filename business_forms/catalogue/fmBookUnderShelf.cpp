@@ -1,6 +1,6 @@
 #include "catalogue/fmBookUnderShelf.h"
 
-#include "AccessManagerGlobals.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 
 #include <QLabel>

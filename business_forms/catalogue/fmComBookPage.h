@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BookEditAcessUtils.h"
+#include "catalogue/BookEditAcessUtils.h"
 #include "catalogue/BookQueryRules.h"
 #include "forms/fmTableForm.h"
 #include "grid/DatasetTableModel.h"

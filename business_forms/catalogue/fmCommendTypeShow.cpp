@@ -1,7 +1,7 @@
 #include "catalogue/fmCommendTypeShow.h"
 
-#include "AccessManagerGlobals.h"
 #include "Definition.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "forms/FormGuard.h"
 

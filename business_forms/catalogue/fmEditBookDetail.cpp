@@ -1,10 +1,10 @@
 #include "catalogue/fmEditBookDetail.h"
 
-#include "AccessManagerGlobals.h"
 #include "CommonFunction.h"
 #include "CommonXMLInfo.h"
 #include "Definition.h"
 #include "QVXMLBaseUtils.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "boxes/OpenFileUtils.h"
 #include "catalogue/CoverPicture.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UserMangerAccessUtils.h"
+#include "company/UserMangerAccessUtils.h"
 
 #include <QDate>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "company/UserEditorRules.h"
 
 #include "GbkCodec.h"
-#include "UserMangerAccessUtils.h"
+#include "company/UserMangerAccessUtils.h"
 
 namespace tessaro::usereditor {
 

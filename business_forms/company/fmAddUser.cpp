@@ -1,10 +1,10 @@
 #include "company/fmAddUser.h"
 
-#include "AccessManagerGlobals.h"
 #include "Dataset.h"
-#include "UserMangerAccessUtils.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/BoxLayout.h"
 #include "boxes/MsgBoxUtils.h"
+#include "company/UserMangerAccessUtils.h"
 #include "forms/FormGuard.h"
 #include "settings/uAppPaths.h"
 #include "text/PassDigest.h"

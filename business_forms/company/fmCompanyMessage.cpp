@@ -1,8 +1,8 @@
 #include "company/fmCompanyMessage.h"
 
-#include "AccessManagerGlobals.h"
 #include "Clock.h"
 #include "TickedRows.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "company/PartnerLookup.h"
 #include "company/fmDetailMsg.h"

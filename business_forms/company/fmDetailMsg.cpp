@@ -1,8 +1,8 @@
 #include "company/fmDetailMsg.h"
 
-#include "AccessManagerGlobals.h"
 #include "CommonFunction.h"
 #include "Definition.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "company/CompanyMessageRules.h"
 #include "company/PartnerLookup.h"

@@ -1,8 +1,8 @@
 #include "company/fmDistributeClient.h"
 
-#include "AccessManagerGlobals.h"
 #include "CommonSearchCondition.h"
-#include "UserMangerAccessUtils.h"
+#include "base/AccessManagerGlobals.h"
+#include "company/UserMangerAccessUtils.h"
 
 #include <QCheckBox>
 #include <QLabel>

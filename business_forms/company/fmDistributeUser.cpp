@@ -1,7 +1,7 @@
 #include "company/fmDistributeUser.h"
 
-#include "AccessManagerGlobals.h"
-#include "UserMangerAccessUtils.h"
+#include "base/AccessManagerGlobals.h"
+#include "company/UserMangerAccessUtils.h"
 
 #include <QCheckBox>
 #include <QLabel>

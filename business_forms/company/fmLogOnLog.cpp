@@ -1,6 +1,6 @@
 #include "company/fmLogOnLog.h"
 
-#include "AccessManagerGlobals.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "company/LogOnLogRules.h"
 #include "company/fmLogOnLogDetail.h"

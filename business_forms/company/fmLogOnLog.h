@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Dataset.h"
-#include "UserMangerAccessUtils.h"
+#include "company/UserMangerAccessUtils.h"
 #include "forms/fmTableForm.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AccessBaseUtils.h"
 #include "Dataset.h"
+#include "base/AccessBaseUtils.h"
 #include "forms/fmTableForm.h"
 
 #include <QPointer>

@@ -1,10 +1,10 @@
 #include "LoadOrderDealRules.h"
 
-#include "AccessManagerGlobals.h"
 #include "MessageRows.h"
 #include "NumberText.h"
-#include "SqlFilter.h"
 #include "TickedRows.h"
+#include "base/AccessManagerGlobals.h"
+#include "base/SqlFilter.h"
 #include "business/StockBussinessUtils.h"
 #include "fmUpOrLoadFunction.h"
 #include "forms/fmPDARejectDetailBase.h"

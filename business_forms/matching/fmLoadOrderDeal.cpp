@@ -1,8 +1,8 @@
 #include "matching/fmLoadOrderDeal.h"
 
-#include "AccessManagerGlobals.h"
 #include "Definition.h"
 #include "NumberText.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "boxes/fmMemo.h"
 #include "fmUpOrLoadFunction.h"

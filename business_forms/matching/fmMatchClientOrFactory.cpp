@@ -1,8 +1,8 @@
 #include "matching/fmMatchClientOrFactory.h"
 
-#include "AccessManagerGlobals.h"
 #include "Definition.h"
 #include "WindowMessageDispatcher.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "desktop/uFunctionUitls_Desktop.h"
 #include "fmUpOrLoadFunction.h"

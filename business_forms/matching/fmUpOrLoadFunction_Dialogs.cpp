@@ -1,8 +1,8 @@
 #include "matching/fmUpOrLoadFunction_Dialogs.h"
 
-#include "AccessManagerGlobals.h"
 #include "Definition.h"
 #include "WindowMessageDispatcher.h"
+#include "base/AccessManagerGlobals.h"
 #include "database/uDBUtils_Dataset.h"
 #include "fmUpOrLoadFunction.h"
 #include "matching/fmAddBook.h"

@@ -1,9 +1,9 @@
 #include "CataloguePage.h"
 
-#include "AccessManagerGlobals.h"
 #include "MessageRows.h"
-#include "OrderAccessUtils.h"
 #include "OrderingRules.h"
+#include "base/AccessManagerGlobals.h"
+#include "ordering/OrderAccessUtils.h"
 
 #include <QLabel>
 #include <QPushButton>

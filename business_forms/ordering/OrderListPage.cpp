@@ -1,15 +1,15 @@
 #include "OrderListPage.h"
 
-#include "AccessManagerGlobals.h"
 #include "Clock.h"
-#include "OrderAccessUtils.h"
 #include "OrderingRules.h"
 #include "TickedRows.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "forms/ActionBar.h"
 #include "forms/FormGuard.h"
 #include "forms/fmTableForm.h"
 #include "grid/QVGrid.h"
+#include "ordering/OrderAccessUtils.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 #include "fmBookOrder.h"
 
-#include "AccessManagerGlobals.h"
 #include "Clock.h"
 #include "CommonFunction.h"
 #include "MessageRows.h"
 #include "OrderingRules.h"
 #include "TickedRows.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "fmBookOrderShow.h"
 #include "fmLookOrderBook.h"

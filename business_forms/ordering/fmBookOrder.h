@@ -3,10 +3,10 @@
 #include "BlindPaging.h"
 #include "CataloguePage.h"
 #include "Dataset.h"
-#include "OrderAccessUtils.h"
 #include "fmBookOrderNew.h"
 #include "fmSendOrder.h"
 #include "forms/fmTableForm.h"
+#include "ordering/OrderAccessUtils.h"
 
 #include <QPointer>
 #include <functional>

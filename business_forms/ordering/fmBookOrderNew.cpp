@@ -1,7 +1,5 @@
 #include "fmBookOrderNew.h"
 
-#include "AccessManagerGlobals.h"
-#include "BookEditAcessUtils.h"
 #include "Clock.h"
 #include "CommonFunction.h"
 #include "CommonSearchCondition.h"
@@ -11,8 +9,10 @@
 #include "NumberText.h"
 #include "OrderingRules.h"
 #include "QVXMLBaseUtils.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "business/TClientCorvell.h"
+#include "catalogue/BookEditAcessUtils.h"
 #include "company/fmCompanyFirstPage.h"
 #include "fmBookOrderShow.h"
 #include "fmLookOrderBook.h"

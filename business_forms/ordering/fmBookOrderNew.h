@@ -4,8 +4,8 @@
 #include "CatalogueGrid.h"
 #include "CataloguePage.h"
 #include "Dataset.h"
-#include "OrderAccessUtils.h"
 #include "forms/fmTableForm.h"
+#include "ordering/OrderAccessUtils.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -1,11 +1,11 @@
 #include "fmLookOrderBook.h"
 
-#include "AccessManagerGlobals.h"
-#include "OrderAccessUtils.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "fmOrderBookGrid.h"
 #include "forms/ActionBar.h"
 #include "forms/FormGuard.h"
+#include "ordering/OrderAccessUtils.h"
 #include "platform/uClientComUtils.h"
 #include "uMsgUtils.h"
 

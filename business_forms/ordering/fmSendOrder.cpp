@@ -1,15 +1,15 @@
 #include "fmSendOrder.h"
 
-#include "AccessManagerGlobals.h"
 #include "CommonFunction.h"
-#include "OrderAccessUtils.h"
 #include "OrderingRules.h"
 #include "TickedRows.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "fmSendOrderDetail.h"
 #include "forms/FormGuard.h"
 #include "grid/CellColorDelegate.h"
 #include "grid/QVGrid.h"
+#include "ordering/OrderAccessUtils.h"
 #include "settings/uAppPaths.h"
 
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 #include "fmSendOrderDetail.h"
 
-#include "AccessManagerGlobals.h"
-#include "OrderAccessUtils.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "grid/CellColorDelegate.h"
 #include "grid/QVGrid.h"
+#include "ordering/OrderAccessUtils.h"
 #include "settings/uAppPaths.h"
 #include "ui/uFormUIUtils.h"
 

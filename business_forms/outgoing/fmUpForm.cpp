@@ -1,7 +1,7 @@
 #include "outgoing/fmUpForm.h"
 
-#include "AccessBaseUtils.h"
-#include "SqlFilter.h"
+#include "base/AccessBaseUtils.h"
+#include "base/SqlFilter.h"
 #include "boxes/MsgBoxUtils.h"
 #include "boxes/fmSpecialShowModal.h"
 #include "fmUpOrLoadFunction.h"

@@ -1,13 +1,13 @@
 #include "outgoing/fmUpOrder.h"
 
-#include "AccessManagerGlobals.h"
-#include "OrderAccessUtils.h"
-#include "PXAccessUtils.h"
 #include "ParamXMLInfo.h"
-#include "THAccessUtils.h"
+#include "base/AccessManagerGlobals.h"
 #include "business/uOrderBussinessUtils.h"
 #include "database/uDBUtils.h"
+#include "ordering/OrderAccessUtils.h"
 #include "platform/uClientComUtils.h"
+#include "received/PXAccessUtils.h"
+#include "received/THAccessUtils.h"
 #include "settings/uFunctionUitls_Param.h"
 #include "threads/MainFormBase.h"
 

@@ -1,9 +1,9 @@
 #include "partners/CompanyMapping.h"
 
-#include "CompanyMappingAccessUtils.h"
 #include "WindowMessageDispatcher.h"
 #include "desktop/uFunctionUitls_Desktop.h"
 #include "fmUpOrLoadFunction.h"
+#include "partners/CompanyMappingAccessUtils.h"
 #include "partners/PartnerListRules.h"
 #include "threads/MainFormBase.h"
 #include "uMsgUtils.h"

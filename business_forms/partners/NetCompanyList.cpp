@@ -1,10 +1,10 @@
 #include "partners/NetCompanyList.h"
 
-#include "AccessBaseUtils.h"
-#include "AccessManagerGlobals.h"
-#include "CompanyMappingAccessUtils.h"
+#include "base/AccessBaseUtils.h"
+#include "base/AccessManagerGlobals.h"
 #include "business/TFactoryCorvell.h"
 #include "logs/uFunctionUitls_Log.h"
+#include "partners/CompanyMappingAccessUtils.h"
 #include "platform/BusinessParamUtils.h"
 #include "platform/fmXMLFrame_Reply.h"
 

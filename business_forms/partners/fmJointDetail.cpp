@@ -1,8 +1,8 @@
 #include "partners/fmJointDetail.h"
 
-#include "AccessManagerGlobals.h"
-#include "CompanyInfoAccessUtils.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/BoxLayout.h"
+#include "company/CompanyInfoAccessUtils.h"
 #include "threads/FormJobThread.h"
 
 #include <QGridLayout>

@@ -1,10 +1,10 @@
 #include "partners/fmNoAcceptClient.h"
 
-#include "AccessManagerGlobals.h"
-#include "UserMangerAccessUtils.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/BoxLayout.h"
 #include "boxes/MsgBoxUtils.h"
 #include "business/TClientCorvell.h"
+#include "company/UserMangerAccessUtils.h"
 #include "forms/FormGuard.h"
 #include "partners/CompanyMapping.h"
 #include "pickers/fmSelectClientByLocal.h"

@@ -1,7 +1,7 @@
 #include "partners/fmNoMatchFactory.h"
 
-#include "AccessManagerGlobals.h"
-#include "SqlFilter.h"
+#include "base/AccessManagerGlobals.h"
+#include "base/SqlFilter.h"
 #include "boxes/BoxLayout.h"
 #include "business/TFactoryCorvell.h"
 #include "desktop/uFunctionUitls_Desktop.h"

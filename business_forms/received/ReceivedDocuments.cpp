@@ -1,13 +1,13 @@
 #include "received/ReceivedDocuments.h"
 
-#include "AccessCallUtils.h"
-#include "AccessManagerGlobals.h"
 #include "MessageRows.h"
+#include "base/AccessCallUtils.h"
+#include "base/AccessManagerGlobals.h"
 #include "business/BaseInfoUtils.h"
 #include "business/CreateTableUtils.h"
 #include "matching/fmUpOrLoadFunction_Dialogs.h"
+#include "matching/uTableFuncUtils.h"
 #include "received/ReceivedFormRules.h"
-#include "uTableFuncUtils.h"
 #include "uThreadUtils_OwedReports.h"
 
 namespace tessaro {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AccessBaseUtils.h"
 #include "Dataset.h"
 #include "Definition.h"
+#include "base/AccessBaseUtils.h"
 
 #include <QString>
 #include <QStringList>

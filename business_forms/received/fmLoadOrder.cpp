@@ -1,11 +1,11 @@
 #include "received/fmLoadOrder.h"
 
-#include "AccessManagerGlobals.h"
-#include "OrderAccessUtils.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "business/BaseInfoUtils.h"
 #include "database/uDBUtils_Dataset.h"
 #include "fmUpOrLoadFunction.h"
+#include "ordering/OrderAccessUtils.h"
 #include "platform/uClientComUtils.h"
 #include "threads/MainFormBase.h"
 

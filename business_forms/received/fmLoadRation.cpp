@@ -1,11 +1,11 @@
 #include "received/fmLoadRation.h"
 
-#include "AccessManagerGlobals.h"
-#include "PXAccessUtils.h"
+#include "base/AccessManagerGlobals.h"
 #include "business/BaseInfoUtils.h"
 #include "fmUpOrLoadFunction.h"
 #include "matching/fmShowShippingInfo.h"
 #include "platform/uClientComUtils.h"
+#include "received/PXAccessUtils.h"
 #include "threads/MainFormBase.h"
 #include "ui/uFormUIUtils.h"
 

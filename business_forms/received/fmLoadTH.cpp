@@ -1,7 +1,6 @@
 #include "received/fmLoadTH.h"
 
-#include "AccessManagerGlobals.h"
-#include "THAccessUtils.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "boxes/fmMemo.h"
 #include "business/BaseInfoUtils.h"
@@ -10,6 +9,7 @@
 #include "platform/uClientComUtils.h"
 #include "platform/uPurviewUtils.h"
 #include "received/ReceivedDocuments.h"
+#include "received/THAccessUtils.h"
 #include "returns/fmPDAInsertRejectDetail.h"
 #include "returns/fmPDARejectReturnTable.h"
 #include "returns/fmPDAUpdateErpClientTableNo.h"

@@ -1,7 +1,7 @@
 #include "statements/fmLoadCheckAccount.h"
 
-#include "AccessManagerGlobals.h"
 #include "MessageRows.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "boxes/fmMemo.h"
 #include "database/uDBUtils_Dataset.h"

@@ -1,8 +1,8 @@
 #include "statements/fmUpCheckAccount.h"
 
-#include "AccessManagerGlobals.h"
 #include "MessageRows.h"
 #include "TickedRows.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "boxes/fmMemo.h"
 #include "database/uDBUtils_Dataset.h"

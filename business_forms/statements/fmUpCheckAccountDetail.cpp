@@ -1,9 +1,9 @@
 #include "statements/fmUpCheckAccountDetail.h"
 
-#include "AccessManagerGlobals.h"
 #include "CommonFunctionDataset.h"
 #include "MessageRows.h"
 #include "WorkFuncFieldUtils.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "boxes/fmMemo.h"
 #include "database/uDBUtils_Dataset.h"

@@ -1,8 +1,8 @@
 #include "statements/uCheckAccountUtils.h"
 
-#include "AccessManagerGlobals.h"
 #include "CommonFunctionDataset.h"
 #include "MessageRows.h"
+#include "base/AccessManagerGlobals.h"
 
 #include <QHash>
 #include <algorithm>

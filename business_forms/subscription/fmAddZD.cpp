@@ -1,6 +1,6 @@
 #include "subscription/fmAddZD.h"
 
-#include "AccessManagerGlobals.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "catalogue/UpBookListRules.h"
 #include "desktop/uFunctionUitls_Desktop.h"

@@ -1,8 +1,7 @@
 #include "fmReceiveZD.h"
 
-#include "AccessManagerGlobals.h"
 #include "MessageRows.h"
-#include "ZDAccessUtils.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "catalogue/UpBookListRules.h"
 #include "forms/ActionBar.h"
@@ -13,6 +12,7 @@
 #include "ordering/fmLookOrderBook.h"
 #include "settings/uAppPaths.h"
 #include "subscription/SheetWidgets.h"
+#include "subscription/ZDAccessUtils.h"
 #include "subscription/fmZDToOrder.h"
 
 #include <QCheckBox>

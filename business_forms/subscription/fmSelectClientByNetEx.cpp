@@ -1,10 +1,10 @@
 #include "subscription/fmSelectClientByNetEx.h"
 
-#include "AccessManagerGlobals.h"
-#include "ComMsgAcessUtils.h"
 #include "Definition.h"
-#include "UserMangerAccessUtils.h"
+#include "base/AccessManagerGlobals.h"
 #include "business/TClientCorvell.h"
+#include "company/ComMsgAcessUtils.h"
+#include "company/UserMangerAccessUtils.h"
 #include "forms/ActionBar.h"
 #include "forms/FormGuard.h"
 #include "pickers/Qvselectshowcontrol.h"

@@ -1,20 +1,20 @@
 #include "fmZDToOrder.h"
 
-#include "AccessManagerGlobals.h"
 #include "MessageRows.h"
-#include "OrderAccessUtils.h"
-#include "ZDAccessUtils.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "catalogue/BookQueryRules.h"
 #include "catalogue/fmBookEditShow.h"
 #include "forms/FormGuard.h"
 #include "grid/QVGrid.h"
 #include "ordering/AmountEditDelegate.h"
+#include "ordering/OrderAccessUtils.h"
 #include "ordering/OrderingRules.h"
 #include "ordering/fmLookOrderBook.h"
 #include "settings/uAppPaths.h"
 #include "subscription/SheetWidgets.h"
 #include "subscription/SubscriptionRules.h"
+#include "subscription/ZDAccessUtils.h"
 #include "ui/uFunctionUitls_Widgets.h"
 
 #include <QCursor>

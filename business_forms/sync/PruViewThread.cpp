@@ -1,8 +1,8 @@
 #include "PruViewThread.h"
 
-#include "AccessCallUtils.h"
 #include "CommonXMLInfo.h"
 #include "UserInfoXML.h"
+#include "base/AccessCallUtils.h"
 #include "database/uDBUtils.h"
 #include "logs/uFunctionUitls_ServerTime.h"
 #include "platform/uClientComUtils.h"

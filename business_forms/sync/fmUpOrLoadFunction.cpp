@@ -1,9 +1,9 @@
 #include "fmUpOrLoadFunction.h"
 
-#include "AccessCallUtils.h"
-#include "AccessManagerGlobals.h"
 #include "CommonXMLInfo.h"
 #include "ReceiveTableXMLInfo.h"
+#include "base/AccessCallUtils.h"
+#include "base/AccessManagerGlobals.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "logs/uFunctionUitls_ServerTime.h"
 #include "text/uFunctionUitls_Text.h"

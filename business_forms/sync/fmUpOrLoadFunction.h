@@ -3,9 +3,9 @@
 #include "Dataset.h"
 #include "Definition.h"
 #include "database/uDBUtils.h"
+#include "matching/uTableFuncUtils.h"
 #include "threads/BaseThread.h"
 #include "threads/MainFormBase.h"
-#include "uTableFuncUtils.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,5 +1,5 @@
-#include "AccessCallUtils.h"
-#include "SqlFilter.h"
+#include "base/AccessCallUtils.h"
+#include "base/SqlFilter.h"
 #include "database/SqlDialect.h"
 #include "database/uDBUtils.h"
 #include "fmUpOrLoadFunction.h"

@@ -1,8 +1,8 @@
 #include "uThreadUtils_OwedReports.h"
 
-#include "AccessCallUtils.h"
-#include "OwedReportAccess.h"
+#include "base/AccessCallUtils.h"
 #include "platform/uReplyCheckUtils.h"
+#include "received/OwedReportAccess.h"
 #include "uThreadUtils_TableStatus.h"
 
 #include <mutex>

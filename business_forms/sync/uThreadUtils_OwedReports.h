@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReceiveTableCodes.h"
+#include "received/ReceiveTableCodes.h"
 #include "threads/BaseThread.h"
 
 #include <QList>

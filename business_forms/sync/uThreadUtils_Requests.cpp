@@ -1,8 +1,8 @@
 #include "uThreadUtils_Requests.h"
 
-#include "AccessManagerGlobals.h"
-#include "BaseAccessUtils.h"
 #include "WindowMessageDispatcher.h"
+#include "base/AccessManagerGlobals.h"
+#include "base/BaseAccessUtils.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "platform/BusinessParamUtils.h"
 #include "uMsgUtils.h"

@@ -1,7 +1,7 @@
 #include "uThreadUtils_TableStatus.h"
 
-#include "AccessCallUtils.h"
 #include "WindowMessageDispatcher.h"
+#include "base/AccessCallUtils.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "platform/uClientComUtils.h"
 #include "platform/uReplyCheckUtils.h"

@@ -1,6 +1,6 @@
 #include "uThreadUtils_UpData.h"
 
-#include "AccessManagerGlobals.h"
+#include "base/AccessManagerGlobals.h"
 #include "business/BaseInfoUtils.h"
 #include "business/BookCorvell.h"
 #include "business/TClientCorvell.h"

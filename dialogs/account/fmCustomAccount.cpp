@@ -1,8 +1,8 @@
 #include "account/fmCustomAccount.h"
 
-#include "AccessManagerGlobals.h"
 #include "MessageRows.h"
-#include "SqlFilter.h"
+#include "base/AccessManagerGlobals.h"
+#include "base/SqlFilter.h"
 #include "boxes/MsgBoxUtils.h"
 #include "business/TClientCorvell.h"
 #include "forms/FormGuard.h"

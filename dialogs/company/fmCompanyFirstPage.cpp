@@ -1,8 +1,8 @@
 #include "company/fmCompanyFirstPage.h"
 
-#include "AccessManagerGlobals.h"
-#include "CompanyInfoAccessUtils.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
+#include "company/CompanyInfoAccessUtils.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #include "forms/fmCustomerAddBookForm.h"
 
-#include "AccessManagerGlobals.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/BoxLayout.h"
 
 #include <QHBoxLayout>

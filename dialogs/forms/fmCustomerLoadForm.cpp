@@ -1,9 +1,9 @@
 #include "forms/fmCustomerLoadForm.h"
 
 #include "MessageRows.h"
-#include "ReceiveBatchCheck.h"
 #include "forms/ActionBar.h"
 #include "forms/FormGuard.h"
+#include "received/ReceiveBatchCheck.h"
 #include "threads/FormJobThread.h"
 #include "uMsgUtils.h"
 #include "ui/LayoutBuilder.h"

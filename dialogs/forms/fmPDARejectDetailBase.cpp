@@ -1,8 +1,8 @@
 #include "forms/fmPDARejectDetailBase.h"
 
-#include "AccessManagerGlobals.h"
 #include "MessageRows.h"
 #include "TickedRows.h"
+#include "base/AccessManagerGlobals.h"
 #include "business/PxBussinessUtils.h"
 #include "business/THBussinessUtils.h"
 

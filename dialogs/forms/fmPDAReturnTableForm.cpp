@@ -1,8 +1,8 @@
 #include "forms/fmPDAReturnTableForm.h"
 
-#include "AccessManagerGlobals.h"
 #include "Clock.h"
 #include "MessageRows.h"
+#include "base/AccessManagerGlobals.h"
 #include "business/VersionUtils.h"
 #include "forms/FormGuard.h"
 #include "grid/CellColorDelegate.h"

@@ -1,6 +1,6 @@
 #include "matching/ReceiveKind.h"
 
-#include "AccessManagerGlobals.h"
+#include "base/AccessManagerGlobals.h"
 #include "database/uDBUtils.h"
 
 #include <stdexcept>

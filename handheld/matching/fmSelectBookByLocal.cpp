@@ -1,7 +1,7 @@
 #include "matching/fmSelectBookByLocal.h"
 
-#include "AccessManagerGlobals.h"
 #include "CommonFunction.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/BoxLayout.h"
 #include "boxes/MsgBoxUtils.h"
 #include "business/BookCorvell.h"

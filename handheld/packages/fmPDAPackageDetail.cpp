@@ -1,6 +1,6 @@
 #include "packages/fmPDAPackageDetail.h"
 
-#include "AccessManagerGlobals.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/BoxLayout.h"
 #include "boxes/MsgBoxUtils.h"
 #include "plans/fmPDASelectJhRejectSupplier.h"

@@ -1,7 +1,7 @@
 #include "packages/fmPDAPackageManage.h"
 
-#include "AccessManagerGlobals.h"
 #include "TickedRows.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "forms/ActionBar.h"
 #include "grid/CellColorDelegate.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Dataset.h"
-#include "PDAPackageManageAccessUtils.h"
 #include "forms/fmTableForm.h"
 #include "grid/QVGrid.h"
+#include "handheld/PDAPackageManageAccessUtils.h"
 
 #include <QPointer>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "plans/RejectPlanPanel.h"
 
-#include "AccessManagerGlobals.h"
 #include "TickedRows.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "boxes/fmMemo.h"
 #include "business/BookCorvell.h"

@@ -1,9 +1,7 @@
 #include "purchase/fmPDAPurchaseTH.h"
 
-#include "AccessManagerGlobals.h"
-#include "PDAPurchaseReturns.h"
-#include "THAccessUtils.h"
 #include "TickedRows.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "boxes/fmMemo.h"
 #include "boxes/fmSpecialShowModal.h"
@@ -12,9 +10,11 @@
 #include "database/uDBUtils.h"
 #include "database/uDBUtils_Dataset.h"
 #include "desktop/uFunctionUitls_Desktop.h"
+#include "handheld/PDAPurchaseReturns.h"
 #include "packages/fmPDAPackageManage.h"
 #include "purchase/fmPDAPurchaseTHDetail.h"
 #include "purchase/fmShowBoxByRadio.h"
+#include "received/THAccessUtils.h"
 #include "uMsgUtils.h"
 
 #include <QLabel>

@@ -1,14 +1,14 @@
 #include "purchase/fmPDAPurchaseTHDetail.h"
 
-#include "AccessManagerGlobals.h"
-#include "PDAPurchaseReturns.h"
-#include "THAccessUtils.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/BoxLayout.h"
 #include "boxes/MsgBoxUtils.h"
 #include "export/ExcelExport.h"
 #include "export/fmExcelForm.h"
 #include "forms/FormGuard.h"
+#include "handheld/PDAPurchaseReturns.h"
 #include "purchase/fmDeletePkg.h"
+#include "received/THAccessUtils.h"
 #include "ui/LayoutBuilder.h"
 
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "returns/PDARejectReviewModel.h"
 
-#include "AccessManagerGlobals.h"
 #include "MessageRows.h"
 #include "NumberText.h"
+#include "base/AccessManagerGlobals.h"
 #include "business/BookCorvell.h"
 
 namespace tessaro {

@@ -1,6 +1,6 @@
 #include "returns/fmPDAJhReturn.h"
 
-#include "AccessManagerGlobals.h"
+#include "base/AccessManagerGlobals.h"
 #include "returns/fmPDAJhReturnDetail.h"
 
 namespace tessaro {

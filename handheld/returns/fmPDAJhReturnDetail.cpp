@@ -1,6 +1,6 @@
 #include "returns/fmPDAJhReturnDetail.h"
 
-#include "AccessManagerGlobals.h"
+#include "base/AccessManagerGlobals.h"
 
 namespace tessaro {
 

@@ -1,6 +1,6 @@
 #include "returns/fmPDAPXReturnDetail.h"
 
-#include "AccessManagerGlobals.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "export/ExcelExport.h"
 #include "export/fmExcelForm.h"

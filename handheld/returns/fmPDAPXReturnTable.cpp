@@ -1,7 +1,7 @@
 #include "returns/fmPDAPXReturnTable.h"
 
-#include "AccessManagerGlobals.h"
 #include "TickedRows.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "forms/FormGuard.h"
 #include "returns/fmPDAPXReturnDetail.h"

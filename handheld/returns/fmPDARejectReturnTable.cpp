@@ -1,7 +1,7 @@
 #include "returns/fmPDARejectReturnTable.h"
 
-#include "AccessManagerGlobals.h"
 #include "NumberText.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/BoxLayout.h"
 #include "boxes/MsgBoxUtils.h"
 #include "database/uDBUtils_Dataset.h"

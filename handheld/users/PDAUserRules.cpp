@@ -1,6 +1,6 @@
 #include "users/PDAUserRules.h"
 
-#include "UserMangerAccessUtils.h"
+#include "company/UserMangerAccessUtils.h"
 
 namespace tessaro::pdauser {
 

@@ -1,7 +1,7 @@
 #include "users/fmPDAUserManage.h"
 
-#include "AccessManagerGlobals.h"
 #include "TickedRows.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "forms/ActionBar.h"
 #include "plans/RejectPlanRules.h"

@@ -1,6 +1,6 @@
 #include "users/fmReSetPassWord.h"
 
-#include "AccessManagerGlobals.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/BoxLayout.h"
 #include "boxes/MsgBoxUtils.h"
 #include "text/PassDigest.h"

@@ -2,11 +2,11 @@
 // and the category tree with an opened branch.
 #include "B2CGallery.h"
 
-#include "AccessManagerGlobals.h"
 #include "ApplicationConsole.h"
 #include "BookBussiness.h"
 #include "Dataset.h"
 #include "FactoryBussiness.h"
+#include "base/AccessManagerGlobals.h"
 #include "catalogue/fmB2CSelectBookType.h"
 #include "catalogue/fmB2CUpLoadBook.h"
 #include "catalogue/fmBookTypeTree.h"

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "AccessManagerGlobals.h"
 #include "AccessTestSupport.h"
 #include "BookBussiness.h"
 #include "Definition.h"
 #include "Fixtures.h"
 #include "TestDatabase.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "boxes/OpenFileUtils.h"
 #include "threads/QtWindowMessageDispatcher.h"

@@ -2,12 +2,12 @@
 // editor, over demo books served by the test platform.
 #include "CatalogueGallery.h"
 
-#include "AccessManagerGlobals.h"
 #include "ApplicationConsole.h"
 #include "BookBussiness.h"
 #include "Definition.h"
 #include "FactoryBussiness.h"
 #include "Fixtures.h"
+#include "base/AccessManagerGlobals.h"
 #include "catalogue/fmBookConflictHandler.h"
 #include "catalogue/fmBookEdit.h"
 #include "catalogue/fmBookEditShow.h"

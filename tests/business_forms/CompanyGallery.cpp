@@ -1,12 +1,12 @@
 // The company profile over a demo profile, with refused and accepted fields.
 #include "CompanyGallery.h"
 
-#include "AccessManagerGlobals.h"
 #include "ApplicationConsole.h"
-#include "ComMsgAcessUtils.h"
-#include "CompanyInfoAccessUtils.h"
-#include "UserMangerAccessUtils.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
+#include "company/ComMsgAcessUtils.h"
+#include "company/CompanyInfoAccessUtils.h"
+#include "company/UserMangerAccessUtils.h"
 #include "company/fmAddUser.h"
 #include "company/fmCompanyInfoMaintenance.h"
 #include "platform/BusinessParamUtils.h"

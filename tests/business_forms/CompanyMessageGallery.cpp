@@ -1,13 +1,13 @@
 // The log-on log on page 2 of 3 and its detail; the message list unread and empty; the editor's modes.
 #include "CompanyMessageGallery.h"
 
-#include "AccessManagerGlobals.h"
 #include "ApplicationConsole.h"
-#include "ComMsgAcessUtils.h"
 #include "FactoryBussiness.h"
-#include "UserMangerAccessUtils.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
+#include "company/ComMsgAcessUtils.h"
 #include "company/PartnerLookup.h"
+#include "company/UserMangerAccessUtils.h"
 #include "company/fmCompanyMessage.h"
 #include "company/fmDetailMsg.h"
 #include "company/fmLogOnLog.h"

@@ -1,5 +1,5 @@
-#include "ComMsgAcessUtils.h"
 #include "PartnerFormFixture.h"
+#include "company/ComMsgAcessUtils.h"
 #include "company/CompanyForms.h"
 #include "company/CompanyProfileRules.h"
 #include "company/fmCompanyInfoMaintenance.h"

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "AccessManagerGlobals.h"
 #include "Dataset.h"
 #include "ErpDBFixture.h"
 #include "MessageRows.h"
-#include "OrderAccessUtils.h"
 #include "OrderingRows.h"
 #include "PlatformFixture.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "grid/QVGrid.h"
+#include "ordering/OrderAccessUtils.h"
 #include "ordering/fmBookOrderShow.h"
 #include "threads/BaseThread.h"
 #include "threads/QtWindowMessageDispatcher.h"

@@ -1,10 +1,10 @@
 #include "OrderingGallery.h"
 
-#include "AccessManagerGlobals.h"
 #include "Fixtures.h"
-#include "OrderAccessUtils.h"
 #include "OrderingRows.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/fmShowModalEx.h"
+#include "ordering/OrderAccessUtils.h"
 #include "ordering/fmBookOrder.h"
 #include "ordering/fmBookOrderNew.h"
 #include "ordering/fmBookOrderShow.h"

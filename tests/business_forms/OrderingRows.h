@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AccessManagerGlobals.h"
 #include "Dataset.h"
-#include "OrderAccessUtils.h"
+#include "base/AccessManagerGlobals.h"
+#include "ordering/OrderAccessUtils.h"
 
 #include <vector>
 

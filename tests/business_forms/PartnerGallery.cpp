@@ -2,13 +2,13 @@
 // with messenger numbers, a green channel, client applications and invite replies.
 #include "PartnerGallery.h"
 
-#include "AccessManagerGlobals.h"
 #include "BaseInfo.h"
 #include "ClientBussiness.h"
-#include "CompanyInfoAccessUtils.h"
 #include "FactoryBussiness.h"
-#include "UserMangerAccessUtils.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
+#include "company/CompanyInfoAccessUtils.h"
+#include "company/UserMangerAccessUtils.h"
 #include "database/uDBUtils.h"
 #include "grid/QVGrid.h"
 #include "partners/fmEnsureInvite.h"

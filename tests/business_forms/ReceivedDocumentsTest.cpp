@@ -1,10 +1,10 @@
 #include "received/ReceivedDocuments.h"
 
-#include "AccessManagerGlobals.h"
 #include "CreateTableWork.h"
 #include "ErpDBFixture.h"
 #include "MaxID.h"
 #include "TickedRows.h"
+#include "base/AccessManagerGlobals.h"
 #include "database/uDBUtils.h"
 #include "platform/uClientComUtils.h"
 #include "threads/BaseThread.h"

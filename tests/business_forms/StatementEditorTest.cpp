@@ -1,5 +1,5 @@
-#include "SqlFilter.h"
 #include "StatementFormFixture.h"
+#include "base/SqlFilter.h"
 #include "boxes/fmMemo.h"
 #include "statements/fmUpCheckAccountDetail.h"
 #include "statements/uCheckAccountUtils.h"

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "AccessManagerGlobals.h"
 #include "BaseInfo.h"
 #include "ClientBussiness.h"
 #include "ErpDBFixture.h"
 #include "PlatformFixture.h"
 #include "StatementLedger.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "database/uDBUtils.h"
 

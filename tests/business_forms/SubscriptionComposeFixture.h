@@ -1,10 +1,10 @@
 #pragma once
 
 #include "CatalogueFixture.h"
-#include "ComMsgAcessUtils.h"
-#include "UserMangerAccessUtils.h"
-#include "ZDAccessUtils.h"
 #include "business/TClientCorvell.h"
+#include "company/ComMsgAcessUtils.h"
+#include "company/UserMangerAccessUtils.h"
+#include "subscription/ZDAccessUtils.h"
 
 #include <mutex>
 #include <vector>

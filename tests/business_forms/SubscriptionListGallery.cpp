@@ -1,8 +1,8 @@
 #include "SubscriptionListGallery.h"
 
-#include "AccessManagerGlobals.h"
 #include "ApplicationConsole.h"
 #include "OrderingRows.h"
+#include "base/AccessManagerGlobals.h"
 #include "subscription/SubscriptionForms.h"
 #include "subscription/fmReceiveZD.h"
 #include "subscription/fmSendZD.h"

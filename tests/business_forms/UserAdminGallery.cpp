@@ -1,17 +1,17 @@
 // The user administration over three demo users, and the grant dialogs over demo clients.
 #include "UserAdminGallery.h"
 
-#include "AccessManagerGlobals.h"
 #include "ApplicationConsole.h"
-#include "BaseAccessUtils.h"
 #include "HandheldRight.h"
-#include "PDAUserAccessUtils.h"
-#include "UserMangerAccessUtils.h"
+#include "base/AccessManagerGlobals.h"
+#include "base/BaseAccessUtils.h"
 #include "boxes/MsgBoxUtils.h"
+#include "company/UserMangerAccessUtils.h"
 #include "company/fmDistributeClient.h"
 #include "company/fmDistributeUser.h"
 #include "company/fmUserInfo.h"
 #include "company/fmUserManager.h"
+#include "handheld/PDAUserAccessUtils.h"
 
 #include <QElapsedTimer>
 #include <QListWidget>

@@ -1,5 +1,5 @@
-#include "AccessBaseUtils.h"
 #include "LocalDBFixture.h"
+#include "base/AccessBaseUtils.h"
 #include "database/SqlDialect.h"
 #include "platform/uClientComUtils.h"
 #include "platform/uURLUtils.h"

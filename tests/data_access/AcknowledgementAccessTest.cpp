@@ -1,7 +1,7 @@
 #include "AccessTestSupport.h"
 #include "Fixtures.h"
-#include "PDAReturnAccessUtils.h"
 #include "TestData.h"
+#include "handheld/PDAReturnAccessUtils.h"
 
 namespace tessaro::test {
 namespace {

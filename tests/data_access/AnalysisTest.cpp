@@ -1,7 +1,7 @@
 #include "ErpBookSource.h"
 #include "ErpDBFixture.h"
 #include "database/MsSqlDialect.h"
-#include "uTableFuncUtils.h"
+#include "matching/uTableFuncUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "BaseAccessUtils.h"
 #include "Fixtures.h"
 #include "LocalDBFixture.h"
 #include "MessageRows.h"
 #include "PlatformFixture.h"
+#include "base/BaseAccessUtils.h"
 #include "logs/uFunctionUitls_ServerTime.h"
 #include "text/uFunctionUitls_Files.h"
 

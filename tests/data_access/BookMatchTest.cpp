@@ -2,7 +2,7 @@
 #include "CommonFunction.h"
 #include "ErpBookSource.h"
 #include "ErpDBFixture.h"
-#include "uTableFuncUtils.h"
+#include "matching/uTableFuncUtils.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #include "AccessTestSupport.h"
 #include "ConvertError.h"
 #include "MessageRows.h"
-#include "OrderAccessUtils.h"
 #include "QVXmlDocument.h"
 #include "TestData.h"
-#include "ZDAccessUtils.h"
+#include "ordering/OrderAccessUtils.h"
 #include "platform/uClientComUtils.h"
+#include "subscription/ZDAccessUtils.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "AccessTestSupport.h"
-#include "BookEditAcessUtils.h"
 #include "CommonFunction.h"
 #include "Fixtures.h"
 #include "QVXmlDocument.h"
 #include "TestData.h"
+#include "catalogue/BookEditAcessUtils.h"
 #include "settings/uFunctionUitls_Param.h"
 
 #include <QFile>

@@ -1,11 +1,11 @@
 #include "AccessTestSupport.h"
-#include "CheckUpAccountAccessUtils.h"
 #include "CommonFunction.h"
 #include "ErpDBFixture.h"
 #include "QVXmlDocument.h"
 #include "StatementLedger.h"
 #include "TestData.h"
 #include "logs/uFunctionUitls_ServerTime.h"
+#include "statements/CheckUpAccountAccessUtils.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

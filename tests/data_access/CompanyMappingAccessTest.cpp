@@ -1,5 +1,5 @@
-#include "CompanyMappingAccessUtils.h"
 #include "LocalDBFixture.h"
+#include "partners/CompanyMappingAccessUtils.h"
 
 #include <functional>
 #include <gtest/gtest.h>

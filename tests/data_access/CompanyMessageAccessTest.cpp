@@ -1,7 +1,7 @@
 #include "AccessTestSupport.h"
-#include "ComMsgAcessUtils.h"
 #include "QVXmlDocument.h"
 #include "TestData.h"
+#include "company/ComMsgAcessUtils.h"
 #include "platform/uClientComUtils.h"
 
 namespace tessaro::test {

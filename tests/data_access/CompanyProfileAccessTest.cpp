@@ -1,5 +1,5 @@
 #include "AccessTestSupport.h"
-#include "CompanyInfoAccessUtils.h"
+#include "company/CompanyInfoAccessUtils.h"
 
 namespace tessaro::test {
 namespace {

@@ -1,6 +1,6 @@
 #include "ErpBookSource.h"
 
-#include "SqlFilter.h"
+#include "base/SqlFilter.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "database/uDBUtils.h"
-#include "uTableFuncUtils.h"
+#include "matching/uTableFuncUtils.h"
 
 #include <QStringList>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "AccessTestSupport.h"
 #include "CommonFunction.h"
-#include "PDAUserAccessUtils.h"
 #include "TestData.h"
+#include "handheld/PDAUserAccessUtils.h"
 
 #include <QRegularExpression>
 

@@ -1,8 +1,8 @@
 #include "Fixtures.h"
-#include "LogInAccessUtils.h"
 #include "PlatformFixture.h"
 #include "QVXmlDocument.h"
 #include "RecordingDispatcher.h"
+#include "company/LogInAccessUtils.h"
 
 #include <functional>
 

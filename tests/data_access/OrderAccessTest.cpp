@@ -1,8 +1,8 @@
 #include "ConvertError.h"
 #include "Fixtures.h"
-#include "OrderAccessUtils.h"
 #include "ReceiveAccessFixture.h"
 #include "TestData.h"
+#include "ordering/OrderAccessUtils.h"
 
 #include <QSet>
 

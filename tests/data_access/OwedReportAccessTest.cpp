@@ -1,4 +1,4 @@
-#include "OwedReportAccess.h"
+#include "received/OwedReportAccess.h"
 
 #include "LocalDBFixture.h"
 

@@ -1,8 +1,8 @@
 #include "Fixtures.h"
-#include "PXAccessUtils.h"
 #include "ReceiveAccessFixture.h"
 #include "TestData.h"
 #include "business/PxBussinessUtils.h"
+#include "received/PXAccessUtils.h"
 
 namespace tessaro::test {
 namespace {

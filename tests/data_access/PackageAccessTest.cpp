@@ -1,6 +1,6 @@
 #include "AccessTestSupport.h"
-#include "PDAPackageManageAccessUtils.h"
 #include "TestData.h"
+#include "handheld/PDAPackageManageAccessUtils.h"
 #include "logs/uFunctionUitls_ServerTime.h"
 #include "platform/uClientComUtils.h"
 

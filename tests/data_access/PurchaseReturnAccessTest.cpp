@@ -1,6 +1,6 @@
 #include "AccessTestSupport.h"
-#include "PDAPurchaseReturns.h"
 #include "TestData.h"
+#include "handheld/PDAPurchaseReturns.h"
 
 #include <stdexcept>
 

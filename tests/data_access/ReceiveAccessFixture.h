@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AccessBaseUtils.h"
 #include "AccessTestSupport.h"
+#include "base/AccessBaseUtils.h"
 #include "platform/uClientComUtils.h"
 
 namespace tessaro::test {

@@ -1,13 +1,13 @@
-#include "ReceiveBatchStore.h"
+#include "received/ReceiveBatchStore.h"
 
 #include "../foundation/GoldenFile.h"
 #include "Fixtures.h"
 #include "LocalDBFixture.h"
-#include "OrderAccessUtils.h"
-#include "PXAccessUtils.h"
 #include "ReceiveTableXMLInfo.h"
-#include "THAccessUtils.h"
 #include "database/MsSqlDialect.h"
+#include "ordering/OrderAccessUtils.h"
+#include "received/PXAccessUtils.h"
+#include "received/THAccessUtils.h"
 
 #include <atomic>
 #include <functional>

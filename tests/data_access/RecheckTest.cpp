@@ -1,7 +1,7 @@
 #include "AccessTestSupport.h"
 #include "ErpBookSource.h"
 #include "ErpDBFixture.h"
-#include "uTableFuncUtils.h"
+#include "matching/uTableFuncUtils.h"
 
 #include <gtest/gtest.h>
 

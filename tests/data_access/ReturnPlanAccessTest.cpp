@@ -1,6 +1,6 @@
 #include "AccessTestSupport.h"
-#include "RejectPlanAccessUtils.h"
 #include "TestData.h"
+#include "handheld/RejectPlanAccessUtils.h"
 #include "logs/uFunctionUitls_ServerTime.h"
 
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #include "AccessTestSupport.h"
-#include "OrderAccessUtils.h"
 #include "TestData.h"
+#include "ordering/OrderAccessUtils.h"
 #include "platform/uClientComUtils.h"
 
 #include <gtest/gtest.h>

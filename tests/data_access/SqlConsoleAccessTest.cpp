@@ -1,4 +1,4 @@
-#include "SqlConsoleAccess.h"
+#include "maintenance/SqlConsoleAccess.h"
 
 #include "LocalDBFixture.h"
 #include "database/uDBUtils.h"

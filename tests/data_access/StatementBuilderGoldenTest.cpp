@@ -4,13 +4,13 @@
 // the test command parses the file.
 // To accept a change: TESSARO_UPDATE_GOLDEN=1 build/test/bin/TamselTests
 // --gtest_filter='StatementBuilderGolden.*'
-#include "AccessBaseUtils.h"
 #include "CutomerCreateTable.h"
 #include "OtherSetRows.h"
+#include "base/AccessBaseUtils.h"
 #include "business/BuinessBase.h"
 #include "database/MsSqlDialect.h"
 #include "database/uUpdateInfoUtils.h"
-#include "uTableFuncUtils.h"
+#include "matching/uTableFuncUtils.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "AccessTestSupport.h"
 #include "Fixtures.h"
 #include "TestData.h"
-#include "ZDAccessUtils.h"
+#include "subscription/ZDAccessUtils.h"
 
 namespace tessaro::test {
 namespace {

@@ -1,8 +1,8 @@
 #include "Fixtures.h"
 #include "ReceiveAccessFixture.h"
-#include "THAccessUtils.h"
 #include "TestData.h"
 #include "business/TClientCorvell.h"
+#include "received/THAccessUtils.h"
 
 #include <QRegularExpression>
 

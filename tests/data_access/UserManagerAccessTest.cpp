@@ -1,7 +1,7 @@
 #include "AccessTestSupport.h"
 #include "Fixtures.h"
 #include "TestData.h"
-#include "UserMangerAccessUtils.h"
+#include "company/UserMangerAccessUtils.h"
 #include "logs/uFunctionUitls_Log.h"
 
 namespace tessaro::test {

@@ -1,7 +1,7 @@
-#include "AccessManagerGlobals.h"
 #include "AccessTestSupport.h"
-#include "CompanyInfoAccessUtils.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
+#include "company/CompanyInfoAccessUtils.h"
 #include "company/fmCompanyFirstPage.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AccessManagerGlobals.h"
 #include "BookBussiness.h"
 #include "CommonFunction.h"
 #include "ErpDBFixture.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "database/uDBUtils.h"
 #include "matching/ReceiveKind.h"

@@ -1,6 +1,6 @@
 #include "../dialogs/ModalSupport.h"
-#include "AccessManagerGlobals.h"
 #include "ErpDBFixture.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "grid/QVGrid.h"
 #include "packages/fmPDAPackageDetail.h"

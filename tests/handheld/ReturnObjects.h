@@ -1,11 +1,11 @@
 #pragma once
 
-#include "AccessManagerGlobals.h"
 #include "BaseInfo.h"
 #include "BookBussiness.h"
 #include "ClientBussiness.h"
 #include "PXBusiness.h"
 #include "THBusiness.h"
+#include "base/AccessManagerGlobals.h"
 #include "threads/QtWindowMessageDispatcher.h"
 
 #include <memory>

@@ -1,4 +1,3 @@
-#include "AccessManagerGlobals.h"
 #include "ApplicationComposition.h"
 #include "AutoUpLocalBook.h"
 #include "BaseInfo.h"
@@ -15,6 +14,7 @@
 #include "THBusiness.h"
 #include "TableMessage.h"
 #include "WindowMessageDispatcher.h"
+#include "base/AccessManagerGlobals.h"
 #include "business/BaseInfoUtils.h"
 #include "business/PxBussinessUtils.h"
 #include "business/TClientCorvell.h"

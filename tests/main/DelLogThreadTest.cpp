@@ -1,7 +1,7 @@
 #include "DelLogThread.h"
 
-#include "AccessManagerGlobals.h"
 #include "LocalDBFixture.h"
+#include "base/AccessManagerGlobals.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // Renders the registration, recovery and maintenance windows offscreen into PNG files.
 //   OrdwickMaintenanceGallery <output folder>
-#include "AccessManagerGlobals.h"
 #include "ApplicationConsole.h"
 #include "GalleryShooter.h"
 #include "MainFormMaintenance.h"
+#include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "fmAbout.h"
 #include "fmCompress.h"

@@ -1,5 +1,5 @@
-#include "AccessManagerGlobals.h"
 #include "SyncComposition.h"
+#include "base/AccessManagerGlobals.h"
 #include "fmUpOrLoadFunction.h"
 #include "uMsgUtils.h"
 
