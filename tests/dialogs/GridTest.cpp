@@ -460,25 +460,28 @@ TEST(GridAuditTest, APictureButtonThatStillShowsACaptionIsAFault) {
     EXPECT_TRUE(faults.first().contains(QStringLiteral("\"导出\" on a picture drawn for \"确定\"")));
 }
 
-TEST(GridAuditTest, AGridOverAnEmptyDetailLevelIsShorterThanItsPage) {
+TEST(GridAuditTest, AGridShorterThanItsPageIsAFault) {
     auto data = books(3);
     auto lines = books(2);
-    for (const int detail : {0, 1, 2}) {
-        SCOPED_TRACE(detail);
+    // 0: alone; 1: given no detail, which makes no empty level below it; 2: with a detail; 3: held short.
+    for (const int kind : {0, 1, 2, 3}) {
+        SCOPED_TRACE(kind);
         QWidget window;
         auto* layout = new QVBoxLayout(&window);
         auto* grid = new TQVGrid(&window);
         layout->addWidget(grid, 1);
         window.resize(560, 420);
         grid->SetDataset(data.get(), bookColumns());
-        if (detail == 1)
+        if (kind == 1)
             grid->SetDetail(nullptr, {}, QString(), QString());
-        else if (detail == 2)
+        else if (kind == 2)
             grid->SetDetail(lines.get(), bookColumns(), QStringLiteral("BOOK_ID"), QStringLiteral("BOOK_ID"));
+        else if (kind == 3)
+            grid->setMaximumHeight(150);
         window.show();
         QApplication::processEvents();
         const QStringList faults = AuditGridHeights(window);
-        EXPECT_EQ(faults.size(), detail == 1 ? 1 : 0) << faults.join(u'\n').toStdString();
+        EXPECT_EQ(faults.size(), kind == 3 ? 1 : 0) << faults.join(u'\n').toStdString();
     }
 }
 

@@ -107,7 +107,7 @@ TEST_F(AutoUpOrLoadThreadTest, AForcedBookCountRunsEvenWhenTheJobWasStoppedFirst
 TEST_F(AutoUpOrLoadThreadTest, AStoppedJobDoesNotWaitForTheNavigationPage) {
     hMutex.Close();
     TAutoUpOrLoadThread job;
-    job.IsGetOrderCount = true;
+    job.Options.IsGetOrderCount = true;
     job.NavigateWaitMs = 60000;
     job.Terminate();
     job.Start();
