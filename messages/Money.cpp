@@ -76,6 +76,10 @@ bool isDigit(QChar c) {
 } // namespace
 
 std::optional<Money> Money::Parse(QStringView text) {
+    return ParseScaled(text, 0);
+}
+
+std::optional<Money> Money::ParseScaled(QStringView text, int exponent10) {
     const QStringView t = text.trimmed();
     qsizetype i = 0;
     bool negative = false;
@@ -84,7 +88,7 @@ std::optional<Money> Money::Parse(QStringView text) {
     // The value is digits x 10^exponent. Significant digits past the 37th are dropped: a value that fits
     // is decided by its first twenty, and the wide integer holds 38.
     Wide digits = 0;
-    int exponent = 0;
+    int exponent = std::clamp(exponent10, -1000, 1000);
     int significant = 0;
     bool anyDigit = false;
     bool sawPoint = false;

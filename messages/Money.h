@@ -24,6 +24,10 @@ public:
     /// stop, an optional exponent ("1e3" is 1000). Places beyond seven are rounded half away from zero.
     /// Nothing for text that is no number ("", "abc", "NaN", "Infinity", "1,000") or is out of range.
     static std::optional<Money> Parse(QStringView text);
+    /// The value of a decimal text times 10^exponent10, read as Parse reads, the point moved before any
+    /// rounding: ParseScaled("3800", -2) is 38 and ParseScaled("6500000", -7)
+    /// is 0.65, exactly.
+    static std::optional<Money> ParseScaled(QStringView text, int exponent10);
     /// A whole number.
     static Money FromInt(std::int64_t whole);
     /// A value given in units of 10^-7.

@@ -74,6 +74,37 @@ TEST(Money, ParsesDecimalTextExactly) {
     }
 }
 
+// The platform's hundredths and discounts times 10^7 move the point before any rounding or range check.
+TEST(Money, ParsesScaledTextByMovingThePoint) {
+    struct P {
+        const char* in;
+        int exponent;
+        const char* out;
+    };
+    const P cases[] = {
+        {"3800", -2, "38"},
+        {"-3805", -2, "-38.05"},
+        {"12.345", -2, "0.12345"},
+        {"6500000", -7, "0.65"},
+        {"10000000000000000", -7, "1000000000"},
+        {"1e16", -7, "1000000000"},
+        {"5", -8, "0.0000001"},
+        {"0.38", 2, "38"},
+        {"123456789012345678901234", -2, nullptr},
+        {"NaN", -2, nullptr},
+        {"", -7, nullptr},
+    };
+    for (const P& c : cases) {
+        const std::optional<Money> value = Money::ParseScaled(u(c.in), c.exponent);
+        if (!c.out) {
+            EXPECT_FALSE(value) << '"' << c.in << '"';
+            continue;
+        }
+        ASSERT_TRUE(value) << '"' << c.in << '"';
+        EXPECT_EQ(value->ToText(), u(c.out)) << '"' << c.in << "\" e" << c.exponent;
+    }
+}
+
 TEST(Money, RoundsHalvesAwayFromZeroInDecimal) {
     struct R {
         const char* in;
