@@ -1,7 +1,7 @@
 #include "CutomerCreateTable.h"
 
 #include "CommonFunction.h"
-#include "ConvertError.h"
+#include "CommonFunctionDataset.h"
 #include "Definition.h"
 #include "MaxID.h"
 #include "business/BaseInfoUtils.h"
@@ -446,14 +446,7 @@ Money TCutomerCreateTable::Number(Dataset& AData, const QString& AField) {
     if (AField.isEmpty())
         return {};
     const Field* field = AData.FindField(AField);
-    if (!field || field->IsNull())
-        return {};
-    const QString text = field->AsString();
-    if (text.trimmed().isEmpty())
-        return {};
-    if (const std::optional<Money> value = Money::Parse(text))
-        return *value;
-    throw EConvertError(QStringLiteral("'%1' in %2 is not a valid number").arg(text, AField).toStdString());
+    return field ? FieldMoney(*field) : Money();
 }
 
 QVariant TCutomerCreateTable::Bound(Money AValue) {
