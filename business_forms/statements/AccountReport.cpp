@@ -1,5 +1,6 @@
 #include "statements/AccountReport.h"
 
+#include "CommonFunctionDataset.h"
 #include "statements/PrintText.h"
 #include "statements/uCheckAccountUtils.h"
 
@@ -128,7 +129,14 @@ void DrawRow(TPageWriter& APage, const std::vector<TColumn>& AColumns, const std
 } // namespace
 
 QString MoneyText(double AValue) {
+    // The value's decimal form rounded, so that 38.805 shows as 38.81.
+    if (const std::optional<Money> money = Money::FromDouble(AValue))
+        return MoneyText(*money);
     return QString::number(AValue, 'f', 2);
+}
+
+QString MoneyText(Money AValue) {
+    return AValue.ToText(2);
 }
 
 void TAccountReport::Draw(QPainter& APainter, QPagedPaintDevice& ADevice) const {
@@ -174,7 +182,7 @@ void TAccountReport::Draw(QPainter& APainter, QPagedPaintDevice& ADevice) const 
             DrawRow(page, columns, widths, heads, TRowKind::Head);
         };
         header();
-        std::vector<double> sums(columns.size(), 0);
+        std::vector<Money> sums(columns.size());
         for (Detail->First(); !Detail->Eof(); Detail->Next()) {
             if (Text(*Detail, QStringLiteral("AccountID")) != account)
                 continue;
@@ -183,7 +191,7 @@ void TAccountReport::Draw(QPainter& APainter, QPagedPaintDevice& ADevice) const 
                 const TColumn& column = columns[i];
                 const Field* field = Detail->FindField(column.Field);
                 if (column.Sum && field)
-                    sums[i] += field->AsFloat();
+                    sums[i] += FieldMoney(*field);
                 QString cell = field ? field->AsString() : QString();
                 if (column.Field == QLatin1String("CreateDateTime"))
                     cell = cell.left(10);
@@ -200,7 +208,7 @@ void TAccountReport::Draw(QPainter& APainter, QPagedPaintDevice& ADevice) const 
             totals << (i == 0             ? QStringLiteral("合计")
                        : !columns[i].Sum  ? QString()
                        : columns[i].Money ? MoneyText(sums[i])
-                                          : QString::number(sums[i], 'f', 0));
+                                          : sums[i].ToText(0));
         if (!page.Fits(kRow * 4))
             header();
         DrawRow(page, columns, widths, totals, TRowKind::Totals);

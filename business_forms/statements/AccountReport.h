@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dataset.h"
+#include "Money.h"
 
 #include <QDateTime>
 #include <QString>
@@ -30,7 +31,8 @@ struct TAccountReport {
     void Draw(QPainter& APainter, QPagedPaintDevice& ADevice) const;
 };
 
-/// A money value with two decimals.
+/// A money value with two decimals, halves rounded away from zero in decimal.
 QString MoneyText(double AValue);
+QString MoneyText(Money AValue);
 
 } // namespace tessaro
