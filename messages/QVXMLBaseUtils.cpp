@@ -4,6 +4,7 @@
 #include "ConvertError.h"
 #include "Definition.h"
 #include "Money.h"
+#include "NumberText.h"
 #include "WindowMessageDispatcher.h"
 #include "uMsgUtils.h"
 
@@ -150,10 +151,13 @@ QString TQVXMLBase::FormatUpLoadPrice(const QString& AValue) {
 QString TQVXMLBase::FormatDownLoadMoney(const QString& AValue) {
     if (auto text = hundredthsToText(AValue))
         return *text;
-    const auto value = Money::ParseScaled(AValue, -2);
-    if (!value)
+    if (const auto value = Money::ParseScaled(AValue, -2))
+        return value->ToText(2);
+    // A number beyond any amount goes on as a number, for the store to refuse with its document.
+    const auto number = ReadNumber(AValue);
+    if (!number)
         throw EConvertError("'" + AValue.toStdString() + "' is not a valid floating point value");
-    return value->ToText(2);
+    return FixedText(*number * 0.01, 2);
 }
 
 QString TQVXMLBase::FormatDownLoadPrice(const QString& AValue) {
