@@ -44,6 +44,23 @@ std::optional<double> ReadDecimal(const QString& AText) {
     return ReadNumber(AText);
 }
 
+TDiscountEntry ReadDiscountEntry(const QString& AText, double AMax) {
+    if (AText.trimmed().isEmpty())
+        return {};
+    const std::optional<double> number = ReadNumber(AText);
+    if (!number || *number < 0 || *number > AMax)
+        return {TDiscountEntry::Refused, 0};
+    return {TDiscountEntry::Valid, *number};
+}
+
+QString DiscountRangeMessage(const QString& ACaption, double AMax) {
+    return QStringLiteral("%1必须是 0 到 %2 之间的数字。").arg(ACaption, NumberText(AMax));
+}
+
+QString DiscountEntryPattern() {
+    return QStringLiteral("[-+]?[0-9]*\\.?[0-9]*");
+}
+
 int ReturnQuantity(int ANumber) {
     return -std::abs(ANumber);
 }

@@ -230,7 +230,10 @@ void TfrmPDARejectReturnTable::EnterCell(int ARow, TAckColumn AColumn, const QSt
     if (!FCalculator || ARow < 0 || ARow >= DetailData->RecordCount())
         return;
     DetailData->SetRecNo(ARow + 1);
-    if (!FCalculator->Enter(AColumn, AText))
+    const TAckEntry entry = FCalculator->Enter(AColumn, AText);
+    if (entry == TAckEntry::Refused)
+        ShowMsgEx(TPDAReturnAckCalculator::RefusalMessage(AColumn), itIcoExcl, this);
+    if (entry != TAckEntry::Stored)
         return;
     edtErrorSy->setText(FCalculator->ErrorSumText());
     if (AColumn == TAckColumn::RejectAmount || AColumn == TAckColumn::RejectDiscount)

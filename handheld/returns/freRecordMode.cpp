@@ -1,5 +1,6 @@
 #include "returns/freRecordMode.h"
 
+#include "boxes/MsgBoxUtils.h"
 #include "forms/fmNormalForm.h"
 #include "matching/fmSelectBookByLocal.h"
 #include "returns/fmPDARejectDetailMemo.h"
@@ -86,6 +87,7 @@ TfreRecordMode::TfreRecordMode(QWidget* AParent, TPDARejectReviewModel& AModel,
     edtConfirmDiscount = new QLineEdit(pnlEdit);
     edtConfirmDiscount->setObjectName(QStringLiteral("edtConfirmDiscount"));
     edtConfirmDiscount->setFixedWidth(50);
+    LimitToDiscountEntry(edtConfirmDiscount);
     editRow->addWidget(edtConfirmDiscount);
     editRow->addWidget(new QLabel(QStringLiteral("%"), pnlEdit));
     editRow->addWidget(new QLabel(QStringLiteral("备注："), pnlEdit));
@@ -213,12 +215,30 @@ void TfreRecordMode::edtConfirmAmountExit() {
     Changed();
 }
 
+void TfreRecordMode::LimitToDiscountEntry(QLineEdit* AEdit) {
+    AEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(DiscountEntryPattern()), AEdit));
+}
+
+void TfreRecordMode::RefuseDiscount(QLineEdit* AEdit, const QString& ACaption, const QString& AShown) {
+    AEdit->setText(AShown);
+    FRefusing = true;
+    ShowMsgEx(DiscountRangeMessage(ACaption, 100), itIcoExcl, window());
+    FRefusing = false;
+    AEdit->setFocus();
+    AEdit->selectAll();
+}
+
 void TfreRecordMode::edtConfirmDiscountExit() {
-    if (!FModel.Locate(FLine->ItemId))
+    if (FRefusing || !FModel.Locate(FLine->ItemId))
         return;
-    FModel.SetConfirmDiscount(*FLine, edtConfirmDiscount->text());
-    edtConfirmDiscount->setText(
-        PercentText(ShownDiscount(FModel.Lines().FieldByName(QStringLiteral("confirm_discount")))));
+    const auto shown = [this] {
+        return PercentText(ShownDiscount(FModel.Lines().FieldByName(QStringLiteral("confirm_discount"))));
+    };
+    if (!FModel.SetConfirmDiscount(*FLine, edtConfirmDiscount->text())) {
+        RefuseDiscount(edtConfirmDiscount, QStringLiteral("确认折扣"), shown());
+        return;
+    }
+    edtConfirmDiscount->setText(shown());
     ShowMemo(FLine->Memo.Readable());
     Changed();
 }
