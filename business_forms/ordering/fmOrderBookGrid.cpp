@@ -15,6 +15,7 @@
 #include "settings/uAppPaths.h"
 #include "threads/WindowRegistry.h"
 #include "uMsgUtils.h"
+#include "text/DisplayText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -225,7 +226,7 @@ void TFrameQV::SetQQ() {
 void TFrameQV::CalTotalMY() {
     const TCartTotals totals = CartTotals(*FPageLines);
     lblTotalCount->setText(QString::number(totals.Copies));
-    lblTotalMY->setText(CartValueText(totals.Value));
+    lblTotalMY->setText(DisplayMoney(totals.Value));
 }
 
 void TFrameQV::OnOrderCountSetText(int ARow, const QString& AText) {

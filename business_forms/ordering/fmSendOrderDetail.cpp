@@ -7,6 +7,7 @@
 #include "ordering/OrderAccessUtils.h"
 #include "settings/uAppPaths.h"
 #include "ui/uFormUIUtils.h"
+#include "text/DisplayText.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -87,8 +88,8 @@ void TfrmSendOrderDetail::FormShow() {
     lblSupplier->setText(SupplierName);
     lblOrderNo->setText(OrderNo);
     lblTotalAmount->setText(TotalAmount);
-    lblTotalMY->setText(QStringLiteral("￥") + TotalMY);
-    lblTotalSY->setText(QStringLiteral("￥") + TotalSY);
+    lblTotalMY->setText(DisplayMoney(TotalMY));
+    lblTotalSY->setText(DisplayMoney(TotalSY));
     mmoPostscript->setPlainText(Postscript);
     if (!QQ.trimmed().isEmpty()) {
         lblSupplier->adjustSize();

@@ -7,6 +7,7 @@
 #include "returns/PDAReturnRules.h"
 #include "uMsgUtils.h"
 #include "ui/LayoutBuilder.h"
+#include "text/DisplayText.h"
 
 #include <QDateEdit>
 #include <QEvent>
@@ -176,10 +177,10 @@ void TfrmPDAReceiveRejectDetail::ShowHeader() {
     edtPostscript->setText(HeaderText(h, "postscript"));
     const double amount = FModel ? FModel->OpeningAmount() : 0;
     lblTotalAmount->setText(QStringLiteral("实收合计数量:") + NumberText(amount));
-    lblTotalSy->setText(QStringLiteral("总实洋:￥") +
-                        MoneyText(MoneyNumber(h.FieldByName(QStringLiteral("TOTAL_SY")))));
-    lblTotalMy->setText(QStringLiteral("总码洋:￥") +
-                        MoneyText(MoneyNumber(h.FieldByName(QStringLiteral("TOTAL_MY")))));
+    lblTotalSy->setText(QStringLiteral("总实洋:") +
+                        DisplayMoney(MoneyNumber(h.FieldByName(QStringLiteral("TOTAL_SY")))));
+    lblTotalMy->setText(QStringLiteral("总码洋:") +
+                        DisplayMoney(MoneyNumber(h.FieldByName(QStringLiteral("TOTAL_MY")))));
 }
 
 void TfrmPDAReceiveRejectDetail::ShowTotals() {
@@ -187,8 +188,8 @@ void TfrmPDAReceiveRejectDetail::ShowTotals() {
         return;
     const TReviewTotals totals = FModel->Totals();
     lblTotalAmount->setText(QStringLiteral("实收合计数量:") + NumberText(totals.Amount));
-    lblTotalSy->setText(QStringLiteral("总实洋:￥") + MoneyText(totals.Sy));
-    lblTotalMy->setText(QStringLiteral("总码洋:￥") + MoneyText(totals.My));
+    lblTotalSy->setText(QStringLiteral("总实洋:") + DisplayMoney(totals.Sy));
+    lblTotalMy->setText(QStringLiteral("总码洋:") + DisplayMoney(totals.My));
 }
 
 void TfrmPDAReceiveRejectDetail::AfterLoadData() {

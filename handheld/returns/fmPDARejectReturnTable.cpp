@@ -14,6 +14,7 @@
 #include "returns/fmPDARejectDetailMemo.h"
 #include "threads/FormJobThread.h"
 #include "ui/LayoutBuilder.h"
+#include "text/DisplayText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -216,7 +217,7 @@ void TfrmPDARejectReturnTable::BindGrid() {
         delegate("REJECT_AMOUNT", {}, entry(TAckColumn::RejectAmount))->SetEditBar(true);
     }
     delegate("Code", {})->SetTextRule([valueAt](const QModelIndex& AIndex) {
-        return QStringLiteral("￥") + valueAt(AIndex.row(), "Code").toString();
+        return DisplayMoney(valueAt(AIndex.row(), "Code"));
     });
     delegate("Memo", [](const QModelIndex&) {
         return QColor(Qt::blue);

@@ -159,7 +159,7 @@ TEST_F(AcknowledgementListTest, DetailsShowTheLinesAndTheFourTotals) {
     EXPECT_EQ(sim().lastRequest().RouterMethod, "receivereject.ack.get");
     EXPECT_EQ(supplier->DetailData()->RecordCount(), 1);
     EXPECT_EQ(supplier->lblTotalSy->text(), "总实洋：￥60.00");
-    EXPECT_EQ(supplier->lblErrorSy->text(), "差错实洋：￥-12.00");
+    EXPECT_EQ(supplier->lblErrorSy->text(), "差错实洋：-￥12.00");
     EXPECT_EQ(supplier->lblLogisticsFee->text(), "物流费用：￥5.00");
     EXPECT_EQ(supplier->lblPartnerName->text(), "供应商名称：人民文学出版社");
 }
