@@ -5,12 +5,12 @@
 #include "database/uDBUtils.h"
 #include "forms/FormGuard.h"
 #include "settings/uAppPaths.h"
+#include "text/DisplayText.h"
 #include "threads/FormJobThread.h"
 #include "threads/MainFormBase.h"
 #include "uMsgUtils.h"
 #include "ui/LayoutBuilder.h"
 #include "ui/uFormUIUtils.h"
-#include "text/DisplayText.h"
 
 #include <QEvent>
 #include <QGridLayout>

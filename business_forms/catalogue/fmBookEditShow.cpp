@@ -7,8 +7,8 @@
 #include "catalogue/CoverPicture.h"
 #include "forms/FormGuard.h"
 #include "platform/BusinessParamUtils.h"
-#include "threads/FormJobThread.h"
 #include "text/DisplayText.h"
+#include "threads/FormJobThread.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>

@@ -13,7 +13,6 @@
 #include "threads/MainFormBase.h"
 #include "uMsgUtils.h"
 
-#include <QLocale>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -23,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTableView>
@@ -310,7 +310,8 @@ void TfrmNoMatchBook::LoadPage(int APage) {
     // The name column stands left of the ISBN, so the caption goes under it and the count follows.
     cxgrdBook->SetFooterText(QStringLiteral("H_Name"), QStringLiteral("图书合计："));
     cxgrdBook->SetFooterText(QStringLiteral("H_ISBN"),
-                             QLocale(QLocale::English).toString(FBooks->RecordCount()) + QStringLiteral(" (本)"));
+                             QLocale(QLocale::English).toString(FBooks->RecordCount()) +
+                                 QStringLiteral(" (本)"));
     const bool rows = !FBooks->IsEmpty();
     FCurrentPage = rows ? APage : 0;
     lblPageCount->setText(QString::number(FPageCount));

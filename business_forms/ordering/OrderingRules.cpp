@@ -56,7 +56,6 @@ TCartTotals CartTotals(Dataset& ALines) {
     return totals;
 }
 
-
 QDate DateOfText(const QString& AText) {
     const QString text = AText.trimmed();
     const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));

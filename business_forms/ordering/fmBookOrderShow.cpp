@@ -1,11 +1,11 @@
 #include "fmBookOrderShow.h"
 
 #include "settings/uAppPaths.h"
+#include "text/DisplayText.h"
 #include "threads/BaseThread.h"
 #include "uMsgUtils.h"
 #include "uThreadUtils_BookPic.h"
 #include "ui/uFormUIUtils.h"
-#include "text/DisplayText.h"
 
 #include <QCloseEvent>
 #include <QCursor>

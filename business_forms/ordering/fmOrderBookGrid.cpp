@@ -13,9 +13,9 @@
 #include "logs/uFunctionUitls_ServerTime.h"
 #include "ordering/OrderAccessUtils.h"
 #include "settings/uAppPaths.h"
+#include "text/DisplayText.h"
 #include "threads/WindowRegistry.h"
 #include "uMsgUtils.h"
-#include "text/DisplayText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -6,8 +6,8 @@
 #include "grid/QVGrid.h"
 #include "ordering/OrderAccessUtils.h"
 #include "settings/uAppPaths.h"
-#include "ui/uFormUIUtils.h"
 #include "text/DisplayText.h"
+#include "ui/uFormUIUtils.h"
 
 #include <QGridLayout>
 #include <QLabel>

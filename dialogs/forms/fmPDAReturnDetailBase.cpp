@@ -3,9 +3,9 @@
 #include "boxes/BoxLayout.h"
 #include "forms/FormGuard.h"
 #include "grid/CellColorDelegate.h"
+#include "text/DisplayText.h"
 #include "threads/FormJobThread.h"
 #include "ui/LayoutBuilder.h"
-#include "text/DisplayText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

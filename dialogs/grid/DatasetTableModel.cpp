@@ -108,7 +108,7 @@ QVariant TGridColumn::Display(const QVariant& AValue) const {
         return {};
     switch (Kind) {
     case TColumnKind::Money: {
-        const QString text = DisplayMoney(AValue, !Sign        ? TMoneyForm::Plain
+        const QString text = DisplayMoney(AValue, !Sign       ? TMoneyForm::Plain
                                                   : SignFirst ? TMoneyForm::YuanThenMinus
                                                               : TMoneyForm::Yuan);
         return text.isEmpty() ? QVariant() : QVariant(text);

@@ -10,8 +10,8 @@
 #include "matching/NavigationWalk.h"
 #include "matching/ReceiveKind.h"
 #include "pickers/fmSelectForm.h"
-#include "text/uFunctionUitls_Text.h"
 #include "text/DisplayText.h"
+#include "text/uFunctionUitls_Text.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -9,8 +9,8 @@
 #include "handheld/PDAPurchaseReturns.h"
 #include "purchase/fmDeletePkg.h"
 #include "received/THAccessUtils.h"
-#include "ui/LayoutBuilder.h"
 #include "text/DisplayText.h"
+#include "ui/LayoutBuilder.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -5,9 +5,9 @@
 #include "boxes/MsgBoxUtils.h"
 #include "forms/FormGuard.h"
 #include "returns/PDAReturnRules.h"
+#include "text/DisplayText.h"
 #include "uMsgUtils.h"
 #include "ui/LayoutBuilder.h"
-#include "text/DisplayText.h"
 
 #include <QDateEdit>
 #include <QEvent>

@@ -12,9 +12,9 @@
 #include "grid/GridFeatures.h"
 #include "returns/PDAReturnRules.h"
 #include "returns/fmPDARejectDetailMemo.h"
+#include "text/DisplayText.h"
 #include "threads/FormJobThread.h"
 #include "ui/LayoutBuilder.h"
-#include "text/DisplayText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -181,8 +181,7 @@ void TfreRecordMode::ShowMatchState() {
         lines.FieldByName(matched ? QStringLiteral("BOOK_NAME") : QStringLiteral("RBookName")).AsString();
     lblMatchState->setText(matched ? QStringLiteral("已匹配") : QStringLiteral("未匹配"));
     lblMatchState->setStyleSheet(matched ? QStringLiteral("color: green;") : QStringLiteral("color: red;"));
-    lblBook->setText(title + u'/' + lines.FieldByName(QStringLiteral("ISBN")).AsString() +
-                     u'/' + price);
+    lblBook->setText(title + u'/' + lines.FieldByName(QStringLiteral("ISBN")).AsString() + u'/' + price);
 }
 
 void TfreRecordMode::ShowMemo(const QString& AText) {

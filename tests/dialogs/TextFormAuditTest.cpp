@@ -1,4 +1,5 @@
 #include "TextFormAudit.h"
+
 #include "grid/QVGrid.h"
 
 #include <QLabel>

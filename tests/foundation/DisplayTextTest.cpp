@@ -25,7 +25,8 @@ TEST(DisplayMoney, OneFormForNumbersAndTexts) {
         {"half rounds up on the decimal digits", QStringLiteral("1.005"), TMoneyForm::Yuan,
          QStringLiteral("￥1.01")},
         {"half of a double rounds up too", 1.005, TMoneyForm::Yuan, QStringLiteral("￥1.01")},
-        {"negative half away from zero", QStringLiteral("-0.125"), TMoneyForm::Yuan, QStringLiteral("-￥0.13")},
+        {"negative half away from zero", QStringLiteral("-0.125"), TMoneyForm::Yuan,
+         QStringLiteral("-￥0.13")},
         {"carry into a new digit", QStringLiteral("999.995"), TMoneyForm::Yuan, QStringLiteral("￥1,000.00")},
         {"long decimal text beyond a double", QStringLiteral("12345678901234567.125"), TMoneyForm::Yuan,
          QStringLiteral("￥12,345,678,901,234,567.13")},
@@ -39,7 +40,8 @@ TEST(DisplayMoney, OneFormForNumbersAndTexts) {
         {"empty", QVariant(), TMoneyForm::Yuan, QString()},
         {"blank text", QStringLiteral("  "), TMoneyForm::Yuan, QString()},
         {"not a number is kept", QStringLiteral(" n/a "), TMoneyForm::Yuan, QStringLiteral("n/a")},
-        {"trailing rubbish is not a number", QStringLiteral("12abc"), TMoneyForm::Yuan, QStringLiteral("12abc")},
+        {"trailing rubbish is not a number", QStringLiteral("12abc"), TMoneyForm::Yuan,
+         QStringLiteral("12abc")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DisplayMoney(c.value, c.form), c.shown) << c.name;
@@ -61,7 +63,8 @@ TEST(DisplayDate, EveryStoredFormReadsAsOneDateForm) {
          QStringLiteral("2024-05-02 00:00:00")},
         {"date-time value", QDateTime(QDate(2026, 12, 28), QTime(9, 15)), QStringLiteral("2026-12-28"),
          QStringLiteral("2026-12-28 09:15:00")},
-        {"date value", QDate(2024, 5, 2), QStringLiteral("2024-05-02"), QStringLiteral("2024-05-02 00:00:00")},
+        {"date value", QDate(2024, 5, 2), QStringLiteral("2024-05-02"),
+         QStringLiteral("2024-05-02 00:00:00")},
         {"empty", QVariant(), QString(), QString()},
         {"unreadable is kept", QStringLiteral(" later "), QStringLiteral("later"), QStringLiteral("later")},
     };

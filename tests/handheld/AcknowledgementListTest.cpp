@@ -148,6 +148,7 @@ TEST_F(AcknowledgementListTest, DetailsShowTheLinesAndTheFourTotals) {
     EXPECT_EQ(detail->DetailData()->RecordCount(), 2);
     EXPECT_EQ(detail->lblState->text(), "差错状态：有差错");
     EXPECT_EQ(detail->lblAckNo->text(), "回告单号：HG-1");
+    EXPECT_EQ(detail->lblCreateTime->text(), "回告日期：2024-05-02");
     EXPECT_EQ(detail->lblTotalSy->text(), "总实洋：￥123.45");
     EXPECT_EQ(detail->lblOtherFee->text(), "其它：￥10.05");
 

@@ -6,8 +6,8 @@
 
 #include "Definition.h"
 #include "GridAudit.h"
-#include "TextFormAudit.h"
 #include "TestDatabase.h"
+#include "TextFormAudit.h"
 #include "database/uDBUtils.h"
 #include "platform/uClientComUtils.h"
 

@@ -25,7 +25,8 @@ inline QStringList TextFormFaults(const QString& AText) {
     for (auto it = yuan.globalMatch(AText); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         if (!amount.match(match.captured(2)).hasMatch())
-            faults << QStringLiteral("money \"%1\" is not in the form \"-￥1,234.50\"").arg(match.captured(0));
+            faults
+                << QStringLiteral("money \"%1\" is not in the form \"-￥1,234.50\"").arg(match.captured(0));
     }
     // A money caption followed by a bare figure lacks its "￥".
     static const QRegularExpression bare(
@@ -34,8 +35,9 @@ inline QStringList TextFormFaults(const QString& AText) {
         faults << QStringLiteral("money \"%1\" has no \"￥\"").arg(it.next().captured(0));
     // Dates: four-digit year, two-digit month and day, joined by "-"; a time only as HH:mm:ss and never
     // the bare midnight that a date read as a date-time brings.
-    static const QRegularExpression date(QStringLiteral(
-        "(?<![\\d])(\\d{4})([-/.])(\\d{1,2})([-/.])(\\d{1,2})(?![\\d])(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?"));
+    static const QRegularExpression date(
+        QStringLiteral("(?<![\\d])(\\d{4})([-/.])(\\d{1,2})([-/.])(\\d{1,2})(?![\\d])(?:[ "
+                       "T](\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?"));
     for (auto it = date.globalMatch(AText); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         const bool dateForm = match.captured(2) == u"-" && match.captured(4) == u"-" &&
