@@ -110,7 +110,7 @@ TEST(LoadOrderDealTexts, TotalsSumAmountTimesPriceAndDiscountAndKeepTheCurrentBo
     lines.Locate("BOOK_ID", {"B2"});
     const TDealTotals totals = TLoadOrderDealRules::Totals(lines, "AMOUNT");
     EXPECT_EQ(TLoadOrderDealRules::CountText(totals.TotalCount), "总册数：6");
-    EXPECT_EQ(TLoadOrderDealRules::MYText(totals.TotalMY, true), "总码洋：￥125.00");
+    EXPECT_EQ(TLoadOrderDealRules::MYText(totals.TotalMY), "总码洋：￥125.00");
     EXPECT_EQ(TLoadOrderDealRules::SYText(totals.TotalSY), "总实洋：￥78.75");
     EXPECT_EQ(lines.FieldByName("BOOK_ID").AsString(), "B2");
 }

@@ -3,6 +3,7 @@
 #include "grid/QVGrid.h"
 
 #include <QLabel>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -67,4 +68,24 @@ TEST(TextFormAudit, LooksAtShownLabelsAndFootersOnly) {
     grid->SetFooterText("PRICE", "￥59.70");
     shown->setText(QStringLiteral("定价：￥59.70"));
     EXPECT_TRUE(AuditTextForms(window).isEmpty());
+}
+
+TEST(TextFormAudit, AGridCellLeftToTheLocalesDateFormIsAFault) {
+    Dataset rows({{"CREATE_TIME", FieldType::DateTime}});
+    rows.LoadRecord({QDateTime(QDate(2026, 12, 28), QTime(9, 15))});
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* raw = new QTableView(&window);
+    raw->setObjectName("grdRaw");
+    QStandardItemModel model(1, 1);
+    model.setData(model.index(0, 0), QDateTime(QDate(2026, 12, 28), QTime(9, 15)));
+    raw->setModel(&model);
+    layout->addWidget(raw);
+    auto* grid = new TQVGrid(&window);
+    grid->SetDataset(&rows);
+    layout->addWidget(grid);
+    window.show();
+    const QStringList faults = AuditTextForms(window);
+    ASSERT_EQ(faults.size(), 1) << faults.join('\n').toStdString();
+    EXPECT_TRUE(faults[0].startsWith("grdRaw cell 1/1 ")) << faults[0].toStdString();
 }

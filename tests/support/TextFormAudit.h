@@ -2,7 +2,8 @@
 
 // Checks the money and date texts a rendered window shows outside its grid cells (labels, status texts,
 // grid footers): money reads "￥1,234.50" or "-￥12.00", a date "yyyy-MM-dd", a time "HH:mm:ss" after it;
-// anything else that reads as money or as a date is a fault.
+// anything else that reads as money or as a date is a fault, as is a grid cell left to the locale's date
+// form.
 
 #include "grid/DatasetTableModel.h"
 #include "grid/QVGrid.h"
@@ -11,8 +12,10 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTableView>
 #include <QTextDocumentFragment>
 #include <QWidget>
+#include <algorithm>
 
 namespace tessaro::test {
 
@@ -78,6 +81,22 @@ inline QStringList AuditTextForms(const QWidget& AWindow) {
         const QString name = label->objectName().isEmpty() ? QStringLiteral("label") : label->objectName();
         for (const QString& fault : TextFormFaults(text))
             faults << name + u' ' + fault;
+    }
+    // A cell that hands the view a date value is drawn in the locale's words ("28 Dec 2026").
+    for (const QTableView* view : AWindow.findChildren<const QTableView*>()) {
+        const QAbstractItemModel* model = view->model();
+        if (!view->isVisible() || !model)
+            continue;
+        const QString grid = view->objectName().isEmpty() ? QStringLiteral("grid") : view->objectName();
+        for (int r = 0; r < std::min(model->rowCount(), 50); ++r)
+            for (int c = 0; c < model->columnCount(); ++c) {
+                const QVariant shown = model->index(r, c).data();
+                const int type = shown.typeId();
+                if (type == QMetaType::QDate || type == QMetaType::QDateTime || type == QMetaType::QTime)
+                    faults << grid + QStringLiteral(" cell %1/%2 shows a date value in the locale's form")
+                                         .arg(r + 1)
+                                         .arg(c + 1);
+            }
     }
     for (const QWidget* child : AWindow.findChildren<const QWidget*>()) {
         // The grid has no meta-object of its own: findChildren would take any widget for one.
