@@ -172,7 +172,8 @@ void TfrmPDAReceiveRejectDetail::ShowHeader() {
     dtReceivingTime->setDate(received.isEmpty() ? kNoDate : QDate::fromString(received, Qt::ISODate));
     lblStatus->setText(RejectStatusCaption(Status));
     lblChecker->setText(HeaderText(h, "checker_name"));
-    lblCheckTime->setText(IsNoDate(HeaderText(h, "check_time")) ? QString() : HeaderText(h, "check_time"));
+    lblCheckTime->setText(
+        IsNoDate(HeaderText(h, "check_time")) ? QString() : DisplayDateTime(HeaderText(h, "check_time")));
     lblErpRejectNo->setText(HeaderText(h, "erp_reject_no"));
     edtPostscript->setText(HeaderText(h, "postscript"));
     const double amount = FModel ? FModel->OpeningAmount() : 0;
