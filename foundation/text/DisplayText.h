@@ -19,8 +19,8 @@ enum class TMoneyForm {
 /// The one text of a money value outside an edit box: two places (halves away from zero, rounded on
 /// the decimal digits, never through a binary double where the value is text), thousands separators,
 /// the minus before the "￥". The value may be a number, a decimal text (with or without "￥" and
-/// separators) or anything whose variant converts to such text. Empty for an empty value; a text that
-/// is not a number is given back trimmed.
+/// separators) or a value of a type with a registered converter to such text. Empty for an empty value;
+/// a text that is not a number is given back trimmed.
 QString DisplayMoney(const QVariant& AValue, TMoneyForm AForm = TMoneyForm::Yuan);
 
 /// A date or date-time in any form the tables and the platform hold it ("20261227", "20261227091500",

@@ -73,3 +73,16 @@ TEST(DisplayDate, EveryStoredFormReadsAsOneDateForm) {
         EXPECT_EQ(DisplayDateTime(c.value), c.dateTime) << c.name;
     }
 }
+
+namespace {
+/// A decimal held as its text, as a money type of its own would be.
+struct TTextAmount {
+    QString Text;
+};
+} // namespace
+
+TEST(DisplayMoney, AValueTypeWithATextConverterIsShownFromItsDecimalText) {
+    QMetaType::registerConverter<TTextAmount, QString>([](const TTextAmount& A) { return A.Text; });
+    EXPECT_EQ(DisplayMoney(QVariant::fromValue(TTextAmount{QStringLiteral("12345.675")})),
+              QStringLiteral("￥12,345.68"));
+}
