@@ -88,6 +88,29 @@ inline QStringList AuditTextForms(const QWidget& AWindow) {
         if (!view->isVisible() || !model)
             continue;
         const QString grid = view->objectName().isEmpty() ? QStringLiteral("grid") : view->objectName();
+        // A shown money column the user cannot type into carries its "￥"; a date-time column whose every
+        // value is at midnight holds dates.
+        if (const auto* rows = dynamic_cast<const TDatasetTableModel*>(model)) {
+            for (int c = 0; c < rows->columnCount() && c < static_cast<int>(rows->Columns().size()); ++c) {
+                const TGridColumn& column = rows->Columns()[static_cast<std::size_t>(c)];
+                if (view->isColumnHidden(c))
+                    continue;
+                if (column.Kind == TColumnKind::Money && !column.Sign && column.ReadOnly)
+                    faults << grid + u'/' + column.FieldName + QStringLiteral(" shows money without \"￥\"");
+                if (column.Kind != TColumnKind::DateTime)
+                    continue;
+                int midnight = 0;
+                int shown = 0;
+                for (int r = 0; r < std::min(rows->rowCount(), 50); ++r) {
+                    const QString text = rows->index(r, c).data().toString();
+                    shown += text.isEmpty() ? 0 : 1;
+                    midnight += text.endsWith(QStringLiteral(" 00:00:00")) ? 1 : 0;
+                }
+                if (shown > 0 && midnight == shown)
+                    faults << grid + u'/' + column.FieldName +
+                                  QStringLiteral(" shows dates with a midnight time");
+            }
+        }
         for (int r = 0; r < std::min(model->rowCount(), 50); ++r)
             for (int c = 0; c < model->columnCount(); ++c) {
                 const QVariant shown = model->index(r, c).data();
