@@ -454,12 +454,11 @@ QString TfrmMainForm::CompanyTypeText(const QString& ACompanyType) {
 }
 
 QString TfrmMainForm::VersionAndHostText(const QString& AVersion, const QString& AServer) {
-    QStringList parts;
-    if (!AVersion.trimmed().isEmpty())
-        parts << QStringLiteral("当前版本：") + AVersion;
+    // The caption stays when the version is not known yet.
+    QString text = QStringLiteral("当前版本：") + AVersion.trimmed();
     if (!AServer.trimmed().isEmpty())
-        parts << QStringLiteral("本地服务器：") + AServer;
-    return parts.join(QStringLiteral("  |  "));
+        text += QStringLiteral("  |  本地服务器：") + AServer;
+    return text;
 }
 
 void TfrmMainForm::SetStatusTexts() {

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTableView>
@@ -306,9 +307,11 @@ void TfrmNoMatchBook::LoadPage(int APage) {
     FWork = std::move(work);
     BindGrid();
     cxgrdBook->SetFooterVisible(true);
-    cxgrdBook->SetFooterText(QStringLiteral("H_ISBN"), QStringLiteral("图书合计："));
-    cxgrdBook->SetFooterText(QStringLiteral("H_Name"),
-                             QString::number(FBooks->RecordCount()) + QStringLiteral(" (本)"));
+    // The name column stands left of the ISBN, so the caption goes under it and the count follows.
+    cxgrdBook->SetFooterText(QStringLiteral("H_Name"), QStringLiteral("图书合计："));
+    cxgrdBook->SetFooterText(QStringLiteral("H_ISBN"),
+                             QLocale(QLocale::English).toString(FBooks->RecordCount()) +
+                                 QStringLiteral(" (本)"));
     const bool rows = !FBooks->IsEmpty();
     FCurrentPage = rows ? APage : 0;
     lblPageCount->setText(QString::number(FPageCount));

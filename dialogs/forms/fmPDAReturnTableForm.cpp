@@ -261,7 +261,7 @@ void TfrmPDAReturnTableForm::BindList() {
     }
     cxgrdList->SetDataset(
         FList.get(), {TGridColumn::Select(QStringLiteral("IsSelect")),
-                      TGridColumn::DateTime(QStringLiteral("create_time"), QStringLiteral("回告日期"), 130),
+                      TGridColumn::Date(QStringLiteral("create_time"), QStringLiteral("回告日期"), 130),
                       TGridColumn::Text(QStringLiteral("Code"), QStringLiteral("回告单号"), 130),
                       TGridColumn::Text(QStringLiteral("netclient_name"), PartnerCaption(), 160),
                       TGridColumn::Text(QStringLiteral("clientErpRejectId"), PartnerRejectNoCaption(), 120),

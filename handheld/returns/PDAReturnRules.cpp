@@ -2,6 +2,7 @@
 
 #include "CommonFunction.h"
 #include "NumberText.h"
+#include "text/DisplayText.h"
 
 #include <cstdlib>
 
@@ -105,7 +106,7 @@ bool IsNoDate(const QString& AText) {
 QString DatePart(const QString& AText) {
     if (IsNoDate(AText))
         return {};
-    return AText.trimmed().left(10);
+    return DisplayDate(AText);
 }
 
 QString DateOrNone(const QString& AText) {

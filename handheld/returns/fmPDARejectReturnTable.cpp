@@ -12,6 +12,7 @@
 #include "grid/GridFeatures.h"
 #include "returns/PDAReturnRules.h"
 #include "returns/fmPDARejectDetailMemo.h"
+#include "text/DisplayText.h"
 #include "threads/FormJobThread.h"
 #include "ui/LayoutBuilder.h"
 
@@ -216,7 +217,7 @@ void TfrmPDARejectReturnTable::BindGrid() {
         delegate("REJECT_AMOUNT", {}, entry(TAckColumn::RejectAmount))->SetEditBar(true);
     }
     delegate("Code", {})->SetTextRule([valueAt](const QModelIndex& AIndex) {
-        return QStringLiteral("￥") + valueAt(AIndex.row(), "Code").toString();
+        return DisplayMoney(valueAt(AIndex.row(), "Code"));
     });
     delegate("Memo", [](const QModelIndex&) {
         return QColor(Qt::blue);

@@ -5,6 +5,7 @@
 #include "matching/fmSelectBookByLocal.h"
 #include "returns/fmPDARejectDetailMemo.h"
 #include "returns/fmSelectCheckBook.h"
+#include "text/DisplayText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -177,13 +178,12 @@ void TfreRecordMode::ShowMatchState() {
         return;
     const Dataset& lines = FModel.Lines();
     const bool matched = lines.FieldByName(QStringLiteral("IsProblem")).AsString().trimmed() == u"1";
-    const QString price = MoneyText(MoneyNumber(lines.FieldByName(QStringLiteral("PRICE"))));
+    const QString price = DisplayMoney(MoneyNumber(lines.FieldByName(QStringLiteral("PRICE"))));
     const QString title =
         lines.FieldByName(matched ? QStringLiteral("BOOK_NAME") : QStringLiteral("RBookName")).AsString();
     lblMatchState->setText(matched ? QStringLiteral("已匹配") : QStringLiteral("未匹配"));
     lblMatchState->setStyleSheet(matched ? QStringLiteral("color: green;") : QStringLiteral("color: red;"));
-    lblBook->setText(title + u'/' + lines.FieldByName(QStringLiteral("ISBN")).AsString() +
-                     QStringLiteral("/￥") + price);
+    lblBook->setText(title + u'/' + lines.FieldByName(QStringLiteral("ISBN")).AsString() + u'/' + price);
 }
 
 void TfreRecordMode::ShowMemo(const QString& AText) {

@@ -164,6 +164,15 @@ TEST(GridModelTest, WithoutBoundColumnsEveryFieldShows) {
     EXPECT_EQ(model.headerData(3, Qt::Horizontal).toString(), "IsSelect");
 }
 
+TEST(GridModelTest, WithoutBoundColumnsDateFieldsShowInTheOneDateForm) {
+    Dataset data({{"CREATE_TIME", FieldType::DateTime}, {"BIRTH", FieldType::Date}});
+    data.AppendRecord({QDateTime(QDate(2026, 12, 28), QTime(9, 15)), QDate(1996, 12, 1)});
+    TDatasetTableModel model;
+    model.SetDataset(&data);
+    EXPECT_EQ(model.index(0, 0).data().toString(), "2026-12-28 09:15:00");
+    EXPECT_EQ(model.index(0, 1).data().toString(), "1996-12-01");
+}
+
 TEST(GridSizeTest, WidthsSpreadInProportionAndAResizedColumnKeepsItsWidth) {
     struct Case {
         int tag;

@@ -252,15 +252,15 @@ TEST(MainFormTexts, PlatformPagesDropEveryPort8080) {
     wwwLogInUserOrPass = QString();
 }
 
-TEST(MainFormTexts, TheVersionLabelLeavesOutWhatIsNotKnown) {
+TEST(MainFormTexts, TheVersionLabelKeepsItsCaptionAndLeavesOutAnUnknownServer) {
     const struct {
         const char* version;
         const char* server;
         const char* shown;
     } cases[] = {{"3.1.4", "erp-host", "当前版本：3.1.4  |  本地服务器：erp-host"},
-                 {"", "erp-host", "本地服务器：erp-host"},
+                 {"", "erp-host", "当前版本：  |  本地服务器：erp-host"},
                  {"3.1.4", "", "当前版本：3.1.4"},
-                 {"  ", "", ""}};
+                 {"  ", "", "当前版本："}};
     for (const auto& c : cases)
         EXPECT_EQ(TfrmMainForm::VersionAndHostText(c.version, c.server), QString::fromUtf8(c.shown))
             << c.version << "/" << c.server;
