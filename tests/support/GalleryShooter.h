@@ -1,9 +1,11 @@
 #pragma once
 
 // The gallery of a library's forms: each form is rendered offscreen into a PNG file; a missing or
-// blank picture, a missing Chinese font or a fault of a shown grid (GridAudit.h) fails the gallery.
+// blank picture, a missing Chinese font, a fault of a shown grid (GridAudit.h), an empty detail or a
+// scaled picture (DetailAudit.h) fails the gallery.
 
 #include "Definition.h"
+#include "DetailAudit.h"
 #include "GridAudit.h"
 #include "TestDatabase.h"
 #include "database/uDBUtils.h"
@@ -47,6 +49,8 @@ public:
         for (const QString& fault : AuditGrids(AWidget))
             Fail(AName + ": " + fault);
         for (const QString& fault : AuditButtonsAndHeights(AWidget))
+            Fail(AName + ": " + fault);
+        for (const QString& fault : AuditDetailsAndPictures(AWidget))
             Fail(AName + ": " + fault);
     }
     void Fail(const QString& AWhy) {
