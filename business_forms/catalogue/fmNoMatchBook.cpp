@@ -95,6 +95,9 @@ TfrmNoMatchBook::TfrmNoMatchBook(QWidget* AOwner, const QVariant& AParam) : Tfrm
     edtPublisher = box("edtPublisher");
     edtAuthor = box("edtAuthor");
     edtSupplier = box("edtSupplier");
+    // A name box as wide as the search bars' name boxes: the grid would leave it the width of its hint.
+    for (QLineEdit* name : {edtBookName, edtSupplier})
+        name->setMinimumWidth(140);
     chkUnpublished = new QCheckBox(QStringLiteral("未发布图书"), pnlContent);
     chkStock = new QCheckBox(QStringLiteral("库存大于零"), pnlContent);
     chkUnpublished->setChecked(true);

@@ -180,10 +180,9 @@ void TfrmPDAReturnTableForm::FormShow() {
                 cbbUser->addItem(name->AsString().trimmed());
     }
     cbbUser->setCurrentIndex(0);
-    if (PDAReturnAccess) {
+    if (PDAReturnAccess)
         PDAReturnAccess->DoInitReturnInfo(FList);
-        BindList();
-    }
+    BindList();
     btnSearchClick();
 }
 
@@ -226,8 +225,9 @@ void TfrmPDAReturnTableForm::DoSearchData(int APageNo) {
 }
 
 void TfrmPDAReturnTableForm::BindList() {
+    // Without a list the grid still shows its columns, as an empty list does.
     if (!FList)
-        return;
+        FList = std::make_unique<Dataset>();
     // The tick column is a check box: the reply's layout gives it as a number.
     if (const Field* select = FList->FindField(QStringLiteral("IsSelect"));
         select && select->DataType() != FieldType::Boolean) {
