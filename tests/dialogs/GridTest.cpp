@@ -599,8 +599,9 @@ TEST(DetailAuditTest, AListWithoutACurrentRowOrWithoutTheLinesOfItIsAFault) {
             grid->View()->setCurrentIndex(grid->Model().index(2, 0));
         const QStringList faults = AuditDetails(window);
         EXPECT_EQ(faults.size(), kind == 1 || kind == 2 ? 1 : 0) << faults.join(u'\n').toStdString();
-        if (kind == 2)
+        if (kind == 2) {
             EXPECT_EQ(lines->RecordCount(), 0) << "the audit puts the filter back";
+        }
         grid->SetDetail(nullptr, {}, QString(), QString());
         grid->SetDataset(nullptr);
     }
