@@ -39,9 +39,9 @@ void TfrmUpOrder::FormDestroy() {
 void TfrmUpOrder::InitGridField() {
     TfrmUpForm::InitGridField();
     const auto& m = *OrderBunessiness->UpMainFields;
-    const auto& d = *OrderBunessiness->UpDetailFields;
+    // The lines carry the document number under the same name: it links both levels.
     // This ERP keeps no totals on its purchase orders.
-    BindColumns({m[2], m[3], m[4], m[5], m[6]}, m[0], d[0], UserEnvir.ERPTypeCode != QLatin1String("3"),
+    BindColumns({m[2], m[3], m[4], m[5], m[6]}, m[0], m[0], UserEnvir.ERPTypeCode != QLatin1String("3"),
                 false);
 }
 

@@ -39,8 +39,8 @@ void TfrmUpTH::FormDestroy() {
 void TfrmUpTH::InitGridField() {
     TfrmUpForm::InitGridField();
     const auto& m = *THBusiness->UpMainFields;
-    const auto& d = *THBusiness->UpDetailFields;
-    BindColumns({m[2], m[3], m[4], m[5], m[6]}, m[0], d[0], true, false);
+    // The lines carry the document number under the same name: it links both levels.
+    BindColumns({m[2], m[3], m[4], m[5], m[6]}, m[0], m[0], true, false);
 }
 
 void TfrmUpTH::GetUpData(Dataset& AMain, Dataset& ADetail, Dataset& AThird, Dataset& AFourth,

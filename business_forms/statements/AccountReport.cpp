@@ -3,6 +3,7 @@
 #include "CommonFunctionDataset.h"
 #include "statements/PrintText.h"
 #include "statements/uCheckAccountUtils.h"
+#include "text/DisplayText.h"
 
 #include <QFont>
 #include <QPagedPaintDevice>
@@ -128,17 +129,6 @@ void DrawRow(TPageWriter& APage, const std::vector<TColumn>& AColumns, const std
 
 } // namespace
 
-QString MoneyText(double AValue) {
-    // The value's decimal form rounded, so that 38.805 shows as 38.81.
-    if (const std::optional<Money> money = Money::FromDouble(AValue))
-        return MoneyText(*money);
-    return QString::number(AValue, 'f', 2);
-}
-
-QString MoneyText(Money AValue) {
-    return AValue.ToText(2);
-}
-
 void TAccountReport::Draw(QPainter& APainter, QPagedPaintDevice& ADevice) const {
     if (!Master || !Detail)
         return;
@@ -196,7 +186,7 @@ void TAccountReport::Draw(QPainter& APainter, QPagedPaintDevice& ADevice) const 
                 if (column.Field == QLatin1String("CreateDateTime"))
                     cell = cell.left(10);
                 else if (column.Money && field)
-                    cell = MoneyText(field->AsFloat());
+                    cell = DisplayMoney(field->Value());
                 cells << cell;
             }
             if (!page.Fits(kRow * 4))
@@ -207,7 +197,7 @@ void TAccountReport::Draw(QPainter& APainter, QPagedPaintDevice& ADevice) const 
         for (std::size_t i = 0; i < columns.size(); ++i)
             totals << (i == 0             ? QStringLiteral("合计")
                        : !columns[i].Sum  ? QString()
-                       : columns[i].Money ? MoneyText(sums[i])
+                       : columns[i].Money ? DisplayMoney(sums[i].ToText())
                                           : sums[i].ToText(0));
         if (!page.Fits(kRow * 4))
             header();

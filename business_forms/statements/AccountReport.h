@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Dataset.h"
-#include "Money.h"
 
 #include <QDateTime>
 #include <QString>
@@ -30,9 +29,5 @@ struct TAccountReport {
     /// Draws every statement on the device, from its first page on.
     void Draw(QPainter& APainter, QPagedPaintDevice& ADevice) const;
 };
-
-/// A money value with two decimals, halves rounded away from zero in decimal.
-QString MoneyText(double AValue);
-QString MoneyText(Money AValue);
 
 } // namespace tessaro

@@ -1,5 +1,4 @@
 #include "StatementFormFixture.h"
-#include "statements/AccountReport.h"
 #include "statements/fmAccountPrint.h"
 #include "statements/fmUpCheckAccount.h"
 
@@ -77,16 +76,6 @@ protected:
     QTemporaryDir dir;
     TFormPtr<TfrmUpCheckAccount> form;
 };
-
-TEST(StatementMoneyText, HalfCentsRoundAwayFromZeroInDecimal) {
-    const struct {
-        double value;
-        const char* text;
-    } cases[] = {{38.805, "38.81"}, {59.7 * 0.65, "38.81"}, {2.675, "2.68"},
-                 {-1.005, "-1.01"}, {-0.001, "0.00"},       {1234.5, "1234.50"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(MoneyText(c.value), QString::fromLatin1(c.text)) << c.value;
-}
 
 TEST_F(StatementPrintTest, EachStatementPrintsWithItsOwnLines) {
     TickOnly({"S1", "S2"});
