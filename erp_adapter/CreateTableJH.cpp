@@ -84,7 +84,7 @@ void TCreateTableJH::BuildDocument(TCreateDocument& ADoc) {
     // values stay, and every line still uses up its sort number.
     struct TLine {
         QString Book, Stock, Code, Sort;
-        double Amount = 0, Discount = 1, Price = 0, Money = 0;
+        Money Amount, Discount = Money::FromInt(1), Price, Net;
     };
     std::vector<TLine> merged;
     QHash<QString, std::size_t> byBook;
@@ -92,15 +92,15 @@ void TCreateTableJH::BuildDocument(TCreateDocument& ADoc) {
     qint64 amountTotal = 0;
     for (ADoc.Lines.First(); !ADoc.Lines.Eof(); ADoc.Lines.Next()) {
         const QString book = Text(ADoc.Lines, BookIDField);
-        const double amount = Number(ADoc.Lines, AmountField);
-        const double price = Number(ADoc.Lines, PriceField);
+        const Money amount = Number(ADoc.Lines, AmountField);
+        const Money price = Number(ADoc.Lines, PriceField);
         sortNumber += 10;
-        amountTotal += static_cast<qint64>(amount);
-        const double discount = DiscountNumber(GetDiscount(partner, ADoc.Lines, book));
-        const double money = price * amount * discount;
+        amountTotal += Whole(amount);
+        const Money discount = DiscountNumber(GetDiscount(partner, ADoc.Lines, book));
+        const Money money = Money::Product(price, amount, discount);
         if (const auto it = byBook.constFind(book.toLower()); it != byBook.cend()) {
             merged[*it].Amount += amount;
-            merged[*it].Money += money;
+            merged[*it].Net += money;
             continue;
         }
         TLine line{book, {}, {}, QString::number(sortNumber), amount, discount, price, money};
@@ -111,11 +111,11 @@ void TCreateTableJH::BuildDocument(TCreateDocument& ADoc) {
         merged.push_back(line);
     }
     // The header carries the money of the lines as written, not the download's totals.
-    double listTotal = 0;
-    double netTotal = 0;
+    Money listTotal;
+    Money netTotal;
     for (const TLine& line : merged) {
-        listTotal += Round2(line.Price * line.Amount);
-        netTotal += Round2(line.Money);
+        listTotal += Money::Product(line.Price, line.Amount, 2);
+        netTotal += Round2(line.Net);
     }
 
     QStringList columns{"jh_id",       "station_id", "f_id",        "receipts_class", "input_date",
@@ -126,8 +126,8 @@ void TCreateTableJH::BuildDocument(TCreateDocument& ADoc) {
                    partner,
                    TableType,
                    m_now,
-                   listTotal,
-                   netTotal,
+                   Bound(listTotal),
+                   Bound(netTotal),
                    memo,
                    s.OpID,
                    s.OpDepartID,
@@ -143,19 +143,22 @@ void TCreateTableJH::BuildDocument(TCreateDocument& ADoc) {
     }
     ADoc.ERP.Insert(QStringLiteral("yw_jh"), columns, row);
     for (const TLine& line : merged) {
+        const QVariant amount = Bound(line.Amount);
+        const QVariant discount = Bound(line.Discount);
+        const QVariant price = Bound(line.Price);
         if (ux)
             ADoc.ERP.Insert(QStringLiteral("yw_jh_item"),
                             {"jh_id", "h_id", "h_amount", "h_discount", "h_price", "s_id", "h_amount_factory",
                              "h_discount_factory", "h_price_factory", "ItemExclusiveCode", "real_money_item",
                              "sort_number"},
-                            {ADoc.Number, line.Book, line.Amount, line.Discount, line.Price, line.Stock,
-                             line.Amount, line.Discount, line.Price, line.Code, line.Money, line.Sort});
+                            {ADoc.Number, line.Book, amount, discount, price, line.Stock, amount, discount,
+                             price, line.Code, Bound(line.Net.Rounded(4)), line.Sort});
         else
             ADoc.ERP.Insert(QStringLiteral("yw_jh_item"),
                             {"jh_id", "h_id", "h_amount", "h_discount", "h_price", "s_id", "h_amount_factory",
                              "h_discount_factory", "h_price_factory", "sort_number"},
-                            {ADoc.Number, line.Book, line.Amount, line.Discount, line.Price, line.Stock,
-                             line.Amount, line.Discount, line.Price, line.Sort});
+                            {ADoc.Number, line.Book, amount, discount, price, line.Stock, amount, discount,
+                             price, line.Sort});
     }
     SaveERPJHNo(ADoc.Local, ADoc.TableID, ADoc.Number);
 }

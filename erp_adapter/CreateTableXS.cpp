@@ -193,13 +193,13 @@ void TCreateTableXS::BuildDocument(TCreateDocument& ADoc) {
     int sortNumber = 10;
     int count = 0;
     qint64 amountTotal = 0;
-    double listTotal = 0;
-    double netTotal = 0;
+    Money listTotal;
+    Money netTotal;
     int line = 0;
     for (ADoc.Lines.First(); !ADoc.Lines.Eof(); ADoc.Lines.Next(), ++line) {
         const QString book = Text(ADoc.Lines, BookIDField);
-        const double price = Number(ADoc.Lines, PriceField);
-        const double amount = Number(ADoc.Lines, AmountField);
+        const Money price = Number(ADoc.Lines, PriceField);
+        const Money amount = Number(ADoc.Lines, AmountField);
         const QString stock = GetStockValue(book);
         QString discount = kOne;
         if (ux) {
@@ -218,23 +218,28 @@ void TCreateTableXS::BuildDocument(TCreateDocument& ADoc) {
         }
         ++count;
         sortNumber += 10;
-        amountTotal += static_cast<qint64>(amount);
-        const double money = price * amount * DiscountNumber(discount);
-        listTotal += Round2(price * amount);
-        netTotal += Round2(money);
-        const QVariant disc(DiscountNumber(discount));
+        amountTotal += Whole(amount);
+        const Money discountValue = DiscountNumber(discount);
+        // The line keeps the four decimals of the ERP's amounts; the header sums lines rounded to cents,
+        // each rounded once from the exact product.
+        const QVariant money = Bound(Money::Product(price, amount, discountValue, 4));
+        listTotal += Money::Product(price, amount, 2);
+        netTotal += Money::Product(price, amount, discountValue, 2);
+        const QVariant disc = Bound(discountValue);
+        const QVariant boundAmount = Bound(amount);
+        const QVariant boundPrice = Bound(price);
         const QString sort = QString::number(sortNumber);
         if (!sd) {
             if (ux)
                 lines.Insert(QStringLiteral("yw_px_item"),
                              {"px_id", "h_id", "h_amount", "h_discount", "h_price", "s_id",
                               "ItemExclusiveCode", "real_money_item", "sort_number"},
-                             {ADoc.Number, book, amount, disc, price, stock, GetExceCode(TableType, "1279"),
-                              money, sort});
+                             {ADoc.Number, book, boundAmount, disc, boundPrice, stock,
+                              GetExceCode(TableType, "1279"), money, sort});
             else
                 lines.Insert(QStringLiteral("yw_px_item"),
                              {"px_id", "h_id", "h_amount", "h_discount", "h_price", "s_id", "sort_number"},
-                             {ADoc.Number, book, amount, disc, price, stock, sort});
+                             {ADoc.Number, book, boundAmount, disc, boundPrice, stock, sort});
             continue;
         }
         if (ux) {
@@ -242,7 +247,7 @@ void TCreateTableXS::BuildDocument(TCreateDocument& ADoc) {
             lines.Insert(QStringLiteral("pre_sd_item"),
                          {"sd_id", "h_id", "h_pre_sd", "h_discount", "h_price", "s_id", "ItemExclusiveCode",
                           "real_money_item", "sort_number"},
-                         {ADoc.Number, book, amount, disc, price, stock, code, money, sort});
+                         {ADoc.Number, book, boundAmount, disc, boundPrice, stock, code, money, sort});
             const QString lineMemo = Text(ADoc.Lines, ItemMemoField);
             if (!lineMemo.isEmpty())
                 messages.Insert(QStringLiteral("db_dj_message"),
@@ -252,21 +257,21 @@ void TCreateTableXS::BuildDocument(TCreateDocument& ADoc) {
         } else if (s.IsLowVersion || s.Is("A")) {
             lines.Insert(QStringLiteral("pre_sd_item"),
                          {"sd_id", "h_id", "h_amount", "h_discount", "h_price", "sort_number"},
-                         {ADoc.Number, book, amount, disc, price, sort});
+                         {ADoc.Number, book, boundAmount, disc, boundPrice, sort});
         } else if (CompareERPVersion(s.ERPVersion, QStringLiteral("5.2.3")) > 0) {
             lines.Insert(QStringLiteral("pre_sd_item"),
                          {"sd_id", "h_id", "h_pre_sd", "h_discount", "h_price", "s_id", "sort_number"},
-                         {ADoc.Number, book, amount, disc, price, stock, sort});
+                         {ADoc.Number, book, boundAmount, disc, boundPrice, stock, sort});
         } else {
             lines.Insert(QStringLiteral("pre_sd_item"),
                          {"sd_id", "h_id", "h_pre_sd", "h_discount", "h_price", "sort_number"},
-                         {ADoc.Number, book, amount, disc, price, sort});
+                         {ADoc.Number, book, boundAmount, disc, boundPrice, sort});
         }
     }
 
     // The header's money is that of the lines written, whatever the download's totals said.
-    const QVariant totalMoney(listTotal);
-    const QVariant realMoney(netTotal);
+    const QVariant totalMoney = Bound(listTotal);
+    const QVariant realMoney = Bound(netTotal);
     if (!sd) {
         QStringList columns{"px_id",      "station_id",  "c_id",       "receipts_class", "input_date",
                             "stock_date", "total_money", "real_money", "Memo",           "o_id_operator",

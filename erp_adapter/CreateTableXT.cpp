@@ -105,8 +105,8 @@ void TCreateTableXT::BuildDocument(TCreateDocument& ADoc) {
     int sortNumber = 10;
     int count = 0;
     qint64 amountTotal = 0;
-    double listTotal = 0;
-    double netTotal = 0;
+    Money listTotal;
+    Money netTotal;
     for (ADoc.Lines.First(); !ADoc.Lines.Eof(); ADoc.Lines.Next()) {
         if (!BookStateField.isEmpty()) {
             const QString state = Text(ADoc.Lines, BookStateField);
@@ -121,41 +121,48 @@ void TCreateTableXT::BuildDocument(TCreateDocument& ADoc) {
             discount = Text(ADoc.Lines, DiscountField);
         if (discount.isEmpty())
             discount = QStringLiteral("1.00");
-        const double amount =
+        const Money amount =
             Number(ADoc.Lines, ConfirmAmountField.isEmpty() ? AmountField : ConfirmAmountField);
-        const double price = Number(ADoc.Lines, PriceField);
+        const Money price = Number(ADoc.Lines, PriceField);
         sortNumber += 10;
-        const double disc = DiscountNumber(discount);
-        const double copies = static_cast<double>(static_cast<qint64>(amount));
-        const double money = price * copies * disc;
-        listTotal += Round2(price * copies);
-        netTotal += Round2(money);
-        TSqlParams row{ADoc.Number,      book, amount, disc, price, stock, QString::number(sortNumber),
-                       std::fabs(amount)};
+        const Money disc = DiscountNumber(discount);
+        const Money copies = Money::FromInt(Whole(amount));
+        listTotal += Money::Product(price, copies, 2);
+        netTotal += Money::Product(price, copies, disc, 2);
+        TSqlParams row{ADoc.Number,
+                       book,
+                       Bound(amount),
+                       Bound(disc),
+                       Bound(price),
+                       stock,
+                       QString::number(sortNumber),
+                       Bound(amount.IsNegative() ? -amount : amount)};
         QStringList columns{"px_id",   "h_id", "h_amount",    "h_discount",
                             "h_price", "s_id", "sort_number", "listing_amount"};
         if (ux) {
             columns << "ItemExclusiveCode"
                     << "real_money_item";
-            row << GetExceCode(TableType, QStringLiteral("1831")) << money;
+            row << GetExceCode(TableType, QStringLiteral("1831"))
+                << Bound(Money::Product(price, copies, disc, 4));
         } else if (withPrice) {
             QString purchase;
             GetClientSalerInfo(*m_prices, QStringLiteral("Price"), QStringLiteral("h_id"), book, purchase);
             columns << "h_price_real";
-            row << (purchase.isEmpty() ? QVariant() : QVariant(purchase.toDouble()));
+            const std::optional<Money> purchasePrice = Money::Parse(purchase);
+            row << (purchasePrice ? Bound(*purchasePrice) : QVariant());
         }
         lines.Insert(QStringLiteral("yw_px_item"), columns, row);
         ++count;
-        amountTotal += static_cast<qint64>(amount);
+        amountTotal += Whole(amount);
     }
 
-    ADoc.ERP.Insert(QStringLiteral("yw_px"),
-                    {"px_id", "station_id", "c_id", "receipts_class", "input_date", "total_money",
-                     "real_money", "Memo", "o_id_operator", "d_id", "i_class_id", "o_id_input",
-                     "total_amount", "total_count"},
-                    // Skipped and recounted lines make the download's totals stale: the lines decide.
-                    {ADoc.Number, s.Station, client, TableType, m_now, listTotal, netTotal, memo, saler,
-                     department, QStringLiteral("0001"), s.OpID, static_cast<double>(amountTotal), count});
+    ADoc.ERP.Insert(
+        QStringLiteral("yw_px"),
+        {"px_id", "station_id", "c_id", "receipts_class", "input_date", "total_money", "real_money", "Memo",
+         "o_id_operator", "d_id", "i_class_id", "o_id_input", "total_amount", "total_count"},
+        // Skipped and recounted lines make the download's totals stale: the lines decide.
+        {ADoc.Number, s.Station, client, TableType, m_now, Bound(listTotal), Bound(netTotal), memo, saler,
+         department, QStringLiteral("0001"), s.OpID, static_cast<double>(amountTotal), count});
     ADoc.ERP.Append(lines);
     ADoc.Local.Add("UPDATE " + MainTableName + " SET erp_reject_no = :no WHERE " + TableIDField + " = :id",
                    {ADoc.Number, ADoc.TableID});

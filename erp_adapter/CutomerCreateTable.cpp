@@ -1,6 +1,7 @@
 #include "CutomerCreateTable.h"
 
 #include "CommonFunction.h"
+#include "CommonFunctionDataset.h"
 #include "Definition.h"
 #include "MaxID.h"
 #include "business/BaseInfoUtils.h"
@@ -433,27 +434,25 @@ bool TCutomerCreateTable::ClientSaler(Dataset& ASalers, const QString& AClient, 
     return true;
 }
 
-double TCutomerCreateTable::DiscountNumber(const QString& AText) {
-    bool ok = false;
-    const double value = AText.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 1.0;
+Money TCutomerCreateTable::DiscountNumber(const QString& AText) {
+    return Money::Parse(AText).value_or(Money::FromInt(1));
 }
 
-double TCutomerCreateTable::Round2(double AValue) {
-    bool ok = false;
-    const double value = QString::number(AValue, 'f', 2).toDouble(&ok);
-    return ok ? value : 0;
+Money TCutomerCreateTable::Round2(Money AValue) {
+    return AValue.Rounded(2);
 }
 
-double TCutomerCreateTable::Number(Dataset& AData, const QString& AField) {
+Money TCutomerCreateTable::Number(Dataset& AData, const QString& AField) {
     if (AField.isEmpty())
-        return 0;
+        return {};
     const Field* field = AData.FindField(AField);
-    if (!field || field->IsNull())
-        return 0;
-    bool ok = false;
-    const double value = field->AsString().trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0;
+    return field ? FieldMoney(*field) : Money();
+}
+
+QVariant TCutomerCreateTable::Bound(Money AValue) {
+    if (AValue.Units() % Money::Scale == 0)
+        return QVariant(static_cast<qint64>(AValue.Units() / Money::Scale));
+    return QVariant(AValue.ToText());
 }
 
 QString TCutomerCreateTable::Text(Dataset& AData, const QString& AField) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dataset.h"
+#include "Money.h"
 #include "business/CreateTableUtils.h"
 #include "database/uDBUtils.h"
 
@@ -149,12 +150,18 @@ protected:
     std::unique_ptr<Dataset> OpenSalers(const QStringList& AClients, soci::session* ASession = nullptr) const;
     /// The salesperson and department of the client; false when it has none.
     bool ClientSaler(Dataset& ASalers, const QString& AClient, QString& ASaler, QString& ADepartment);
-    /// A discount text as a number; 1 when it is not one.
-    static double DiscountNumber(const QString& AText);
-    /// The line money rounded to two decimals.
-    static double Round2(double AValue);
-    /// A numeric column of the row: its number, 0 when null or not a number.
-    static double Number(Dataset& AData, const QString& AField);
+    /// A discount text as a value; 1 when it is not one.
+    static Money DiscountNumber(const QString& AText);
+    /// The money rounded to cents, halves away from zero.
+    static Money Round2(Money AValue);
+    /// A numeric column of the row: 0 when null or blank; raises EConvertError for a value that is no
+    /// number, which must never become 0.
+    static Money Number(Dataset& AData, const QString& AField);
+    /// The bound form of a value: whole numbers as integers, others as their exact decimal text, which
+    /// both engines convert exactly into numeric and money columns (a double would not).
+    static QVariant Bound(Money AValue);
+    /// The whole part of a quantity, towards zero.
+    static qint64 Whole(Money AValue) { return AValue.Units() / Money::Scale; }
     static QString Text(Dataset& AData, const QString& AField);
 
     QString m_now; ///< the run's creation time

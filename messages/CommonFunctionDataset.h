@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dataset.h"
+#include "Money.h"
 
 #include <QString>
 
@@ -17,5 +18,9 @@ bool CheckHasValue(Dataset& dataset, const QString& keyField, const QString& val
 /// `result` is emptied first; an empty sought value gives false at once.
 bool CheckHasValue(Dataset& dataset, const QString& keyField, const QString& value, bool AFromFirst,
                    const QString& resultFields, QString& result);
+
+/// The field's value as money: null and blank give 0; text that is no number raises EConvertError, as
+/// AsFloat does, and never becomes 0.
+Money FieldMoney(const Field& AField);
 
 } // namespace tessaro

@@ -1,5 +1,6 @@
 #include "CommonFunction.h"
 #include "CommonFunctionDataset.h"
+#include "ConvertError.h"
 
 namespace tessaro {
 
@@ -35,6 +36,18 @@ bool CheckHasValue(Dataset& dataset, const QString& keyField, const QString& val
     }
     result = values.join(u';');
     return true;
+}
+
+Money FieldMoney(const Field& AField) {
+    if (AField.IsNull())
+        return {};
+    const QString text = AField.AsString();
+    if (text.trimmed().isEmpty())
+        return {};
+    if (const std::optional<Money> value = Money::Parse(text))
+        return *value;
+    throw EConvertError("'" + text.toStdString() + "' in " + AField.FieldName().toStdString() +
+                        " is not a valid amount");
 }
 
 } // namespace tessaro

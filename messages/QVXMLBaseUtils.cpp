@@ -3,6 +3,7 @@
 #include "CommonFunction.h"
 #include "ConvertError.h"
 #include "Definition.h"
+#include "Money.h"
 #include "NumberText.h"
 #include "WindowMessageDispatcher.h"
 #include "uMsgUtils.h"
@@ -138,7 +139,9 @@ bool TQVXMLBase::CheckSuccess() {
 }
 
 QString TQVXMLBase::FormatUpLoadMoney(const QString& AValue) {
-    return NumberText(RoundHalfAway(ReadNumber(AValue).value_or(0.0), 2) * 100);
+    // Whole hundredths of the amount rounded to cents; a text that is no amount goes up as 0.
+    constexpr std::int64_t unitsPerCent = Money::Scale / 100;
+    return QString::number(Money::Parse(AValue).value_or(Money()).Rounded(2).Units() / unitsPerCent);
 }
 
 QString TQVXMLBase::FormatUpLoadPrice(const QString& AValue) {
@@ -148,10 +151,13 @@ QString TQVXMLBase::FormatUpLoadPrice(const QString& AValue) {
 QString TQVXMLBase::FormatDownLoadMoney(const QString& AValue) {
     if (auto text = hundredthsToText(AValue))
         return *text;
-    const auto value = ReadNumber(AValue);
-    if (!value)
+    if (const auto value = Money::ParseScaled(AValue, -2))
+        return value->ToText(2);
+    // A number beyond any amount goes on as a number, for the store to refuse with its document.
+    const auto number = ReadNumber(AValue);
+    if (!number)
         throw EConvertError("'" + AValue.toStdString() + "' is not a valid floating point value");
-    return FixedText(*value * 0.01, 2);
+    return FixedText(*number * 0.01, 2);
 }
 
 QString TQVXMLBase::FormatDownLoadPrice(const QString& AValue) {
@@ -161,7 +167,7 @@ QString TQVXMLBase::FormatDownLoadPrice(const QString& AValue) {
 QString TQVXMLBase::FormatLoadMoney(const QString&, const QString& AValue) {
     if (AValue.isEmpty())
         return QStringLiteral("0.00");
-    return NumberText(ReadNumber(AValue).value_or(0.0) * 0.01);
+    return Money::ParseScaled(AValue, -2).value_or(Money()).ToText();
 }
 
 QString TQVXMLBase::FormatLoadPrice(const QString& AName, const QString& AValue) {
@@ -171,7 +177,8 @@ QString TQVXMLBase::FormatLoadPrice(const QString& AName, const QString& AValue)
 }
 
 QString TQVXMLBase::FormatUpLoadDiscount(const QString& AValue) {
-    return NumberText(RoundHalfAway(ReadNumber(AValue).value_or(1.0), 7) * DisPointCount);
+    static_assert(DisPointCount == Money::Scale, "a discount goes up as its units");
+    return QString::number(Money::Parse(AValue).value_or(Money::FromInt(1)).Units());
 }
 
 QString TQVXMLBase::FormatLoadDownDiscount(const QString& AValue) {

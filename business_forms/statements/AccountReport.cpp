@@ -1,5 +1,6 @@
 #include "statements/AccountReport.h"
 
+#include "CommonFunctionDataset.h"
 #include "statements/PrintText.h"
 #include "statements/uCheckAccountUtils.h"
 #include "text/DisplayText.h"
@@ -171,7 +172,7 @@ void TAccountReport::Draw(QPainter& APainter, QPagedPaintDevice& ADevice) const 
             DrawRow(page, columns, widths, heads, TRowKind::Head);
         };
         header();
-        std::vector<double> sums(columns.size(), 0);
+        std::vector<Money> sums(columns.size());
         for (Detail->First(); !Detail->Eof(); Detail->Next()) {
             if (Text(*Detail, QStringLiteral("AccountID")) != account)
                 continue;
@@ -180,7 +181,7 @@ void TAccountReport::Draw(QPainter& APainter, QPagedPaintDevice& ADevice) const 
                 const TColumn& column = columns[i];
                 const Field* field = Detail->FindField(column.Field);
                 if (column.Sum && field)
-                    sums[i] += field->AsFloat();
+                    sums[i] += FieldMoney(*field);
                 QString cell = field ? field->AsString() : QString();
                 if (column.Field == QLatin1String("CreateDateTime"))
                     cell = cell.left(10);
@@ -196,8 +197,8 @@ void TAccountReport::Draw(QPainter& APainter, QPagedPaintDevice& ADevice) const 
         for (std::size_t i = 0; i < columns.size(); ++i)
             totals << (i == 0             ? QStringLiteral("合计")
                        : !columns[i].Sum  ? QString()
-                       : columns[i].Money ? DisplayMoney(sums[i])
-                                          : QString::number(sums[i], 'f', 0));
+                       : columns[i].Money ? DisplayMoney(sums[i].ToText())
+                                          : sums[i].ToText(0));
         if (!page.Fits(kRow * 4))
             header();
         DrawRow(page, columns, widths, totals, TRowKind::Totals);

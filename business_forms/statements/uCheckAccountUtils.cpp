@@ -158,7 +158,7 @@ bool TAccountStore::HasTickedLine(Dataset& ALines) {
 void TAccountStore::SetTotalsFromTickedLines(Dataset& AStatements, Dataset& ALines) {
     struct TSums {
         int Count = 0;
-        double Values[std::size(kTotals)] = {};
+        Money Values[std::size(kTotals)] = {};
     };
     QHash<QString, TSums> sums;
     {
@@ -170,7 +170,7 @@ void TAccountStore::SetTotalsFromTickedLines(Dataset& AStatements, Dataset& ALin
             TSums& sum = sums[ALines.FieldByName(kAccountID).AsString()];
             ++sum.Count;
             for (std::size_t i = 0; i < std::size(kTotals); ++i)
-                sum.Values[i] += ALines.FieldByName(QString::fromLatin1(kTotals[i].second)).AsFloat();
+                sum.Values[i] += FieldMoney(ALines.FieldByName(QString::fromLatin1(kTotals[i].second)));
         }
         ALines.First();
     }
@@ -182,9 +182,9 @@ void TAccountStore::SetTotalsFromTickedLines(Dataset& AStatements, Dataset& ALin
             for (std::size_t i = 0; i < std::size(kTotals); ++i) {
                 Field& total = AStatements.FieldByName(QString::fromLatin1(kTotals[i].first));
                 if (IsIntegerType(total.DataType()))
-                    total.SetAsInteger(static_cast<int>(RoundEx(sum.Values[i])));
+                    total.SetAsInteger(static_cast<int>(RoundEx(sum.Values[i].ToDouble())));
                 else
-                    total.SetAsFloat(RoundPointEx(sum.Values[i], 2));
+                    total.SetAsString(sum.Values[i].ToText(2));
             }
         });
     }

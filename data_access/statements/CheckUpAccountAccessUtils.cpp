@@ -27,8 +27,8 @@ namespace tessaro {
 
 namespace {
 
-double R(double AValue) {
-    return RoundPointEx(AValue, 2);
+Money R(Money AValue) {
+    return AValue.Rounded(2);
 }
 
 // A period bound as the screens pass it; anything else stops the build before a row is added.
@@ -166,6 +166,11 @@ void SetValue(Dataset& AData, const QString& AField, const QVariant& AValue) {
     AData.FieldByName(AField).SetValue(AValue);
 }
 
+// The dataset keeps its numbers as doubles: the decimal text gives the nearest one.
+void SetValue(Dataset& AData, const QString& AField, Money AValue) {
+    AData.FieldByName(AField).SetAsString(AValue.ToText());
+}
+
 // A statement number: the server date and a draw from 0 to 999, drawn again while this build used it.
 QString StatementNumber(const QString& ADay, QSet<QString>& AUsed) {
     QString number;
@@ -280,6 +285,9 @@ void TCheckUpAccount::GetSearchData(const QString& AIds, const QString& ABeginDa
                 return rows->FieldByName(QString::fromLatin1(AColumn)).AsString();
             };
             const auto number = [&](const QString& AColumn) { return rows->FieldByName(AColumn).AsFloat(); };
+            const auto amount = [&](const QString& AColumn) {
+                return FieldMoney(rows->FieldByName(AColumn));
+            };
             const QString partnerId = text("fCusscode");
             TSearchValue* sum = nullptr;
             if (client) {
@@ -300,6 +308,7 @@ void TCheckUpAccount::GetSearchData(const QString& AIds, const QString& ABeginDa
             const bool repeat = code == previous;
             previous = code;
             const auto own = [&](const QString& AColumn) { return repeat ? 0.0 : number(AColumn); };
+            const auto ownAmount = [&](const QString& AColumn) { return repeat ? Money() : amount(AColumn); };
 
             lines.Append();
             SetValue(lines, "ItemID", GetStrGuid());
@@ -319,30 +328,30 @@ void TCheckUpAccount::GetSearchData(const QString& AIds, const QString& ABeginDa
             SetValue(lines, "TotalBookCount", titles);
             SetValue(lines, "TotalBookNumber", copies);
 
-            const double fee = R(own("DfyTotalmoney"));
-            const double advanceIn = own("DysTotalmoney");
-            const double advancePart = own("DdeleTotalmoney");
-            const double paid = number("Dtotalmoney");
-            const double paidAdvance = number("money_pre");
-            const double advance = R(advanceIn + advancePart + paidAdvance);
+            const Money fee = R(ownAmount("DfyTotalmoney"));
+            const Money advanceIn = ownAmount("DysTotalmoney");
+            const Money advancePart = ownAmount("DdeleTotalmoney");
+            const Money paid = amount("Dtotalmoney");
+            const Money paidAdvance = amount("money_pre");
+            const Money advance = R(advanceIn + advancePart + paidAdvance);
             SetValue(lines, "DfyTotalmoney", fee);
             SetValue(lines, "Dystotalmoney", R(advanceIn));
             SetValue(lines, "DdeleTotalmoney", R(advancePart));
             SetValue(lines, "MoneyPre", R(paidAdvance));
             SetValue(lines, "DyskTotalmoney", advance);
             for (int i = 0; i < 5; ++i)
-                SetValue(lines, amountNames[i], R(own(amountNames[i])));
+                SetValue(lines, amountNames[i], R(ownAmount(amountNames[i])));
             SetValue(lines, "Dtotalmoney", R(paid));
-            const double debit = own(amountNames[0]);
-            const double credit = own(amountNames[2]);
-            const double receivable = R(debit) + R(credit);
+            const Money debit = ownAmount(amountNames[0]);
+            const Money credit = ownAmount(amountNames[2]);
+            const Money receivable = R(debit) + R(credit);
             // Outstanding from the unrounded amounts: rounding each first can be a cent off.
-            const double outstanding =
-                client ? R(debit + credit - paid) : R(debit + credit - own(amountNames[4]));
+            const Money outstanding =
+                client ? R(debit + credit - paid) : R(debit + credit - ownAmount(amountNames[4]));
             SetValue(lines, "YSFTotalMoney", receivable);
             SetValue(lines, "NotskTotalMoney", outstanding);
             if (client) {
-                const double listValue = R(own(amountNames[1])) + R(own(amountNames[3]));
+                const Money listValue = R(ownAmount(amountNames[1])) + R(ownAmount(amountNames[3]));
                 SetValue(lines, "MYMoney", listValue);
                 sum->TotalBookNumber += static_cast<int>(copies);
                 sum->FYTotalMoney += fee;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dataset.h"
+#include "Money.h"
 #include "WorkFuncFieldUtils.h"
 #include "base/AccessBaseUtils.h"
 
@@ -16,12 +17,12 @@ struct TSearchValue {
     QString AccountID;
     QString ClientOrFactoryName;
     QString ClientOrFactoryID;
-    double FYTotalMoney = 0;
-    double YSFTotalMoney = 0;
-    double HasSFTotalMoney = 0;
-    double PreSFTotalMoney = 0;
-    double NotskTotalMoney = 0;
-    double MYMoney = 0;
+    Money FYTotalMoney;
+    Money YSFTotalMoney;
+    Money HasSFTotalMoney;
+    Money PreSFTotalMoney;
+    Money NotskTotalMoney;
+    Money MYMoney;
 };
 
 /// Reconciliation statements: built from the ERP ledgers, stored locally, exchanged with the platform.

@@ -3,12 +3,11 @@
 #include "CommonFunction.h"
 #include "CommonFunctionDataset.h"
 #include "ConvertError.h"
+#include "Money.h"
 #include "text/uFunctionUitls_Text.h"
 
 #include <QSet>
 #include <cmath>
-#include <cstdio>
-#include <string>
 
 namespace tessaro {
 
@@ -431,44 +430,11 @@ QString CheckPublish(Dataset& dataset, const QString& code, const QString& name,
 QString RoundPoint(double value, int decimals) {
     if (decimals <= 0)
         return QString();
-    if (!std::isfinite(value))
-        return QString::number(value).rightJustified(12, u' ');
-    // Round the 18-digit decimal expansion, not the binary value, so that 2.125 gives 2.13.
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.17e", std::fabs(value));
-    const std::string text(buffer);
-    const std::size_t e = text.find('e');
-    std::string digits = text.substr(0, 1) + text.substr(2, e - 2);
-    int integerDigits = std::stoi(text.substr(e + 1)) + 1;
-    if (integerDigits <= 0) {
-        digits.insert(0, static_cast<std::size_t>(1 - integerDigits), '0');
-        integerDigits = 1;
-    }
-    const std::size_t keep = static_cast<std::size_t>(integerDigits + decimals);
-    if (keep < digits.size()) {
-        const bool up = digits[keep] >= '5';
-        digits.resize(keep);
-        for (std::size_t i = keep; up && i-- > 0;) {
-            if (digits[i] == '9') {
-                digits[i] = '0';
-                if (i == 0) {
-                    digits.insert(0, 1, '1');
-                    ++integerDigits;
-                }
-            } else {
-                ++digits[i];
-                break;
-            }
-        }
-    } else {
-        digits.append(keep - digits.size(), '0');
-    }
-    std::string whole = digits.substr(0, static_cast<std::size_t>(integerDigits));
-    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
-    const bool zero = digits.find_first_not_of('0') == std::string::npos;
-    const std::string out = (value < 0 && !zero ? "-" : "") + whole + "." +
-                            digits.substr(static_cast<std::size_t>(integerDigits));
-    return QString::fromStdString(out).rightJustified(12, u' ');
+    // The value's decimal form is rounded, not its binary one: 38.805 gives 38.81, as 2.125 gives 2.13.
+    const std::optional<Money> money = Money::FromDouble(value);
+    if (!money || decimals > Money::Decimals)
+        return QString::number(value, 'f', decimals).rightJustified(12, u' ');
+    return money->ToText(decimals).rightJustified(12, u' ');
 }
 
 double RoundPointEx(double value, int decimals) {
@@ -478,6 +444,10 @@ double RoundPointEx(double value, int decimals) {
 }
 
 qint64 RoundEx(double value) {
+    if (const std::optional<Money> money = Money::FromDouble(value)) {
+        const qint64 whole = money->Units() / Money::Scale;
+        return whole + (money->Units() % Money::Scale >= Money::Scale / 2 ? 1 : 0);
+    }
     const double whole = std::trunc(value);
     return static_cast<qint64>(whole) + (value - whole >= 0.5 ? 1 : 0);
 }
@@ -488,6 +458,13 @@ qint64 RoundExx(double value) {
 }
 
 QString GetPoint(double value) {
+    if (const std::optional<Money> money = Money::FromDouble(value)) {
+        // Cut, not rounded, after the second decimal of the decimal form: 0.29 stays 0.29.
+        const std::int64_t cents = money->Units() / (Money::Scale / 100);
+        const std::int64_t magnitude = cents < 0 ? -cents : cents;
+        return (money->IsNegative() ? QStringLiteral("-") : QString()) + QString::number(magnitude / 100) +
+               u'.' + QString::number(magnitude % 100).rightJustified(2, u'0');
+    }
     if (value < 0)
         return u'-' + GetPoint(-value);
     const double whole = std::trunc(value);

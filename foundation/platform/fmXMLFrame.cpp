@@ -2,7 +2,7 @@
 
 #include "CommonFunction.h"
 #include "Definition.h"
-#include "NumberText.h"
+#include "QVXMLBaseUtils.h"
 #include "database/uDBUtils_Dataset.h"
 #include "desktop/uFunctionUitls_Desktop.h"
 #include "logs/uFunctionUitls_Log.h"
@@ -41,11 +41,6 @@ TUserEnvir CurrentSystemEnvir() {
 
 enum class Rule { Money, Price, Discount, DateTime, Amount, Isbn };
 
-QString Scaled(const QString& value, int decimals, double scale, double fallback) {
-    const double number = ReadNumber(value).value_or(fallback);
-    return NumberText(RoundHalfAway(number, decimals) * scale);
-}
-
 bool Contains(const QString& name, QStringView part) {
     return name.contains(part, Qt::CaseInsensitive);
 }
@@ -75,9 +70,9 @@ QString Apply(Rule rule, const QString& value) {
     switch (rule) {
     case Rule::Money:
     case Rule::Price:
-        return Scaled(value, 2, 100.0, 0.0);
+        return TQVXMLBase::FormatUpLoadMoney(value);
     case Rule::Discount:
-        return Scaled(value, 7, DisPointCount, 1.0);
+        return TQVXMLBase::FormatUpLoadDiscount(value);
     case Rule::DateTime:
         return value.isEmpty() ? value : GetDateTimeStr(QVStrToDateTime(value), false);
     case Rule::Amount:

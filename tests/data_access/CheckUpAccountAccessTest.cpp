@@ -123,6 +123,23 @@ TEST_F(CheckUpAccountTest, LineAmountsRoundBeforeAndAfterSumming) {
     EXPECT_NEAR(LineValue("XT1", "DXtTotalmoney"), -3.2, 1e-9);
 }
 
+// Half cents of the ERP's four-decimal amounts round up in decimal, sales and returns alike.
+TEST_F(CheckUpAccountTest, HalfCentsRoundAwayFromZero) {
+    Exec("insert into db_clients (c_id, c_department, c_level) values ('L04', '丁书店', '1')");
+    Exec("insert into yw_px (px_id, receipts_class, c_id, station_id, input_date, total_money, real_money, "
+         "total_amount, total_count, memo) values "
+         "('XS41', 'XS', 'L04', '01', '2014-01-08', 59.70, 38.805, 1, 1, ''), "
+         "('XT41', 'XT', 'L04', '01', '2014-01-09', -2.675, -1.005, -1, 1, '')");
+    Build("L04");
+    EXPECT_NEAR(LineValue("XS41", "YSFTotalMoney"), 38.81, 1e-9);
+    EXPECT_NEAR(LineValue("XS41", "NotskTotalMoney"), 38.81, 1e-9);
+    EXPECT_NEAR(LineValue("XT41", "DXtTotalmoney"), -1.01, 1e-9);
+    EXPECT_NEAR(LineValue("XT41", "DXtTotalallmoney"), -2.68, 1e-9);
+    ASSERT_TRUE(Header("L04"));
+    EXPECT_NEAR(master->FieldByName("YSFTotalMoney").AsFloat(), 38.81 - 1.01, 1e-9);
+    EXPECT_NEAR(master->FieldByName("MYMoney").AsFloat(), 59.70 - 2.68, 1e-9);
+}
+
 TEST_F(CheckUpAccountTest, ReceiptsAndFeesAloneMakeAStatement) {
     Build("L02");
     ASSERT_EQ(master->RecordCount(), 1);

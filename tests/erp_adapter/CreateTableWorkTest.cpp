@@ -459,6 +459,72 @@ TEST_F(CreateTableWorkTest, AllotsBecomePurchaseReceiptsWithLinesOfOneBookMerged
     }
 }
 
+// Line money is price x quantity x discount in decimal, halves rounded away from zero: the line keeps
+// four decimals, the header the sum of the lines in cents.
+struct MoneyCase {
+    const char* name;
+    const char* price;
+    int lines; ///< allot lines of B0001, merged into one ERP line
+    const char* amount;
+    const char* discount;
+    const char* lineMoney; ///< real_money_item
+    const char* header;    ///< total_money|real_money
+};
+
+const MoneyCase kMoneyCases[] = {
+    {"half a cent at a discount", "59.70", 1, "1", "0.65", "38.8050", "59.7000|38.8100"},
+    {"1.005", "1.005", 1, "1", "1", "1.0050", "1.0100|1.0100"},
+    {"2.675", "2.675", 1, "1", "1", "2.6750", "2.6800|2.6800"},
+    {"8.345", "8.345", 1, "1", "1", "8.3450", "8.3500|8.3500"},
+    {"seven copies", "59.70", 1, "7", "0.65", "271.6350", "417.9000|271.6400"},
+    {"seven-decimal discount", "13.00", 1, "3", "0.5555555", "21.6667", "39.0000|21.6700"},
+    {"no discount", "25.00", 1, "4", "1", "100.0000", "100.0000|100.0000"},
+    {"a hundred lines", "59.70", 100, "1", "0.65", "3880.5000", "5970.0000|3880.5000"},
+};
+
+TEST_F(CreateTableWorkTest, LineMoneyIsRoundedInDecimal) {
+    for (const MoneyCase& c : kMoneyCases) {
+        SCOPED_TRACE(c.name);
+        if (!Fresh(ErpEditions::U))
+            GTEST_SKIP();
+        const std::string header = c.header;
+        const std::string list = header.substr(0, header.find('|'));
+        const std::string net = header.substr(header.find('|') + 1);
+        Direct("insert into zcd34.kx_receive_allot (allot_id, supplier_id, supplierErpAllotId, postscript, "
+               "total_my, total_sy, isclient, isbook, state) values ('AL1', 'F001', 'GYS-1', '', " +
+               list + ", " + net + ", 0, 0, 0)");
+        for (int i = 1; i <= c.lines; ++i)
+            Direct(
+                "insert into zcd34.kx_receive_allot_item (allot_id, allot_item_id, book_id, price, amount, "
+                "discount, logistics_no, isproblem, detailstate) values ('AL1', '" +
+                std::to_string(i) + "', 'B0001', " + c.price + ", " + c.amount + ", " + c.discount + ", '" +
+                std::to_string(i) + "', 1, 0)");
+        Loaded data = Load(DataTable->GetKX_RECEIVE_ALLOT(), DataTable->GetKX_RECEIVE_ALLOT_ITEM());
+        ASSERT_TRUE(m_work.CreateTableJH(*data.main, *data.detail, nullptr));
+        EXPECT_EQ(Rows("total_money, real_money", "yw_jh where jh_id = 'GR01000001'"), header);
+        EXPECT_EQ(Rows("real_money_item", "yw_jh_item where jh_id = 'GR01000001'"), c.lineMoney);
+    }
+}
+
+// A returned copy is negative money, rounded away from zero as a sale is.
+TEST_F(CreateTableWorkTest, ANegativeReturnLineRoundsAwayFromZero) {
+    UseEdition(ErpEditions::U);
+    test::GrantHandheld(true);
+    Direct("insert into zcd34.kx_receive_reject (reject_id, reject_no, clientErpRejectId, client_id, "
+           "postscript, total_my, total_sy, isclient, isbook, state) values "
+           "('R1', 'TH-1', 'KH-7', 'C001', '', -119.40, -77.61, 0, 0, 0)");
+    Direct("insert into zcd34.kx_receive_reject_item (reject_id, item_id, book_id, price, reject_amount, "
+           "discount, confirm_amount, confirm_discount, book_state, logistics_no, isproblem, detailstate) "
+           "values ('R1', '1', 'B0001', 59.70, -1, 0.65, -1, '', 0, '1', 1, 0), "
+           "('R1', '2', 'B0003', 59.70, -1, 0.65, -1, '', 0, '2', 1, 0)");
+    Loaded data = Load(DataTable->GetKX_RECEIVE_REJECT(), DataTable->GetKX_RECEIVE_REJECT_ITEM());
+    ASSERT_TRUE(m_work.CreateTableXT(*data.main, *data.detail, nullptr));
+    test::GrantHandheld(false);
+    EXPECT_EQ(Rows("total_money, real_money", "yw_px where receipts_class = 'XT'"), "-119.4000|-77.6200");
+    EXPECT_EQ(Rows("real_money_item", "yw_px_item where px_id like 'XT%' order by sort_number"),
+              "-38.8050\n-38.8050");
+}
+
 // Client returns
 
 struct XtCase {

@@ -251,6 +251,25 @@ TEST(Rounding, FixedDecimalsHalvesAwayFromZero) {
     EXPECT_DOUBLE_EQ(RoundPointEx(7.7, 0), 0);
 }
 
+// Values that are halves or whole cents in decimal but not in binary.
+TEST(Rounding, TheDecimalFormIsRoundedNotTheBinaryOne) {
+    const struct {
+        double value;
+        QString text;
+    } cases[] = {
+        {38.805, "       38.81"}, {59.7 * 0.65, "       38.81"}, {1.005, "        1.01"},
+        {2.675, "        2.68"},  {8.345, "        8.35"},       {-38.805, "      -38.81"},
+        {-1.005, "       -1.01"}, {271.635, "      271.64"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RoundPoint(c.value, 2), c.text) << c.value;
+    EXPECT_DOUBLE_EQ(RoundPointEx(2.675, 2), 2.68);
+    EXPECT_EQ(RoundEx(0.7 * 45), 32); // 31.499999999999996 in binary
+    EXPECT_EQ(GetPoint(0.29), "0.29");
+    EXPECT_EQ(GetPoint(1.13), "1.13");
+    EXPECT_EQ(GetPoint(-1.13), "-1.13");
+}
+
 TEST(Rounding, IntegerAndTwoDecimalForms) {
     const struct {
         double value;
