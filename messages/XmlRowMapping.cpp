@@ -1,7 +1,11 @@
 #include "XmlRowMapping.h"
 
+#include "ConvertError.h"
 #include "MessageRows.h"
+#include "NumberText.h"
 
+#include <QStringList>
+#include <cmath>
 #include <cstring>
 
 namespace tessaro {
@@ -10,7 +14,73 @@ TXmlRowWriter::TXmlRowWriter(Dataset& ADataset, std::span<const TXmlColumnRule> 
     : FDataset(ADataset), FRules(ARules) {}
 
 void TXmlRowWriter::Append(const QVXmlNode& AElement, const QString& AParentId) {
-    AppendRow(FDataset, [&] { fill(AElement, AParentId); });
+    AppendRow(FDataset, [&] { fill(AElement, AParentId, nullptr); });
+}
+
+void TXmlRowWriter::Append(const QVXmlNode& AElement, const QString& AParentId, TXmlUnreadValues& AUnread) {
+    AppendRow(FDataset, [&] { fill(AElement, AParentId, &AUnread); });
+}
+
+QString TXmlRowWriter::UnreadText(const TXmlUnreadValues& AUnread) {
+    QStringList lines;
+    for (const TXmlUnreadValue& value : AUnread) {
+        QString text = value.Text;
+        text.replace(u'\n', u' ').replace(u'\r', u' ').replace(u'\t', u' ');
+        lines << value.Column + u'\t' + text;
+    }
+    return lines.join(u'\n');
+}
+
+bool TXmlRowWriter::ReadsAsNumber(QStringView AText) {
+    const QStringView text = AText.trimmed();
+    if (text.isEmpty())
+        return true;
+    // Decimal digits with an optional sign, point and exponent: no "NaN", "Infinity" or group separators.
+    qsizetype i = 0;
+    const auto digits = [&] {
+        const qsizetype from = i;
+        while (i < text.size() && text[i] >= u'0' && text[i] <= u'9')
+            ++i;
+        return i - from;
+    };
+    if (text[i] == u'+' || text[i] == u'-')
+        ++i;
+    qsizetype mantissa = digits();
+    if (i < text.size() && text[i] == u'.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return false;
+    if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+            ++i;
+        if (digits() == 0)
+            return false;
+    }
+    if (i != text.size())
+        return false;
+    // The money type holds units of 10^-7 in 64 bits.
+    const auto value = ReadNumber(text);
+    return value && std::fabs(*value) < 922337203685.0;
+}
+
+void TXmlRowWriter::put(Field& AField, const QString& AText, TXmlUnreadValues* AUnread) {
+    if (!AUnread || !IsNumericType(AField.DataType())) {
+        AField.SetAsString(AText);
+        return;
+    }
+    if (ReadsAsNumber(AText)) {
+        try {
+            AField.SetAsString(AText);
+            return;
+        } catch (const EConvertError&) {
+            // a fraction for a whole-number column, say: reported below
+        }
+    }
+    AField.Clear();
+    AUnread->push_back({AField.FieldName(), AText});
 }
 
 void TXmlRowWriter::prepare() {
@@ -55,7 +125,7 @@ void TXmlRowWriter::decode(QString& AText, const char* AUtf8, std::size_t ALengt
     AText.truncate(end - AText.constData());
 }
 
-void TXmlRowWriter::fill(const QVXmlNode& AElement, const QString& AParentId) {
+void TXmlRowWriter::fill(const QVXmlNode& AElement, const QString& AParentId, TXmlUnreadValues* AUnread) {
     if (!FPrepared)
         prepare();
     FAttributes.read(AElement);
@@ -86,7 +156,7 @@ void TXmlRowWriter::fill(const QVXmlNode& AElement, const QString& AParentId) {
         case TXmlColumnRule::Source::Attribute: {
             const Value& value = FValues[static_cast<std::size_t>(column.slot)];
             if (!rule.convert) {
-                field.SetAsString(value.text);
+                put(field, value.text, AUnread);
                 break;
             }
             if (!column.converted || column.input != value.generation) {
@@ -95,7 +165,7 @@ void TXmlRowWriter::fill(const QVXmlNode& AElement, const QString& AParentId) {
                 column.input = value.generation;
                 column.converted = true;
             }
-            field.SetAsString(column.text);
+            put(field, column.text, AUnread);
             break;
         }
         case TXmlColumnRule::Source::ParentId:
