@@ -4,6 +4,7 @@
 #include "database/LocalSchema.h"
 
 #include <QLocale>
+#include <QSet>
 #include <cmath>
 #include <limits>
 
@@ -99,10 +100,17 @@ QList<std::pair<int, double>> NumericFields(const Dataset& AData, const QString&
     return fields;
 }
 
+// The reason of a value the reply reader could not take: a number too large, or no number at all.
+QString UnreadReason(const QString& AValue) {
+    bool ok = false;
+    const double value = AValue.trimmed().toDouble(&ok);
+    return ok && std::isfinite(value) ? QStringLiteral("超出字段范围") : QStringLiteral("不是数字");
+}
+
 class TChecker {
 public:
-    TChecker(TReceiveKind AKind, Dataset& AHeaders, Dataset& ALines)
-        : m_layout(LayoutOf(AKind)), m_headers(AHeaders), m_lines(ALines) {}
+    TChecker(TReceiveKind AKind, Dataset& AHeaders, Dataset& ALines, Dataset* AStoredLines)
+        : m_layout(LayoutOf(AKind)), m_headers(AHeaders), m_lines(ALines), m_stored(AStoredLines) {}
 
     TBatchCheck Run() {
         CheckHeaders();
@@ -120,6 +128,11 @@ private:
             m_result.Refused[ReceiveIdKey(AId)] << fault.Text();
     }
 
+    // A column of a document whose value was refused as unreadable or too large.
+    static QString UnreadKey(const QString& AId, const QString& AColumn) {
+        return ReceiveIdKey(AId) + u'\t' + AColumn.toLower();
+    }
+
     // Clears the values that cannot be written, refusing their document.
     void CheckNumbers(Dataset& AData, const QString& ATable, const QString& AId) {
         for (const auto& [index, limit] : NumericFields(AData, ATable)) {
@@ -131,6 +144,7 @@ private:
             Refuse(AId, field.FieldName(), ValueText(field),
                    read == TNumberRead::NotNumber ? QStringLiteral("不是数字")
                                                   : QStringLiteral("超出字段范围"));
+            m_unread.insert(UnreadKey(AId, field.FieldName()));
             AData.Edit();
             field.Clear();
             AData.Post();
@@ -149,6 +163,7 @@ private:
                        TextOf(m_headers, m_layout.NumberField));
                 continue;
             }
+            TakeUnread(id);
             CheckNumbers(m_headers, m_layout.HeaderTable, id);
             CheckTotals(id);
         }
@@ -156,9 +171,28 @@ private:
         m_headers.First();
     }
 
+    // The values the reply reader could not take come in the header's DataError, one "column<TAB>value"
+    // line each; they refuse the document as sent, and the column is left for the store's own reasons.
+    void TakeUnread(const QString& AId) {
+        Field* field = m_headers.FindField(QStringLiteral("DataError"));
+        if (!field || field->IsNull())
+            return;
+        const QStringList lines = field->AsString().split(u'\n', Qt::SkipEmptyParts);
+        for (const QString& line : lines) {
+            const QString column = line.section(u'\t', 0, 0);
+            const QString value = line.section(u'\t', 1);
+            Refuse(AId, column, value, UnreadReason(value));
+            m_unread.insert(UnreadKey(AId, column));
+        }
+        m_headers.Edit();
+        field->Clear();
+        m_headers.Post();
+    }
+
     void CheckLines() {
         const TControlsDisabledScope quiet(m_lines);
         QHash<QString, double> money;
+        QHash<QString, double> netMoney;
         for (m_lines.First(); !m_lines.Eof(); m_lines.Next()) {
             const QString id = TextOf(m_lines, m_layout.HeaderKey);
             if (id.isEmpty())
@@ -170,24 +204,42 @@ private:
             CheckNumbers(m_lines, m_layout.LineTable, id);
             const Field* quantity = m_lines.FindField(m_layout.QuantityField);
             double amount = 0;
-            if (quantity && ReadNumber(*quantity, amount) == TNumberRead::Number &&
-                !(amount * m_layout.QuantitySign > 0))
-                Refuse(id, quantity->FieldName(), quantity->AsString(),
+            // An empty quantity is no quantity: refused as a zero is.
+            const TNumberRead read = quantity ? ReadNumber(*quantity, amount) : TNumberRead::Empty;
+            const bool unread = quantity && m_unread.contains(UnreadKey(id, quantity->FieldName()));
+            if ((read == TNumberRead::Empty && !unread) ||
+                (read == TNumberRead::Number && !(amount * m_layout.QuantitySign > 0)))
+                Refuse(id, quantity ? quantity->FieldName() : m_layout.QuantityField,
+                       quantity ? quantity->AsString() : QString(),
                        m_layout.QuantitySign > 0 ? QStringLiteral("数量必须大于 0")
                                                  : QStringLiteral("退货数量必须小于 0"));
+            // Discounts are fractions of the list price.
+            double discount = 1;
+            if (const Field* field = m_lines.FindField(QStringLiteral("DISCOUNT"));
+                field && ReadNumber(*field, discount) == TNumberRead::Number &&
+                !(discount >= 0 && discount <= 1))
+                Refuse(id, field->FieldName(), ValueText(*field), QStringLiteral("折扣必须在 0 到 1 之间"));
             const Field* price = m_lines.FindField(QStringLiteral("PRICE"));
             double listPrice = 0;
             const bool priced = price && ReadNumber(*price, listPrice) == TNumberRead::Number;
             if (priced && listPrice < 0)
                 Refuse(id, price->FieldName(), ValueText(*price), QStringLiteral("价格不能为负数"));
-            if (quantity && priced)
+            if (quantity && priced) {
                 money[ReceiveIdKey(id)] += std::fabs(listPrice * amount);
-            AddToSums(ReceiveIdKey(id), priced ? listPrice : std::nan(""), quantity, amount);
+                netMoney[ReceiveIdKey(id)] += std::fabs(listPrice * amount * discount);
+            }
+            AddToSums(m_lines, ReceiveIdKey(id));
         }
-        for (auto it = money.cbegin(); it != money.cend(); ++it)
-            if (it.value() >= kErpMoneyLimit)
-                Refuse(it.key(), QStringLiteral("TOTAL_MY"), QString::number(it.value(), 'f', 2),
-                       QStringLiteral("单据金额超出 ERP 字段范围"));
+        const auto limit = [&](const QHash<QString, double>& AMoney, const QString& AField) {
+            for (auto it = AMoney.cbegin(); it != AMoney.cend(); ++it)
+                if (it.value() >= kErpMoneyLimit)
+                    Refuse(m_totals.value(it.key()).Id.isEmpty() ? it.key() : m_totals.value(it.key()).Id,
+                           AField, QString::number(it.value(), 'f', 2),
+                           QStringLiteral("单据金额超出 ERP 字段范围"));
+        };
+        limit(money, QStringLiteral("TOTAL_MY"));
+        limit(netMoney, QStringLiteral("TOTAL_SY"));
+        AddStoredLines();
         CompareTotalsWithLines();
         DropRows(m_lines, m_layout.HeaderKey, m_layout.LineKey);
         m_lines.First();
@@ -214,41 +266,70 @@ private:
             take(QStringLiteral("TOTAL_SY"), totals.Net);
     }
 
-    // What the document's lines add up to; a line whose price or quantity cannot be read leaves the sums
-    // unknown (the line is refused on its own).
-    void AddToSums(const QString& AKey, double APrice, const Field* AQuantity, double AAmount) {
+    // What the document's lines add up to, from the current row of ALines; a line whose price or quantity
+    // cannot be read leaves the sums unknown, and the document is refused for it.
+    void AddToSums(const Dataset& ALines, const QString& AKey) {
         TLineSums& sums = m_sums[AKey];
         ++sums.Lines;
-        double quantity = AAmount;
-        if (!AQuantity || ReadNumber(*AQuantity, quantity) != TNumberRead::Number || std::isnan(APrice)) {
+        double price = 0;
+        double quantity = 0;
+        // A line without a price is a gift at 0.00; one whose price or quantity does not read cannot be
+        // summed.
+        const Field* priceField = ALines.FindField(QStringLiteral("PRICE"));
+        const TNumberRead priced = priceField ? ReadNumber(*priceField, price) : TNumberRead::Empty;
+        const Field* quantityField = ALines.FindField(m_layout.QuantityField);
+        if (priced == TNumberRead::NotNumber || !quantityField ||
+            ReadNumber(*quantityField, quantity) != TNumberRead::Number) {
             sums.Readable = false;
             return;
         }
+        if (priced == TNumberRead::Empty)
+            price = 0;
         double discount = 1;
-        if (const Field* field = m_lines.FindField(QStringLiteral("DISCOUNT")))
+        if (const Field* field = ALines.FindField(QStringLiteral("DISCOUNT")))
             if (ReadNumber(*field, discount) != TNumberRead::Number)
                 discount = 1; // as the creators read it
-        sums.List += APrice * quantity;
-        sums.Net += APrice * quantity * discount;
+        sums.List += price * quantity;
+        sums.Net += price * quantity * discount;
     }
 
-    // A header whose totals are off its lines by more than a cent a line is refused; a return's totals
-    // may come with the lines' sign or without it, so only their size counts there.
+    // A header delivered without its lines is held against the lines stored for it (none: nothing).
+    void AddStoredLines() {
+        QSet<QString> withLines;
+        for (auto it = m_sums.cbegin(); it != m_sums.cend(); ++it)
+            withLines.insert(it.key());
+        for (auto it = m_totals.cbegin(); it != m_totals.cend(); ++it)
+            if (!withLines.contains(it.key()))
+                m_sums[it.key()]; // compared with no lines at all unless some are stored
+        m_result.WithLines = withLines;
+        if (!m_stored || m_stored->IsEmpty())
+            return;
+        Dataset& stored = *m_stored;
+        for (stored.First(); !stored.Eof(); stored.Next()) {
+            const QString key = ReceiveIdKey(TextOf(stored, m_layout.HeaderKey));
+            if (!withLines.contains(key) && m_totals.contains(key))
+                AddToSums(stored, key);
+        }
+    }
+
+    // A header whose totals are off its lines by more than a cent a line is refused, a return's too when
+    // its totals' sign is not its lines'; a document whose lines cannot be summed is refused.
     void CompareTotalsWithLines() {
         for (auto it = m_sums.cbegin(); it != m_sums.cend(); ++it) {
             const auto header = m_totals.constFind(it.key());
-            if (header == m_totals.cend() || !it->Readable || m_result.Refused.contains(it.key()))
+            if (header == m_totals.cend() || m_result.Refused.contains(it.key()))
                 continue;
+            if (!it->Readable) {
+                Refuse(header->Id, {}, {}, QStringLiteral("明细金额无法合计"));
+                continue;
+            }
             const double tolerance = 0.01 * it->Lines + 1e-6;
             const auto compare = [&](const TTotal& ATotal, double ASum) {
                 if (!ATotal.Known)
                     return;
-                const bool signless = m_layout.QuantitySign < 0;
-                const double stated = signless ? std::fabs(ATotal.Value) : ATotal.Value;
-                const double lines = signless ? std::fabs(ASum) : ASum;
-                if (std::fabs(stated - lines) > tolerance)
+                if (std::fabs(ATotal.Value - ASum) > tolerance)
                     Refuse(header->Id, ATotal.Field, ATotal.Text,
-                           "与明细合计 " + QString::number(lines, 'f', 2) + " 不符");
+                           "与明细合计 " + QString::number(ASum, 'f', 2) + " 不符");
             };
             compare(header->List, it->List);
             compare(header->Net, it->Net);
@@ -267,6 +348,7 @@ private:
     TCheckLayout m_layout;
     Dataset& m_headers;
     Dataset& m_lines;
+    Dataset* m_stored;
     struct TTotal {
         double Value = 0;
         bool Known = false;
@@ -286,6 +368,7 @@ private:
     };
 
     QHash<QString, QString> m_numbers;
+    QSet<QString> m_unread;
     QHash<QString, THeaderMoney> m_totals;
     QHash<QString, TLineSums> m_sums;
     TBatchCheck m_result;
@@ -308,8 +391,8 @@ QString ReceiveIdKey(const QString& AId) {
     return AId.trimmed().toLower(); // keys compare as the server's collation does
 }
 
-TBatchCheck CheckReceiveBatch(TReceiveKind AKind, Dataset& AHeaders, Dataset& ALines) {
-    return TChecker(AKind, AHeaders, ALines).Run();
+TBatchCheck CheckReceiveBatch(TReceiveKind AKind, Dataset& AHeaders, Dataset& ALines, Dataset* AStoredLines) {
+    return TChecker(AKind, AHeaders, ALines, AStoredLines).Run();
 }
 
 bool ReceivedDocumentReady(const Dataset& AHeaders) {
