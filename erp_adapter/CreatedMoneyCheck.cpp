@@ -1,9 +1,8 @@
 #include "CreatedMoneyCheck.h"
 
-#include "NumberText.h"
+#include "Money.h"
 
 #include <QHash>
-#include <cmath>
 #include <optional>
 
 namespace tessaro::erp {
@@ -17,30 +16,37 @@ const QHash<QString, QString> kLineTables = {
     {QStringLiteral("yw_jh"), QStringLiteral("yw_jh_item")},
 };
 
-/// A bound value as a number; nothing when it is no finite number. The one parse of this guard.
-std::optional<double> NumberOf(const QVariant& AValue) {
+/// A bound value as money; nothing when it is no number in range. The one parse of this guard.
+std::optional<Money> NumberOf(const QVariant& AValue) {
     if (!AValue.isValid() || AValue.isNull())
         return std::nullopt;
-    if (AValue.metaType().id() == QMetaType::QString)
-        return ReadNumber(AValue.toString());
-    bool ok = false;
-    const double value = AValue.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    if (AValue.canConvert<Money>())
+        return AValue.value<Money>();
+    switch (AValue.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Money::FromDouble(AValue.toDouble());
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return Money::FromInt(AValue.toLongLong());
+    default:
+        return Money::Parse(AValue.toString());
+    }
 }
 
 QString Shown(const QVariant& AValue) {
     if (!AValue.isValid() || AValue.isNull())
         return QStringLiteral("空");
-    if (AValue.metaType().id() == QMetaType::Double)
-        return NumberText(AValue.toDouble());
+    if (const auto value = NumberOf(AValue))
+        return value->ToText();
     return AValue.toString();
 }
 
 struct TSums {
-    double List = 0;
-    double Net = 0;
+    Money List;
+    Money Net;
     int Lines = 0;
     bool Readable = true;
     bool NetKnown = true; ///< every line carries its money
@@ -48,11 +54,12 @@ struct TSums {
 
 struct THeader {
     QString Table;
-    std::optional<double> List;
-    std::optional<double> Net;
-    QVariant ListValue;
-    QVariant NetValue;
+    QVariant List;
+    QVariant Net;
 };
+
+const Money kZero;
+const Money kOne = Money::FromInt(1);
 
 } // namespace
 
@@ -63,18 +70,16 @@ QStringList CheckCreatedMoney(const TStatementList& AERP) {
     AERP.VisitInserts([&](const QString& ATable, const QStringList& AColumns, const TSqlParams& ARow) {
         const QString table = ATable.toLower();
         const auto value = [&](const char* AName) -> QVariant {
-            qsizetype at = -1;
-            for (qsizetype c = 0; c < AColumns.size() && at < 0; ++c)
+            for (qsizetype c = 0; c < AColumns.size() && c < ARow.size(); ++c)
                 if (AColumns[c].compare(QLatin1String(AName), Qt::CaseInsensitive) == 0)
-                    at = c;
-            return at >= 0 && at < ARow.size() ? ARow[at] : QVariant();
+                    return ARow[c];
+            return {};
         };
         const auto has = [&](const char* AName) {
             return AColumns.contains(QString::fromLatin1(AName), Qt::CaseInsensitive);
         };
         if (kLineTables.contains(table)) {
-            headers << THeader{kLineTables.value(table), NumberOf(value("total_money")),
-                               NumberOf(value("real_money")), value("total_money"), value("real_money")};
+            headers << THeader{kLineTables.value(table), value("total_money"), value("real_money")};
             return;
         }
         if (!kLineTables.values().contains(table))
@@ -82,75 +87,82 @@ QStringList CheckCreatedMoney(const TStatementList& AERP) {
         TSums& lines = sums[table];
         ++lines.Lines;
         const QString book = value("h_id").toString();
+        // Each value read once; a fault names the book and the value as it would be written.
+        const auto read = [&](const char* AName, const char* ACaption) -> std::optional<Money> {
+            const auto number = NumberOf(value(AName));
+            if (!number)
+                faults << "书 " + book + " " + QString::fromUtf8(ACaption) + " " + Shown(value(AName)) +
+                              ": 不是数字";
+            return number;
+        };
         bool readable = true;
         for (const char* name : {"h_price", "h_price_factory"}) {
             if (!has(name))
                 continue;
-            const auto price = NumberOf(value(name));
-            if (!price) {
-                faults << "书 " + book + " 价格 " + Shown(value(name)) + ": 不是数字";
-                readable = false;
-            } else if (*price < 0) {
-                faults << "书 " + book + " 价格 " + Shown(value(name)) + ": 价格不能为负数";
-            }
+            const auto price = read(name, "价格");
+            readable = readable && price.has_value();
+            if (price && *price < kZero)
+                faults << "书 " + book + " 价格 " + price->ToText() + ": 价格不能为负数";
         }
         for (const char* name : {"h_discount", "h_discount_factory"}) {
             if (!has(name))
                 continue;
-            const auto discount = NumberOf(value(name));
-            if (!discount) {
-                faults << "书 " + book + " 折扣 " + Shown(value(name)) + ": 不是数字";
-                readable = false;
-            } else if (*discount < 0 || *discount > 1) {
-                faults << "书 " + book + " 折扣 " + Shown(value(name)) + ": 折扣必须在 0 到 1 之间";
-            }
+            const auto discount = read(name, "折扣");
+            readable = readable && discount.has_value();
+            if (discount && (*discount < kZero || *discount > kOne))
+                faults << "书 " + book + " 折扣 " + discount->ToText() + ": 折扣必须在 0 到 1 之间";
         }
-        const char* amountName = has("h_amount") ? "h_amount" : "h_pre_sd";
-        const auto amount = NumberOf(value(amountName));
-        if (!amount) {
-            faults << "书 " + book + " 数量 " + Shown(value(amountName)) + ": 不是数字";
-            readable = false;
-        }
+        const auto amount = read(has("h_amount") ? "h_amount" : "h_pre_sd", "数量");
         const auto price = NumberOf(value("h_price"));
-        const auto discount = has("h_discount") ? NumberOf(value("h_discount")) : std::optional<double>(1.0);
-        if (!readable || !price || !discount || !amount) {
+        if (!readable || !price || !amount) {
             lines.Readable = false;
             return;
         }
-        lines.List += *price * *amount;
-        if (has("real_money_item")) {
-            const auto money = NumberOf(value("real_money_item"));
+        try {
+            lines.List += Money::Product(*price, *amount);
+            if (!has("real_money_item")) {
+                // Lines of one book merged at different discounts keep the first one: without line money
+                // the net total is the header's own, and only the list total is held against the lines.
+                lines.NetKnown = false;
+                return;
+            }
+            const auto money = read("real_money_item", "金额");
             if (!money) {
-                faults << "书 " + book + " 金额 " + Shown(value("real_money_item")) + ": 不是数字";
                 lines.Readable = false;
                 return;
             }
             lines.Net += *money;
-        } else {
-            // Lines of one book merged at different discounts keep the first one: without line money the
-            // net total is the header's own, and only the list total is held against the lines.
-            lines.NetKnown = false;
+        } catch (const std::exception&) {
+            faults << "书 " + book + ": 单据金额超出 ERP 字段范围";
+            lines.Readable = false;
         }
     });
-    for (const THeader& header : headers) {
-        const TSums lines = sums.value(header.Table);
-        if (!lines.Readable)
-            continue; // named above
-        const double tolerance = 0.01 * lines.Lines + 1e-6;
-        const auto compare = [&](const char* AName, const std::optional<double>& AStated,
-                                 const QVariant& AValue, double ASum) {
-            if (!AStated)
-                faults << QString::fromLatin1(AName) + " " + Shown(AValue) + ": 不是数字";
-            else if (std::fabs(*AStated - ASum) > tolerance)
-                faults << QString::fromLatin1(AName) + " " + Shown(AValue) + ": 与明细合计 " +
-                              QString::number(ASum, 'f', 2) + " 不符";
-        };
-        compare("total_money", header.List, header.ListValue, lines.List);
-        if (lines.NetKnown)
-            compare("real_money", header.Net, header.NetValue, lines.Net);
-        else if (!header.Net)
-            faults << "real_money " + Shown(header.NetValue) + ": 不是数字";
-    }
+    for (const THeader& header : headers)
+        try {
+            const TSums lines = sums.value(header.Table);
+            if (!lines.Readable)
+                continue; // named above
+            const Money tolerance =
+                Money::Product(Money::Parse(u"0.01").value(), Money::FromInt(lines.Lines));
+            const auto compare = [&](const char* AName, const QVariant& AStated, const Money& ASum) {
+                const auto stated = NumberOf(AStated);
+                if (!stated) {
+                    faults << QString::fromLatin1(AName) + " " + Shown(AStated) + ": 不是数字";
+                    return;
+                }
+                const Money off = *stated - ASum;
+                if (off > tolerance || -off > tolerance)
+                    faults << QString::fromLatin1(AName) + " " + stated->ToText(2) + ": 与明细合计 " +
+                                  ASum.ToText(2) + " 不符";
+            };
+            compare("total_money", header.List, lines.List);
+            if (lines.NetKnown)
+                compare("real_money", header.Net, lines.Net);
+            else if (!NumberOf(header.Net))
+                faults << "real_money " + Shown(header.Net) + ": 不是数字";
+        } catch (const std::exception&) {
+            faults << QStringLiteral("单据金额超出 ERP 字段范围");
+        }
     return faults;
 }
 

@@ -2,10 +2,9 @@
 
 #include "ConvertError.h"
 #include "MessageRows.h"
-#include "NumberText.h"
+#include "Money.h"
 
 #include <QStringList>
-#include <cmath>
 #include <cstring>
 
 namespace tessaro {
@@ -32,38 +31,7 @@ QString TXmlRowWriter::UnreadText(const TXmlUnreadValues& AUnread) {
 }
 
 bool TXmlRowWriter::ReadsAsNumber(QStringView AText) {
-    const QStringView text = AText.trimmed();
-    if (text.isEmpty())
-        return true;
-    // Decimal digits with an optional sign, point and exponent: no "NaN", "Infinity" or group separators.
-    qsizetype i = 0;
-    const auto digits = [&] {
-        const qsizetype from = i;
-        while (i < text.size() && text[i] >= u'0' && text[i] <= u'9')
-            ++i;
-        return i - from;
-    };
-    if (text[i] == u'+' || text[i] == u'-')
-        ++i;
-    qsizetype mantissa = digits();
-    if (i < text.size() && text[i] == u'.') {
-        ++i;
-        mantissa += digits();
-    }
-    if (mantissa == 0)
-        return false;
-    if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
-        ++i;
-        if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
-            ++i;
-        if (digits() == 0)
-            return false;
-    }
-    if (i != text.size())
-        return false;
-    // The money type holds units of 10^-7 in 64 bits.
-    const auto value = ReadNumber(text);
-    return value && std::fabs(*value) < 922337203685.0;
+    return AText.trimmed().isEmpty() || Money::Parse(AText).has_value();
 }
 
 void TXmlRowWriter::put(Field& AField, const QString& AText, TXmlUnreadValues* AUnread) {

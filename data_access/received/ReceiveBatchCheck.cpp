@@ -1,6 +1,7 @@
 #include "received/ReceiveBatchCheck.h"
 
 #include "MessageRows.h"
+#include "Money.h"
 #include "database/LocalSchema.h"
 
 #include <QLocale>
@@ -14,8 +15,6 @@ namespace {
 
 // decimal(20, 7) locally: 13 digits before the point.
 constexpr double kLocalNumberLimit = 1e13;
-// The ERP's money columns are numeric(20, 4): 16 digits before the point.
-constexpr double kErpMoneyLimit = 1e16;
 
 struct TCheckLayout {
     QString HeaderTable; ///< bare names, as the local schema knows them
@@ -67,6 +66,15 @@ TNumberRead ReadNumber(const Field& AField, double& AValue) {
     bool ok = false;
     AValue = text.toDouble(&ok);
     return ok && std::isfinite(AValue) ? TNumberRead::Number : TNumberRead::NotNumber;
+}
+
+// A value read as it is kept, exactly: nothing when it is empty, no number or beyond the money type.
+std::optional<Money> MoneyOf(const Field& AField) {
+    if (AField.IsNull())
+        return std::nullopt;
+    if (IsNumericType(AField.DataType()) && !IsIntegerType(AField.DataType()))
+        return Money::FromDouble(AField.AsFloat());
+    return Money::Parse(AField.AsString());
 }
 
 // Money travels in hundredths, so two decimals give back what the platform sent; other numbers keep every
@@ -191,8 +199,6 @@ private:
 
     void CheckLines() {
         const TControlsDisabledScope quiet(m_lines);
-        QHash<QString, double> money;
-        QHash<QString, double> netMoney;
         for (m_lines.First(); !m_lines.Eof(); m_lines.Next()) {
             const QString id = TextOf(m_lines, m_layout.HeaderKey);
             if (id.isEmpty())
@@ -224,21 +230,13 @@ private:
             const bool priced = price && ReadNumber(*price, listPrice) == TNumberRead::Number;
             if (priced && listPrice < 0)
                 Refuse(id, price->FieldName(), ValueText(*price), QStringLiteral("价格不能为负数"));
-            if (quantity && priced) {
-                money[ReceiveIdKey(id)] += std::fabs(listPrice * amount);
-                netMoney[ReceiveIdKey(id)] += std::fabs(listPrice * amount * discount);
-            }
             AddToSums(m_lines, ReceiveIdKey(id));
         }
-        const auto limit = [&](const QHash<QString, double>& AMoney, const QString& AField) {
-            for (auto it = AMoney.cbegin(); it != AMoney.cend(); ++it)
-                if (it.value() >= kErpMoneyLimit)
-                    Refuse(m_totals.value(it.key()).Id.isEmpty() ? it.key() : m_totals.value(it.key()).Id,
-                           AField, QString::number(it.value(), 'f', 2),
-                           QStringLiteral("单据金额超出 ERP 字段范围"));
-        };
-        limit(money, QStringLiteral("TOTAL_MY"));
-        limit(netMoney, QStringLiteral("TOTAL_SY"));
+        // The document's money, list and net, beyond what the ERP and the money type hold.
+        for (auto it = m_sums.cbegin(); it != m_sums.cend(); ++it)
+            if (!it->Overflow.isEmpty())
+                Refuse(m_totals.value(it.key()).Id.isEmpty() ? it.key() : m_totals.value(it.key()).Id,
+                       it->Overflow, {}, QStringLiteral("单据金额超出 ERP 字段范围"));
         AddStoredLines();
         CompareTotalsWithLines();
         DropRows(m_lines, m_layout.HeaderKey, m_layout.LineKey);
@@ -251,12 +249,17 @@ private:
         totals.Id = AId;
         const auto take = [&](const QString& AName, TTotal& ATotal) {
             const Field* field = m_headers.FindField(AName);
-            if (!field || ReadNumber(*field, ATotal.Value) != TNumberRead::Number)
+            double value = 0;
+            if (!field || ReadNumber(*field, value) != TNumberRead::Number)
                 return; // empty, or cleared and refused above
+            const std::optional<Money> total = MoneyOf(*field);
+            if (!total)
+                return;
+            ATotal.Value = *total;
             ATotal.Known = true;
             ATotal.Text = ValueText(*field);
             ATotal.Field = field->FieldName();
-            if (m_layout.QuantitySign > 0 && ATotal.Value < 0) {
+            if (m_layout.QuantitySign > 0 && ATotal.Value.IsNegative()) {
                 Refuse(AId, ATotal.Field, ATotal.Text, QStringLiteral("金额不能为负数"));
                 ATotal.Known = false;
             }
@@ -266,31 +269,42 @@ private:
             take(QStringLiteral("TOTAL_SY"), totals.Net);
     }
 
-    // What the document's lines add up to, from the current row of ALines; a line whose price or quantity
-    // cannot be read leaves the sums unknown, and the document is refused for it.
+    // What the document's lines add up to, from the current row of ALines, exactly; a line whose price or
+    // quantity cannot be read leaves the sums unknown, and the document is refused for it.
     void AddToSums(const Dataset& ALines, const QString& AKey) {
         TLineSums& sums = m_sums[AKey];
         ++sums.Lines;
-        double price = 0;
-        double quantity = 0;
         // A line without a price is a gift at 0.00; one whose price or quantity does not read cannot be
         // summed.
         const Field* priceField = ALines.FindField(QStringLiteral("PRICE"));
-        const TNumberRead priced = priceField ? ReadNumber(*priceField, price) : TNumberRead::Empty;
         const Field* quantityField = ALines.FindField(m_layout.QuantityField);
-        if (priced == TNumberRead::NotNumber || !quantityField ||
-            ReadNumber(*quantityField, quantity) != TNumberRead::Number) {
+        const bool noPrice =
+            !priceField || priceField->IsNull() || priceField->AsString().trimmed().isEmpty();
+        const std::optional<Money> price =
+            noPrice ? Money() : (priceField ? MoneyOf(*priceField) : std::nullopt);
+        const std::optional<Money> quantity = quantityField ? MoneyOf(*quantityField) : std::nullopt;
+        if (!price || !quantity) {
             sums.Readable = false;
             return;
         }
-        if (priced == TNumberRead::Empty)
-            price = 0;
-        double discount = 1;
+        Money discount = Money::FromInt(1);
         if (const Field* field = ALines.FindField(QStringLiteral("DISCOUNT")))
-            if (ReadNumber(*field, discount) != TNumberRead::Number)
-                discount = 1; // as the creators read it
-        sums.List += price * quantity;
-        sums.Net += price * quantity * discount;
+            discount = MoneyOf(*field).value_or(Money::FromInt(1)); // as the creators read it
+        if (!sums.Overflow.isEmpty())
+            return;
+        try {
+            sums.List += Money::Product(*price, *quantity);
+        } catch (const std::exception&) {
+            sums.Overflow = QStringLiteral("TOTAL_MY");
+            sums.Readable = false;
+            return;
+        }
+        try {
+            sums.Net += Money::Product(*price, *quantity, discount);
+        } catch (const std::exception&) {
+            sums.Overflow = QStringLiteral("TOTAL_SY");
+            sums.Readable = false;
+        }
     }
 
     // A header delivered without its lines is held against the lines stored for it (none: nothing).
@@ -319,17 +333,18 @@ private:
             const auto header = m_totals.constFind(it.key());
             if (header == m_totals.cend() || m_result.Refused.contains(it.key()))
                 continue;
-            if (!it->Readable) {
+            if (!it->Readable && it->Overflow.isEmpty()) {
                 Refuse(header->Id, {}, {}, QStringLiteral("明细金额无法合计"));
                 continue;
             }
-            const double tolerance = 0.01 * it->Lines + 1e-6;
-            const auto compare = [&](const TTotal& ATotal, double ASum) {
+            const Money tolerance =
+                Money::Product(Money::FromUnits(Money::Scale / 100), Money::FromInt(it->Lines));
+            const auto compare = [&](const TTotal& ATotal, const Money& ASum) {
                 if (!ATotal.Known)
                     return;
-                if (std::fabs(ATotal.Value - ASum) > tolerance)
-                    Refuse(header->Id, ATotal.Field, ATotal.Text,
-                           "与明细合计 " + QString::number(ASum, 'f', 2) + " 不符");
+                const Money off = ATotal.Value - ASum;
+                if (off > tolerance || -off > tolerance)
+                    Refuse(header->Id, ATotal.Field, ATotal.Text, "与明细合计 " + ASum.ToText(2) + " 不符");
             };
             compare(header->List, it->List);
             compare(header->Net, it->Net);
@@ -350,7 +365,7 @@ private:
     Dataset& m_lines;
     Dataset* m_stored;
     struct TTotal {
-        double Value = 0;
+        Money Value;
         bool Known = false;
         QString Text;
         QString Field;
@@ -361,10 +376,11 @@ private:
         TTotal Net;
     };
     struct TLineSums {
-        double List = 0;
-        double Net = 0;
+        Money List;
+        Money Net;
         int Lines = 0;
         bool Readable = true;
+        QString Overflow; ///< the total the sums no longer hold
     };
 
     QHash<QString, QString> m_numbers;
