@@ -284,6 +284,12 @@ TEST_F(RoadFaultTest, MoneyThatDisagreesWithItselfNeverReachesTheErp) {
         {"a discount of -0.5", "reject", {{true, "discount", "-5000000"}}, "discount", "-0.5"},
         {"a discount of 2.0", "allot", {{true, "discount", "20000000"}}, "discount", "2"},
         {"a discount of 1e9", "allot", {{true, "discount", "10000000000000000"}}, "discount", "1000000000"},
+        // The document's money, net of its discounts, must fit what the ERP keeps.
+        {"the money limit counts the discount",
+         "allot",
+         {{true, "price", "40000000000000"}, {true, "discount", "20000000"}},
+         "TOTAL_SY",
+         ""},
         {"a cent a line is rounding", "allot", {{false, "my", "10002"}, {false, "sy", "5998"}}, "", ""},
         {"an order's net total is not its lines' (they carry no discount)",
          "order",
