@@ -2,6 +2,7 @@
 
 #include "CommonFunction.h"
 #include "CommonFunctionDataset.h"
+#include "CreatedMoneyCheck.h"
 #include "Definition.h"
 #include "MaxID.h"
 #include "business/BaseInfoUtils.h"
@@ -76,6 +77,14 @@ void TStatementList::Add(const QString& ASql, const TSqlParams& AValues) {
 
 void TStatementList::Append(const TStatementList& AOther) {
     m_parts << AOther.m_parts;
+}
+
+void TStatementList::VisitInserts(
+    const std::function<void(const QString&, const QStringList&, const TSqlParams&)>& AVisit) const {
+    for (const TPart& part : m_parts)
+        if (!part.Table.isEmpty())
+            for (const TSqlParams& row : part.Rows)
+                AVisit(part.Table, part.Columns, row);
 }
 
 const QString& TStatementList::NumberMark() {
@@ -248,10 +257,31 @@ bool TCutomerCreateTable::CreateDocument(const QString& ATableID) {
     TCreateDocument doc{session, conn.Dialect(), *header, *lines, ATableID, {}, {}, {}};
     doc.Conn = &conn.Conn();
     BuildDocument(doc);
+    // The last guard, whatever fed this creator: no wrong money reaches the ERP.
+    if (const QStringList faults = CheckCreatedMoney(doc.ERP); !faults.isEmpty()) {
+        transaction.Rollback();
+        RefuseDocument(session, conn.Dialect(), ATableID, faults);
+        return false;
+    }
     WriteDocument(doc);
     transaction.Commit();
     AddCreatedID(ATableID);
     return true;
+}
+
+void TCutomerCreateTable::RefuseDocument(soci::session& ASession, const SqlDialect& ADialect,
+                                         const QString& ATableID, const QStringList& AFaults) {
+    const QString reason = "单据 " + ATableID + ": " + AFaults.join(QStringLiteral("; "));
+    CreateErrorLogInfo(Connection, LogKey("CheckCreatedMoney"), QStringLiteral("CheckCreatedMoney"),
+                       Caption() + TableType, reason, true);
+    // Kept visible with its reason and never claimed again; a table without the column keeps the log only.
+    if (!ClaimAnalysedOnly)
+        return;
+    SqlDialect::checkName(StateField);
+    DBAccess->ExcSqlBatch(ASession, ADialect,
+                          {{"UPDATE " + MainTableName + " SET DataError = :reason WHERE " + TableIDField +
+                                " = :id AND (" + StateField + " IS NULL OR " + StateField + " = 0)",
+                            {reason, ATableID}}});
 }
 
 QString TCutomerCreateTable::DrawNumber(TCreateDocument& ADoc) {

@@ -47,6 +47,9 @@ public:
     void Add(const QString& ASql, const TSqlParams& AValues);
     void Append(const TStatementList& AOther);
     bool IsEmpty() const { return m_parts.isEmpty(); }
+    /// Calls AVisit for every row the inserts write, in order, with its table and columns.
+    void VisitInserts(
+        const std::function<void(const QString&, const QStringList&, const TSqlParams&)>& AVisit) const;
     /// The statements, each insert split where the engine's parameter limit or 1000 rows would be passed.
     /// A value equal to NumberMark is written as ANumberRef when that is given, else bound as ANumber;
     /// with neither it raises.
@@ -168,6 +171,10 @@ protected:
 
 private:
     bool CreateDocument(const QString& ATableID);
+    /// Logs why the document's ERP rows may not be written and keeps the reason with it where its table
+    /// has room for one; the caller has rolled its transaction back.
+    void RefuseDocument(soci::session& ASession, const SqlDialect& ADialect, const QString& ATableID,
+                        const QStringList& AFaults);
     /// Runs the document's ERP and local statements, drawing its number with them where it is marked.
     void WriteDocument(TCreateDocument& ADoc);
     QString ReadStock(bool AOut, const QString& ABookID);

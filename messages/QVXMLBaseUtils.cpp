@@ -77,12 +77,12 @@ std::optional<QString> compactToText(QStringView text, bool withTime) {
     return out;
 }
 
-// Hundredths as yuan with two decimals by moving the point: the same text as the floating-point path
-// for integers of up to thirteen digits.
+// Hundredths as yuan with two decimals by moving the point in the text, whatever their length: the same
+// text as the floating-point path for integers of up to thirteen digits, and every digit beyond.
 std::optional<QString> hundredthsToText(QStringView text) {
     const bool negative = !text.isEmpty() && text[0] == u'-';
     QStringView digits = negative ? text.mid(1) : text;
-    if (!allAsciiDigits(digits) || digits.size() > 13)
+    if (!allAsciiDigits(digits))
         return std::nullopt;
     while (digits.size() > 1 && digits[0] == u'0')
         digits = digits.mid(1);
@@ -149,15 +149,13 @@ QString TQVXMLBase::FormatUpLoadPrice(const QString& AValue) {
 }
 
 QString TQVXMLBase::FormatDownLoadMoney(const QString& AValue) {
-    if (auto text = hundredthsToText(AValue))
+    if (auto text = hundredthsToText(AValue.trimmed()))
         return *text;
     if (const auto value = Money::ParseScaled(AValue, -2))
         return value->ToText(2);
-    // A number beyond any amount goes on as a number, for the store to refuse with its document.
-    const auto number = ReadNumber(AValue);
-    if (!number)
-        throw EConvertError("'" + AValue.toStdString() + "' is not a valid floating point value");
-    return FixedText(*number * 0.01, 2);
+    // A text that is no number, or a number beyond any amount, is kept as sent: the store refuses its
+    // document, not the whole reply.
+    return AValue;
 }
 
 QString TQVXMLBase::FormatDownLoadPrice(const QString& AValue) {

@@ -54,9 +54,9 @@ public:
     // eight digits and date-times as fourteen.
     static QString FormatUpLoadMoney(const QString& AValue);
     static QString FormatUpLoadPrice(const QString& AValue);
-    /// Raises EConvertError for a text that is not a number.
+    /// Hundredths as yuan with two decimals; a text that is not a number comes back as sent, never raises.
     static QString FormatDownLoadMoney(const QString& AValue);
-    /// Raises EConvertError for a text that is not a number.
+    /// As FormatDownLoadMoney.
     static QString FormatDownLoadPrice(const QString& AValue);
     static QString FormatLoadMoney(const QString& AName, const QString& AValue);
     /// Only for the attribute "price"; empty for every other name.

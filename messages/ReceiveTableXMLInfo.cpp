@@ -1,7 +1,7 @@
 #include "ReceiveTableXMLInfo.h"
 
-#include "ConvertError.h"
 #include "Definition.h"
+#include "MessageRows.h"
 #include "NumberText.h"
 #include "XmlRowMapping.h"
 
@@ -32,13 +32,14 @@ QString downMoney(const QString& v) {
 QString downPrice(const QString& v) {
     return v.trimmed().isEmpty() ? QStringLiteral("0.00") : TQVXMLBase::FormatDownLoadPrice(v);
 }
-// Discounts arrive multiplied by DisPointCount and are kept as fractions; a missing one is none.
+// Discounts arrive multiplied by DisPointCount and are kept as fractions; a missing one is none, one that
+// is no number stays as sent.
 QString downDiscount(const QString& v) {
     if (v.trimmed().isEmpty())
         return QStringLiteral("1");
     const auto value = ReadNumber(v);
     if (!value)
-        throw EConvertError("'" + v.toStdString() + "' is not a valid discount");
+        return v; // as sent: the store refuses its document
     return NumberText(*value / DisPointCount);
 }
 
@@ -191,16 +192,31 @@ void readList(const QVXmlDocument& doc, const DocumentKind& kind, Dataset* main,
         return;
     token = root.attribute(u"ackToken");
     TXmlRowWriter mainRows(*main, kind.main);
+    // A value that does not read refuses its document at the store: the header carries it as sent.
+    Field* unreadColumn = main->FindField(QStringLiteral("DataError"));
     std::optional<TXmlRowWriter> detailRows;
     if (detail)
         detailRows.emplace(*detail, kind.detail);
+    TXmlUnreadValues unread;
     for (const QVXmlNode& document : list.children(kind.document)) {
-        mainRows.Append(document);
+        unread.clear();
+        if (unreadColumn)
+            mainRows.Append(document, {}, unread);
+        else
+            mainRows.Append(document);
+        const int header = main->RecNo();
         if (!detailRows)
             continue;
         const QString id = document.attribute(kind.idAttribute);
         for (const QVXmlNode& item : document.child(kind.itemsList).children(kind.item))
-            detailRows->Append(item, id);
+            if (unreadColumn)
+                detailRows->Append(item, id, unread);
+            else
+                detailRows->Append(item, id);
+        if (unread.empty())
+            continue;
+        main->SetRecNo(header);
+        EditRow(*main, [&] { unreadColumn->SetAsString(TXmlRowWriter::UnreadText(unread)); });
     }
 }
 

@@ -1,5 +1,8 @@
 #include "UpBookRetXML.h"
 
+#include "ConvertError.h"
+#include "NumberText.h"
+
 namespace tessaro {
 
 TUpbookRetXML::TUpbookRetXML(const QString& AXml, TXMLErrorClass AErrorClass)
@@ -30,7 +33,10 @@ TConflictBookInfo* TUpbookRetXML::GetConflictBookInfo(int AIndex) {
     next.BookId = b.attribute(u"bookId");
     next.QmlBookId = b.attribute(u"qmlBookId");
     next.Isbn = b.attribute(u"isbn");
-    next.Price = FormatDownLoadPrice(b.attribute(u"price"));
+    const QString price = b.attribute(u"price");
+    if (!ReadNumber(price))
+        throw EConvertError("'" + price.toStdString() + "' is not a valid floating point value");
+    next.Price = FormatDownLoadPrice(price);
     next.BookName = b.attribute(u"bookName");
     next.Author = b.attribute(u"author");
     next.PublishCompany = b.attribute(u"publishCompany");

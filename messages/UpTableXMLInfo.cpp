@@ -2,8 +2,10 @@
 
 #include "CommonFunction.h"
 #include "CommonFunctionDataset.h"
+#include "ConvertError.h"
 #include "Definition.h"
 #include "MessageRows.h"
+#include "NumberText.h"
 #include "XmlRowMapping.h"
 
 #include <exception>
@@ -86,8 +88,14 @@ QString bookCode(const Dataset& detail, const QString& column, QStringView erpCo
 
 // ---- acknowledgement replies
 
+// An acknowledgement is read whole or not at all: money that is no number fails the reply.
+QString strictMoney(const QString& v) {
+    if (!ReadNumber(v))
+        throw EConvertError("'" + v.toStdString() + "' is not a valid floating point value");
+    return TQVXMLBase::FormatDownLoadMoney(v);
+}
 QString downPrice(const QString& v) {
-    return TQVXMLBase::FormatDownLoadPrice(v);
+    return strictMoney(v);
 }
 QString downDateTime(const QString& v) {
     return TQVXMLBase::FormatDownLoadDateTime(v);
@@ -285,10 +293,10 @@ void TQueryHGInfoBase::GetReturnDetailInfo(Dataset& AData, TReturnMoneyInfo& AMo
         return;
     // All four first, so a bad amount leaves the record as it was.
     TReturnMoneyInfo money;
-    money.totalSy = FormatDownLoadMoney(ack.attribute(u"totalSy"));
-    money.errorSy = FormatDownLoadMoney(ack.attribute(u"errorSy"));
-    money.logisticsFee = FormatDownLoadMoney(ack.attribute(u"logisticsFee"));
-    money.otherFee = FormatDownLoadMoney(ack.attribute(u"otherFee"));
+    money.totalSy = strictMoney(ack.attribute(u"totalSy"));
+    money.errorSy = strictMoney(ack.attribute(u"errorSy"));
+    money.logisticsFee = strictMoney(ack.attribute(u"logisticsFee"));
+    money.otherFee = strictMoney(ack.attribute(u"otherFee"));
     AMoney = money;
     TXmlRowWriter rows(AData, ackItem);
     for (const QVXmlNode& item : ack.child(u"rejectAckItems").children(u"rejectAckItem"))

@@ -1,7 +1,10 @@
 #include "XmlRowMapping.h"
 
+#include "ConvertError.h"
 #include "MessageRows.h"
+#include "Money.h"
 
+#include <QStringList>
 #include <cstring>
 
 namespace tessaro {
@@ -10,7 +13,42 @@ TXmlRowWriter::TXmlRowWriter(Dataset& ADataset, std::span<const TXmlColumnRule> 
     : FDataset(ADataset), FRules(ARules) {}
 
 void TXmlRowWriter::Append(const QVXmlNode& AElement, const QString& AParentId) {
-    AppendRow(FDataset, [&] { fill(AElement, AParentId); });
+    AppendRow(FDataset, [&] { fill(AElement, AParentId, nullptr); });
+}
+
+void TXmlRowWriter::Append(const QVXmlNode& AElement, const QString& AParentId, TXmlUnreadValues& AUnread) {
+    AppendRow(FDataset, [&] { fill(AElement, AParentId, &AUnread); });
+}
+
+QString TXmlRowWriter::UnreadText(const TXmlUnreadValues& AUnread) {
+    QStringList lines;
+    for (const TXmlUnreadValue& value : AUnread) {
+        QString text = value.Text;
+        text.replace(u'\n', u' ').replace(u'\r', u' ').replace(u'\t', u' ');
+        lines << value.Column + u'\t' + text;
+    }
+    return lines.join(u'\n');
+}
+
+bool TXmlRowWriter::ReadsAsNumber(QStringView AText) {
+    return AText.trimmed().isEmpty() || Money::Parse(AText).has_value();
+}
+
+void TXmlRowWriter::put(Field& AField, const QString& AText, TXmlUnreadValues* AUnread) {
+    if (!AUnread || !IsNumericType(AField.DataType())) {
+        AField.SetAsString(AText);
+        return;
+    }
+    if (ReadsAsNumber(AText)) {
+        try {
+            AField.SetAsString(AText);
+            return;
+        } catch (const EConvertError&) {
+            // a fraction for a whole-number column, say: reported below
+        }
+    }
+    AField.Clear();
+    AUnread->push_back({AField.FieldName(), AText});
 }
 
 void TXmlRowWriter::prepare() {
@@ -55,7 +93,7 @@ void TXmlRowWriter::decode(QString& AText, const char* AUtf8, std::size_t ALengt
     AText.truncate(end - AText.constData());
 }
 
-void TXmlRowWriter::fill(const QVXmlNode& AElement, const QString& AParentId) {
+void TXmlRowWriter::fill(const QVXmlNode& AElement, const QString& AParentId, TXmlUnreadValues* AUnread) {
     if (!FPrepared)
         prepare();
     FAttributes.read(AElement);
@@ -86,7 +124,7 @@ void TXmlRowWriter::fill(const QVXmlNode& AElement, const QString& AParentId) {
         case TXmlColumnRule::Source::Attribute: {
             const Value& value = FValues[static_cast<std::size_t>(column.slot)];
             if (!rule.convert) {
-                field.SetAsString(value.text);
+                put(field, value.text, AUnread);
                 break;
             }
             if (!column.converted || column.input != value.generation) {
@@ -95,7 +133,7 @@ void TXmlRowWriter::fill(const QVXmlNode& AElement, const QString& AParentId) {
                 column.input = value.generation;
                 column.converted = true;
             }
-            field.SetAsString(column.text);
+            put(field, column.text, AUnread);
             break;
         }
         case TXmlColumnRule::Source::ParentId:

@@ -28,6 +28,13 @@ struct TXmlColumnRule {
     QString (*convert)(const QString&) = nullptr;
 };
 
+/// A value that does not read as a number in range for its numeric column, as it was sent.
+struct TXmlUnreadValue {
+    QString Column;
+    QString Text;
+};
+using TXmlUnreadValues = std::vector<TXmlUnreadValue>;
+
 /// Appends rows to a dataset from elements, one column rule after the other. The columns and the
 /// attributes are looked up once, when the first row is filled; each element's attributes are then read
 /// in one pass. A row that cannot be filled (a missing column, a value that does not convert) is
@@ -37,6 +44,14 @@ public:
     TXmlRowWriter(Dataset& ADataset, std::span<const TXmlColumnRule> ARules);
 
     void Append(const QVXmlNode& AElement, const QString& AParentId = QString());
+    /// As Append, but a value that does not read as a number in range for its numeric column leaves the
+    /// column empty and is added to AUnread as sent, so that one such value refuses its document, not the
+    /// whole reply.
+    void Append(const QVXmlNode& AElement, const QString& AParentId, TXmlUnreadValues& AUnread);
+    /// The values as one text, a "column<TAB>value" line each (tabs and line breaks of a value as blanks).
+    static QString UnreadText(const TXmlUnreadValues& AUnread);
+    /// Whether a numeric column can take the text: blank, or a decimal number in the money range.
+    static bool ReadsAsNumber(QStringView AText);
 
 private:
     struct Column {
@@ -56,7 +71,8 @@ private:
     };
     void prepare();
     void decode(QString& AText, const char* AUtf8, std::size_t ALength);
-    void fill(const QVXmlNode& AElement, const QString& AParentId);
+    void fill(const QVXmlNode& AElement, const QString& AParentId, TXmlUnreadValues* AUnread);
+    void put(Field& AField, const QString& AText, TXmlUnreadValues* AUnread);
 
     Dataset& FDataset;
     std::span<const TXmlColumnRule> FRules;

@@ -8,6 +8,9 @@
 #include "received/ReceiveBatchCheck.h"
 #include "text/uFunctionUitls_Text.h"
 
+#include <QSet>
+#include <algorithm>
+#include <memory>
 #include <soci/soci.h>
 
 namespace tessaro {
@@ -22,6 +25,7 @@ struct TBatchLayout {
     // BOOK_ID, BOOK_NAME): a stored new document takes only these again.
     QStringList HeaderRefresh;
     QStringList LineRefresh;
+    QString Quantity; ///< the line's quantity column
 };
 
 const QStringList kAddressColumns = {"Address",  "Linkman",  "Telephone",  "City",
@@ -38,7 +42,8 @@ TBatchLayout LayoutOf(TReceiveKind AKind) {
                 "ORDER_ID",
                 {"ORDER_ID", "ITEM_ID"},
                 kAddressColumns + QStringList{"ORDER_NO", "NetClient_ID", "NetClient_Name"},
-                kBookColumns + QStringList{"ORDER_AMOUNT", "Memo"}};
+                kBookColumns + QStringList{"ORDER_AMOUNT", "Memo"},
+                "ORDER_AMOUNT"};
     case TReceiveKind::Allot:
         return {DataTable->GetKX_RECEIVE_ALLOT(),
                 DataTable->GetKX_RECEIVE_ALLOT_ITEM(),
@@ -47,7 +52,8 @@ TBatchLayout LayoutOf(TReceiveKind AKind) {
                 kAddressColumns + QStringList{"ALLOT_NO", "NetSupplier_ID", "NetSupplier_Name",
                                               "supplierErpAllotId", "Freight_Way", "Freight_No",
                                               "freight_Date", "railway_Amount"},
-                kBookColumns + QStringList{"AMOUNT"}};
+                kBookColumns + QStringList{"AMOUNT"},
+                "AMOUNT"};
     case TReceiveKind::Reject:
         break;
     }
@@ -56,7 +62,8 @@ TBatchLayout LayoutOf(TReceiveKind AKind) {
             "REJECT_ID",
             {"REJECT_ID", "ITEM_ID"},
             kAddressColumns + QStringList{"reject_no", "clientErpRejectId", "NetClient_ID", "NetClient_Name"},
-            kBookColumns + QStringList{"REJECT_AMOUNT"}};
+            kBookColumns + QStringList{"REJECT_AMOUNT"},
+            "REJECT_AMOUNT"};
 }
 
 // Joins the stored row "t" to the stage row "s" on the keys.
@@ -129,21 +136,83 @@ QStringList HeadersApply(const SqlDialect& ADialect, const TBatchLayout& ALayout
     return apply;
 }
 
-// Every document written is unanalysed until the analysis runs; a refused one carries its reasons. The
-// guard leaves documents with local work done as they are.
+// Every document written is unanalysed until the analysis runs; a refused one carries its reasons. An
+// earlier refusal is cleared only by a delivery of the header with its lines that passed; a header or
+// lines alone leave it standing. The guard leaves documents with local work done as they are.
 QList<TSqlBatchItem> MarkStatements(const SqlDialect& ADialect, const TBatchLayout& ALayout,
-                                    const QStringList& AIds, const TBatchCheck& ACheck) {
-    TKeyedUpdate marks{
+                                    const QStringList& AIds, const QSet<QString>& AHeaderKeys,
+                                    const TBatchCheck& ACheck) {
+    const QString guard = QStringLiteral("(t.State IS NULL OR t.State = 0)");
+    TKeyedUpdate judged{
         ALayout.HeaderTable,
         {ALayout.HeaderKey},
         {{QStringLiteral("Analysed"), QStringLiteral("INTEGER")}, {QStringLiteral("DataError"), {}}},
-        QStringLiteral("(t.State IS NULL OR t.State = 0)"),
+        guard,
         {}};
+    TKeyedUpdate kept{ALayout.HeaderTable,
+                      {ALayout.HeaderKey},
+                      {{QStringLiteral("Analysed"), QStringLiteral("INTEGER")}},
+                      guard,
+                      {}};
     for (const QString& id : AIds) {
-        const QStringList reasons = ACheck.Refused.value(ReceiveIdKey(id));
-        marks.Rows << QVariantList{id, 0, reasons.isEmpty() ? QVariant() : QVariant(reasons.join(u'\n'))};
+        const QString key = ReceiveIdKey(id);
+        const QStringList reasons = ACheck.Refused.value(key);
+        if (!reasons.isEmpty())
+            judged.Rows << QVariantList{id, 0, reasons.join(u'\n')};
+        else if (AHeaderKeys.contains(key) && ACheck.WithLines.contains(key))
+            judged.Rows << QVariantList{id, 0, QVariant()};
+        else
+            kept.Rows << QVariantList{id, 0};
     }
-    return marks.Statements(ADialect);
+    QList<TSqlBatchItem> statements;
+    if (!judged.Rows.isEmpty())
+        statements << judged.Statements(ADialect);
+    if (!kept.Rows.isEmpty())
+        statements << kept.Statements(ADialect);
+    return statements;
+}
+
+// The stored lines of the documents whose header came without lines (key, PRICE, quantity, DISCOUNT), so
+// that their header is held against them; null when there are none to read.
+std::unique_ptr<Dataset> StoredLines(soci::session& ASession, const SqlDialect& ADialect,
+                                     const TBatchLayout& ALayout, const QStringList& AIds) {
+    std::unique_ptr<Dataset> all;
+    const int chunk = std::max(1, ADialect.maxBoundParameters() - 1);
+    for (qsizetype first = 0; first < AIds.size(); first += chunk) {
+        QStringList marks;
+        TSqlParams params;
+        for (const QString& id : AIds.mid(first, chunk)) {
+            marks << ":k" + QString::number(params.size());
+            params << id;
+        }
+        auto rows = DBAccess->OpenDataSet(ASession,
+                                          "SELECT " + ALayout.HeaderKey + ", PRICE, " + ALayout.Quantity +
+                                              ", DISCOUNT FROM " + ALayout.LineTable + " WHERE " +
+                                              ALayout.HeaderKey + " IN (" + marks.join(", ") + ")",
+                                          params);
+        if (!all) {
+            all = std::move(rows);
+            continue;
+        }
+        for (rows->First(); !rows->Eof(); rows->Next()) {
+            QVariantList row;
+            for (int i = 0; i < rows->FieldCount(); ++i)
+                row << rows->Fields(i).Value();
+            all->LoadRecord(row);
+        }
+    }
+    return all;
+}
+
+// The trimmed keys of a dataset's rows, as the check compares them.
+QStringList Keys(Dataset& AData, const QString& AKey) {
+    QStringList keys;
+    const TControlsDisabledScope quiet(AData);
+    for (AData.First(); !AData.Eof(); AData.Next())
+        if (const QString id = AData.FieldByName(AKey).AsString().trimmed(); !id.isEmpty())
+            keys << id;
+    AData.First();
+    return keys;
 }
 
 // " (单据 a,b,...)" naming the batch's first documents and how many there are.
@@ -196,31 +265,33 @@ QStringList ReceiveBatchCommands(const SqlDialect& ADialect, TReceiveKind AKind,
 
 void SaveReceiveBatch(TReceiveKind AKind, Dataset& AHeaders, Dataset& ALines) {
     const TBatchLayout layout = LayoutOf(AKind);
-    const TBatchCheck check = CheckReceiveBatch(AKind, AHeaders, ALines);
-    QStringList ids;
-    {
-        const TControlsDisabledScope quiet(AHeaders);
-        for (AHeaders.First(); !AHeaders.Eof(); AHeaders.Next())
-            ids << AHeaders.FieldByName(layout.HeaderKey).AsString().trimmed();
-        AHeaders.First();
-    }
-    {
-        const TControlsDisabledScope quiet(ALines);
-        for (ALines.First(); !ALines.Eof(); ALines.Next())
-            ids << ALines.FieldByName(layout.HeaderKey).AsString().trimmed();
-        ALines.First();
-    }
+    const QStringList headerIds = Keys(AHeaders, layout.HeaderKey);
+    const QStringList lineIds = Keys(ALines, layout.HeaderKey);
+    QSet<QString> headerKeys, lineKeys;
+    for (const QString& id : headerIds)
+        headerKeys.insert(ReceiveIdKey(id));
+    for (const QString& id : lineIds)
+        lineKeys.insert(ReceiveIdKey(id));
+    QStringList headerOnly;
+    for (const QString& id : headerIds)
+        if (!lineKeys.contains(ReceiveIdKey(id)) && !headerOnly.contains(id))
+            headerOnly << id;
+    QStringList ids = headerIds + lineIds;
     ids.removeDuplicates();
     if (ids.isEmpty()) {
-        LogFaults(check);
+        LogFaults(CheckReceiveBatch(AKind, AHeaders, ALines));
         return;
     }
 
     TPooledConn conn;
     soci::session& session = conn.Session();
     const SqlDialect& dialect = conn.Dialect();
+    TBatchCheck check;
     try {
         soci::transaction transaction(session); // rolled back by its destructor unless committed
+        const std::unique_ptr<Dataset> stored =
+            headerOnly.isEmpty() ? nullptr : StoredLines(session, dialect, layout, headerOnly);
+        check = CheckReceiveBatch(AKind, AHeaders, ALines, stored.get());
         QStringList headerColumns;
         QStringList lineColumns;
         DBAccess->GetFieldNameList(session, dialect, layout.HeaderTable, headerColumns);
@@ -229,7 +300,7 @@ void SaveReceiveBatch(TReceiveKind AKind, Dataset& AHeaders, Dataset& ALines) {
                           [&](const QStringList& AStaged) { return LinesApply(dialect, layout, AStaged); });
         SaveDataSetStaged(session, dialect, AHeaders, layout.HeaderTable, {layout.HeaderKey}, headerColumns,
                           [&](const QStringList& AStaged) { return HeadersApply(dialect, layout, AStaged); });
-        DBAccess->ExcSqlBatch(session, dialect, MarkStatements(dialect, layout, ids, check));
+        DBAccess->ExcSqlBatch(session, dialect, MarkStatements(dialect, layout, ids, headerKeys, check));
         transaction.commit();
     } catch (const EDBError& e) {
         // The documents of the batch, so that a value the check let through can be traced to them.

@@ -305,6 +305,62 @@ TEST_F(ReceiveBatchStoreTest, ALineAddedLaterGoesInOnlyWhileNobodyWorkedOnTheDoc
     }
 }
 
+// A header delivered without its lines is held against the lines stored for it, and a refusal stands
+// until a delivery with the lines passes.
+TEST_F(ReceiveBatchStoreTest, OnlyADeliveryWithItsLinesClearsARefusal) {
+    struct Case {
+        const char* name;
+        bool poisoned;      // the first delivery prices I1 at -1.00
+        bool withLines;     // the second delivery carries O1's lines
+        double total;       // of O1 in the second delivery
+        const char* reason; // O1's DataError afterwards: a fragment, or "" for none
+    };
+    const double sound = 3 * 35.50 + 5 * 28.00;
+    const Case cases[] = {
+        {"sound, the header alone agrees with the stored lines", false, false, sound, ""},
+        {"sound, the header alone is off the stored lines", false, false, sound + 1,
+         "与明细合计 246.50 不符"},
+        {"refused, the header alone agrees with the stored lines", true, false, -3 + 5 * 28.00,
+         "价格不能为负数"},
+        {"refused, the header alone is off the stored lines", true, false, sound, "与明细合计 137.00 不符"},
+        {"refused, delivered again sound with its lines", true, true, sound, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Direct(("DELETE FROM " + orders + "; DELETE FROM " + items).toStdString());
+        Batch first = downloaded();
+        if (c.poisoned) {
+            EXPECT_TRUE(first.lines->Locate("ORDER_ID;ITEM_ID", {"O1", "I1"}));
+            first.lines->Edit();
+            first.lines->FieldByName("PRICE").SetAsFloat(-1);
+            first.lines->Post();
+        }
+        store(first);
+        ASSERT_EQ(header("O1")->FieldByName("DataError").AsString().isEmpty(), !c.poisoned);
+
+        Batch again = redelivered();
+        setListTotal(again, c.total);
+        if (c.withLines) {
+            EXPECT_TRUE(again.lines->Locate("ORDER_ID;ITEM_ID", {"O1", "I1"}));
+            again.lines->Edit();
+            again.lines->FieldByName("ORDER_AMOUNT").SetAsInteger(3);
+            again.lines->Post();
+        } else {
+            again.lines->DeleteWhere([](const Dataset&) { return true; });
+        }
+        store(again);
+        const TDataSetPtr o1 = header("O1");
+        EXPECT_EQ(o1->FieldByName("postscript").AsString(), "改为周五发货")
+            << "the header's own fields refresh";
+        const QString reason = o1->FieldByName("DataError").AsString();
+        if (*c.reason)
+            EXPECT_TRUE(reason.contains(QString::fromUtf8(c.reason))) << reason.toStdString();
+        else
+            EXPECT_TRUE(reason.isEmpty()) << reason.toStdString();
+        EXPECT_EQ(count(items), 2) << "the stored lines stay";
+    }
+}
+
 // SQL Server runs nowhere here: its form of the store is checked as text.
 // To accept a change: TESSARO_UPDATE_GOLDEN=1 build/test/bin/TamselTests --gtest_filter='*Golden*'
 TEST_F(ReceiveBatchStoreTest, SqlServerStoreMatchesTheGoldenFile) {

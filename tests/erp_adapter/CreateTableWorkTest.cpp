@@ -632,6 +632,91 @@ TEST_F(CreateTableWorkTest, EveryKindIsCreatedOnceEver) {
     }
 }
 
+// Whatever fed it (a store that let a value through, a handheld, a form), each creator checks the money it
+// is about to write and creates nothing of a document with a poisoned line; the run goes on.
+TEST_F(CreateTableWorkTest, EachCreatorRefusesAPoisonedLineAndGoesOn) {
+    using TCreate = bool (TCreateTableWork::*)(Dataset&, Dataset&, TProgressDisplay*);
+    const struct {
+        const char* name;
+        std::function<void()> fill;
+        const char* poison;
+        TCreate create;
+        QString main, detail;
+        const char* document;
+        const char* reason; // in the document's DataError (when its table keeps one) and the error log
+        const char* state;  // of the poisoned document afterwards
+        const char* erp;    // the ERP documents of the run
+        const char* created;
+    } cases[] = {
+        {"sales, a negative price",
+         [this] {
+             Order("O1");
+             Order("O2");
+         },
+         "update zcd34.kx_receive_order_item set price = -38 where order_id = 'O1' and item_id = '1'",
+         &TCreateTableWork::CreateTableXS, DataTable->GetKX_RECEIVE_ORDER(),
+         DataTable->GetKX_RECEIVE_ORDER_ITEM(), "O1", "价格 -38: 价格不能为负数",
+         "select state from zcd34.kx_receive_order where order_id = 'O1'",
+         "yw_px where receipts_class = 'XS' and memo like 'Tessaro数据%'", "O2"},
+        {"purchase, a discount above 1", [this] { Allot(); },
+         "update zcd34.kx_receive_allot_item set discount = 2 where allot_item_id = '1'",
+         &TCreateTableWork::CreateTableJH, DataTable->GetKX_RECEIVE_ALLOT(),
+         DataTable->GetKX_RECEIVE_ALLOT_ITEM(), "AL1", "折扣 2: 折扣必须在 0 到 1 之间",
+         "select state from zcd34.kx_receive_allot", "yw_jh where memo like 'Tessaro数据%'", ""},
+        {"client return, a negative discount", [this] { Returns(); },
+         "update zcd34.kx_receive_reject_item set discount = -0.5 where reject_id = 'R1' and item_id = '1'",
+         &TCreateTableWork::CreateTableXT, DataTable->GetKX_RECEIVE_REJECT(),
+         DataTable->GetKX_RECEIVE_REJECT_ITEM(), "R1", "折扣 -0.5: 折扣必须在 0 到 1 之间",
+         "select state from zcd34.kx_receive_reject where reject_id = 'R1'",
+         "yw_px where receipts_class = 'XT' and memo like 'Tessaro数据%'", "R2"},
+        {"client return counted on a handheld, a confirmed discount of 75",
+         [this] {
+             test::GrantHandheld(true);
+             Returns();
+         },
+         "update zcd34.kx_receive_reject_item set confirm_discount = '75' where reject_id = 'R1' and item_id "
+         "= "
+         "'3'",
+         &TCreateTableWork::CreateTableXT, DataTable->GetKX_RECEIVE_REJECT(),
+         DataTable->GetKX_RECEIVE_REJECT_ITEM(), "R1", "折扣 75: 折扣必须在 0 到 1 之间",
+         "select state from zcd34.kx_receive_reject where reject_id = 'R1'",
+         "yw_px where receipts_class = 'XT' and memo like 'Tessaro数据%'", "R2"},
+        {"handheld purchase return, a negative package price", [this] { PurchaseReturn(); },
+         "update zcd34.kx_send_reject_item set price = -59.70 where item_id = '2'",
+         &TCreateTableWork::CreateTablePurchaseJH, DataTable->GetKX_Send_Reject(),
+         DataTable->GetKX_Send_Reject_Item(), "P1", "价格 -59.7: 价格不能为负数",
+         "select total_status from zcd34.kx_send_reject",
+         "yw_jh where receipts_class = 'JT' and memo like 'Tessaro数据%'", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!Fresh(ErpEditions::General))
+            GTEST_SKIP();
+        c.fill();
+        Direct(c.poison);
+        Loaded data = Load(c.main, c.detail);
+        EXPECT_EQ((m_work.*c.create)(*data.main, *data.detail, nullptr), *c.created != 0);
+        EXPECT_EQ(Count(c.erp), *c.created ? 1 : 0) << "nothing of the poisoned document, the rest created";
+        EXPECT_EQ(Scalar(c.state), "0") << "rolled back: kept, not claimed";
+        const std::string document = c.document;
+        EXPECT_EQ(Count("zcd34.t_error_log where message like '%" + document + "%" + c.reason + "%'"), 1);
+        if (c.main != DataTable->GetKX_Send_Reject()) {
+            const std::string reason =
+                Scalar("select coalesce(dataerror, '') from " + c.main.toStdString() + " where " +
+                       (c.main == DataTable->GetKX_RECEIVE_ORDER()   ? "order_id"
+                        : c.main == DataTable->GetKX_RECEIVE_ALLOT() ? "allot_id"
+                                                                     : "reject_id") +
+                       " = '" + document + "'");
+            EXPECT_NE(reason.find(c.reason), std::string::npos) << "kept with its reason: " << reason;
+            // Its reason keeps it from every later run.
+            Loaded again = Load(c.main, c.detail);
+            (m_work.*c.create)(*again.main, *again.detail, nullptr);
+            EXPECT_EQ(Count(c.erp), *c.created ? 1 : 0);
+        }
+    }
+    test::GrantHandheld(false);
+}
+
 TEST_F(CreateTableWorkTest, EachFurtherDocumentCostsItsTransactionAndTwoCommands) {
     // Begin, claim and read, the number with every write, commit: the rest belongs to the run.
     const auto commandsFor = [&](const std::vector<std::string>& AIds) {

@@ -377,20 +377,54 @@ TEST_F(ReceivedDocuments, MoneyPricesAndDiscountsAreKeptInYuanAndFractions) {
     }
 }
 
-TEST_F(ReceivedDocuments, PriceOrDiscountThatIsNoNumberCancelsItsRow) {
-    for (const char* line : {R"(price="abc")", R"(discount="7折")"}) {
+// One value that does not read never sinks the reply: its column stays empty and the header carries the
+// value as sent, for the store to refuse that document alone.
+TEST_F(ReceivedDocuments, AValueThatIsNoNumberIsKeptAsSentWithItsHeader) {
+    struct TCase {
+        const char* line;   // attributes of the second line
+        const char* header; // attributes of the header
+        const char* unread; // what the header carries
+    };
+    const TCase cases[] = {
+        {R"(price="abc")", "", "price\tabc"},
+        {R"(price="NaN")", "", "price\tNaN"},
+        {R"(price="Infinity")", "", "price\tInfinity"},
+        {R"(discount="7折")", "", "discount\t7折"},
+        {R"(discount="NaN")", "", "discount\tNaN"},
+        {R"(amount="")", R"(my="Infinity")", "TOTAL_MY\tInfinity"},
+        {R"(amount="x2")", "", "reject_amount\tx2"},
+        {R"(price="999999999999999999999999")", "", "price\t9999999999999999999999.99"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.line);
         const TQueryReceiveRejectInfo reply(
-            u(R"(<r><rejects><reject rejectId="R1"><rejectItems><rejectItem itemId="RI1" price="100"/>)"
-              R"(<rejectItem itemId="RI2" )") +
-                u(line) + u("/></rejectItems></reject></rejects></r>"),
+            u(R"(<r><rejects><reject rejectId="R1" )") + u(c.header) +
+                u(R"(><rejectItems><rejectItem itemId="RI1" price="100"/><rejectItem itemId="RI2" )") +
+                u(c.line) +
+                u(R"(/></rejectItems></reject><reject rejectId="R2"><rejectItems><rejectItem itemId="RJ1" price="100"/>)"
+                  R"(</rejectItems></reject></rejects></r>)"),
             ErrorClass<TXMLErrorMessage>);
-        auto main = rejectMain();
-        auto detail = rejectDetail();
+        // Typed as the local tables are: the money and quantity columns are numbers.
+        auto headerTypes = flags;
+        headerTypes["TOTAL_MY"] = headerTypes["TOTAL_SY"] = FieldType::Bcd;
+        auto main =
+            MakeDataset({"reject_id", "reject_no", "clientErpRejectId", "CREATE_TIME", "CLIENT_ID",
+                         "NetClient_ID", "CLIENT_NAME", "NetClient_Name", "Address", "Linkman", "Telephone",
+                         "City", "TOTAL_MY", "TOTAL_SY", "postscript", "IsClient", "IsBook", "DataError"},
+                        headerTypes);
+        auto detail = MakeDataset(
+            {"reject_id", "item_id", "Book_ID", "RBookID", "Book_Name", "RBookName", "ISBN", "StandISBN",
+             "price", "author", "PublishComName", "reject_amount", "discount", "PublishDate", "LOGISTICS_NO",
+             "Sort_Number"},
+            {{"price", FieldType::Bcd}, {"reject_amount", FieldType::Bcd}, {"discount", FieldType::Bcd}});
         QString token;
-        EXPECT_THROW(reply.GetRejectInfo(main.get(), detail.get(), token), EConvertError) << line;
-        EXPECT_EQ(detail->State(), DatasetState::Browse);
-        ASSERT_EQ(detail->RecordCount(), 1) << "the line before stays";
-        expectRow(*detail, 0, {{"item_id", "RI1"}, {"price", "1.00"}});
+        ASSERT_NO_THROW(reply.GetRejectInfo(main.get(), detail.get(), token));
+        ASSERT_EQ(main->RecordCount(), 2);
+        ASSERT_EQ(detail->RecordCount(), 3) << "every line is kept";
+        EXPECT_EQ(at(*main, 0, "DataError").compare(u(c.unread), Qt::CaseInsensitive), 0)
+            << at(*main, 0, "DataError").toStdString();
+        EXPECT_EQ(at(*main, 1, "DataError"), u("")) << "the sound document carries nothing";
+        expectRow(*detail, 0, {{"item_id", "RI1"}, {"price", "1"}});
     }
 }
 

@@ -99,9 +99,13 @@ TEST(ValueFormat, MoneyAndPriceDown) {
         {"1250", "12.50"}, {" 1 ", "0.01"}, {"0", "0.00"}, {"-5", "-0.05"}, {"12.5", "0.13"}};
     check(&B::FormatDownLoadMoney, cases, "FormatDownLoadMoney");
     check(&B::FormatDownLoadPrice, cases, "FormatDownLoadPrice");
-    for (const char* bad : {"", "abc", "12,5"}) {
-        EXPECT_THROW(B::FormatDownLoadMoney(u(bad)), EConvertError) << bad;
-        EXPECT_THROW(B::FormatDownLoadPrice(u(bad)), EConvertError) << bad;
+    // Every digit of long hundredths is kept; a text that is no number comes back as sent, for the
+    // store to refuse its document.
+    EXPECT_EQ(B::FormatDownLoadMoney(u("999999999999999999999999")), u("9999999999999999999999.99"));
+    EXPECT_EQ(B::FormatDownLoadPrice(u("-123456789012345678901234")), u("-1234567890123456789012.34"));
+    for (const char* bad : {"", "abc", "12,5", "NaN", "Infinity", "-inf"}) {
+        EXPECT_EQ(B::FormatDownLoadMoney(u(bad)), u(bad)) << bad;
+        EXPECT_EQ(B::FormatDownLoadPrice(u(bad)), u(bad)) << bad;
     }
 }
 

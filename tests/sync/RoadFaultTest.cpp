@@ -21,6 +21,28 @@ QString WithAttribute(QString AXml, const QString& AElementStart, const QString&
     return AXml.replace(valueStart, valueEnd - valueStart, AValue);
 }
 
+/// Removes an attribute from the first element that starts with AElementStart.
+QString WithoutAttribute(QString AXml, const QString& AElementStart, const QString& AName) {
+    const qsizetype element = AXml.indexOf(AElementStart);
+    EXPECT_GE(element, 0) << AElementStart.toStdString();
+    const qsizetype end = AXml.indexOf(u'>', element);
+    const qsizetype attribute = AXml.indexOf(" " + AName + "=\"", element);
+    EXPECT_TRUE(attribute > element && attribute < end) << AName.toStdString();
+    const qsizetype valueEnd = AXml.indexOf(u'"', attribute + AName.size() + 3);
+    return AXml.remove(attribute, valueEnd + 1 - attribute);
+}
+
+/// The batch with every document's lines taken out: headers only, as the message format allows.
+QString HeadersOnly(QString AXml, const QString& AKind) {
+    const QString open = "<" + AKind + "Items>";
+    const QString close = "</" + AKind + "Items>";
+    for (qsizetype from = AXml.indexOf(open); from >= 0; from = AXml.indexOf(open, from + 1)) {
+        const qsizetype to = AXml.indexOf(close, from);
+        AXml.remove(from + open.size(), to - from - open.size());
+    }
+    return AXml;
+}
+
 class RoadFaultTest : public SyncRoadFixture {
 protected:
     void SetUp() override {
@@ -220,7 +242,7 @@ TEST_F(RoadFaultTest, MoneyThatDisagreesWithItselfNeverReachesTheErp) {
     struct TEdit {
         bool line; // on the document's first line, else on its header
         const char* attribute;
-        const char* value;
+        const char* value; // null: the attribute is left out
     };
     struct TCase {
         const char* name;
@@ -241,7 +263,33 @@ TEST_F(RoadFaultTest, MoneyThatDisagreesWithItselfNeverReachesTheErp) {
          "863.00"},
         {"allot net total against its lines", "allot", {{false, "sy", "6003"}}, "total_sy", "60.03"},
         {"order list-price total against its lines", "order", {{false, "my", "10003"}}, "total_my", "100.03"},
-        {"return totals against its lines", "reject", {{false, "my", "86300"}}, "total_my", "863.00"},
+        {"return totals against its lines", "reject", {{false, "my", "-86300"}}, "total_my", "-863.00"},
+        {"a positive return header over negative lines",
+         "reject",
+         {{false, "my", "10000"}, {false, "sy", "6000"}},
+         "total_my",
+         "100.00"},
+        // A value that is no number refuses its document alone, named as sent.
+        {"NaN as an order price", "order", {{true, "price", "NaN"}}, "price", "NaN"},
+        {"Infinity as an allot price", "allot", {{true, "price", "Infinity"}}, "price", "Infinity"},
+        {"NaN as an allot total", "allot", {{false, "sy", "NaN"}}, "total_sy", "NaN"},
+        {"Infinity as an order total", "order", {{false, "my", "Infinity"}}, "total_my", "Infinity"},
+        {"NaN as an allot discount", "allot", {{true, "discount", "NaN"}}, "discount", "NaN"},
+        {"Infinity as a return discount", "reject", {{true, "discount", "Infinity"}}, "discount", "Infinity"},
+        // No quantity is a quantity of none.
+        {"an empty allot quantity", "allot", {{true, "amount", ""}}, "amount", ""},
+        {"a missing order quantity", "order", {{true, "amount", nullptr}}, "order_amount", ""},
+        // Discounts are fractions of the list price (sent times 10^7).
+        {"a discount of 75", "allot", {{true, "discount", "750000000"}}, "discount", "75"},
+        {"a discount of -0.5", "reject", {{true, "discount", "-5000000"}}, "discount", "-0.5"},
+        {"a discount of 2.0", "allot", {{true, "discount", "20000000"}}, "discount", "2"},
+        {"a discount of 1e9", "allot", {{true, "discount", "10000000000000000"}}, "discount", "1000000000"},
+        // The document's money, net of its discounts, must fit what the ERP keeps.
+        {"the money limit counts the discount",
+         "allot",
+         {{true, "price", "40000000000000"}, {true, "discount", "20000000"}},
+         "TOTAL_SY",
+         ""},
         {"a cent a line is rounding", "allot", {{false, "my", "10002"}, {false, "sy", "5998"}}, "", ""},
         {"an order's net total is not its lines' (they carry no discount)",
          "order",
@@ -305,9 +353,18 @@ TEST_F(RoadFaultTest, MoneyThatDisagreesWithItselfNeverReachesTheErp) {
         const QString item = kind + "Item itemId=\"" + poison + "-1\"";
         const QString head = kind + " " + kind + "Id=\"" + poison + "\"";
         QString batch = batchOf(kind, "TOK-" + tag, documents);
-        for (const TEdit& e : c.edits)
-            batch = WithAttribute(batch, "<" + (e.line ? item : head), QString::fromLatin1(e.attribute),
-                                  QString::fromLatin1(e.value));
+        const auto edited = [&](QString AXml, bool ALines) {
+            for (const TEdit& e : c.edits) {
+                if (e.line && !ALines)
+                    continue;
+                const QString at = "<" + (e.line ? item : head);
+                AXml = e.value ? WithAttribute(AXml, at, QString::fromLatin1(e.attribute),
+                                               QString::fromUtf8(e.value))
+                               : WithoutAttribute(AXml, at, QString::fromLatin1(e.attribute));
+            }
+            return AXml;
+        };
+        batch = edited(batch, true);
         sim().setRouterReply("receive" + kind + ".increment.get", batch);
         const qsizetype toasts = DesktopTexts().size();
         RunJob(DownloadSwitches);
@@ -349,16 +406,36 @@ TEST_F(RoadFaultTest, MoneyThatDisagreesWithItselfNeverReachesTheErp) {
         }
         EXPECT_EQ(state(poison), "0") << "the refused document is kept, never created";
         EXPECT_EQ(ErpRowsOf(kind, poison), "");
-        const std::string reason =
-            Scalar("select dataerror from " + table + " where " + key + " = '" + poison.toStdString() + "'");
-        EXPECT_NE(reason.find(std::string(c.field) + " 值 " + c.value + ":"), std::string::npos) << reason;
+        const auto reasonOf = [&] {
+            return Scalar("select coalesce(dataerror, '') from " + table + " where " + key + " = '" +
+                          poison.toStdString() + "'");
+        };
+        const std::string reason = reasonOf();
+        // An empty value is named by its field alone.
+        const std::string named =
+            std::string(c.field) + (*c.value ? std::string(" 值 ") + c.value : "") + ":";
+        EXPECT_NE(reason.find(named), std::string::npos) << reason;
         EXPECT_EQ(Count("select count(*) from zcd34.t_error_log where message like '%" +
-                        poison.toStdString() + "%" + c.field + " 值 " + c.value + ":%'"),
+                        poison.toStdString() + "%" + named + "%'"),
                   1)
             << "one error-log entry names the document, the field and the value as sent";
         EXPECT_EQ(toast, QStringList{"已成功下载 2 笔 我收到的" + QString::fromStdString(kindName) +
                                      ", 请查收! 另有 1 笔数据有误, 未能生成单据, 请查看错误日志"});
         EXPECT_EQ(ForeignBookLines(), 0);
+
+        // Delivered again without its lines, the refused document stays refused and is never created.
+        const QList<TTestDocument> again = {documents[1]};
+        sim().setRouterReply("receive" + kind + ".increment.get",
+                             edited(HeadersOnly(batchOf(kind, "TOK-" + tag + "h", again), kind), false));
+        RunJob(DownloadSwitches);
+        RunJob(CreationSwitches);
+        EXPECT_EQ(state(poison), "0") << "a header alone never clears a refusal";
+        EXPECT_EQ(ErpRowsOf(kind, poison), "");
+        EXPECT_NE(reasonOf(), "") << "the refusal is kept";
+        EXPECT_EQ(Count("select count(*) from " + table.substr(0, table.size()) + "_item where " + key +
+                        " = '" + poison.toStdString() + "'"),
+                  2)
+            << "the lines stored the first time stay";
         sim().setRouterReply("receive" + kind + ".increment.get", QStringLiteral("<empty/>"));
     }
     ExpectRoadInvariant();

@@ -51,14 +51,16 @@ struct TBatchShape {
     const char* attributes; ///< %1 the id, %2 the partner
 };
 
+// The totals of a document are its lines': a return's are negative, as its copies are.
 QString Batch(const TBatchShape& AShape, const QString& AToken, const QList<TTestDocument>& ADocuments) {
     QString xml = QStringLiteral("<%1%2><%3>").arg(AShape.root, TokenAttribute(AToken), AShape.list);
+    const qsizetype sign = QString::fromLatin1(AShape.item) == u"rejectItem" ? -1 : 1;
     for (const TTestDocument& d : ADocuments)
         xml += QStringLiteral("<%1 %2=\"%3\" ").arg(AShape.document, AShape.idAttribute, Escaped(d.Id)) +
                QString::fromUtf8(AShape.attributes).arg(Escaped(d.Id), Escaped(d.Partner)) +
                QStringLiteral(" my=\"%1\" sy=\"%2\"><%3>")
-                   .arg(d.Books.size() * 5000)
-                   .arg(d.Books.size() * 3000)
+                   .arg(sign * d.Books.size() * 5000)
+                   .arg(sign * d.Books.size() * 3000)
                    .arg(AShape.items) +
                Lines(QString::fromLatin1(AShape.item), d) +
                QStringLiteral("</%1></%2>").arg(AShape.items, AShape.document);
