@@ -112,7 +112,9 @@ struct CreateWorld {
         s << ("insert into yw_px_item (px_id, h_id, h_amount, h_discount, h_price) select 'XS01-B' || g, "
               "'B000' || (1 + g % 3), 1, 0.5 + (g % 40) / 100.0, 25.00 from generate_series(1, " +
               std::to_string(ARows) + ") g");
-        s << "analyze";
+        // Vacuumed here, so that no vacuum of the new rows runs beside the timed creation.
+        s << "vacuum analyze yw_px";
+        s << "vacuum analyze yw_px_item";
     }
 
     int Created() {
