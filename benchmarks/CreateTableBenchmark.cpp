@@ -5,6 +5,9 @@
 // header's claim, the ERP header and one multi-row insert of its lines per document, on one connection).
 // All report milliseconds per document, the creation runs also their ratio to the floor (x_floor); the job
 // run without and with the creation pauses of the parameter file (0, and the defaults).
+// BM_CreateOrdersWithHistory runs the facade over orders whose client has a sales history of 1,000 and of
+// 100,000 lines for their books, each line's discount looked up in it. A run that did not create every
+// document it was given fails.
 // BM_CreateOrdersOnTheWire runs the facade with the server logging every round trip and reports those per
 // document beside the access layer's count (counted_minus_wire is 0 when the counter tells the truth). Needs
 // TESSARO_PG_PORT (and _HOST, _USER), the wire figures also TESSARO_PG_SOCKET; without them it skips.
@@ -84,14 +87,34 @@ struct CreateWorld {
         s << "delete from yw_px where px_id like 'XS010%'";
         s << ("insert into zcd34.kx_receive_order (order_id, order_no, client_id, postscript, total_my, "
               "total_sy, isclient, isbook, state) select 'O' || lpad(g::text, 5, '0'), 'C-' || g, 'C001', "
-              "'', "
-              "100, 0, 0, 0, 0 from generate_series(1, " +
-              std::to_string(AOrders) + ") g");
+              "'', " +
+              // The header totals are those of its lines (2 copies at 25.00 each, no discount).
+              std::to_string(50 * ALines) + ", " + std::to_string(50 * ALines) +
+              ", 0, 0, 0 from generate_series(1, " + std::to_string(AOrders) + ") g");
         s << ("insert into zcd34.kx_receive_order_item (order_id, item_id, book_id, price, order_amount, "
-              "sort_number, logistics_no, isproblem, detailstate) select 'O' || lpad(g::text, 5, '0'), "
-              "l::text, 'B000' || (1 + l % 3), 25.00, 2, l::text, l::text, 1, 0 from generate_series(1, " +
+              "discount, sort_number, logistics_no, isproblem, detailstate) select 'O' || lpad(g::text, 5, "
+              "'0'), l::text, 'B000' || (1 + l % 3), 25.00, 2, 1, l::text, l::text, 1, 0 from "
+              "generate_series(1, " +
               std::to_string(AOrders) + ") g, generate_series(1, " + std::to_string(ALines) + ") l");
         s << "analyze";
+    }
+
+    /// Replaces the client's sales history of the sample books by ARows earlier sales lines, so that
+    /// every order line finds its discount among them.
+    void History(int ARows) {
+        soci::session s(soci::postgresql, env.db.connectionString());
+        s << "delete from yw_px_item where px_id like 'XS01-B%'";
+        s << "delete from yw_px where px_id like 'XS01-B%'";
+        s << ("insert into yw_px (px_id, receipts_class, c_id, station_id, input_date) select 'XS01-B' || g, "
+              "'XS', 'C001', '01', timestamp '2013-01-01' + g * interval '1 minute' from "
+              "generate_series(1, " +
+              std::to_string(ARows) + ") g");
+        s << ("insert into yw_px_item (px_id, h_id, h_amount, h_discount, h_price) select 'XS01-B' || g, "
+              "'B000' || (1 + g % 3), 1, 0.5 + (g % 40) / 100.0, 25.00 from generate_series(1, " +
+              std::to_string(ARows) + ") g");
+        // Vacuumed here, so that no vacuum of the new rows runs beside the timed creation.
+        s << "vacuum analyze yw_px";
+        s << "vacuum analyze yw_px_item";
     }
 
     int Created() {
@@ -113,7 +136,12 @@ std::map<int, double>& FloorMs() {
     return floor;
 }
 
-void Report(benchmark::State& AState, double AMs, long long ADocuments, int ALines = 0) {
+/// A run that did not create every document it was given times refusals: it fails.
+void Report(benchmark::State& AState, double AMs, long long ADocuments, long long AExpected, int ALines = 0) {
+    if (ADocuments != AExpected) {
+        AState.SkipWithError("not every document was created");
+        return;
+    }
     const double perDoc = AMs / static_cast<double>(ADocuments);
     AState.counters["ms_per_doc"] = perDoc;
     AState.counters["documents"] = static_cast<double>(ADocuments);
@@ -191,6 +219,8 @@ void BM_CreationFloor(benchmark::State& state) {
     FloorMs()[lines] = perDoc;
     state.counters["ms_per_doc"] = perDoc;
     state.counters["documents"] = world.Created();
+    if (world.Created() != orders)
+        state.SkipWithError("not every document was created");
 }
 
 void BM_CreateOrders(benchmark::State& state) {
@@ -220,8 +250,40 @@ void BM_CreateOrders(benchmark::State& state) {
         ms += static_cast<double>(timer.nsecsElapsed()) / 1e6;
         commands += GetDBCommandCount();
     }
-    Report(state, ms, world.Created(), lines);
+    Report(state, ms, world.Created(), orders, lines);
     state.counters["commands_per_doc"] = static_cast<double>(commands) / orders;
+}
+
+/// The facade over orders of 5 lines whose client has a sales history of the given rows for their books:
+/// each line looks its discount up in the history, so a look-up's cost shows as the history grows.
+void BM_CreateOrdersWithHistory(benchmark::State& state) {
+    if (!TestDatabase::available()) {
+        state.SkipWithError("no test cluster");
+        return;
+    }
+    CreateWorld& world = *World();
+    const int orders = static_cast<int>(state.range(0));
+    const int lines = static_cast<int>(state.range(1));
+    world.History(static_cast<int>(state.range(2)));
+    erp::MaxID->SetSleeper([](std::chrono::milliseconds) {});
+    erp::TCreateTableWork work;
+    work.SetPause([](std::chrono::milliseconds) {});
+    double ms = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        world.Orders(orders, lines);
+        auto main = DBAccess->OpenDataSetEx("SELECT * FROM " + DataTable->GetKX_RECEIVE_ORDER());
+        auto detail = DBAccess->OpenDataSetEx("SELECT * FROM " + DataTable->GetKX_RECEIVE_ORDER_ITEM());
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        if (!work.CreateTableXS(*main, *detail, nullptr))
+            state.SkipWithError("creation failed");
+        ms += static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    }
+    world.History(0);
+    Report(state, ms, world.Created(), orders);
+    state.counters["history_rows"] = static_cast<double>(state.range(2));
 }
 
 void BM_CreateOrdersOnTheWire(benchmark::State& state) {
@@ -261,7 +323,7 @@ void BM_CreateOrdersOnTheWire(benchmark::State& state) {
         DBConnManager = std::make_unique<TDBConnManager>();
         state.ResumeTiming();
     }
-    Report(state, ms, world.Created());
+    Report(state, ms, world.Created(), orders);
     state.counters["wire_per_doc"] = static_cast<double>(wire) / orders;
     state.counters["counted_per_doc"] = static_cast<double>(counted) / orders;
     state.counters["counted_minus_wire"] = static_cast<double>(counted - wire);
@@ -306,7 +368,7 @@ void BM_JobCreationRun(benchmark::State& state) {
         QCoreApplication::processEvents();
         ActiveThreadList.Purge();
     }
-    Report(state, ms, world.Created(), withPauses ? 0 : lines);
+    Report(state, ms, world.Created(), orders, withPauses ? 0 : lines);
     state.counters["window_messages"] = world.messages;
 }
 
@@ -321,6 +383,11 @@ BENCHMARK(BM_CreateOrders)
     ->Args({1000, 1})
     ->Args({1000, 5})
     ->Args({1000, 20})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateOrdersWithHistory)
+    ->Args({1000, 5, 1000})
+    ->Args({1000, 5, 100000})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreateOrdersOnTheWire)

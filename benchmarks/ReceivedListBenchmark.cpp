@@ -145,8 +145,8 @@ void BM_CreateTickedOrdersInTwoPasses(benchmark::State& state) {
         TReceivedDocuments::Recheck(0, *list, *items);
         commands += GetDBCommandCount();
     }
-    if (created == 0)
-        state.SkipWithError("nothing created");
+    if (created != 200LL * static_cast<long long>(state.iterations()))
+        state.SkipWithError("not every order was created");
     state.counters["docs_per_s"] =
         benchmark::Counter(static_cast<double>(created), benchmark::Counter::kIsRate);
     state.counters["commands_per_doc"] = static_cast<double>(commands) / static_cast<double>(created);

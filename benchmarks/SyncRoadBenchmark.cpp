@@ -62,14 +62,20 @@ struct RoadWorld {
     std::unique_ptr<TApplicationComposition> composition;
 };
 
+// One line's money in cents: 2 copies at 25.00, at a discount of 0.6; the header totals are those of its
+// lines, so that the store's money check lets every order through.
+constexpr int kLineListCents = 2 * 2500;
+constexpr int kLineNetCents = kLineListCents * 6 / 10;
+
 /// One increment reply of kOrders orders of ALines lines each, every line a mapped ERP book.
 QString OrderReply(int ALines) {
     QString xml = QStringLiteral("<receiveOrderIncrementGetResponse ackToken=\"BENCH\"><orders>");
     for (int o = 1; o <= kOrders; ++o) {
-        xml +=
-            QStringLiteral("<order orderId=\"O%1\" orderNo=\"NO-%1\" createTime=\"20240305143015\" "
-                           "clientId=\"PC1\" clientName=\"平台PC1\" my=\"100000\" sy=\"60000\"><orderItems>")
-                .arg(o);
+        xml += QStringLiteral("<order orderId=\"O%1\" orderNo=\"NO-%1\" createTime=\"20240305143015\" "
+                              "clientId=\"PC1\" clientName=\"平台PC1\" my=\"%2\" sy=\"%3\"><orderItems>")
+                   .arg(o)
+                   .arg(kLineListCents * ALines)
+                   .arg(kLineNetCents * ALines);
         for (int l = 1; l <= ALines; ++l)
             xml += QStringLiteral("<orderItem itemId=\"%1-%2\" qmlBookId=\"Q%2\" bookName=\"书%2\" "
                                   "isbn=\"9787020002207\" price=\"2500\" amount=\"2\" discount=\"6000000\" "
@@ -157,12 +163,17 @@ void BM_OrderRoad(benchmark::State& state) {
         for (const std::string stage : {"analysis", "creation", "road"})
             state.counters[stage + "_to_copy"] =
                 state.counters[stage + "_ms"] / state.counters["copy_lines_ms"];
+        state.counters["store_analysis_to_copy"] =
+            (state.counters["store_ms"] + state.counters["analysis_ms"]) / state.counters["copy_lines_ms"];
     }
     soci::session session(soci::postgresql, world.env.db.connectionString());
     int created = 0;
     session << "select count(*) from zcd34.kx_receive_order where state = 2", soci::into(created);
     state.counters["documents_created"] = created;
     state.counters["lines"] = static_cast<double>(kOrders) * lines;
+    // A road that refused orders times refusals, not creation.
+    if (created != kOrders)
+        state.SkipWithError("not every order was created");
 }
 BENCHMARK(BM_OrderRoad)->Arg(20)->Arg(5)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -9,11 +9,14 @@ namespace {
 
 const QString kOne = QStringLiteral("1.00");
 
+// Only the newest sale of each client and book: a look-up takes that one, so a long history costs the
+// server's scan and never the transfer or the run's index of every earlier sale.
 QString HistorySql(const QString& AClients) {
-    return "SELECT B.c_id, A.h_id, A.h_discount, B.input_date FROM yw_px_item A LEFT JOIN yw_px B ON A.px_id "
-           "= "
-           "B.px_id WHERE B.receipts_class = 'XS' AND B.c_id IN (" +
-           AClients + ") AND A.h_id IN (%1) ORDER BY B.c_id, A.h_id, B.input_date DESC";
+    return "SELECT c_id, h_id, h_discount, input_date FROM (SELECT B.c_id, A.h_id, A.h_discount, "
+           "B.input_date, ROW_NUMBER() OVER (PARTITION BY B.c_id, A.h_id ORDER BY B.input_date DESC) AS "
+           "tessaro_newest FROM yw_px_item A LEFT JOIN yw_px B ON A.px_id = B.px_id WHERE B.receipts_class = "
+           "'XS' AND B.c_id IN (" +
+           AClients + ") AND A.h_id IN (%1)) n WHERE tessaro_newest = 1 ORDER BY c_id, h_id";
 }
 
 } // namespace

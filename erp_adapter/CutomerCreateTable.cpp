@@ -129,22 +129,80 @@ QString ReplacePlaceholder(const QString& ASql, int AIndex, const QString& AText
     throw EDBError(QStringLiteral("statement has no placeholder %1: %2").arg(AIndex).arg(ASql));
 }
 
-/// The statement with each number mark among its values written as ANumberRef, or bound as ANumber.
-TSqlBatchItem Numbered(TSqlBatchItem AItem, const QString& ANumberRef, const QString& ANumber) {
-    for (qsizetype i = AItem.Params.size(); i-- > 0;) {
-        if (AItem.Params[i].typeId() != QMetaType::QString ||
-            AItem.Params[i].toString() != TStatementList::NumberMark())
-            continue;
-        if (!ANumberRef.isEmpty()) {
-            AItem.Sql = ReplacePlaceholder(AItem.Sql, static_cast<int>(i), ANumberRef);
-            AItem.Params.removeAt(i);
+bool IsNumberMark(const QVariant& AValue) {
+    return AValue.typeId() == QMetaType::QString && AValue.toString() == TStatementList::NumberMark();
+}
+
+/// What a statement's text depends on: the plain statement or the insert's table, columns and rows, which of
+/// its values are the number written in place, and that reference. The values themselves are bound.
+struct TTextShape {
+    QString Sql; ///< a plain statement; empty for an insert
+    QString Table;
+    QStringList Columns;
+    qsizetype Rows = 0;
+    QByteArray InPlace; ///< '1' for each value written as the reference
+    QString Ref;
+    bool operator==(const TTextShape&) const = default;
+};
+
+size_t qHash(const TTextShape& AShape, size_t ASeed = 0) {
+    return qHashMulti(ASeed, AShape.Sql, AShape.Table, AShape.Columns, AShape.Rows, AShape.InPlace,
+                      AShape.Ref);
+}
+
+/// The texts built for earlier documents of the thread: one per line count and kind, so that a document
+/// builds none of its own.
+QHash<TTextShape, QString>& TextCache() {
+    constexpr qsizetype kMostTexts = 1024;
+    thread_local QHash<TTextShape, QString> texts;
+    if (texts.size() > kMostTexts)
+        texts.clear();
+    return texts;
+}
+
+/// The values as bound: each number mark written in place (AShape.InPlace) left out, or bound as ANumber;
+/// with neither it raises.
+void BindValues(const TSqlParams& AValues, const QString& ANumberRef, const QString& ANumber,
+                const QString& ASqlForError, TSqlParams& AParams, QByteArray& AInPlace) {
+    for (const QVariant& value : AValues) {
+        if (!IsNumberMark(value)) {
+            AInPlace += '0';
+            AParams << value;
+        } else if (!ANumberRef.isEmpty()) {
+            AInPlace += '1';
         } else if (!ANumber.isEmpty()) {
-            AItem.Params[i] = ANumber;
+            AInPlace += '0';
+            AParams << ANumber;
         } else {
-            throw EDBError(QStringLiteral("document number not drawn: ") + AItem.Sql);
+            throw EDBError(QStringLiteral("document number not drawn: ") + ASqlForError);
         }
     }
-    return AItem;
+}
+
+/// The plain statement with each number mark among its values written as ANumberRef, or bound as ANumber.
+TSqlBatchItem Numbered(const QString& ASql, const TSqlParams& AValues, const QString& ANumberRef,
+                       const QString& ANumber) {
+    TSqlBatchItem item;
+    TTextShape shape;
+    BindValues(AValues, ANumberRef, ANumber, ASql, item.Params, shape.InPlace);
+    if (!shape.InPlace.contains('1')) {
+        item.Sql = ASql;
+        return item;
+    }
+    shape.Sql = ASql;
+    shape.Ref = ANumberRef;
+    QHash<TTextShape, QString>& texts = TextCache();
+    if (const auto known = texts.constFind(shape); known != texts.cend()) {
+        item.Sql = *known;
+        return item;
+    }
+    QString sql = ASql;
+    for (qsizetype i = shape.InPlace.size(); i-- > 0;)
+        if (shape.InPlace[i] == '1')
+            sql = ReplacePlaceholder(sql, static_cast<int>(i), ANumberRef);
+    texts.insert(shape, sql);
+    item.Sql = std::move(sql);
+    return item;
 }
 
 } // namespace
@@ -152,26 +210,44 @@ TSqlBatchItem Numbered(TSqlBatchItem AItem, const QString& ANumberRef, const QSt
 QList<TSqlBatchItem> TStatementList::Items(const SqlDialect& ADialect, const QString& ANumberRef,
                                            const QString& ANumber) const {
     QList<TSqlBatchItem> items;
+    QHash<TTextShape, QString>& texts = TextCache();
     for (const TPart& part : m_parts) {
         if (part.Table.isEmpty()) {
-            items << Numbered(TSqlBatchItem{part.Sql, part.Rows.front()}, ANumberRef, ANumber);
+            items << Numbered(part.Sql, part.Rows.front(), ANumberRef, ANumber);
             continue;
         }
         const int columns = std::max<int>(1, static_cast<int>(part.Columns.size()));
         const int perCommand = std::clamp((ADialect.maxBoundParameters() - 1) / columns, 1, 1000);
-        const QString head = "INSERT INTO " + part.Table + " (" + part.Columns.join(", ") + ") VALUES ";
         for (qsizetype first = 0; first < part.Rows.size(); first += perCommand) {
-            QStringList rows;
-            TSqlParams params;
-            for (qsizetype r = first; r < std::min<qsizetype>(part.Rows.size(), first + perCommand); ++r) {
-                QStringList marks;
-                for (const QVariant& value : part.Rows[r]) {
-                    marks << ":v" + QString::number(params.size());
-                    params << value;
+            const qsizetype last = std::min<qsizetype>(part.Rows.size(), first + perCommand);
+            TSqlBatchItem item;
+            TTextShape shape{{}, part.Table, part.Columns, last - first, {}, ANumberRef};
+            for (qsizetype r = first; r < last; ++r)
+                BindValues(part.Rows[r], ANumberRef, ANumber, part.Table, item.Params, shape.InPlace);
+            if (!shape.InPlace.contains('1'))
+                shape.Ref.clear();
+            if (const auto known = texts.constFind(shape); known != texts.cend()) {
+                item.Sql = *known;
+            } else {
+                // Each value's marker counts every value of the command, the ones written in place too.
+                QString sql = "INSERT INTO " + part.Table + " (" + part.Columns.join(", ") + ") VALUES ";
+                qsizetype value = 0;
+                for (qsizetype r = first; r < last; ++r) {
+                    sql += r == first ? QStringLiteral("(") : QStringLiteral(", (");
+                    for (qsizetype c = 0; c < part.Rows[r].size(); ++c, ++value) {
+                        if (c > 0)
+                            sql += QStringLiteral(", ");
+                        if (shape.InPlace[value] == '1')
+                            sql += ANumberRef;
+                        else
+                            sql += ":v" + QString::number(value);
+                    }
+                    sql += u')';
                 }
-                rows << "(" + marks.join(", ") + ")";
+                texts.insert(shape, sql);
+                item.Sql = std::move(sql);
             }
-            items << Numbered(TSqlBatchItem{head + rows.join(", "), params}, ANumberRef, ANumber);
+            items << std::move(item);
         }
     }
     return items;

@@ -6,6 +6,7 @@
 #include <QCollator>
 #include <QTimeZone>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -394,7 +395,19 @@ void Field::Clear() {
 
 // ---- Dataset: layout
 
-Dataset::Dataset() = default;
+namespace {
+
+std::atomic<quint64> g_lastRevision{0};
+
+} // namespace
+
+void Dataset::touch() {
+    m_revision = g_lastRevision.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+Dataset::Dataset() {
+    touch();
+}
 
 Dataset::Dataset(const std::vector<FieldDef>& layout) {
     SetLayout(layout);
@@ -412,6 +425,7 @@ void Dataset::rebuildFields() {
 }
 
 Field& Dataset::AddField(const QString& name, FieldType type, int size) {
+    touch();
     checkBrowse("AddField");
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
@@ -706,6 +720,7 @@ void Dataset::assign(Cell& cell, FieldType type, const QVariant& value) {
 }
 
 void Dataset::storeRow(std::vector<Cell>& cells) {
+    touch();
     for (std::size_t c = 0; c < cells.size(); ++c) {
         Column& column = m_columns[c];
         Cell& cell = cells[c];
@@ -720,6 +735,7 @@ void Dataset::storeRow(std::vector<Cell>& cells) {
 }
 
 void Dataset::writeRow(int row, std::vector<Cell>& cells) {
+    touch();
     const auto r = static_cast<std::size_t>(row);
     for (std::size_t c = 0; c < cells.size(); ++c) {
         Column& column = m_columns[c];
@@ -797,6 +813,7 @@ template <class T> void reorder(std::vector<T>& values, const std::vector<int>& 
 } // namespace
 
 void Dataset::eraseRow(int row) {
+    touch();
     const auto at = static_cast<std::ptrdiff_t>(row);
     for (Column& column : m_columns) {
         if (!column.spans.empty()) {
@@ -812,6 +829,7 @@ void Dataset::eraseRow(int row) {
 }
 
 void Dataset::keepRows(const std::vector<char>& keep) {
+    touch();
     for (Column& column : m_columns) {
         for (std::size_t r = 0; r < column.spans.size(); ++r)
             if (!keep[r])
@@ -825,6 +843,7 @@ void Dataset::keepRows(const std::vector<char>& keep) {
 }
 
 void Dataset::reorderRows(const std::vector<int>& order) {
+    touch();
     for (Column& column : m_columns) {
         reorder(column.spans, order);
         reorder(column.number, order);
@@ -854,6 +873,7 @@ bool Dataset::passes(int rowIndex) const {
 }
 
 void Dataset::rebuildView() {
+    touch();
     m_view.clear();
     m_view.reserve(m_original.size());
     for (int i = 0; i < rowCount(); ++i)
@@ -1103,6 +1123,7 @@ int Dataset::DeleteWhere(const FilterPredicate& predicate) {
 }
 
 void Dataset::EmptyDataSet() {
+    touch();
     Cancel();
     for (Column& column : m_columns) {
         column.spans.clear();

@@ -232,6 +232,11 @@ public:
     /// Value of a column in the row shown at view position `row` (0-based), for views.
     QVariant ValueAt(int row, int column) const;
 
+    /// A number that changes whenever a row's values, the rows, their order or the columns change (never
+    /// when only the cursor moves), unique among all datasets of the process: a look-up index built over
+    /// the rows holds while the number stays the same.
+    quint64 Revision() const { return m_revision; }
+
 private:
     friend class Field;
 
@@ -283,6 +288,7 @@ private:
         Number number() const { return pending ? pending->number : column->number[row]; }
     };
 
+    void touch();
     void checkBrowse(const char* operation) const;
     void rebuildFields();
     void rebuildView();
@@ -328,6 +334,7 @@ private:
     std::vector<qint64> m_autoIncNext; // per column, for AutoInc columns
     int m_nextListenerId = 1;
     std::vector<std::pair<int, Listener>> m_listeners;
+    quint64 m_revision = 0;
 };
 
 /// Converts a value to the stored form of a column kind; raises EConvertError when it cannot.

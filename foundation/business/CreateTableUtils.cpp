@@ -192,31 +192,9 @@ bool TCreateTableBase::ClaimAndRead(TCustomerConn& AConn, const SqlDialect& ADia
                                     const QString& ALineOrder, std::unique_ptr<Dataset>& AHeader,
                                     std::unique_ptr<Dataset>& ALines) {
     const TSqlBatchItem command = ClaimReadCommand(ADialect, ATableID, ANow, ACreatedNoSql, ALineOrder);
-    const auto rows = DBAccess->OpenPrepared(AConn, command.Sql, command.Params);
-    if (rows->IsEmpty())
-        return false;
     // The header's columns end with tessaro_created_no, the line's follow up to tessaro_line.
-    const std::vector<FieldDef> layout = rows->Layout();
-    const int marker = rows->FieldByName(QStringLiteral("tessaro_created_no")).Index();
-    const int place = rows->FieldCount() - 1;
-    AHeader = std::make_unique<Dataset>(std::vector<FieldDef>(layout.begin(), layout.begin() + marker + 1));
-    ALines =
-        std::make_unique<Dataset>(std::vector<FieldDef>(layout.begin() + marker + 1, layout.begin() + place));
-    QVariantList header, line;
-    for (int i = 0; i <= marker; ++i)
-        header << rows->Fields(i).Value();
-    AHeader->LoadRecord(header);
-    for (rows->First(); !rows->Eof(); rows->Next()) {
-        if (rows->Fields(place).IsNull())
-            continue; // the header has no lines
-        line.clear();
-        for (int i = marker + 1; i < place; ++i)
-            line << rows->Fields(i).Value();
-        ALines->LoadRecord(line);
-    }
-    AHeader->First();
-    ALines->First();
-    return true;
+    return DBAccess->OpenPreparedSplit(AConn, command.Sql, command.Params,
+                                       QStringLiteral("tessaro_created_no"), AHeader, ALines);
 }
 
 bool TCreateTableBase::CreateOneTable(const QString& ATableID, const QString& ANow,
@@ -284,6 +262,9 @@ QString TCreateTableBase::GetBookIDByAll() {
 
 const TCreateTableBase::TSortedIndex& TCreateTableBase::SortedRows(Dataset& ARecordSet,
                                                                    const QStringList& AKeyFields) {
+    TSortedIndex& index = m_sorted[{&ARecordSet, AKeyFields.join(u';').toLower()}];
+    if (index.Revision == ARecordSet.Revision())
+        return index; // unchanged since the order was built
     const TCursorKeeper keep(ARecordSet);
     std::vector<int> columns;
     for (const QString& name : AKeyFields)
@@ -293,9 +274,6 @@ const TCreateTableBase::TSortedIndex& TCreateTableBase::SortedRows(Dataset& ARec
     for (int recNo = 1; recNo <= count; ++recNo)
         for (const int column : columns)
             keys[static_cast<std::size_t>(recNo - 1)] << TrimmedText(ARecordSet, recNo, column);
-    TSortedIndex& index = m_sorted[{&ARecordSet, AKeyFields.join(u';').toLower()}];
-    if (index.Keys == keys)
-        return index; // the same keys: the order built for them holds
     std::vector<int> rows(static_cast<std::size_t>(count));
     std::iota(rows.begin(), rows.end(), 1);
     // The scan's own comparison, so that a server collation or the caller's key order cannot hide a row.
@@ -309,6 +287,7 @@ const TCreateTableBase::TSortedIndex& TCreateTableBase::SortedRows(Dataset& ARec
     });
     index.Keys = std::move(keys);
     index.Rows = std::move(rows);
+    index.Revision = ARecordSet.Revision();
     return index;
 }
 

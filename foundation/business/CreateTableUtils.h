@@ -142,8 +142,10 @@ private:
     };
     TClaim ClaimParts(const QString& ATableID, const QString& ANow) const;
     /// The recordset's rows in the stable order of their trimmed key texts. Kept per recordset and
-    /// rebuilt whenever its keys differ from those the order was built from.
+    /// built again only once the recordset changed (its revision), so that a look-up costs the same
+    /// however many rows it holds.
     struct TSortedIndex {
+        quint64 Revision = 0;
         std::vector<QStringList> Keys; ///< per record number - 1
         std::vector<int> Rows;         ///< record numbers in key order
     };

@@ -151,9 +151,12 @@ QList<TableDef> describe() {
                       QList<ColumnDef>{text("BooKStock"), text("UnPublished"), text("ImageUrl", 1000),
                                        text("Url", 1000), number("PXDiscount"), integer("ErpStockAmount"),
                                        text("ITEM_STATUS")},
-                  {unique({"ORDER_ID", "ITEM_ID"}, kLineKeep), index({"ITEM_ID"}), index({"RBookID"}),
-                   uniqueWhere({"ORDER_ID", "RBookID", "BOOK_ID"}, "DetailState", kCartState)},
-                  {}};
+                  // No index names DetailState, which every claim writes: its update stays on the
+                  // row's page. The cart's lines are one per book because each cart change holds its
+                  // header's lock from the look-up to the write.
+                  {unique({"ORDER_ID", "ITEM_ID"}, kLineKeep), index({"ITEM_ID"}), index({"RBookID"})},
+                  {},
+                  {uniqueWhere({"ORDER_ID", "RBookID", "BOOK_ID"}, "DetailState", kCartState)}};
     t << TableDef{"KX_RECEIVE_ALLOT",
                   QList<ColumnDef>{key("ALLOT_ID"), text("ALLOT_NO"), id("SUPPLIER_ID"),
                                    text("SUPPLIER_NAME"), id("NetSupplier_ID"), text("NetSupplier_Name")} +

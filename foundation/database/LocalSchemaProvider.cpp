@@ -153,6 +153,8 @@ QStringList LocalSchemaProvider::statementsFor(const SqlRunner& runner, const Ta
     }
     // Index creation checks for the index itself, so it also adds keys missing from older tables.
     statements << indexStatements(table);
+    for (const auto& index : table.retired)
+        statements << m_dialect.dropIndex(m_database, bare, index);
     return statements;
 }
 

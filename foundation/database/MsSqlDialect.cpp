@@ -125,6 +125,15 @@ QString MsSqlDialect::createIndex(const QString& database, const QString& table,
            columns.join(", ") + ")" + indexFilter(index);
 }
 
+QString MsSqlDialect::dropIndex(const QString& database, const QString& table, const IndexDef& index) const {
+    const QString target = qualifiedTable(database, table);
+    const QString name = indexName(table, index);
+    checkName(name);
+    return "IF EXISTS (SELECT 1 FROM " + database + ".sys.indexes WHERE name = " + quoteLiteral(name) +
+           " AND object_id = OBJECT_ID(" + quoteLiteral(target) + "))\nDROP INDEX " + quoteIdentifier(name) +
+           " ON " + target;
+}
+
 QString MsSqlDialect::deleteDuplicates(const QString& database, const QString& table,
                                        const IndexDef& index) const {
     const QString order = keepOrder(index);

@@ -29,6 +29,7 @@ public:
                         const QList<ColumnDef>& columns) const override;
     QString addColumn(const QString& database, const QString& table, const ColumnDef& column) const override;
     QString createIndex(const QString& database, const QString& table, const IndexDef& index) const override;
+    QString dropIndex(const QString& database, const QString& table, const IndexDef& index) const override;
     QString deleteDuplicates(const QString& database, const QString& table,
                              const IndexDef& index) const override;
 

@@ -144,6 +144,15 @@ QString PgSqlDialect::createIndex(const QString& database, const QString& table,
              index.unique ? " NULLS NOT DISTINCT" : "", indexFilter(index));
 }
 
+QString PgSqlDialect::dropIndex(const QString& database, const QString& table, const IndexDef& index) const {
+    qualifiedTable(database, table);
+    const QString name = indexName(table, index);
+    checkName(name);
+    checkLength(name);
+    // An index lives in its table's schema.
+    return "DROP INDEX IF EXISTS " + database + "." + quoteIdentifier(name);
+}
+
 QString PgSqlDialect::deleteDuplicates(const QString& database, const QString& table,
                                        const IndexDef& index) const {
     const QString target = qualifiedTable(database, table);

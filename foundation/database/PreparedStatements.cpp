@@ -14,6 +14,7 @@
 #include <optional>
 #include <soci/postgresql/soci-postgresql.h>
 #include <soci/soci.h>
+#include <utility>
 #include <vector>
 
 namespace tessaro {
@@ -171,10 +172,9 @@ QVariant ValueOf(const PGresult* AResult, int ARow, int AColumn, TColumnKind AKi
     return QVariant(QString::fromUtf8(text, PQgetlength(AResult, ARow, AColumn)));
 }
 
-std::unique_ptr<Dataset> DatasetOf(const PGresult* AResult) {
+/// The result's columns as a dataset layout (a name met again gets "_1", "_2", ...) and their kinds.
+void LayoutOf(const PGresult* AResult, std::vector<FieldDef>& ALayout, std::vector<TColumnKind>& AKinds) {
     const int columns = PQnfields(AResult);
-    std::vector<FieldDef> layout;
-    std::vector<TColumnKind> kinds;
     QSet<QString> taken;
     for (int c = 0; c < columns; ++c) {
         const QString base = QString::fromUtf8(PQfname(AResult, c));
@@ -182,22 +182,71 @@ std::unique_ptr<Dataset> DatasetOf(const PGresult* AResult) {
         for (int n = 1; taken.contains(name.toLower()); ++n)
             name = base + u'_' + QString::number(n);
         taken.insert(name.toLower());
-        kinds.push_back(KindOf(AResult, c));
-        layout.push_back({name, FieldTypeOf(kinds.back())});
+        AKinds.push_back(KindOf(AResult, c));
+        ALayout.push_back({name, FieldTypeOf(AKinds.back())});
     }
+}
+
+/// Loads the columns [AFirst, AEnd) of the result's row into the dataset.
+void LoadRow(const PGresult* AResult, int ARow, int AFirst, int AEnd, const std::vector<TColumnKind>& AKinds,
+             QVariantList& AValues, Dataset& AInto) {
+    AValues.clear();
+    for (int c = AFirst; c < AEnd; ++c)
+        AValues << ValueOf(AResult, ARow, c, AKinds[static_cast<std::size_t>(c)]);
+    AInto.LoadRecord(AValues);
+}
+
+std::unique_ptr<Dataset> DatasetOf(const PGresult* AResult) {
+    std::vector<FieldDef> layout;
+    std::vector<TColumnKind> kinds;
+    LayoutOf(AResult, layout, kinds);
+    const int columns = static_cast<int>(layout.size());
     auto dataset = std::make_unique<Dataset>(std::move(layout));
     dataset->DisableControls();
     QVariantList values;
     const int rows = PQntuples(AResult);
-    for (int r = 0; r < rows; ++r) {
-        values.clear();
-        for (int c = 0; c < columns; ++c)
-            values << ValueOf(AResult, r, c, kinds[static_cast<std::size_t>(c)]);
-        dataset->LoadRecord(values);
-    }
+    for (int r = 0; r < rows; ++r)
+        LoadRow(AResult, r, 0, columns, kinds, values, *dataset);
     dataset->EnableControls();
     dataset->First();
     return dataset;
+}
+
+/// The column with the name (as a dataset matches it: without regard to case); raises when missing.
+int ColumnNamed(const std::vector<FieldDef>& ALayout, const QString& AName) {
+    for (std::size_t c = 0; c < ALayout.size(); ++c)
+        if (ALayout[c].name.compare(AName, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(c);
+    throw EDatasetError(QStringLiteral("Field '%1' not found").arg(AName));
+}
+
+bool SplitOf(const PGresult* AResult, const QString& AHeadEnd, std::unique_ptr<Dataset>& AHead,
+             std::unique_ptr<Dataset>& ARows) {
+    const int rows = PQntuples(AResult);
+    if (rows == 0)
+        return false;
+    std::vector<FieldDef> layout;
+    std::vector<TColumnKind> kinds;
+    LayoutOf(AResult, layout, kinds);
+    const int marker = ColumnNamed(layout, AHeadEnd);
+    const int place = static_cast<int>(layout.size()) - 1;
+    if (place <= marker)
+        throw EDatasetError(QStringLiteral("no row columns after '%1'").arg(AHeadEnd));
+    auto head = std::make_unique<Dataset>(std::vector<FieldDef>(layout.begin(), layout.begin() + marker + 1));
+    auto lines =
+        std::make_unique<Dataset>(std::vector<FieldDef>(layout.begin() + marker + 1, layout.begin() + place));
+    QVariantList values;
+    LoadRow(AResult, 0, 0, marker + 1, kinds, values, *head);
+    lines->DisableControls();
+    for (int r = 0; r < rows; ++r)
+        if (!PQgetisnull(AResult, r, place))
+            LoadRow(AResult, r, marker + 1, place, kinds, values, *lines);
+    lines->EnableControls();
+    head->First();
+    lines->First();
+    AHead = std::move(head);
+    ARows = std::move(lines);
+    return true;
 }
 
 } // namespace
@@ -242,8 +291,7 @@ QByteArray TPreparedStatements::Numbered(const QString& ASql, int* APlaceholders
     return out;
 }
 
-std::unique_ptr<Dataset> TPreparedStatements::Open(soci::session& ASession, const QString& ASql,
-                                                   const TSqlParams& AParams) {
+PGresult* TPreparedStatements::Run(soci::session& ASession, const QString& ASql, const TSqlParams& AParams) {
     if (!ASession.get_backend() || ASession.get_backend_name() != "postgresql")
         throw soci::soci_error("the session is not open on PostgreSQL");
     auto* backend = static_cast<soci::postgresql_session_backend*>(ASession.get_backend());
@@ -280,12 +328,12 @@ std::unique_ptr<Dataset> TPreparedStatements::Open(soci::session& ASession, cons
     if (name.isEmpty()) {
         // More texts than the session keeps: this one runs unnamed.
         const QByteArray text = Numbered(ASql);
-        const TResult result(
+        TResult result(
             PQexecParams(conn, text.constData(), count, nullptr, values.data(), nullptr, nullptr, 0));
         ThrowIfFailed(result, conn);
-        return DatasetOf(result.Result);
+        return std::exchange(result.Result, nullptr);
     }
-    const TResult result(PQexecPrepared(conn, name.constData(), count, values.data(), nullptr, nullptr, 0));
+    TResult result(PQexecPrepared(conn, name.constData(), count, values.data(), nullptr, nullptr, 0));
     try {
         ThrowIfFailed(result, conn);
     } catch (const soci::postgresql_soci_error& e) {
@@ -294,7 +342,52 @@ std::unique_ptr<Dataset> TPreparedStatements::Open(soci::session& ASession, cons
             m_names.remove(ASql);
         throw;
     }
+    return std::exchange(result.Result, nullptr);
+}
+
+std::unique_ptr<Dataset> TPreparedStatements::Open(soci::session& ASession, const QString& ASql,
+                                                   const TSqlParams& AParams) {
+    const TResult result(Run(ASession, ASql, AParams));
     return DatasetOf(result.Result);
+}
+
+bool TPreparedStatements::OpenSplit(soci::session& ASession, const QString& ASql, const TSqlParams& AParams,
+                                    const QString& AHeadEnd, std::unique_ptr<Dataset>& AHead,
+                                    std::unique_ptr<Dataset>& ARows) {
+    const TResult result(Run(ASession, ASql, AParams));
+    return SplitOf(result.Result, AHeadEnd, AHead, ARows);
+}
+
+bool SplitHeadAndRows(Dataset& AAll, const QString& AHeadEnd, std::unique_ptr<Dataset>& AHead,
+                      std::unique_ptr<Dataset>& ARows) {
+    if (AAll.IsEmpty())
+        return false;
+    const std::vector<FieldDef> layout = AAll.Layout();
+    const int marker = AAll.FieldByName(AHeadEnd).Index();
+    const int place = AAll.FieldCount() - 1;
+    if (place <= marker)
+        throw EDatasetError(QStringLiteral("no row columns after '%1'").arg(AHeadEnd));
+    auto head = std::make_unique<Dataset>(std::vector<FieldDef>(layout.begin(), layout.begin() + marker + 1));
+    auto lines =
+        std::make_unique<Dataset>(std::vector<FieldDef>(layout.begin() + marker + 1, layout.begin() + place));
+    QVariantList values;
+    AAll.First();
+    for (int i = 0; i <= marker; ++i)
+        values << AAll.Fields(i).Value();
+    head->LoadRecord(values);
+    for (; !AAll.Eof(); AAll.Next()) {
+        if (AAll.Fields(place).IsNull())
+            continue;
+        values.clear();
+        for (int i = marker + 1; i < place; ++i)
+            values << AAll.Fields(i).Value();
+        lines->LoadRecord(values);
+    }
+    head->First();
+    lines->First();
+    AHead = std::move(head);
+    ARows = std::move(lines);
+    return true;
 }
 
 } // namespace tessaro

@@ -11,6 +11,7 @@
 namespace soci {
 class session;
 }
+struct pg_result;
 
 namespace tessaro {
 
@@ -27,6 +28,11 @@ public:
     /// preparing it on its first use; its rows as OpenDataSet reads them. A failure raises the backend's
     /// error, as an unnamed run would.
     std::unique_ptr<Dataset> Open(soci::session& ASession, const QString& ASql, const TSqlParams& AParams);
+    /// Runs the query as Open does and reads a joined result of one head and its rows straight into two
+    /// datasets (see SplitHeadAndRows), without a dataset of the whole result. False, both left alone, for
+    /// an empty result.
+    bool OpenSplit(soci::session& ASession, const QString& ASql, const TSqlParams& AParams,
+                   const QString& AHeadEnd, std::unique_ptr<Dataset>& AHead, std::unique_ptr<Dataset>& ARows);
     /// Forgets every statement (the session was opened again).
     void Clear() { m_names.clear(); }
     int Count() const { return static_cast<int>(m_names.size()); }
@@ -36,8 +42,18 @@ public:
     static QByteArray Numbered(const QString& ASql, int* APlaceholders = nullptr);
 
 private:
+    /// The result of the run, prepared on its first use; the caller frees it.
+    ::pg_result* Run(soci::session& ASession, const QString& ASql, const TSqlParams& AParams);
+
     QHash<QString, QByteArray> m_names;
     int m_next = 0;
 };
+
+/// Splits a joined result of one head and its rows: the columns up to and including the one named
+/// AHeadEnd, of the first row, make AHead's one row; the columns after it but the last, of every row whose
+/// last column is not null (a head without rows comes as one row with nulls there), make ARows. Column
+/// names are those of the whole result. False, both left alone, when AAll has no row.
+bool SplitHeadAndRows(Dataset& AAll, const QString& AHeadEnd, std::unique_ptr<Dataset>& AHead,
+                      std::unique_ptr<Dataset>& ARows);
 
 } // namespace tessaro

@@ -87,6 +87,8 @@ public:
     /// Creates the index unless it exists.
     virtual QString createIndex(const QString& database, const QString& table,
                                 const IndexDef& index) const = 0;
+    /// Drops the index (named as createIndex names it) when it exists.
+    virtual QString dropIndex(const QString& database, const QString& table, const IndexDef& index) const = 0;
     /// Deletes every row of the table but the first (in the index's keep order) of each group of rows
     /// that a unique index over those columns would refuse; nulls group together, as in the index.
     virtual QString deleteDuplicates(const QString& database, const QString& table,

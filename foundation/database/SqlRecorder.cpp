@@ -332,6 +332,11 @@ QString TRecordingPgDialect::createIndex(const QString& database, const QString&
     return Part(PgSqlDialect::createIndex(database, table, index),
                 [&] { return MsSql().createIndex(T(database), T(table), T(index)); });
 }
+QString TRecordingPgDialect::dropIndex(const QString& database, const QString& table,
+                                       const IndexDef& index) const {
+    return Part(PgSqlDialect::dropIndex(database, table, index),
+                [&] { return MsSql().dropIndex(T(database), T(table), T(index)); });
+}
 QString TRecordingPgDialect::serverTimeQuery() const {
     return Part(PgSqlDialect::serverTimeQuery(), [] { return MsSql().serverTimeQuery(); });
 }

@@ -38,6 +38,7 @@ public:
                         const QList<ColumnDef>& columns) const override;
     QString addColumn(const QString& database, const QString& table, const ColumnDef& column) const override;
     QString createIndex(const QString& database, const QString& table, const IndexDef& index) const override;
+    QString dropIndex(const QString& database, const QString& table, const IndexDef& index) const override;
 
     QString serverTimeQuery() const override;
     QString ownTableExistsQuery(const QString& table) const override;

@@ -69,6 +69,8 @@ struct TableDef {
     QList<ColumnDef> columns;
     QList<IndexDef> indexes;
     QList<SeedRow> seeds;
+    /// Indexes an older set-up made that nothing needs any more: the set-up drops them where they exist.
+    QList<IndexDef> retired = {};
 
     const ColumnDef* column(const QString& columnName) const {
         for (const auto& c : columns)

@@ -346,6 +346,11 @@ public:
     /// statements of a fixed text run many times, such as those of each document's creation.
     std::unique_ptr<Dataset> OpenPrepared(TCustomerConn& AConn, const QString& ASql,
                                           const TSqlParams& AParams) const;
+    /// OpenPrepared of a joined result of one head and its rows, read into the two datasets as
+    /// SplitHeadAndRows splits it; false for an empty result.
+    bool OpenPreparedSplit(TCustomerConn& AConn, const QString& ASql, const TSqlParams& AParams,
+                           const QString& AHeadEnd, std::unique_ptr<Dataset>& AHead,
+                           std::unique_ptr<Dataset>& ARows) const;
     std::unique_ptr<Dataset> OpenDataSet(soci::session& ASession, const QString& ASql,
                                          const TSqlParams& AParams = {}) const;
 

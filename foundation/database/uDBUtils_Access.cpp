@@ -537,6 +537,23 @@ std::unique_ptr<Dataset> TDBAccess::OpenPrepared(TCustomerConn& AConn, const QSt
     }
 }
 
+bool TDBAccess::OpenPreparedSplit(TCustomerConn& AConn, const QString& ASql, const TSqlParams& AParams,
+                                  const QString& AHeadEnd, std::unique_ptr<Dataset>& AHead,
+                                  std::unique_ptr<Dataset>& ARows) const {
+    soci::session& session = *AConn.ADOConnection();
+    if (session.get_backend_name() != "postgresql") {
+        const auto all = OpenDataSet(session, ASql, AParams);
+        return SplitHeadAndRows(*all, AHeadEnd, AHead, ARows);
+    }
+    try {
+        return AConn.Prepared().OpenSplit(session, ASql, AParams, AHeadEnd, AHead, ARows);
+    } catch (const std::exception&) {
+        if (SessionLost(session))
+            session.close(); // the pool drops a closed session when it comes back
+        throw;
+    }
+}
+
 // Column list
 
 void TDBAccess::GetFieldNameList(soci::session& ASession, const SqlDialect& ADialect,

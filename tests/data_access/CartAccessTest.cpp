@@ -293,6 +293,28 @@ TEST_F(CartAccessTest, TwoStationsOfOneUserKeepOneCart) {
     EXPECT_EQ(lines("S1"), QStringList({"RA/BRA=61"}));
 }
 
+TEST_F(CartAccessTest, TwoWritersOfOneBookLeaveOneLine) {
+    // Both stations put the same book in the same cart over and over, each now and then taking it out
+    // again, so that header and line are made afresh under both: no index keeps the line single, only
+    // the header's lock does.
+    const auto station = [](int first, int rounds) {
+        auto source = textBook();
+        source->AppendRecord({"BRX", "RX", "", "", "", "", "", "", "", "", "", "", ""});
+        TOrderAccess access;
+        for (int i = 0; i < rounds; ++i)
+            access.SetOrderNum("S1", "S1名", i % 7 == 6 ? "0" : QString::number(first + i), *source, false);
+    };
+    std::thread first([&] { EXPECT_NO_THROW(station(1, 80)); });
+    std::thread second([&] { EXPECT_NO_THROW(station(1000, 80)); });
+    first.join();
+    second.join();
+    EXPECT_EQ(headers(), "1");
+    EXPECT_EQ(orphanLines(), "0");
+    const QStringList left = lines("S1");
+    ASSERT_EQ(left.size(), 1) << left.join(", ").toStdString();
+    EXPECT_TRUE(left.front() == "RX/BRX=80" || left.front() == "RX/BRX=1079") << left.front().toStdString();
+}
+
 TEST_F(CartAccessTest, SendingACartIsOneOrderUpload) {
     set("S1", "3", book("R1", "B1"));
     set("S1", "2", book("R2", ""));

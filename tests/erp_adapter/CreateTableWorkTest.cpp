@@ -777,6 +777,178 @@ TEST_F(CreateTableWorkTest, SqlServerCommandsOfTheCreationMatchTheGoldenFile) {
     EXPECT_EQ(QString::fromUtf8(file.readAll()), script);
 }
 
+// Every row a creation writes, pinned for a table of documents: the claimed local headers and lines, the
+// ERP headers and lines and the link rows, for each kind, three line counts and each discount source.
+struct PinnedCase {
+    const char* name;
+    ErpEdition edition;
+    char kind;                      ///< 'S' orders, 'A' allots, 'R' client returns, 'P' purchase returns
+    const char* documentType = "0"; ///< OrderType of orders, JHType of allots
+};
+
+const PinnedCase kPinnedCases[] = {
+    {"sales, discounts from history", ErpEditions::General, 'S'},
+    {"sales, discounts by function", ErpEditions::A, 'S'},
+    {"sales, discounts by procedure", ErpEditions::U, 'S'},
+    {"sales, low edition", ErpEditions::Low, 'S'},
+    {"order receipts", kSd530, 'S', "1"},
+    {"order receipts, exclusive codes", ErpEditions::U, 'S', "1"},
+    {"allots", ErpEditions::General, 'A'},
+    {"allots, exclusive codes", ErpEditions::U, 'A'},
+    {"pre-ordered allots", ErpEditions::General, 'A', "1"},
+    {"client returns", ErpEditions::General, 'R'},
+    {"client returns, exclusive codes", ErpEditions::U, 'R'},
+    {"purchase returns", ErpEditions::General, 'P'},
+};
+
+TEST_F(CreateTableWorkTest, EveryKindWritesTheRowsItWroteBefore) {
+    // Documents of 1, 5 and 20 lines; books, amounts and remarks cycle, so that lines of one book meet.
+    const struct {
+        const char* id;
+        const char* partner;
+        int lines;
+    } documents[] = {{"D01", "C001", 1}, {"D05", "C003", 5}, {"D20", "C001", 20}};
+    const char* const books[] = {"B0001", "B0002", "B0003"};
+    const char* const prices[] = {"59.70", "109.90", "13.00"};
+    const char* const discounts[] = {"0.60", "0.55", "0.70"};
+    QString script;
+    for (const PinnedCase& c : kPinnedCases) {
+        SCOPED_TRACE(c.name);
+        if (!Fresh(c.edition))
+            GTEST_SKIP();
+        OrderType = c.kind == 'S' ? c.documentType : "0";
+        JHType = c.kind == 'A' ? c.documentType : "0";
+        test::GrantHandheld(c.kind == 'R');
+        // A second book of the client's history, so that two books take their discount from it.
+        Direct("insert into yw_px (px_id, receipts_class, c_id, station_id, input_date) values "
+               "('XS01-H004', 'XS', 'C001', '01', '2013-06-02 10:00:00')");
+        Direct("insert into yw_px_item (px_id, h_id, h_amount, h_discount, h_price) values "
+               "('XS01-H004', 'B0003', 5, 0.55, 13.00)");
+        for (const auto& d : documents) {
+            const std::string id = d.id;
+            const std::string partner = c.kind == 'A' || c.kind == 'P' ? "F001" : d.partner;
+            double listTotal = 0, netTotal = 0;
+            for (int i = 0; i < d.lines; ++i) {
+                const std::string item = std::to_string(i + 1);
+                const std::string book = books[i % 3];
+                const std::string price = prices[i % 3];
+                const std::string discount = discounts[i % 3];
+                const std::string amount = std::to_string(i % 4 + 1);
+                const std::string memo = i % 3 == 1 ? "包好" : "";
+                listTotal += std::stod(price) * (i % 4 + 1);
+                netTotal += std::stod(price) * (i % 4 + 1) * std::stod(discount);
+                switch (c.kind) {
+                case 'S':
+                    OrderLine(id, item, book, price, amount, item, memo);
+                    break;
+                case 'A':
+                    Direct(
+                        "insert into zcd34.kx_receive_allot_item (allot_id, allot_item_id, book_id, price, "
+                        "amount, discount, logistics_no, isproblem, detailstate) values ('" +
+                        id + "', '" + item + "', '" + book + "', " + price + ", " + amount + ", " + discount +
+                        ", '" + item + "', 1, 0)");
+                    break;
+                case 'R':
+                    Direct("insert into zcd34.kx_receive_reject_item (reject_id, item_id, book_id, price, "
+                           "reject_amount, discount, confirm_amount, confirm_discount, book_state, "
+                           "logistics_no, isproblem, detailstate) values ('" +
+                           id + "', '" + item + "', '" + book + "', " + price + ", " + amount + ", " +
+                           discount + ", " + std::to_string(i % 5 == 4 ? -1 : i % 4) + ", '" +
+                           (i % 2 == 0 ? "" : "0.5") + "', " + std::to_string(i % 3) + ", '" + item +
+                           "', 1, 0)");
+                    break;
+                default:
+                    Direct("insert into zcd34.kx_send_reject_item (item_id, reject_id, lbook_id, price, "
+                           "reject_amount) values ('" +
+                           id + "-" + item + "', '" + id + "', '" + book + "', " + price + ", " + amount +
+                           ")");
+                    break;
+                }
+            }
+            char totals[80];
+            std::snprintf(totals, sizeof totals, "%.2f, %.2f", listTotal, netTotal);
+            switch (c.kind) {
+            case 'S':
+                Direct("insert into zcd34.kx_receive_order (order_id, order_no, client_id, postscript, "
+                       "total_my, total_sy, isclient, isbook, state) values ('" +
+                       id + "', 'C-" + id + "', '" + partner + "', '急', " + totals + ", 0, 0, 0)");
+                break;
+            case 'A':
+                Direct("insert into zcd34.kx_receive_allot (allot_id, supplier_id, supplierErpAllotId, "
+                       "postscript, total_my, total_sy, isclient, isbook, state) values ('" +
+                       id + "', '" + partner + "', 'GYS-" + id + "', '到货', " + totals + ", 0, 0, 0)");
+                break;
+            case 'R':
+                Direct("insert into zcd34.kx_receive_reject (reject_id, reject_no, clientErpRejectId, "
+                       "client_id, postscript, total_my, total_sy, isclient, isbook, state) values ('" +
+                       id + "', 'TH-" + id + "', 'KH-" + id + "', '" + partner + "', '破损', " + totals +
+                       ", 0, 0, 0)");
+                break;
+            default:
+                Direct("insert into zcd34.kx_send_reject (reject_id, reject_no, erp_supplier_id, memo, "
+                       "total_my, total_sy, total_status) values ('" +
+                       id + "', 'R-" + id + "', '" + partner + "', '备注', " + totals + ", 0)");
+                break;
+            }
+        }
+        bool created = false;
+        QStringList local;
+        switch (c.kind) {
+        case 'S': {
+            Loaded data = Orders();
+            created = m_work.CreateTableXS(*data.main, *data.detail, nullptr);
+            EXPECT_EQ(m_work.XSIDs(), "D01,D05,D20");
+            local = {"zcd34.kx_receive_order", "zcd34.kx_receive_order_item", "zcd34.kx_order_pxd"};
+            break;
+        }
+        case 'A': {
+            Loaded data = Load(DataTable->GetKX_RECEIVE_ALLOT(), DataTable->GetKX_RECEIVE_ALLOT_ITEM());
+            created = m_work.CreateTableJH(*data.main, *data.detail, nullptr);
+            EXPECT_EQ(m_work.JHIDs(), "D01,D05,D20");
+            local = {"zcd34.kx_receive_allot", "zcd34.kx_receive_allot_item"};
+            break;
+        }
+        case 'R': {
+            Loaded data = Load(DataTable->GetKX_RECEIVE_REJECT(), DataTable->GetKX_RECEIVE_REJECT_ITEM());
+            created = m_work.CreateTableXT(*data.main, *data.detail, nullptr);
+            EXPECT_EQ(m_work.XTIDs(), "D01,D05,D20");
+            local = {"zcd34.kx_receive_reject", "zcd34.kx_receive_reject_item"};
+            break;
+        }
+        default: {
+            Loaded data = Load(DataTable->GetKX_Send_Reject(), DataTable->GetKX_Send_Reject_Item());
+            created = m_work.CreateTablePurchaseJH(*data.main, *data.detail, nullptr);
+            EXPECT_EQ(m_work.PurchaseTHIDs(), "D01,D05,D20");
+            local = {"zcd34.kx_send_reject", "zcd34.kx_send_reject_item"};
+            break;
+        }
+        }
+        EXPECT_TRUE(created);
+        script += QString("== %1\n").arg(c.name);
+        for (const QString& table : local + QStringList{"yw_px", "yw_px_item", "pre_sd", "pre_sd_item",
+                                                        "yw_jh", "yw_jh_item", "db_dj_message"}) {
+            // Each row as its columns, today's times as "now" (the run stamps them).
+            const std::string rows = Scalar(
+                "select string_agg(r, E'\\n' order by r) from (select (select jsonb_object_agg(k, case when "
+                "v::text like '\"' || to_char(current_date, 'YYYY-MM-DD') || '%' then '\"now\"'::jsonb else "
+                "v end) from jsonb_each(to_jsonb(t)) e(k, v))::text as r from " +
+                table.toStdString() + " t) x");
+            script += "-- " + table + "\n" + QString::fromStdString(rows) + "\n";
+        }
+    }
+    test::GrantHandheld(false);
+    // To accept a reviewed change: TESSARO_UPDATE_GOLDEN=1 build/test/bin/QuillonTests
+    // --gtest_filter='*RowsItWroteBefore*'
+    QFile file(QStringLiteral(TESSARO_GOLDEN_DIR) + "/CreationRows.txt");
+    if (qEnvironmentVariableIsSet("TESSARO_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(script.toUtf8());
+        return;
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(file.readAll()) == script) << "the rows of a creation changed";
+}
+
 TEST(StatementListTest, TheNumberMarkIsWrittenAsTheDrawnNumberOrBoundOnceKnown) {
     TStatementList list;
     list.Insert("yw_px", {"px_id", "memo"}, {TStatementList::NumberMark(), QStringLiteral("a:b")});

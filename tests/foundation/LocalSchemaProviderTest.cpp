@@ -74,7 +74,8 @@ TEST_P(LocalSchemaOnPostgreSql, RunningTheSetUpAgainChangesNothing) {
     const QStringList before = catalogue();
     for (const auto& statement : provider().tableStatements(runner))
         EXPECT_TRUE(statement.startsWith("CREATE INDEX IF NOT EXISTS") ||
-                    statement.startsWith("CREATE UNIQUE INDEX IF NOT EXISTS"))
+                    statement.startsWith("CREATE UNIQUE INDEX IF NOT EXISTS") ||
+                    statement.startsWith("DROP INDEX IF EXISTS"))
             << statement.toStdString();
     EXPECT_NO_THROW(provider().apply(runner));
     EXPECT_NO_THROW(db->createLocalSchema(GetParam().mode));
@@ -149,11 +150,34 @@ TEST_P(LocalSchemaOnPostgreSql, OneCartPerUserAndSupplierWhileDownloadsRepeatFre
     EXPECT_NO_THROW(*session << orders + "values ('H3', 0, 'u', 'S')");
     EXPECT_NO_THROW(*session << orders + "values ('H4', 0, 'u', 'S')");
     EXPECT_NO_THROW(*session << orders + "values ('H5', 20000, 'u', 'S2')");
+    // A line's state is in no index (the claim writes it on every line): the cart's lock keeps its
+    // lines one per book, and the line key alone is unique.
     *session << lines + "values ('H1', 'I1', 20000, 'R1', 'B1')";
-    EXPECT_THROW(*session << lines + "values ('H1', 'I2', 20000, 'R1', 'B1')", soci::soci_error);
-    EXPECT_NO_THROW(*session << lines + "values ('H1', 'I3', 0, 'R1', 'B1')");
-    EXPECT_NO_THROW(*session << lines + "values ('H1', 'I4', 0, 'R1', 'B1')");
-    EXPECT_NO_THROW(*session << lines + "values ('H1', 'I5', 20000, 'R1', 'B2')");
+    EXPECT_NO_THROW(*session << lines + "values ('H1', 'I2', 20000, 'R1', 'B1')");
+    EXPECT_THROW(*session << lines + "values ('H1', 'I2', 0, 'R9', 'B9')", soci::soci_error);
+    EXPECT_EQ(count("select count(*) from pg_indexes where schemaname = '" +
+                    PgSqlDialect::folded(GetParam().database).toStdString() +
+                    "' and indexdef ilike '%detailstate%'"),
+              0);
+}
+
+TEST_P(LocalSchemaOnPostgreSql, SetUpDropsTheIndexOfTheCartLinesState) {
+    // A database set up when the cart's lines had a unique index filtered on their state.
+    const std::string schema = PgSqlDialect::folded(GetParam().database).toStdString();
+    const std::string name =
+        SqlDialect::indexName(provider().bareName("KX_RECEIVE_ORDER_ITEM"),
+                              {{"ORDER_ID", "RBookID", "BOOK_ID"}, true, "DetailState", 20000})
+            .toLower()
+            .toStdString();
+    *session << "create unique index " + name + " on " + table("KX_RECEIVE_ORDER_ITEM") +
+                    " (ORDER_ID, RBookID, BOOK_ID) where DetailState = 20000";
+    const std::string present =
+        "select count(*) from pg_indexes where schemaname = '" + schema + "' and indexname = '" + name + "'";
+    ASSERT_EQ(count(present), 1);
+    provider().apply(runner);
+    EXPECT_EQ(count(present), 0);
+    provider().apply(runner); // and again, with nothing left to drop
+    EXPECT_EQ(count(present), 0);
 }
 
 TEST_P(LocalSchemaOnPostgreSql, SetUpFoldsDuplicateCartsIntoTheFirst) {

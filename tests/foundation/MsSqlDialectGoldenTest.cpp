@@ -46,6 +46,8 @@ TEST(MsSqlDialectGolden, EveryPartMatchesTheGoldenFile) {
     text += Block("createIndex", d.createIndex("ZCD34", "KX_Sample", IndexDef{{"ORDER_ID", "Amount"}}));
     text += Block("createIndex: unique, filtered",
                   d.createIndex("ZCD34", "KX_Sample", IndexDef{{"ORDER_ID"}, true, "IsSelect", 1}));
+    text +=
+        Block("dropIndex", d.dropIndex("ZCD34", "KX_Sample", IndexDef{{"ORDER_ID"}, true, "IsSelect", 1}));
     text += Block("serverTimeQuery", d.serverTimeQuery());
     text += Block("ownTableExistsQuery", d.ownTableExistsQuery("KX_OtherSet"));
     text +=

@@ -524,3 +524,49 @@ TEST(DatasetStorage, TypedCellsReadBackAsWritten) {
     ds.Sort("T DESC");
     EXPECT_EQ(ds.FieldByName("A").AsInteger(), 41);
 }
+
+namespace tessaro {
+namespace {
+
+TEST(DatasetRevision, EveryChangeOfTheRowsGivesANewOneAndTheCursorNone) {
+    Dataset data({{"k", FieldType::String}, {"v", FieldType::Integer}});
+    Dataset other({{"k", FieldType::String}});
+    EXPECT_NE(data.Revision(), other.Revision()); // unique among datasets
+    const struct {
+        const char* change;
+        std::function<void()> run;
+        bool changes;
+    } cases[] = {
+        {"load",
+         [&] {
+             data.LoadRecord({"b", 2});
+         },
+         true},
+        {"append",
+         [&] {
+             data.AppendRecord({"a", 1});
+         },
+         true},
+        {"cursor", [&] { data.First(), data.Next(), data.SetRecNo(1); }, false},
+        {"edit without post", [&] { data.Edit(), data.FieldByName("k").SetAsString("z"); }, false},
+        {"post", [&] { data.Post(); }, true},
+        {"sort", [&] { data.Sort("k"); }, true},
+        {"filter",
+         [&] {
+             data.SetFilter([](const Dataset& d) { return d.FieldByName("v").AsInteger() > 1; }),
+                 data.SetFiltered(true);
+         },
+         true},
+        {"delete", [&] { data.First(), data.Delete(); }, true},
+        {"column", [&] { data.AddField("w", FieldType::String); }, true},
+        {"empty", [&] { data.EmptyDataSet(); }, true},
+    };
+    for (const auto& c : cases) {
+        const quint64 before = data.Revision();
+        c.run();
+        EXPECT_EQ(data.Revision() != before, c.changes) << c.change;
+    }
+}
+
+} // namespace
+} // namespace tessaro

@@ -86,6 +86,11 @@ IF NOT EXISTS (SELECT 1 FROM ZCD34.sys.indexes WHERE name = N'UQ_KX_Sample_ORDER
 CREATE UNIQUE INDEX [UQ_KX_Sample_ORDER_ID] ON ZCD34..KX_Sample ([ORDER_ID]) WHERE [IsSelect] = 1
 GO
 
+-- dropIndex
+IF EXISTS (SELECT 1 FROM ZCD34.sys.indexes WHERE name = N'UQ_KX_Sample_ORDER_ID' AND object_id = OBJECT_ID(N'ZCD34..KX_Sample'))
+DROP INDEX [UQ_KX_Sample_ORDER_ID] ON ZCD34..KX_Sample
+GO
+
 -- serverTimeQuery
 Select CONVERT(VARCHAR(30),GETDATE(),121) as NowDate
 GO
