@@ -376,11 +376,11 @@ void TOrderAccess::GetUserCarts(TDataSetPtr& AHeaders, TDataSetPtr& ALines) cons
                                            " B ON A.NetClient_ID = B.COMPANY_ID WHERE A.State = :p1 AND "
                                            "A.Operator = :p2",
                                        TSqlParams{kCart, LogInUserName});
-    // Only the lines of the user's own carts.
-    ALines = DBAccess->OpenDataSetEx("SELECT * FROM " + Lines() +
-                                         " WHERE DetailState = :p1 AND ORDER_ID IN (SELECT ORDER_ID FROM " +
-                                         Orders() + " WHERE State = :p2 AND Operator = :p3)",
-                                     TSqlParams{kCart, kCart, LogInUserName});
+    // Only the lines of the user's own carts, in book order: no index gives the rows an order of its own.
+    ALines = DBAccess->OpenDataSetEx(
+        "SELECT * FROM " + Lines() + " WHERE DetailState = :p1 AND ORDER_ID IN (SELECT ORDER_ID FROM " +
+            Orders() + " WHERE State = :p2 AND Operator = :p3)" + " ORDER BY ORDER_ID, RBookID, Book_ID",
+        TSqlParams{kCart, kCart, LogInUserName});
 }
 
 QString TOrderAccess::GetBookOrderCount() const {
