@@ -8,6 +8,7 @@
 #include "platform/uClientComUtils.h"
 #include "platform/uFunctionUitls_Purview.h"
 
+#include <QSet>
 #include <algorithm>
 #include <stdexcept>
 
@@ -171,9 +172,14 @@ int OutgoingFinalCheck(const TOutgoingFamily& AFamily, Dataset& AMain, const QSt
     if (rows)
         for (rows->First(); !rows->Eof(); rows->Next())
             sendable << rows->Fields(0).AsString().trimmed().toLower();
-    // Every row that may not be sent goes, also when none may: the upload sends what is left.
+    // Every row to send that may not be sent goes, also when none may: the upload sends what is left.
+    // Rows the caller's filter keeps out are not being sent and stay.
+    QSet<QString> checked;
+    for (const QString& id : ids)
+        checked.insert(id.toLower());
     const int removed = AMain.DeleteWhere([&](const Dataset& d) {
-        return !sendable.contains(d.FieldByName(AKeyField).AsString().trimmed().toLower());
+        const QString id = d.FieldByName(AKeyField).AsString().trimmed().toLower();
+        return checked.contains(id) && !sendable.contains(id);
     });
     AMain.First();
     return removed;

@@ -7,6 +7,7 @@
 #include "ComUtils.h"
 #include "CreatePauses.h"
 #include "CreateTableWork.h"
+#include "DecodeLimit.h"
 #include "ERPVersionInfo.h"
 #include "FactoryBussiness.h"
 #include "MaxID.h"
@@ -81,6 +82,7 @@ TApplicationComposition::TApplicationComposition() {
     GetServiceKeys(appKey, secret);
     FConsole->SetServiceKeys(appKey, secret);
     FConsole->SetTimeouts(TTransferTimeouts{});
+    FConsole->SetDecodeLimit(ReadDecodeLimit());
 
     FDispatcher = std::make_shared<TQtWindowMessageDispatcher>();
     SetWindowMessageDispatcher(FDispatcher);

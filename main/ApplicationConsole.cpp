@@ -112,6 +112,10 @@ void TApplicationConsole::SetTimeouts(const TTransferTimeouts& ATimeouts) {
     FCustomMulticastorManager->SetTimeouts(ATimeouts);
 }
 
+void TApplicationConsole::SetDecodeLimit(qsizetype ABytes) {
+    FMulticastorManager->SetDecodeLimit(ABytes);
+}
+
 void TApplicationConsole::SetSessionID(const QString& AId) {
     std::lock_guard lock(m_mutex);
     FSessionID = AId;

@@ -33,6 +33,8 @@ public:
     /// The application key and signing secret of the service settings; never logged.
     void SetServiceKeys(const QString& AAppKey, const QString& ASecret);
     void SetTimeouts(const TTransferTimeouts& ATimeouts);
+    /// The most bytes one inflated URL-style reply may have (the router replies are not compressed).
+    void SetDecodeLimit(qsizetype ABytes);
 
     /// Keeps the session id and updates the router manager, SessionIDParam and the two login query
     /// texts together.

@@ -78,11 +78,12 @@ void TfrmCheckThread::FormShow() {
         tmrCheckThread.start();
     } else {
         cxlblTitle->setText(QStringLiteral("个任务正在进行"));
-        if (DBConnManager)
-            cxlblConnNum->setText(
-                QStringLiteral("当前连接总数:") + QString::number(DBConnManager->GetConnCount()) +
-                QStringLiteral(";  可用连接数：") + QString::number(DBConnManager->GetIdleConnNum()) +
-                QStringLiteral(";  被用连接数：") + QString::number(DBConnManager->GetUseConnNum()));
+        // Without a pool there is no connection: the figures read 0 rather than leaving the caption bare.
+        const bool pool = DBConnManager != nullptr;
+        cxlblConnNum->setText(
+            QStringLiteral("当前连接总数:") + QString::number(pool ? DBConnManager->GetConnCount() : 0) +
+            QStringLiteral(";  可用连接数：") + QString::number(pool ? DBConnManager->GetIdleConnNum() : 0) +
+            QStringLiteral(";  被用连接数：") + QString::number(pool ? DBConnManager->GetUseConnNum() : 0));
         cxlblConnNum->show();
     }
     btnMustClose->setVisible(ShowForceExit);

@@ -22,6 +22,7 @@
 #include "pickers/fmSelectForm.h"
 #include "platform/uClientComUtils.h"
 #include "settings/uAppPaths.h"
+#include "settings/uFunctionUitls_Param.h"
 #include "threads/MainFormBase.h"
 #include "threads/ProgressThread.h"
 #include "threads/WindowRegistry.h"
@@ -346,11 +347,19 @@ void TfrmMainForm::CreateControls() {
     btnHelp->setPopupMode(QToolButton::InstantPopup);
     pmClient = new QMenu(this);
     pmClient->setObjectName(QStringLiteral("pmClient"));
-    for (const auto& [caption, number] :
-         {std::pair{QStringLiteral("在线客服一"), QStringLiteral("800000001")},
-          std::pair{QStringLiteral("在线客服二"), QStringLiteral("800000002")}})
-        connect(pmClient->addAction(caption), &QAction::triggered, this, [number] { ConnectQQ(number); });
-    pmClient->addAction(QStringLiteral("客服热线：400-000-0000"));
+    // The service numbers belong to the installation, not to the program: an entry without one is left
+    // out. Without a chat host the messenger call fails, which is said, not fatal.
+    for (const auto& [caption, key] : {std::pair{QStringLiteral("在线客服一"), u"ServiceQQ1"},
+                                       std::pair{QStringLiteral("在线客服二"), u"ServiceQQ2"}}) {
+        const QString number = ReadParamValue(u"OtherSet", key).trimmed();
+        if (!number.isEmpty())
+            connect(pmClient->addAction(caption), &QAction::triggered, this, [number] {
+                RunGuarded(QStringLiteral("pmClientClick"), [number] { ConnectQQ(number); });
+            });
+    }
+    if (const QString hotline = ReadParamValue(u"OtherSet", u"ServiceHotline").trimmed(); !hotline.isEmpty())
+        pmClient->addAction(QStringLiteral("客服热线：") + hotline);
+    btnClient->setEnabled(!pmClient->isEmpty());
     btnClient->setMenu(pmClient);
     btnClient->setPopupMode(QToolButton::InstantPopup);
     // Made after the menus, so that it goes after them.
@@ -454,12 +463,11 @@ QString TfrmMainForm::CompanyTypeText(const QString& ACompanyType) {
 }
 
 QString TfrmMainForm::VersionAndHostText(const QString& AVersion, const QString& AServer) {
-    QStringList parts;
-    if (!AVersion.trimmed().isEmpty())
-        parts << QStringLiteral("当前版本：") + AVersion;
+    // The caption stays when the version is not known yet.
+    QString text = QStringLiteral("当前版本：") + AVersion.trimmed();
     if (!AServer.trimmed().isEmpty())
-        parts << QStringLiteral("本地服务器：") + AServer;
-    return parts.join(QStringLiteral("  |  "));
+        text += QStringLiteral("  |  本地服务器：") + AServer;
+    return text;
 }
 
 void TfrmMainForm::SetStatusTexts() {

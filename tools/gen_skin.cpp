@@ -398,6 +398,27 @@ QImage pickerIcon() {
     return image;
 }
 
+/// The square picker button beside a code box of the settings pages (22 x 22): three dots, grey at rest
+/// and blue under the mouse pointer, drawn at the size it is shown at.
+QImage pickerButton(bool focused) {
+    const QSize size(22, 22);
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient fill(0, 0, 0, size.height());
+    fill.setColorAt(0, focused ? Blue.lighter(115) : QColor(250, 250, 250));
+    fill.setColorAt(1, focused ? DarkBlue : QColor(226, 230, 233));
+    p.setBrush(fill);
+    p.setPen(focused ? DarkBlue.darker(120) : QColor(150, 158, 165));
+    p.drawRoundedRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), 3, 3);
+    p.setPen(Qt::NoPen);
+    p.setBrush(focused ? QColor(Qt::white) : DarkBlue.darker(130));
+    for (const qreal x : {6.0, 11.0, 16.0})
+        p.drawEllipse(QPointF(x, 14.5), 1.6, 1.6);
+    return image;
+}
+
 // The batch add of downloaded books: the marks of its suggestions and the add and match buttons of a
 // line, each at rest and under the mouse pointer.
 bool saveBatchAddPictures(const QString& root) {
@@ -535,6 +556,8 @@ int main(int argc, char** argv) {
     ok = save(button(QStringLiteral("作为新书上传"), true), root + "/Match/AddToRemote_Enter.png") && ok;
     ok = save(pressed(button(QStringLiteral("作为新书上传"), true)), root + "/Match/AddToRemote_Down.png") &&
          ok;
+    ok = save(pickerButton(false), root + "/Public/Picker.png") && ok;
+    ok = save(pickerButton(true), root + "/Public/PickerFocuse.png") && ok;
     ok = saveFormToolPictures(root) && ok;
     ok = saveBatchAddPictures(root) && ok;
     ok = saveGridCellPictures(root) && ok;

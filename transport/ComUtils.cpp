@@ -24,6 +24,13 @@ QString zlibMessage(const z_stream& stream, int code) {
     return QString::fromLatin1(stream.msg ? stream.msg : zError(code));
 }
 
+std::runtime_error limitError(const char* AWhat, qsizetype ALimit) {
+    return std::runtime_error(QStringLiteral("%1 larger than the decode limit of %2 bytes")
+                                  .arg(QLatin1String(AWhat))
+                                  .arg(ALimit)
+                                  .toStdString());
+}
+
 } // namespace
 
 TParamList SplitParamString(const QString& AParamStr) {
@@ -63,6 +70,7 @@ QByteArray TInterceptor::DecodeOutString(const QByteArray&) {
 QByteArray TInterceptor::DecodeOutStream(const QByteArray&) {
     abstractCall();
 }
+void TInterceptor::SetDecodeLimit(qsizetype) {}
 
 QByteArray TCompress::EncodeOutString(const QByteArray& AText) {
     z_stream stream{};
@@ -103,6 +111,7 @@ QByteArray TCompress::DecodeOutString(const QByteArray& AText) {
     if (rc != Z_OK)
         throw std::runtime_error(zlibMessage(stream, rc).toStdString());
 
+    const qsizetype limit = m_limit;
     QByteArray out;
     char buffer[64 * 1024];
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(AText.constData()));
@@ -117,7 +126,12 @@ QByteArray TCompress::DecodeOutString(const QByteArray& AText) {
             inflateEnd(&stream);
             throw std::runtime_error(("gzip: " + message).toStdString());
         }
-        out.append(buffer, static_cast<qsizetype>(sizeof buffer - stream.avail_out));
+        const auto produced = static_cast<qsizetype>(sizeof buffer - stream.avail_out);
+        if (produced > limit - out.size()) {
+            inflateEnd(&stream);
+            throw limitError("gzip: inflated reply", limit);
+        }
+        out.append(buffer, produced);
     } while (rc != Z_STREAM_END && (stream.avail_in > 0 || stream.avail_out == 0));
     inflateEnd(&stream);
     if (rc != Z_STREAM_END)
@@ -145,6 +159,14 @@ QByteArray TEncorDecCtrl::DecodeOutString(const QByteArray& AText) {
         if (c != '\r' && c != '\n' && c != ' ' && c != '\t')
             compact.append(c);
     }
+    // Sized from the text before decoding, so that nothing past the limit is ever allocated.
+    qsizetype padding = 0;
+    while (padding < 2 && compact.size() > padding && compact[compact.size() - 1 - padding] == '=')
+        ++padding;
+    const qsizetype decodedSize = compact.size() / 4 * 3 + compact.size() % 4 * 3 / 4 - padding;
+    const qsizetype limit = m_limit;
+    if (decodedSize > limit)
+        throw limitError("Base64: decoded data", limit);
     auto decoded = QByteArray::fromBase64Encoding(compact, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         throw std::runtime_error("Base64: invalid input");

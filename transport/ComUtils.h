@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <mutex>
 
@@ -58,6 +59,10 @@ struct TTransferTimeouts {
     int StallTimeoutSec = 180;
 };
 
+/// The most bytes one inflate or one Base64 decode gives by default: far above any real reply, yet a
+/// small compressed reply can never take the machine's memory.
+inline constexpr qsizetype DefaultDecodeLimit = qsizetype(64) * 1024 * 1024;
+
 /// A URL with the values of "password" and "sessionId" masked, fit for logs and error texts.
 QString MaskUrl(const QString& AUrl);
 
@@ -70,26 +75,38 @@ public:
     virtual QByteArray EncodeOutStream(const QByteArray& AStream);
     virtual QByteArray DecodeOutString(const QByteArray& AText);
     virtual QByteArray DecodeOutStream(const QByteArray& AStream);
+    /// The most bytes a decode may give; no effect on a transform that does not decode.
+    virtual void SetDecodeLimit(qsizetype ABytes);
 };
 
 /// gzip (10-byte header with zero time stamp and OS 0, raw deflate, CRC-32 and length little-endian).
 class TCompress : public TInterceptor {
 public:
     QByteArray EncodeOutString(const QByteArray& AText) override;
-    /// Throws std::runtime_error with zlib's message when the bytes are not a whole gzip stream.
+    /// Throws std::runtime_error with zlib's message when the bytes are not a whole gzip stream, and
+    /// stops with an error as soon as the inflated bytes would pass the decode limit.
     QByteArray DecodeOutString(const QByteArray& AText) override;
     QByteArray EncodeOutStream(const QByteArray& AStream) override { return EncodeOutString(AStream); }
     QByteArray DecodeOutStream(const QByteArray& AStream) override { return DecodeOutString(AStream); }
+    void SetDecodeLimit(qsizetype ABytes) override { m_limit = ABytes; }
+
+private:
+    std::atomic<qsizetype> m_limit{DefaultDecodeLimit};
 };
 
 /// Base64 with "=" padding and CR LF after every 76 output characters.
 class TEncorDecCtrl : public TInterceptor {
 public:
     QByteArray EncodeOutString(const QByteArray& AText) override;
-    /// Throws std::runtime_error on characters outside the alphabet.
+    /// Throws std::runtime_error on characters outside the alphabet, and before decoding when the
+    /// decoded bytes would pass the decode limit.
     QByteArray DecodeOutString(const QByteArray& AText) override;
     QByteArray EncodeOutStream(const QByteArray& AStream) override { return EncodeOutString(AStream); }
     QByteArray DecodeOutStream(const QByteArray& AStream) override { return DecodeOutString(AStream); }
+    void SetDecodeLimit(qsizetype ABytes) override { m_limit = ABytes; }
+
+private:
+    std::atomic<qsizetype> m_limit{DefaultDecodeLimit};
 };
 
 /// Parameter string to signing text: pairs sorted by name, name and value concatenated, "image" left out.

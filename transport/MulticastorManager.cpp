@@ -26,6 +26,10 @@ void TMulticastorManager::SetTimeouts(const TTransferTimeouts& ATimeouts) {
     Multicastor->SetTimeouts(ATimeouts);
 }
 
+void TMulticastorManager::SetDecodeLimit(qsizetype ABytes) {
+    Multicastor->SetDecodeLimit(ABytes);
+}
+
 void TMulticastorManager::GetStrRemote(const QString& AUrl, QString& AResultXML, bool& AIsSucess) {
     AIsSucess = Multicastor->GetStringToRemote(AUrl, AResultXML);
 }

@@ -27,6 +27,8 @@ public:
     virtual void SetOnWriteMessageLogEvt(const TWriteMessageLogEvent& AEvent);
     /// Connection and stall time-outs of every later call.
     virtual void SetTimeouts(const TTransferTimeouts& ATimeouts);
+    /// The most bytes one inflated reply may have; larger replies fail as undecodable ones do.
+    void SetDecodeLimit(qsizetype ABytes);
 
     void GetStrRemote(const QString& AUrl, QString& AResultXML, bool& AIsSucess);
     void GetMemoryRemote(const QString& AUrl, QByteArray& AMemory, bool& AIsSucess);

@@ -32,6 +32,8 @@ void TMulticastor::SetInterceptor() {
     Encoders.push_back(std::make_unique<TCompress>());
     Encoders.push_back(std::make_unique<TEncorDecCtrl>());
     Decoders.push_back(std::make_unique<TCompress>());
+    for (const auto& decoder : Decoders)
+        decoder->SetDecodeLimit(m_decodeLimit);
 }
 
 void TMulticastor::SetWorkEvent(const THttpResponseEvent&) {}
@@ -67,6 +69,12 @@ void TMulticastor::SetOnWriteMessageLogEvt(const TWriteMessageLogEvent& AEvent) 
 void TMulticastor::SetTimeouts(const TTransferTimeouts& ATimeouts) {
     std::lock_guard lock(m_mutex);
     m_timeouts = ATimeouts;
+}
+
+void TMulticastor::SetDecodeLimit(qsizetype ABytes) {
+    m_decodeLimit = ABytes;
+    for (const auto& decoder : Decoders)
+        decoder->SetDecodeLimit(ABytes);
 }
 
 int TMulticastor::ActiveClientCount() const {

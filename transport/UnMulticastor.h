@@ -34,6 +34,9 @@ public:
     void SetOnWriteErrorLogEvt(const TWriteErrorLogEvent& AEvent);
     void SetOnWriteMessageLogEvt(const TWriteMessageLogEvent& AEvent);
     void SetTimeouts(const TTransferTimeouts& ATimeouts);
+    /// The most bytes one decode of a reply may give (DefaultDecodeLimit until set); a reply that would
+    /// give more fails its attempt like any reply that cannot be decoded.
+    void SetDecodeLimit(qsizetype ABytes);
 
     /// GET; the gunzipped reply becomes AResult. After three failures AResult holds the failure text.
     bool GetStringToRemote(const QString& AUrl, QString& AResult);
@@ -65,6 +68,7 @@ protected:
 
     std::vector<std::unique_ptr<TInterceptor>> Encoders;
     std::vector<std::unique_ptr<TInterceptor>> Decoders;
+    std::atomic<qsizetype> m_decodeLimit{DefaultDecodeLimit};
 
 private:
     /// The multipart POST both public forms share: attempts, reply decoding and the failure log entry.

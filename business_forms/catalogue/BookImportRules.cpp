@@ -6,6 +6,7 @@
 #include "business/BookCorvell.h"
 #include "catalogue/BookQueryRules.h"
 #include "logs/uFunctionUitls_Log.h"
+#include "text/DisplayText.h"
 
 #include <QDateTime>
 
@@ -45,7 +46,7 @@ void TBookImportRules::CombinSearchCond(const TBookImportInputs& AInputs, TBookS
 
 QString TBookImportRules::Summary(const Dataset& ARow) {
     return Text(ARow, "ISBN") + u'/' + Text(ARow, "PUBLISH_COMPANY") + u'/' + DateText(ARow, "PUBLISH_DATE") +
-           QStringLiteral("/￥") + PriceText(ARow);
+           u'/' + DisplayMoney(ARow.FieldByName(QStringLiteral("PRICE")).Value());
 }
 
 TAddBookParam TBookImportRules::AddParam(const Dataset& ARow) {

@@ -5,6 +5,7 @@
 #include "database/uDBUtils.h"
 #include "forms/FormGuard.h"
 #include "settings/uAppPaths.h"
+#include "text/DisplayText.h"
 #include "threads/FormJobThread.h"
 #include "threads/MainFormBase.h"
 #include "uMsgUtils.h"
@@ -158,9 +159,9 @@ void TfrmBookConflictHandler::ShowRow() {
     lblBookName->setText(text("h_name"));
     lblISBN->setText(QStringLiteral("I S B N：") + text("h_isbn"));
     lblAuthor->setText(QStringLiteral("作者：") + text("h_writer"));
-    lblPrice->setText(QStringLiteral("定价：￥") + text("h_output_price"));
+    lblPrice->setText(QStringLiteral("定价：") + DisplayMoney(text("h_output_price")));
     lblPublisher->setText(QStringLiteral("出版社：") + text("pub_fullname"));
-    lblPublishDate->setText(QStringLiteral("出版日期：") + text("h_publish_date"));
+    lblPublishDate->setText(QStringLiteral("出版日期：") + DisplayDate(text("h_publish_date")));
 }
 
 void TfrmBookConflictHandler::btnPriorClick() {

@@ -7,6 +7,7 @@
 #include "catalogue/CoverPicture.h"
 #include "forms/FormGuard.h"
 #include "platform/BusinessParamUtils.h"
+#include "text/DisplayText.h"
 #include "threads/FormJobThread.h"
 
 #include <QCloseEvent>
@@ -96,7 +97,7 @@ void TfrmBookEditShow::ShowData() {
     const Field* published =
         Books && !Books->IsEmpty() ? Books->FindField(QStringLiteral("PUBLISH_DATE")) : nullptr;
     if (published && !published->IsNull()) {
-        PublishDate = published->AsDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+        PublishDate = DisplayDate(published->Value());
         lblPublishDate->setText(QStringLiteral("出版时间： ") + PublishDate);
     }
 }

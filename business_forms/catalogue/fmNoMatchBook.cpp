@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTableView>
@@ -94,6 +95,9 @@ TfrmNoMatchBook::TfrmNoMatchBook(QWidget* AOwner, const QVariant& AParam) : Tfrm
     edtPublisher = box("edtPublisher");
     edtAuthor = box("edtAuthor");
     edtSupplier = box("edtSupplier");
+    // A name box as wide as the search bars' name boxes: the grid would leave it the width of its hint.
+    for (QLineEdit* name : {edtBookName, edtSupplier})
+        name->setMinimumWidth(140);
     chkUnpublished = new QCheckBox(QStringLiteral("未发布图书"), pnlContent);
     chkStock = new QCheckBox(QStringLiteral("库存大于零"), pnlContent);
     chkUnpublished->setChecked(true);
@@ -306,9 +310,11 @@ void TfrmNoMatchBook::LoadPage(int APage) {
     FWork = std::move(work);
     BindGrid();
     cxgrdBook->SetFooterVisible(true);
-    cxgrdBook->SetFooterText(QStringLiteral("H_ISBN"), QStringLiteral("图书合计："));
-    cxgrdBook->SetFooterText(QStringLiteral("H_Name"),
-                             QString::number(FBooks->RecordCount()) + QStringLiteral(" (本)"));
+    // The name column stands left of the ISBN, so the caption goes under it and the count follows.
+    cxgrdBook->SetFooterText(QStringLiteral("H_Name"), QStringLiteral("图书合计："));
+    cxgrdBook->SetFooterText(QStringLiteral("H_ISBN"),
+                             QLocale(QLocale::English).toString(FBooks->RecordCount()) +
+                                 QStringLiteral(" (本)"));
     const bool rows = !FBooks->IsEmpty();
     FCurrentPage = rows ? APage : 0;
     lblPageCount->setText(QString::number(FPageCount));

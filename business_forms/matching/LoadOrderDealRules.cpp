@@ -8,9 +8,9 @@
 #include "business/StockBussinessUtils.h"
 #include "fmUpOrLoadFunction.h"
 #include "forms/fmPDARejectDetailBase.h"
+#include "text/DisplayText.h"
 
 #include <QHash>
-#include <QLocale>
 
 namespace tessaro {
 
@@ -115,22 +115,16 @@ QString TLoadOrderDealRules::CountText(int ACount) {
     return QStringLiteral("总册数：") + QString::number(ACount);
 }
 
-QString TLoadOrderDealRules::MYText(double ATotal, bool AFixed) {
-    return QStringLiteral("总码洋：￥") + (AFixed ? FixedText(ATotal, 2) : NumberText(ATotal));
+QString TLoadOrderDealRules::MYText(double ATotal) {
+    return QStringLiteral("总码洋：") + DisplayMoney(ATotal);
 }
 
 QString TLoadOrderDealRules::SYText(double ATotal) {
-    return QStringLiteral("总实洋：￥") + FixedText(ATotal, 2);
+    return QStringLiteral("总实洋：") + DisplayMoney(ATotal);
 }
 
 QString TLoadOrderDealRules::PriceText(const QVariant& APrice) {
-    const double price = RoundHalfAway(Number(APrice), 2);
-    const QString text = QLocale::c().toString(std::abs(price), 'f', 2);
-    QString grouped = text;
-    // Thousands separators on the integer part.
-    for (int i = static_cast<int>(text.indexOf(u'.')) - 3; i > 0; i -= 3)
-        grouped.insert(i, u',');
-    return (price < 0 ? QStringLiteral("-￥") : QStringLiteral("￥")) + grouped;
+    return DisplayMoney(APrice.isNull() ? QVariant(0) : APrice);
 }
 
 QString TLoadOrderDealRules::DiscountText(const QVariant& ADiscount) {

@@ -66,8 +66,8 @@ public:
     /// The head's address: city and address joined by a blank, either alone when the other is empty.
     static QString AddressText(const QString& ACity, const QString& AAddress);
     static QString CountText(int ACount);
-    /// "总码洋：￥" with the total; at show time both totals are fixed to two places.
-    static QString MYText(double ATotal, bool AFixed);
+    /// "总码洋：" with the total in the one money form.
+    static QString MYText(double ATotal);
     static QString SYText(double ATotal);
     /// A price as the grid shows it ("￥1,250.00").
     static QString PriceText(const QVariant& APrice);

@@ -335,7 +335,7 @@ void TfrmLoadOrderDeal::FormShow() {
     TotalMY = ReadNumber(TotalMYText).value_or(0);
     TotalSY = ReadNumber(TotalSYText).value_or(0);
     lblTotalCount->setText(TLoadOrderDealRules::CountText(TotalCount));
-    lblTotalMY->setText(TLoadOrderDealRules::MYText(TotalMY, true));
+    lblTotalMY->setText(TLoadOrderDealRules::MYText(TotalMY));
     lblTotalSY->setText(TLoadOrderDealRules::SYText(TotalSY));
     lblTotalSY->setVisible(!order);
     if (MasterData)
@@ -445,7 +445,7 @@ void TfrmLoadOrderDeal::CalTotalMYSY() {
     TotalSY = totals.TotalSY;
     TotalCount = totals.TotalCount;
     lblTotalCount->setText(TLoadOrderDealRules::CountText(TotalCount));
-    lblTotalMY->setText(TLoadOrderDealRules::MYText(TotalMY, false));
+    lblTotalMY->setText(TLoadOrderDealRules::MYText(TotalMY));
     lblTotalSY->setText(TLoadOrderDealRules::SYText(TotalSY));
 }
 

@@ -56,10 +56,6 @@ TCartTotals CartTotals(Dataset& ALines) {
     return totals;
 }
 
-QString CartValueText(double AValue) {
-    return QStringLiteral("￥") + NumberText(AValue);
-}
-
 QDate DateOfText(const QString& AText) {
     const QString text = AText.trimmed();
     const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));

@@ -35,8 +35,6 @@ struct TCartTotals {
 };
 /// The cursor ends where it was.
 TCartTotals CartTotals(Dataset& ALines);
-/// "￥" and the value in general format (not rounded to cents).
-QString CartValueText(double AValue);
 
 /// The date a date box holds ("yyyy-MM-dd" or eight digits); invalid for none.
 QDate DateOfText(const QString& AText);

@@ -1,7 +1,7 @@
 #include "fmBookOrderShow.h"
 
-#include "NumberText.h"
 #include "settings/uAppPaths.h"
+#include "text/DisplayText.h"
 #include "threads/BaseThread.h"
 #include "uMsgUtils.h"
 #include "uThreadUtils_BookPic.h"
@@ -234,14 +234,14 @@ void TfrmBookOrderShow::ShowData() {
     SetItem(lblTranslator, QStringLiteral("译     者："), Translator);
     SetItem(lblISBN, QStringLiteral("I S B N："), ISBN);
     SetItem(lblPublisher, QStringLiteral("出  版  社："), Publisher, 2);
-    SetItem(lblPublishDate, QStringLiteral("出版时间："), PublishDate);
+    SetItem(lblPublishDate, QStringLiteral("出版时间："), DisplayDate(PublishDate));
     SetItem(lblEdition, QStringLiteral("版     次："), Edition);
     SetItem(lblBinding, QStringLiteral("装        帧："), Binding);
     SetItem(lblFormat, QStringLiteral("开     本："), Format);
     SetItem(lblAttach, QStringLiteral("附 属 品："), Attachment);
     SetItem(lblPackageSize, QStringLiteral("包  册  数："), PackageSize);
     SetItem(lblPageCount, QStringLiteral("页        数："), PageCount);
-    lblPrice->setText(QStringLiteral("￥") + FixedText(Price, 2));
+    lblPrice->setText(DisplayMoney(Price));
 }
 
 QString TfrmBookOrderShow::PicFileName() const {

@@ -13,6 +13,7 @@
 #include "logs/uFunctionUitls_ServerTime.h"
 #include "ordering/OrderAccessUtils.h"
 #include "settings/uAppPaths.h"
+#include "text/DisplayText.h"
 #include "threads/WindowRegistry.h"
 #include "uMsgUtils.h"
 
@@ -225,7 +226,7 @@ void TFrameQV::SetQQ() {
 void TFrameQV::CalTotalMY() {
     const TCartTotals totals = CartTotals(*FPageLines);
     lblTotalCount->setText(QString::number(totals.Copies));
-    lblTotalMY->setText(CartValueText(totals.Value));
+    lblTotalMY->setText(DisplayMoney(totals.Value));
 }
 
 void TFrameQV::OnOrderCountSetText(int ARow, const QString& AText) {

@@ -6,6 +6,7 @@
 #include "grid/QVGrid.h"
 #include "ordering/OrderAccessUtils.h"
 #include "settings/uAppPaths.h"
+#include "text/DisplayText.h"
 #include "ui/uFormUIUtils.h"
 
 #include <QGridLayout>
@@ -87,8 +88,8 @@ void TfrmSendOrderDetail::FormShow() {
     lblSupplier->setText(SupplierName);
     lblOrderNo->setText(OrderNo);
     lblTotalAmount->setText(TotalAmount);
-    lblTotalMY->setText(QStringLiteral("￥") + TotalMY);
-    lblTotalSY->setText(QStringLiteral("￥") + TotalSY);
+    lblTotalMY->setText(DisplayMoney(TotalMY));
+    lblTotalSY->setText(DisplayMoney(TotalSY));
     mmoPostscript->setPlainText(Postscript);
     if (!QQ.trimmed().isEmpty()) {
         lblSupplier->adjustSize();

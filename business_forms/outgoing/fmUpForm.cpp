@@ -37,10 +37,15 @@ TfrmUpForm::TfrmUpForm(QWidget* AOwner, const QVariant& AParam, int AKind)
     connect(btnCancelUp, &QPushButton::clicked, this,
             [this] { RunGuarded(QStringLiteral("btnCancelUpClick"), [this] { btnCancelUpClick(); }); });
     connect(cxgrdTotalData->View(), &QTableView::clicked, this, [this](const QModelIndex& AIndex) {
-        if (cxgrdTotalData->Model().FieldIndexOf(AIndex.column()) ==
+        if (cxgrdTotalData->Model().FieldIndexOf(AIndex.column()) !=
             MainData->FieldIndex(QStringLiteral("Memo")))
-            RunGuarded(QStringLiteral("cxgrdTotalDataColumnMemoPropertiesStartClick"),
-                       [this] { cxgrdTotalDataColumnMemoPropertiesStartClick(); });
+            return;
+        // The link sends the document of its own row, wherever the list's cursor was left.
+        RunGuarded(QStringLiteral("cxgrdTotalDataColumnMemoPropertiesStartClick"),
+                   [this, row = AIndex.row()] {
+                       MainData->SetRecNo(row + 1);
+                       cxgrdTotalDataColumnMemoPropertiesStartClick();
+                   });
     });
     SetColumnRule(QStringLiteral("MarkFlag"), [this](const QModelIndex& AIndex) {
         return TOutgoingFormRules::MarkFlagCaption(

@@ -39,11 +39,11 @@ void TfrmUpOrder::FormDestroy() {
 void TfrmUpOrder::InitGridField() {
     TfrmUpForm::InitGridField();
     const auto& m = *OrderBunessiness->UpMainFields;
-    const auto& d = *OrderBunessiness->UpDetailFields;
+    // The lines carry the document number under the same name: it links both levels.
     // This ERP keeps no totals on its purchase orders.
     BindColumns({m[TUpOrderMain::InputDate], m[TUpOrderMain::PartnerName], m[TUpOrderMain::TotalAmount],
                  m[TUpOrderMain::RealMoney], m[TUpOrderMain::TotalMoney]},
-                m[TUpOrderMain::DocumentId], d[TUpOrderDetail::BookName],
+                m[TUpOrderMain::DocumentId], m[TUpOrderMain::DocumentId],
                 UserEnvir.ERPTypeCode != QLatin1String("3"), false);
 }
 

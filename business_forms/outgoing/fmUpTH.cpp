@@ -39,10 +39,10 @@ void TfrmUpTH::FormDestroy() {
 void TfrmUpTH::InitGridField() {
     TfrmUpForm::InitGridField();
     const auto& m = *THBusiness->UpMainFields;
-    const auto& d = *THBusiness->UpDetailFields;
+    // The lines carry the document number under the same name: it links both levels.
     BindColumns({m[TUpTHMain::InputDate], m[TUpTHMain::PartnerName], m[TUpTHMain::TotalAmount],
                  m[TUpTHMain::RealMoney], m[TUpTHMain::TotalMoney]},
-                m[TUpTHMain::DocumentId], d[TUpTHDetail::BookName], true, false);
+                m[TUpTHMain::DocumentId], m[TUpTHMain::DocumentId], true, false);
 }
 
 void TfrmUpTH::GetUpData(Dataset& AMain, Dataset& ADetail, Dataset& AThird, Dataset& AFourth,

@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace tessaro {
@@ -62,12 +61,11 @@ TfrmFactoryinfo::TfrmFactoryinfo(QWidget* AOwner, const QVariant& AParam)
     edtAddress = bar.Address;
     edtLinkman = bar.Linkman;
     btnSearch = bar.Search;
-    btnAllow = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QString(), pnlContent);
+    // Captioned as the search button beside them: a bare icon does not say which way it sets reporting.
+    btnAllow = new QPushButton(QStringLiteral("允许上报"), pnlContent);
     btnAllow->setObjectName(QStringLiteral("btnAllow"));
-    btnAllow->setToolTip(QStringLiteral("允许上报"));
-    btnStop = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QString(), pnlContent);
+    btnStop = new QPushButton(QStringLiteral("禁止上报"), pnlContent);
     btnStop->setObjectName(QStringLiteral("btnStop"));
-    btnStop->setToolTip(QStringLiteral("禁止上报"));
     top->addWidget(btnAllow);
     top->addWidget(btnStop);
     layout->addLayout(top);

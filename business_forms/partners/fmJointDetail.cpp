@@ -3,6 +3,7 @@
 #include "base/AccessManagerGlobals.h"
 #include "boxes/BoxLayout.h"
 #include "company/CompanyInfoAccessUtils.h"
+#include "text/DisplayText.h"
 #include "threads/FormJobThread.h"
 
 #include <QGridLayout>
@@ -96,7 +97,7 @@ void TfrmJointDetail::FormShow() {
     lblState->setText(joined ? QStringLiteral("已对接") : QStringLiteral("未对接"));
     lblState->setStyleSheet(joined ? QStringLiteral("color: rgb(0, 160, 0);")
                                    : QStringLiteral("color: red;"));
-    lblTime->setText(QStringLiteral("对接时间 ") + JointTime);
+    lblTime->setText(QStringLiteral("对接时间 ") + DisplayDateTime(JointTime));
     lblPerson->setText(Persons);
 }
 

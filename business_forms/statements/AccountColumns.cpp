@@ -6,11 +6,6 @@ namespace tessaro {
 
 namespace {
 
-// Statement amounts show as plain two-decimal figures.
-TGridColumn Money(const QString& AField, const QString& ACaption) {
-    return TGridColumn::Money(AField, ACaption).WithoutSign();
-}
-
 TGridColumn Tick() {
     return TGridColumn::Select(QStringLiteral("IsSelect"));
 }
@@ -33,12 +28,12 @@ std::vector<TGridColumn> StatementColumns(TAccountGrid AGrid, const QString& ABu
     columns.push_back(TGridColumn::Number(QStringLiteral("TableCount"), QStringLiteral("单数"), 50));
     if (AGrid == TAccountGrid::New)
         columns.push_back(TGridColumn::Number(QStringLiteral("TotalBookNumber"), QStringLiteral("总册数")));
-    columns.push_back(Money(QStringLiteral("FYTotalMoney"), QStringLiteral("费用")));
-    columns.push_back(Money(QStringLiteral("MYMoney"), QStringLiteral("总码洋")));
-    columns.push_back(Money(QStringLiteral("YSFTotalMoney"), captions.Receivable));
-    columns.push_back(Money(QStringLiteral("HasSFTotalMoney"), captions.Received));
-    columns.push_back(Money(QStringLiteral("NotskTotalMoney"), captions.Open));
-    columns.push_back(Money(QStringLiteral("PreSFTotalMoney"), captions.Advance));
+    columns.push_back(TGridColumn::Money(QStringLiteral("FYTotalMoney"), QStringLiteral("费用")));
+    columns.push_back(TGridColumn::Money(QStringLiteral("MYMoney"), QStringLiteral("总码洋")));
+    columns.push_back(TGridColumn::Money(QStringLiteral("YSFTotalMoney"), captions.Receivable));
+    columns.push_back(TGridColumn::Money(QStringLiteral("HasSFTotalMoney"), captions.Received));
+    columns.push_back(TGridColumn::Money(QStringLiteral("NotskTotalMoney"), captions.Open));
+    columns.push_back(TGridColumn::Money(QStringLiteral("PreSFTotalMoney"), captions.Advance));
     if (AGrid == TAccountGrid::Sent)
         columns.push_back(TGridColumn::Text(kStateTextField, QStringLiteral("状态"), 60));
     columns.push_back(TGridColumn::Text(QStringLiteral("Memo"), QStringLiteral("备注"), 120));
@@ -55,12 +50,12 @@ std::vector<TGridColumn> LineColumns(const QString& ABussinssType, bool ATick) {
     columns.push_back(TGridColumn::Date(QStringLiteral("CreateDateTime"), QStringLiteral("日期")));
     columns.push_back(TGridColumn::Text(QStringLiteral("TableCode"), QStringLiteral("单号"), 130));
     columns.push_back(TGridColumn::Number(QStringLiteral("TotalBookNumber"), QStringLiteral("总册数")));
-    columns.push_back(Money(QStringLiteral("DfyTotalmoney"), QStringLiteral("费用")));
-    columns.push_back(Money(QStringLiteral("MYMoney"), QStringLiteral("码洋")));
-    columns.push_back(Money(QStringLiteral("YSFTotalMoney"), captions.Receivable));
-    columns.push_back(Money(QStringLiteral("Dtotalmoney"), captions.Received));
-    columns.push_back(Money(QStringLiteral("NotskTotalMoney"), captions.Open));
-    columns.push_back(Money(QStringLiteral("DyskTotalmoney"), captions.Advance));
+    columns.push_back(TGridColumn::Money(QStringLiteral("DfyTotalmoney"), QStringLiteral("费用")));
+    columns.push_back(TGridColumn::Money(QStringLiteral("MYMoney"), QStringLiteral("码洋")));
+    columns.push_back(TGridColumn::Money(QStringLiteral("YSFTotalMoney"), captions.Receivable));
+    columns.push_back(TGridColumn::Money(QStringLiteral("Dtotalmoney"), captions.Received));
+    columns.push_back(TGridColumn::Money(QStringLiteral("NotskTotalMoney"), captions.Open));
+    columns.push_back(TGridColumn::Money(QStringLiteral("DyskTotalmoney"), captions.Advance));
     columns.push_back(TGridColumn::Text(QStringLiteral("Memo"), QStringLiteral("备注"), 120));
     return columns;
 }

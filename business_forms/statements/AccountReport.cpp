@@ -2,6 +2,7 @@
 
 #include "statements/PrintText.h"
 #include "statements/uCheckAccountUtils.h"
+#include "text/DisplayText.h"
 
 #include <QFont>
 #include <QPagedPaintDevice>
@@ -127,10 +128,6 @@ void DrawRow(TPageWriter& APage, const std::vector<TColumn>& AColumns, const std
 
 } // namespace
 
-QString MoneyText(double AValue) {
-    return QString::number(AValue, 'f', 2);
-}
-
 void TAccountReport::Draw(QPainter& APainter, QPagedPaintDevice& ADevice) const {
     if (!Master || !Detail)
         return;
@@ -188,7 +185,7 @@ void TAccountReport::Draw(QPainter& APainter, QPagedPaintDevice& ADevice) const 
                 if (column.Field == QLatin1String("CreateDateTime"))
                     cell = cell.left(10);
                 else if (column.Money && field)
-                    cell = MoneyText(field->AsFloat());
+                    cell = DisplayMoney(field->Value());
                 cells << cell;
             }
             if (!page.Fits(kRow * 4))
@@ -199,7 +196,7 @@ void TAccountReport::Draw(QPainter& APainter, QPagedPaintDevice& ADevice) const 
         for (std::size_t i = 0; i < columns.size(); ++i)
             totals << (i == 0             ? QStringLiteral("合计")
                        : !columns[i].Sum  ? QString()
-                       : columns[i].Money ? MoneyText(sums[i])
+                       : columns[i].Money ? DisplayMoney(sums[i])
                                           : QString::number(sums[i], 'f', 0));
         if (!page.Fits(kRow * 4))
             header();

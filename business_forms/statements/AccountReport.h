@@ -30,7 +30,4 @@ struct TAccountReport {
     void Draw(QPainter& APainter, QPagedPaintDevice& ADevice) const;
 };
 
-/// A money value with two decimals.
-QString MoneyText(double AValue);
-
 } // namespace tessaro

@@ -1,10 +1,12 @@
 #include "handheld/PDAPurchaseReturns.h"
 
 #include "MessageRows.h"
+#include "NumberText.h"
 #include "base/AccessBaseUtils.h"
 #include "base/AccessCallUtils.h"
 #include "logs/uFunctionUitls_ServerTime.h"
 
+#include <optional>
 #include <stdexcept>
 
 namespace tessaro {
@@ -64,6 +66,23 @@ TPDAPurchaseReturns::TTotals TPDAPurchaseReturns::Totals(Dataset& ALines, const 
     if (current > 0)
         ALines.SetRecNo(current);
     return totals;
+}
+
+QStringList TPDAPurchaseReturns::ReturnsWithBadPrice(Dataset& ALines) {
+    QStringList bad;
+    const int current = ALines.RecNo();
+    for (ALines.First(); !ALines.Eof(); ALines.Next()) {
+        const QString price = Text(ALines, "price");
+        if (price.isEmpty())
+            continue;
+        const std::optional<double> value = ReadNumber(price);
+        const QString id = Text(ALines, "reject_id");
+        if ((!value || *value < 0) && !bad.contains(id, Qt::CaseInsensitive))
+            bad << id;
+    }
+    if (current > 0)
+        ALines.SetRecNo(current);
+    return bad;
 }
 
 TPDAPurchaseReturns::TTotals

@@ -21,6 +21,10 @@ public:
     /// Σ reject_amount and Σ reject_amount × price of the lines outside the packages.
     static TTotals Totals(Dataset& ALines, const QStringList& AWithout = {});
 
+    /// The returns (reject_id, in line order) with a line whose price is negative or not a number: their
+    /// ERP purchase returns would be written at that price. A blank price is a gift and passes.
+    static QStringList ReturnsWithBadPrice(Dataset& ALines);
+
     /// Takes the packages out of the open return: its lines of those packages are deleted, its own
     /// packages of those numbers are freed and unshipped, its totals follow the remaining lines. Then the
     /// lines of those packages leave ALines. Raises (nothing changed) when the return is not open.

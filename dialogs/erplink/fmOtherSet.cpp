@@ -56,7 +56,6 @@ QLabel* imageButton(QWidget* AParent, const char* AName, int ALeft, int ATop) {
     auto* image = new QLabel(AParent);
     image->setObjectName(QString::fromLatin1(AName));
     image->setGeometry(ALeft, ATop, 22, 22);
-    image->setScaledContents(true);
     image->setCursor(Qt::PointingHandCursor);
     image->setMouseTracking(true);
     return image;

@@ -3,6 +3,7 @@
 #include "boxes/BoxLayout.h"
 #include "forms/FormGuard.h"
 #include "grid/CellColorDelegate.h"
+#include "text/DisplayText.h"
 #include "threads/FormJobThread.h"
 #include "ui/LayoutBuilder.h"
 
@@ -91,7 +92,7 @@ void TfrmPDAReturnDetailBase::ShowHeader() {
     lblAckNo->setText(QStringLiteral("回告单号：") + AckNo);
     lblRejectNo->setText(QStringLiteral("退货单号：") + RejectNo);
     lblPartnerRejectNo->setText(PartnerRejectNoCaption() + QStringLiteral("：") + PartnerRejectNo);
-    lblCreateTime->setText(QStringLiteral("回告日期：") + CreateTime);
+    lblCreateTime->setText(QStringLiteral("回告日期：") + DisplayDate(CreateTime));
     lblPartnerName->setText(PartnerCaption() + QStringLiteral("：") + PartnerName);
     lblState->setText(QStringLiteral("差错状态：") +
                       (State.trimmed() == u"1" ? QStringLiteral("无差错") : QStringLiteral("有差错")));
@@ -101,10 +102,10 @@ void TfrmPDAReturnDetailBase::ShowHeader() {
 }
 
 void TfrmPDAReturnDetailBase::ShowLines() {
-    lblTotalSy->setText(QStringLiteral("总实洋：￥") + FMoney.totalSy);
-    lblErrorSy->setText(QStringLiteral("差错实洋：￥") + FMoney.errorSy);
-    lblLogisticsFee->setText(QStringLiteral("物流费用：￥") + FMoney.logisticsFee);
-    lblOtherFee->setText(QStringLiteral("其它：￥") + FMoney.otherFee);
+    lblTotalSy->setText(QStringLiteral("总实洋：") + DisplayMoney(FMoney.totalSy));
+    lblErrorSy->setText(QStringLiteral("差错实洋：") + DisplayMoney(FMoney.errorSy));
+    lblLogisticsFee->setText(QStringLiteral("物流费用：") + DisplayMoney(FMoney.logisticsFee));
+    lblOtherFee->setText(QStringLiteral("其它：") + DisplayMoney(FMoney.otherFee));
     if (!FLines)
         return;
     // The reply's discounts are read as percentages already.

@@ -180,10 +180,9 @@ void TfrmPDAReturnTableForm::FormShow() {
                 cbbUser->addItem(name->AsString().trimmed());
     }
     cbbUser->setCurrentIndex(0);
-    if (PDAReturnAccess) {
+    if (PDAReturnAccess)
         PDAReturnAccess->DoInitReturnInfo(FList);
-        BindList();
-    }
+    BindList();
     btnSearchClick();
 }
 
@@ -226,8 +225,9 @@ void TfrmPDAReturnTableForm::DoSearchData(int APageNo) {
 }
 
 void TfrmPDAReturnTableForm::BindList() {
+    // Without a list the grid still shows its columns, as an empty list does.
     if (!FList)
-        return;
+        FList = std::make_unique<Dataset>();
     // The tick column is a check box: the reply's layout gives it as a number.
     if (const Field* select = FList->FindField(QStringLiteral("IsSelect"));
         select && select->DataType() != FieldType::Boolean) {
@@ -261,7 +261,7 @@ void TfrmPDAReturnTableForm::BindList() {
     }
     cxgrdList->SetDataset(
         FList.get(), {TGridColumn::Select(QStringLiteral("IsSelect")),
-                      TGridColumn::DateTime(QStringLiteral("create_time"), QStringLiteral("回告日期"), 130),
+                      TGridColumn::Date(QStringLiteral("create_time"), QStringLiteral("回告日期"), 130),
                       TGridColumn::Text(QStringLiteral("Code"), QStringLiteral("回告单号"), 130),
                       TGridColumn::Text(QStringLiteral("netclient_name"), PartnerCaption(), 160),
                       TGridColumn::Text(QStringLiteral("clientErpRejectId"), PartnerRejectNoCaption(), 120),

@@ -2,35 +2,11 @@
 
 #include "Clock.h"
 #include "CommonFunction.h"
+#include "text/DisplayText.h"
 
 #include <QColor>
-#include <QLocale>
 
 namespace tessaro {
-namespace {
-
-/// A date or date-time value in any of the forms the tables and the platform hold it; invalid when
-/// it reads as none.
-QDateTime ReadDateTime(const QVariant& AValue) {
-    if (AValue.typeId() == QMetaType::QDateTime)
-        return AValue.toDateTime();
-    if (AValue.typeId() == QMetaType::QDate)
-        return AValue.toDate().startOfDay();
-    const QString text = AValue.toString().trimmed();
-    if (text.isEmpty())
-        return {};
-    bool digits = true;
-    for (const QChar c : text)
-        digits = digits && c.isDigit();
-    if (digits && text.size() == 8)
-        return QDate::fromString(text, QStringLiteral("yyyyMMdd")).startOfDay();
-    if (digits && text.size() == 14)
-        return QDateTime::fromString(text, QStringLiteral("yyyyMMddHHmmss"));
-    const auto read = QVTryStrToDateTime(text);
-    return read ? read->toQDateTime() : QDateTime();
-}
-
-} // namespace
 
 TGridColumn::TGridColumn(TColumnKind AKind, QString AFieldName, QString ACaption, int AWidth)
     : FieldName(std::move(AFieldName)), Caption(std::move(ACaption)), Kind(AKind), Width(AWidth) {}
@@ -132,25 +108,18 @@ QVariant TGridColumn::Display(const QVariant& AValue) const {
         return {};
     switch (Kind) {
     case TColumnKind::Money: {
-        bool number = false;
-        const double value = AValue.toString().trimmed().isEmpty() ? 0 : AValue.toDouble(&number);
-        if (!number)
-            return AValue;
-        const QString amount = QLocale(QLocale::English).toString(qAbs(value), 'f', 2);
-        const QString minus = value < 0 ? QStringLiteral("-") : QString();
-        const QString sign = Sign ? QStringLiteral("￥") : QString();
-        return SignFirst ? sign + minus + amount : minus + sign + amount;
+        const QString text = DisplayMoney(AValue, !Sign       ? TMoneyForm::Plain
+                                                  : SignFirst ? TMoneyForm::YuanThenMinus
+                                                              : TMoneyForm::Yuan);
+        return text.isEmpty() ? QVariant() : QVariant(text);
     }
     case TColumnKind::Percent:
         return AValue.toString().isEmpty() ? QVariant()
                                            : QVariant(QString::number(AValue.toDouble() * 100) + u'%');
     case TColumnKind::Date:
     case TColumnKind::DateTime: {
-        const QDateTime value = ReadDateTime(AValue);
-        if (!value.isValid())
-            return AValue.toString().trimmed().isEmpty() ? QVariant() : AValue;
-        return value.toString(Kind == TColumnKind::Date ? QStringLiteral("yyyy-MM-dd")
-                                                        : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QString text = Kind == TColumnKind::Date ? DisplayDate(AValue) : DisplayDateTime(AValue);
+        return text.isEmpty() ? QVariant() : QVariant(text);
     }
     case TColumnKind::Picture:
         return {};
@@ -191,9 +160,13 @@ void TDatasetTableModel::Rebind() {
     if (!FDataset)
         return;
     if (FColumns.empty()) {
+        // A date field shows in the one date form rather than the locale's.
         for (int i = 0; i < FDataset->FieldCount(); ++i) {
             const QString name = FDataset->Fields(i).FieldName();
-            FShown.push_back(TGridColumn::Text(name, name));
+            const FieldType type = FDataset->Fields(i).DataType();
+            FShown.push_back(type == FieldType::Date       ? TGridColumn::Date(name, name)
+                             : type == FieldType::DateTime ? TGridColumn::DateTime(name, name)
+                                                           : TGridColumn::Text(name, name));
         }
     } else {
         FShown = FColumns;
@@ -265,7 +238,7 @@ QVariant TDatasetTableModel::data(const QModelIndex& AIndex, int ARole) const {
             return FShown[column].Display(value);
         // A date column edits in a date editor.
         if (FShown[column].Kind == TColumnKind::Date && !FShown[column].ReadOnly) {
-            const QDateTime date = ReadDateTime(value);
+            const QDateTime date = ReadDisplayDateTime(value);
             return date.isValid() ? QVariant(date.date()) : QVariant(Clock::Today());
         }
         return value;

@@ -268,6 +268,7 @@ void TQVGrid::SetDataset(Dataset* ADataset, std::vector<TGridColumn> AColumns) {
     FModel->SetColumns(AColumns);
     FBinding = false;
     PrepareView(FView, FModel, AColumns);
+    RestoreCurrentRow();
 }
 
 void TQVGrid::SetFooterVisible(bool AVisible) {
@@ -340,6 +341,11 @@ void TQVGrid::SetDetail(Dataset* ADetail, std::vector<TGridColumn> AColumns, con
     // Without a detail the master has the whole height.
     if (!ADetail && !FDetailView)
         return;
+    // The filter is the grid's own: the dataset let go of shows all its lines again.
+    if (Dataset* old = DetailDataset(); old && old != ADetail) {
+        old->SetFiltered(false);
+        old->SetFilter({});
+    }
     if (!FDetailView) {
         FDetailView = new QTableView(this);
         FDetailView->setObjectName(QStringLiteral("tvDetail"));
@@ -348,9 +354,17 @@ void TQVGrid::SetDetail(Dataset* ADetail, std::vector<TGridColumn> AColumns, con
         FDetailView->setHorizontalHeader(new TColumnHeader(*FFormUI, FDetailView));
         FDetailView->setModel(FDetailModel);
         static_cast<QVBoxLayout*>(layout())->insertWidget(1, FDetailView, 1);
-        QObject::connect(
-            FView->selectionModel(), &QItemSelectionModel::currentRowChanged, FDetailView,
-            [this](const QModelIndex& current) { ShowDetailOf(current.isValid() ? current.row() : -1); });
+        QObject::connect(FView->selectionModel(), &QItemSelectionModel::currentRowChanged, FDetailView,
+                         [this](const QModelIndex& current) {
+                             if (current.isValid())
+                                 FCurrentKey = MasterKeyAt(current.row());
+                             ShowDetailOf(current.isValid() ? current.row() : -1);
+                         });
+        // New rows leave the view without a current row (a reset says nothing to the selection).
+        QObject::connect(FModel, &QAbstractItemModel::modelReset, FDetailView, [this] {
+            if (!FBinding)
+                RestoreCurrentRow();
+        });
     }
     FBinding = true;
     FDetailModel->SetDataset(ADetail);
@@ -358,18 +372,44 @@ void TQVGrid::SetDetail(Dataset* ADetail, std::vector<TGridColumn> AColumns, con
     FBinding = false;
     PrepareView(FDetailView, FDetailModel, AColumns);
     FDetailView->setVisible(ADetail != nullptr);
-    ShowDetailOf(FView->currentIndex().isValid() ? FView->currentIndex().row() : -1);
+    RestoreCurrentRow();
+}
+
+Dataset* TQVGrid::DetailDataset() const {
+    return FDetailModel ? FDetailModel->GetDataset() : nullptr;
+}
+
+QVariant TQVGrid::MasterKeyAt(int ARow) const {
+    const Dataset* master = FModel->GetDataset();
+    const int keyField = master ? master->FieldIndex(FMasterKey) : -1;
+    return keyField >= 0 && ARow >= 0 && ARow < master->RecordCount() ? master->ValueAt(ARow, keyField)
+                                                                      : QVariant();
+}
+
+void TQVGrid::RestoreCurrentRow() {
+    if (!DetailDataset())
+        return;
+    const int rows = FModel->rowCount();
+    int row = FView->currentIndex().isValid() ? FView->currentIndex().row() : -1;
+    if (row < 0 && rows > 0) {
+        for (int r = 0; FCurrentKey.isValid() && r < rows && row < 0; ++r)
+            if (MasterKeyAt(r) == FCurrentKey)
+                row = r;
+        row = std::max(row, 0);
+        int column = 0;
+        while (column < FModel->columnCount() - 1 && FView->isColumnHidden(column))
+            ++column;
+        FView->selectionModel()->setCurrentIndex(
+            FModel->index(row, column), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    ShowDetailOf(row);
 }
 
 void TQVGrid::ShowDetailOf(int AMasterRow) {
-    Dataset* detail = FDetailModel ? FDetailModel->GetDataset() : nullptr;
-    Dataset* master = FModel->GetDataset();
-    if (!detail || !master)
+    Dataset* detail = DetailDataset();
+    if (!detail || !FModel->GetDataset())
         return;
-    const int keyField = master->FieldIndex(FMasterKey);
-    const QVariant key = AMasterRow >= 0 && AMasterRow < master->RecordCount() && keyField >= 0
-                             ? master->ValueAt(AMasterRow, keyField)
-                             : QVariant();
+    const QVariant key = MasterKeyAt(AMasterRow);
     const QString detailKey = FDetailKey;
     detail->SetFilter([key, detailKey](const Dataset& d) {
         return key.isValid() && d.FieldByName(detailKey).Value() == key;

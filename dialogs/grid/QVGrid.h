@@ -73,10 +73,17 @@ public:
     /// The fields whose footer cell shows a figure that follows the rows.
     QStringList FooterSummaryFields() const;
 
-    /// Shows the detail rows whose ADetailKey equals the master's AMasterKey below the master.
+    /// Shows the detail rows whose ADetailKey equals the master's AMasterKey below the master. While a
+    /// detail is bound the master always has a current row when it has rows: the row of the same key
+    /// after new rows (a refresh, a page, a sort), else the first; the detail follows it. A detail let go
+    /// of (nullptr) is left unfiltered, so that work on it sees every line.
     void SetDetail(Dataset* ADetail, std::vector<TGridColumn> AColumns, const QString& AMasterKey,
                    const QString& ADetailKey);
     QTableView* DetailView() const { return FDetailView; }
+    /// The dataset the detail level shows, nullptr when none is bound.
+    Dataset* DetailDataset() const;
+    const QString& MasterKeyField() const { return FMasterKey; }
+    const QString& DetailKeyField() const { return FDetailKey; }
     /// Filters the detail by the master row (0-based; -1 shows none).
     void ShowDetailOf(int AMasterRow);
 
@@ -95,6 +102,10 @@ private:
     /// After new rows: widens the columns their values no longer fit.
     void Refit(QTableView* AView);
     void ApplyTickedRows(QTableView* AView) const;
+    /// Puts the master on the row of the remembered key, else on its first row, and shows its detail.
+    void RestoreCurrentRow();
+    /// The master's key value at the row; invalid when the row or the key field is missing.
+    QVariant MasterKeyAt(int ARow) const;
 
     std::unique_ptr<TFormUI> FFormUI;
     QTableView* FView = nullptr;
@@ -112,6 +123,8 @@ private:
     TDatasetTableModel* FDetailModel = nullptr;
     QString FMasterKey;
     QString FDetailKey;
+    /// The master key of the last current row; it outlives the rows, so a reload finds the row again.
+    QVariant FCurrentKey;
     /// Views bound before they were laid out: their widths are spread again once they show.
     std::set<const QObject*> FSpreadWhenShown;
     /// Set while a dataset is bound: the binding fits the columns once, after it.

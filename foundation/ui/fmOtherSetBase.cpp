@@ -673,7 +673,11 @@ void TfrmOtherSetBase::DoSaveValue(const QString& AKey, const QString& AValue, c
 }
 
 void TfrmOtherSetBase::SetBtnFocuse(QLabel* AImage, int AFocused) {
-    FFormUI->LoadImgToImg(AImage, AFocused == 1 ? itPubSelectDateFocuse : itPubSelectDate);
+    // A picture drawn at the button's size: a wide caption button squeezed into it cannot be read.
+    LoadPictureFile(AImage,
+                    FFormUI->GetSkinPath(AFocused == 1 ? QStringLiteral("Public/PickerFocuse.png")
+                                                       : QStringLiteral("Public/Picker.png")),
+                    QStringLiteral("SetBtnFocuse"));
 }
 
 void TfrmOtherSetBase::imgOKClick() {

@@ -10,6 +10,7 @@
 #include "matching/NavigationWalk.h"
 #include "matching/ReceiveKind.h"
 #include "pickers/fmSelectForm.h"
+#include "text/DisplayText.h"
 #include "text/uFunctionUitls_Text.h"
 
 #include <QApplication>
@@ -230,16 +231,14 @@ void TfrmSelectBookByLocal::FormShow() {
 
 void TfrmSelectBookByLocal::ShowNetBook() {
     lblIsbn->setText(NetIsbn);
-    lblPrice->setText(FormatPrice(NetPrice));
+    lblPrice->setText(DisplayMoney(PriceDigits(NetPrice)));
     lblNetBookName->setText(NetBookName);
     const int width = QFontMetrics(lblNetBookName->font()).horizontalAdvance(NetBookName);
     lblNetBookName->setWordWrap(width >= 201);
     lblNetBookName->setMaximumWidth(width >= 201 ? 430 : QWIDGETSIZE_MAX);
     lblPublisher->setText(NetPublisher);
     lblAuthor->setText(NetAuthor);
-    // A stored date comes with a midnight time.
-    lblPublishDate->setText(NetPublishDate.endsWith(QStringLiteral(" 00:00:00")) ? NetPublishDate.left(10)
-                                                                                 : NetPublishDate);
+    lblPublishDate->setText(DisplayDate(NetPublishDate));
     QPalette palette = lblMatchState->palette();
     if (MatchCode == LineCode::NoBook) {
         lblMatchState->setText(QStringLiteral("|本地没有相应图书|"));

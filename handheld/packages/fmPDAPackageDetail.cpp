@@ -4,6 +4,7 @@
 #include "boxes/BoxLayout.h"
 #include "boxes/MsgBoxUtils.h"
 #include "plans/fmPDASelectJhRejectSupplier.h"
+#include "text/DisplayText.h"
 #include "ui/LayoutBuilder.h"
 
 #include <QComboBox>
@@ -40,8 +41,7 @@ private:
 };
 
 QString DateOf(const QString& AText) {
-    const QString date = AText.left(10);
-    return date.startsWith(QStringLiteral("1900")) ? QString() : date;
+    return AText.startsWith(QStringLiteral("1900")) ? QString() : DisplayDate(AText);
 }
 
 } // namespace

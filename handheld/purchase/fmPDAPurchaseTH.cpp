@@ -157,7 +157,8 @@ bool TfrmPDAPurchaseTH::CreateTable(const TRowFilter& AFilter, bool ACurrentOnly
         return ids.contains(ARows.FieldByName(kId).AsString().trimmed(), Qt::CaseInsensitive);
     })
                                            : TickedFilter();
-    RunWorker(QStringLiteral("生成本地进货退货单"), [this, ids, filter, ACurrentOnly] {
+    QStringList refused;
+    RunWorker(QStringLiteral("生成本地进货退货单"), [this, ids, filter, ACurrentOnly, &refused] {
         struct TFilterOff {
             Dataset& Rows;
             ~TFilterOff() {
@@ -175,11 +176,32 @@ bool TfrmPDAPurchaseTH::CreateTable(const TRowFilter& AFilter, bool ACurrentOnly
                                              ACurrentOnly);
         if (!lines)
             return;
+        // A price the packer's handheld wrote negative or unreadable would reach the ERP document: those
+        // returns stay as they are, the others are created.
+        const QStringList bad = TPDAPurchaseReturns::ReturnsWithBadPrice(*lines);
+        if (!bad.isEmpty()) {
+            for (ListData->First(); !ListData->Eof(); ListData->Next())
+                if (bad.contains(ListData->FieldByName(kId).AsString().trimmed(), Qt::CaseInsensitive))
+                    refused << ListData->FieldByName(QStringLiteral("reject_no")).AsString().trimmed();
+            ListData->SetFilter([filter, bad](const Dataset& ARows) {
+                return filter(ARows) &&
+                       !bad.contains(ARows.FieldByName(kId).AsString().trimmed(), Qt::CaseInsensitive);
+            });
+            lines->DeleteWhere([bad](const Dataset& ALines) {
+                return bad.contains(ALines.FieldByName(kId).AsString().trimmed(), Qt::CaseInsensitive);
+            });
+            if (ListData->IsEmpty())
+                return;
+        }
         if (CreateTableWork->CreateTablePurchaseJH(*ListData, *lines, nullptr))
             // What the creator committed, not what was asked for: a return it refused is not counted.
             CreatedCount =
                 static_cast<int>(CreateTableWork->PurchaseTHIDs().split(u',', Qt::SkipEmptyParts).size());
     });
+    if (!refused.isEmpty())
+        ShowMsgEx(QStringLiteral("以下进货退货单有定价为负数或不是数字的图书，未生成：\r\n%1")
+                      .arg(refused.join(QStringLiteral("、"))),
+                  itIcoExcl, this);
     if (CreatedCount < 1) {
         ShowMsgEx(QStringLiteral("没有正确单据可生成本地进货退货单！"), itIcoExcl, this);
         return false;

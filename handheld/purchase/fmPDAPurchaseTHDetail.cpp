@@ -9,6 +9,7 @@
 #include "handheld/PDAPurchaseReturns.h"
 #include "purchase/fmDeletePkg.h"
 #include "received/THAccessUtils.h"
+#include "text/DisplayText.h"
 #include "ui/LayoutBuilder.h"
 
 #include <QLabel>
@@ -105,7 +106,7 @@ void TfrmPDAPurchaseTHDetail::FormShow() {
         FOwnHeader = std::move(header);
     }
     lblRejectNo->setText(Text("erp_reject_no"));
-    lblCreateDate->setText(Text("create_time").left(10));
+    lblCreateDate->setText(DisplayDate(Text("create_time")));
     lblState->setText(StateText(Text("total_status")));
     lblSupplier->setText(Text("erp_supplier_name"));
     lblUser->setText(Text("erp_user_name"));

@@ -117,19 +117,21 @@ bool TPDARejectReviewModel::SetReceived(TReviewLine& ALine, const QString& AText
     return true;
 }
 
-void TPDARejectReviewModel::SetConfirmDiscount(TReviewLine& ALine, const QString& AText) const {
-    if (!Locate(ALine.ItemId))
-        return;
-    // A blank or unreadable entry confirms the line's own return discount, as the creation of the sales
-    // return reads a blank confirmed discount; full price when the line has none either.
-    const std::optional<double> percent = ReadDecimal(AText);
+bool TPDARejectReviewModel::SetConfirmDiscount(TReviewLine& ALine, const QString& AText) const {
+    const TDiscountEntry entry = ReadDiscountEntry(AText, 100);
+    if (entry.Kind == TDiscountEntry::Refused || !Locate(ALine.ItemId))
+        return false;
+    // A blank entry confirms the line's own return discount, as the creation of the sales return reads a
+    // blank confirmed discount; full price when the line has none either.
     const double fraction =
-        percent ? RoundHalfAway(*percent * 0.01, 6)
-                : ConfirmedDiscount(QString(), FLines.FieldByName(QStringLiteral("DISCOUNT")).AsString());
+        entry.Kind == TDiscountEntry::Valid
+            ? RoundHalfAway(entry.Value * 0.01, 6)
+            : ConfirmedDiscount(QString(), FLines.FieldByName(QStringLiteral("DISCOUNT")).AsString());
     EditLine(FLines);
     FLines.FieldByName(QStringLiteral("confirm_discount")).SetAsString(NumberText(fraction));
     FLines.Post();
     BringRemarkUpToDate(ALine);
+    return true;
 }
 
 bool TPDARejectReviewModel::SetReturned(TReviewLine& ALine, const QString& AText) const {
@@ -143,15 +145,16 @@ bool TPDARejectReviewModel::SetReturned(TReviewLine& ALine, const QString& AText
     return true;
 }
 
-void TPDARejectReviewModel::SetReturnDiscount(TReviewLine& ALine, const QString& AText) const {
-    if (!Locate(ALine.ItemId))
-        return;
-    const std::optional<double> percent = ReadDecimal(AText);
-    const double fraction = percent ? RoundHalfAway(*percent * 0.01, 6) : 1.0;
+bool TPDARejectReviewModel::SetReturnDiscount(TReviewLine& ALine, const QString& AText) const {
+    const TDiscountEntry entry = ReadDiscountEntry(AText, 100);
+    if (entry.Kind == TDiscountEntry::Refused || !Locate(ALine.ItemId))
+        return false;
+    const double fraction = entry.Kind == TDiscountEntry::Valid ? RoundHalfAway(entry.Value * 0.01, 6) : 1.0;
     EditLine(FLines);
     FLines.FieldByName(QStringLiteral("DISCOUNT")).SetAsFloat(fraction);
     FLines.Post();
     BringRemarkUpToDate(ALine);
+    return true;
 }
 
 void TPDARejectReviewModel::ApplyRemark(TReviewLine& ALine) const {

@@ -52,13 +52,14 @@ public:
 
     /// The received quantity typed: stored as -|n|; false (nothing stored) for blank or other text.
     bool SetReceived(TReviewLine& ALine, const QString& AText) const;
-    /// The confirmed discount typed as a percentage: stored as a fraction; blank or unreadable stores the
-    /// line's own return discount (1 when it has none).
-    void SetConfirmDiscount(TReviewLine& ALine, const QString& AText) const;
+    /// The confirmed discount typed as a percentage: stored as a fraction; blank stores the line's own
+    /// return discount (1 when it has none). False (nothing stored) for text that is not a number or a
+    /// number outside 0 to 100.
+    bool SetConfirmDiscount(TReviewLine& ALine, const QString& AText) const;
     /// The returned quantity typed (recorded returns): as the received quantity.
     bool SetReturned(TReviewLine& ALine, const QString& AText) const;
-    /// The return discount typed (recorded returns): as the confirmed discount.
-    void SetReturnDiscount(TReviewLine& ALine, const QString& AText) const;
+    /// The return discount typed (recorded returns): as the confirmed discount, blank storing 1.
+    bool SetReturnDiscount(TReviewLine& ALine, const QString& AText) const;
     /// After the remark dialog: without a not-our-book entry the line is our book again.
     void ApplyRemark(TReviewLine& ALine) const;
     /// After a book was matched: the ERP book, our book, the header's flag, no not-our-book entry.

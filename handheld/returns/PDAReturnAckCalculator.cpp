@@ -116,13 +116,16 @@ QString TPDAReturnAckCalculator::ErrorSumText() const {
     return NumberText(ErrorSum());
 }
 
-bool TPDAReturnAckCalculator::Enter(TAckColumn AColumn, const QString& AText) {
+TAckEntry TPDAReturnAckCalculator::Enter(TAckColumn AColumn, const QString& AText) {
     if (FLines.IsEmpty() || !Editable(AColumn))
-        return false;
+        return TAckEntry::Unchanged;
     Field& field = FLines.FieldByName(FieldOf(AColumn));
     if (AText == field.AsString())
-        return false;
+        return TAckEntry::Unchanged;
     const bool quantity = IsQuantity(AColumn);
+    const TDiscountEntry discount = quantity ? TDiscountEntry{} : ReadDiscountEntry(AText, 1);
+    if (discount.Kind == TDiscountEntry::Refused)
+        return TAckEntry::Refused;
     const bool returnColumn = AColumn == TAckColumn::RejectAmount || AColumn == TAckColumn::RejectDiscount;
     const double before = returnColumn ? LineReturned() : 0;
     if (FLines.State() == DatasetState::Browse)
@@ -132,12 +135,12 @@ bool TPDAReturnAckCalculator::Enter(TAckColumn AColumn, const QString& AText) {
         field.SetAsInteger(n ? ReturnQuantity(*n) : 0);
     } else {
         // A blank confirmed discount confirms the return discount; a blank return discount is full price.
-        const std::optional<double> d = ReadDecimal(AText);
         const double value =
-            d ? *d
-              : ConfirmedDiscount(QString(), AColumn == TAckColumn::ConfirmDiscount
-                                                 ? FLines.FieldByName(QStringLiteral("DISCOUNT")).AsString()
-                                                 : QString());
+            discount.Kind == TDiscountEntry::Valid
+                ? discount.Value
+                : ConfirmedDiscount(QString(), AColumn == TAckColumn::ConfirmDiscount
+                                                   ? FLines.FieldByName(QStringLiteral("DISCOUNT")).AsString()
+                                                   : QString());
         if (IsTextType(field.DataType()))
             field.SetAsString(NumberText(value));
         else
@@ -148,7 +151,12 @@ bool TPDAReturnAckCalculator::Enter(TAckColumn AColumn, const QString& AText) {
     if (returnColumn)
         FReturnedTotal += LineReturned() - before;
     RecomputeCurrent();
-    return true;
+    return TAckEntry::Stored;
+}
+
+QString TPDAReturnAckCalculator::RefusalMessage(TAckColumn AColumn) {
+    return DiscountRangeMessage(
+        AColumn == TAckColumn::RejectDiscount ? QStringLiteral("退货折扣") : QStringLiteral("确认折扣"), 1);
 }
 
 bool TPDAReturnAckCalculator::DiscountDiffers(int ARow) const {

@@ -16,6 +16,8 @@ struct TAckMoneyTexts {
 
 /// The columns of an acknowledgement line that take entries.
 enum class TAckColumn { ConfirmAmount, ConfirmDiscount, RejectAmount, RejectDiscount };
+/// What became of an entry in a line's cell.
+enum class TAckEntry { Stored, Unchanged, Refused };
 
 /// The arithmetic of an acknowledgement over the opener's header (positioned on the return) and lines
 /// (filtered to it): error count (TempNum) and error amount (Code) per line, the returned net total, the
@@ -41,11 +43,14 @@ public:
     double ErrorSum() const;
     QString ErrorSumText() const;
 
-    /// An entry in the current line's cell. A quantity is stored as -|n|, a discount as typed; blank or
-    /// unreadable text stores 0 (quantities) or 1 (discounts) and counts as an entry. An entry equal to
-    /// the stored text changes nothing (false). Afterwards the line's TempNum and Code, and for a
-    /// return column the returned total, follow.
-    bool Enter(TAckColumn AColumn, const QString& AText);
+    /// An entry in the current line's cell. A quantity is stored as -|n|, blank or unreadable text as 0.
+    /// A discount is a fraction stored as typed; blank stores the default (the return discount for the
+    /// confirmed one, else 1); text that is not a number or a number outside 0 to 1 is refused and
+    /// nothing is stored. An entry equal to the stored text changes nothing. After a stored entry the
+    /// line's TempNum and Code, and for a return column the returned total, follow.
+    TAckEntry Enter(TAckColumn AColumn, const QString& AText);
+    /// The message that refuses a discount entry of the column.
+    static QString RefusalMessage(TAckColumn AColumn);
 
     /// True when the line's (row from 0) confirmed discount differs from its return discount.
     bool DiscountDiffers(int ARow) const;

@@ -2,6 +2,7 @@
 
 #include "CommonFunction.h"
 #include "NumberText.h"
+#include "text/DisplayText.h"
 
 #include <cstdlib>
 
@@ -42,6 +43,23 @@ std::optional<int> ReadWholeNumber(const QString& AText) {
 
 std::optional<double> ReadDecimal(const QString& AText) {
     return ReadNumber(AText);
+}
+
+TDiscountEntry ReadDiscountEntry(const QString& AText, double AMax) {
+    if (AText.trimmed().isEmpty())
+        return {};
+    const std::optional<double> number = ReadNumber(AText);
+    if (!number || *number < 0 || *number > AMax)
+        return {TDiscountEntry::Refused, 0};
+    return {TDiscountEntry::Valid, *number};
+}
+
+QString DiscountRangeMessage(const QString& ACaption, double AMax) {
+    return QStringLiteral("%1必须是 0 到 %2 之间的数字。").arg(ACaption, NumberText(AMax));
+}
+
+QString DiscountEntryPattern() {
+    return QStringLiteral("[-+]?[0-9]*\\.?[0-9]*");
 }
 
 int ReturnQuantity(int ANumber) {
@@ -88,7 +106,7 @@ bool IsNoDate(const QString& AText) {
 QString DatePart(const QString& AText) {
     if (IsNoDate(AText))
         return {};
-    return AText.trimmed().left(10);
+    return DisplayDate(AText);
 }
 
 QString DateOrNone(const QString& AText) {

@@ -20,6 +20,18 @@ int RejectStatusOf(const QString& AText);
 std::optional<int> ReadWholeNumber(const QString& AText);
 /// A decimal number typed by the user; nothing for blank or other text.
 std::optional<double> ReadDecimal(const QString& AText);
+/// A discount typed by the user, checked against [0, AMax] (100 for a percentage, 1 for a fraction).
+struct TDiscountEntry {
+    enum TKind { Blank, Valid, Refused };
+    TKind Kind = Blank;
+    double Value = 0; // the number typed, when Valid
+};
+TDiscountEntry ReadDiscountEntry(const QString& AText, double AMax);
+/// The message that refuses a discount entry, naming the edit's caption ("确认折扣") and the range.
+QString DiscountRangeMessage(const QString& ACaption, double AMax);
+/// The characters a discount edit takes: an optional sign, digits and one decimal point. The sign is
+/// let in so that a negative entry is refused with the message rather than silently made positive.
+QString DiscountEntryPattern();
 /// The stored form of a return quantity: always negative or zero.
 int ReturnQuantity(int ANumber);
 

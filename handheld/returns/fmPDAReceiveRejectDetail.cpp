@@ -5,6 +5,7 @@
 #include "boxes/MsgBoxUtils.h"
 #include "forms/FormGuard.h"
 #include "returns/PDAReturnRules.h"
+#include "text/DisplayText.h"
 #include "uMsgUtils.h"
 #include "ui/LayoutBuilder.h"
 
@@ -171,15 +172,16 @@ void TfrmPDAReceiveRejectDetail::ShowHeader() {
     dtReceivingTime->setDate(received.isEmpty() ? kNoDate : QDate::fromString(received, Qt::ISODate));
     lblStatus->setText(RejectStatusCaption(Status));
     lblChecker->setText(HeaderText(h, "checker_name"));
-    lblCheckTime->setText(IsNoDate(HeaderText(h, "check_time")) ? QString() : HeaderText(h, "check_time"));
+    lblCheckTime->setText(
+        IsNoDate(HeaderText(h, "check_time")) ? QString() : DisplayDateTime(HeaderText(h, "check_time")));
     lblErpRejectNo->setText(HeaderText(h, "erp_reject_no"));
     edtPostscript->setText(HeaderText(h, "postscript"));
     const double amount = FModel ? FModel->OpeningAmount() : 0;
     lblTotalAmount->setText(QStringLiteral("实收合计数量:") + NumberText(amount));
-    lblTotalSy->setText(QStringLiteral("总实洋:￥") +
-                        MoneyText(MoneyNumber(h.FieldByName(QStringLiteral("TOTAL_SY")))));
-    lblTotalMy->setText(QStringLiteral("总码洋:￥") +
-                        MoneyText(MoneyNumber(h.FieldByName(QStringLiteral("TOTAL_MY")))));
+    lblTotalSy->setText(QStringLiteral("总实洋:") +
+                        DisplayMoney(MoneyNumber(h.FieldByName(QStringLiteral("TOTAL_SY")))));
+    lblTotalMy->setText(QStringLiteral("总码洋:") +
+                        DisplayMoney(MoneyNumber(h.FieldByName(QStringLiteral("TOTAL_MY")))));
 }
 
 void TfrmPDAReceiveRejectDetail::ShowTotals() {
@@ -187,8 +189,8 @@ void TfrmPDAReceiveRejectDetail::ShowTotals() {
         return;
     const TReviewTotals totals = FModel->Totals();
     lblTotalAmount->setText(QStringLiteral("实收合计数量:") + NumberText(totals.Amount));
-    lblTotalSy->setText(QStringLiteral("总实洋:￥") + MoneyText(totals.Sy));
-    lblTotalMy->setText(QStringLiteral("总码洋:￥") + MoneyText(totals.My));
+    lblTotalSy->setText(QStringLiteral("总实洋:") + DisplayMoney(totals.Sy));
+    lblTotalMy->setText(QStringLiteral("总码洋:") + DisplayMoney(totals.My));
 }
 
 void TfrmPDAReceiveRejectDetail::AfterLoadData() {

@@ -12,6 +12,7 @@
 #include "grid/GridFeatures.h"
 #include "returns/PDAReturnRules.h"
 #include "returns/fmPDARejectDetailMemo.h"
+#include "text/DisplayText.h"
 #include "threads/FormJobThread.h"
 #include "ui/LayoutBuilder.h"
 
@@ -216,7 +217,7 @@ void TfrmPDARejectReturnTable::BindGrid() {
         delegate("REJECT_AMOUNT", {}, entry(TAckColumn::RejectAmount))->SetEditBar(true);
     }
     delegate("Code", {})->SetTextRule([valueAt](const QModelIndex& AIndex) {
-        return QStringLiteral("￥") + valueAt(AIndex.row(), "Code").toString();
+        return DisplayMoney(valueAt(AIndex.row(), "Code"));
     });
     delegate("Memo", [](const QModelIndex&) {
         return QColor(Qt::blue);
@@ -230,7 +231,10 @@ void TfrmPDARejectReturnTable::EnterCell(int ARow, TAckColumn AColumn, const QSt
     if (!FCalculator || ARow < 0 || ARow >= DetailData->RecordCount())
         return;
     DetailData->SetRecNo(ARow + 1);
-    if (!FCalculator->Enter(AColumn, AText))
+    const TAckEntry entry = FCalculator->Enter(AColumn, AText);
+    if (entry == TAckEntry::Refused)
+        ShowMsgEx(TPDAReturnAckCalculator::RefusalMessage(AColumn), itIcoExcl, this);
+    if (entry != TAckEntry::Stored)
         return;
     edtErrorSy->setText(FCalculator->ErrorSumText());
     if (AColumn == TAckColumn::RejectAmount || AColumn == TAckColumn::RejectDiscount)

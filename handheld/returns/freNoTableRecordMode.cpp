@@ -30,6 +30,7 @@ TfreNoTableRecordMode::TfreNoTableRecordMode(QWidget* AParent, TPDARejectReviewM
     edtRejectDiscount = new QLineEdit(pnlReturn);
     edtRejectDiscount->setObjectName(QStringLiteral("edtRejectDiscount"));
     edtRejectDiscount->setFixedWidth(50);
+    LimitToDiscountEntry(edtRejectDiscount);
     row->insertWidget(row->indexOf(lblRejectAmount), edtRejectAmount);
     row->insertWidget(row->indexOf(lblDiscount), edtRejectDiscount);
     row->insertWidget(row->indexOf(lblDiscount), new QLabel(QStringLiteral("%"), pnlReturn));
@@ -66,9 +67,13 @@ void TfreNoTableRecordMode::edtRejectAmountExit() {
 }
 
 void TfreNoTableRecordMode::edtRejectDiscountExit() {
-    if (!Model().Locate(ItemId()))
+    if (Refusing() || !Model().Locate(ItemId()))
         return;
-    Model().SetReturnDiscount(Line(), edtRejectDiscount->text());
+    if (!Model().SetReturnDiscount(Line(), edtRejectDiscount->text())) {
+        RefuseDiscount(edtRejectDiscount, QStringLiteral("退货折扣"),
+                       PercentText(ShownDiscount(Model().Lines().FieldByName(QStringLiteral("DISCOUNT")))));
+        return;
+    }
     ShowValues();
     ShowMemo(Line().Memo.Readable());
     Changed();

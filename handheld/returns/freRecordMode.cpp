@@ -1,9 +1,11 @@
 #include "returns/freRecordMode.h"
 
+#include "boxes/MsgBoxUtils.h"
 #include "forms/fmNormalForm.h"
 #include "matching/fmSelectBookByLocal.h"
 #include "returns/fmPDARejectDetailMemo.h"
 #include "returns/fmSelectCheckBook.h"
+#include "text/DisplayText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -86,6 +88,7 @@ TfreRecordMode::TfreRecordMode(QWidget* AParent, TPDARejectReviewModel& AModel,
     edtConfirmDiscount = new QLineEdit(pnlEdit);
     edtConfirmDiscount->setObjectName(QStringLiteral("edtConfirmDiscount"));
     edtConfirmDiscount->setFixedWidth(50);
+    LimitToDiscountEntry(edtConfirmDiscount);
     editRow->addWidget(edtConfirmDiscount);
     editRow->addWidget(new QLabel(QStringLiteral("%"), pnlEdit));
     editRow->addWidget(new QLabel(QStringLiteral("备注："), pnlEdit));
@@ -175,13 +178,12 @@ void TfreRecordMode::ShowMatchState() {
         return;
     const Dataset& lines = FModel.Lines();
     const bool matched = lines.FieldByName(QStringLiteral("IsProblem")).AsString().trimmed() == u"1";
-    const QString price = MoneyText(MoneyNumber(lines.FieldByName(QStringLiteral("PRICE"))));
+    const QString price = DisplayMoney(MoneyNumber(lines.FieldByName(QStringLiteral("PRICE"))));
     const QString title =
         lines.FieldByName(matched ? QStringLiteral("BOOK_NAME") : QStringLiteral("RBookName")).AsString();
     lblMatchState->setText(matched ? QStringLiteral("已匹配") : QStringLiteral("未匹配"));
     lblMatchState->setStyleSheet(matched ? QStringLiteral("color: green;") : QStringLiteral("color: red;"));
-    lblBook->setText(title + u'/' + lines.FieldByName(QStringLiteral("ISBN")).AsString() +
-                     QStringLiteral("/￥") + price);
+    lblBook->setText(title + u'/' + lines.FieldByName(QStringLiteral("ISBN")).AsString() + u'/' + price);
 }
 
 void TfreRecordMode::ShowMemo(const QString& AText) {
@@ -213,12 +215,30 @@ void TfreRecordMode::edtConfirmAmountExit() {
     Changed();
 }
 
+void TfreRecordMode::LimitToDiscountEntry(QLineEdit* AEdit) {
+    AEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(DiscountEntryPattern()), AEdit));
+}
+
+void TfreRecordMode::RefuseDiscount(QLineEdit* AEdit, const QString& ACaption, const QString& AShown) {
+    AEdit->setText(AShown);
+    FRefusing = true;
+    ShowMsgEx(DiscountRangeMessage(ACaption, 100), itIcoExcl, window());
+    FRefusing = false;
+    AEdit->setFocus();
+    AEdit->selectAll();
+}
+
 void TfreRecordMode::edtConfirmDiscountExit() {
-    if (!FModel.Locate(FLine->ItemId))
+    if (FRefusing || !FModel.Locate(FLine->ItemId))
         return;
-    FModel.SetConfirmDiscount(*FLine, edtConfirmDiscount->text());
-    edtConfirmDiscount->setText(
-        PercentText(ShownDiscount(FModel.Lines().FieldByName(QStringLiteral("confirm_discount")))));
+    const auto shown = [this] {
+        return PercentText(ShownDiscount(FModel.Lines().FieldByName(QStringLiteral("confirm_discount"))));
+    };
+    if (!FModel.SetConfirmDiscount(*FLine, edtConfirmDiscount->text())) {
+        RefuseDiscount(edtConfirmDiscount, QStringLiteral("确认折扣"), shown());
+        return;
+    }
+    edtConfirmDiscount->setText(shown());
     ShowMemo(FLine->Memo.Readable());
     Changed();
 }

@@ -75,8 +75,16 @@ protected:
     /// The line's values into the labels and edits.
     virtual void ShowValues();
     void PrepareCheckPrompt();
+    /// Lets a discount edit take only the characters of a number.
+    static void LimitToDiscountEntry(QLineEdit* AEdit);
+    /// An entry the model refused: the edit shows AShown again, then the range message (titled by the
+    /// edit's caption) is shown once, even when its box takes the focus from the edit.
+    void RefuseDiscount(QLineEdit* AEdit, const QString& ACaption, const QString& AShown);
+    /// True while a refusal's message is shown: the edit's exit then does nothing.
+    bool Refusing() const { return FRefusing; }
 
 private:
+    bool FRefusing = false;
     TPDARejectReviewModel& FModel;
     std::unique_ptr<TReviewLine> FLine;
     THandle FFormHandle;

@@ -66,6 +66,8 @@ TEST_F(BookConflictHandlerTest, MergingTheOnlyBookWritesItsMappingPostsZeroAndCl
     Open();
     EXPECT_EQ(dialog->lblBookName->text(), "红楼梦");
     EXPECT_EQ(dialog->lblISBN->text(), "I S B N：9787020002207");
+    EXPECT_EQ(dialog->lblPrice->text(), "定价：￥59.70");
+    EXPECT_EQ(dialog->lblPublishDate->text(), "出版日期：1996-12-01");
     EXPECT_FALSE(dialog->btnPrior->isEnabled());
     EXPECT_FALSE(dialog->btnNext->isEnabled());
     ASSERT_EQ(dialog->Candidates()->RecordCount(), 2);

@@ -70,7 +70,6 @@ TEST(OrderingRulesTest, StateAndDiscountTexts) {
     EXPECT_EQ(DiscountText("0.65"), "65%");
     EXPECT_EQ(DiscountText("0.7"), "70%");
     EXPECT_EQ(DiscountText(""), "");
-    EXPECT_EQ(CartValueText(81.5), "￥81.5");
 }
 
 /// A cart of the user "trader" with pages for three suppliers; S2 has the lines of 2 × 10.00 and
@@ -133,7 +132,7 @@ TEST_F(CartViewerTest, OpensOnTheSuppliersPageWithItsTotals) {
     EXPECT_TRUE(Page().isVisible());
     EXPECT_FALSE(form.PageOf(0)->isVisible());
     EXPECT_EQ(Page().lblTotalCount->text(), "5");
-    EXPECT_EQ(Page().lblTotalMY->text(), "￥81.5");
+    EXPECT_EQ(Page().lblTotalMY->text(), "￥81.50");
     EXPECT_EQ(Page().cxgrdOrder->Model().rowCount(), 2);
     EXPECT_TRUE(form.btnOrderNow->isEnabled());
     EXPECT_FALSE(form.btnSelectZDBook->isVisible());

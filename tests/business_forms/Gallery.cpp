@@ -274,8 +274,8 @@ void ShootWorkbench(Gallery& AGallery) {
         form->PartnerAddress = "中山路18号";
         form->PartnerLinkMan = "联系人：王明";
         form->PartnerTelephone = "电话：025-84001234";
-        form->TotalMYText = "398.00";
-        form->TotalSYText = "240.05";
+        form->TotalMYText = "324.00";
+        form->TotalSYText = "198.15";
         form->PartnerQQ = "10009";
         form->show();
         if (c.editing)

@@ -86,8 +86,8 @@ TEST(LoadOrderDealTexts, HeadAndCellTexts) {
     EXPECT_EQ(TLoadOrderDealRules::DiscountText(0.6), "60%");
     EXPECT_EQ(TLoadOrderDealRules::DiscountText("0.755"), "75.5%");
     EXPECT_EQ(TLoadOrderDealRules::DiscountText(QVariant()), "");
-    EXPECT_EQ(TLoadOrderDealRules::MYText(0.1 + 0.2, false), "总码洋：￥0.3");
-    EXPECT_EQ(TLoadOrderDealRules::MYText(125, true), "总码洋：￥125.00");
+    EXPECT_EQ(TLoadOrderDealRules::MYText(0.1 + 0.2), "总码洋：￥0.30");
+    EXPECT_EQ(TLoadOrderDealRules::MYText(125), "总码洋：￥125.00");
 }
 
 std::unique_ptr<Dataset> AllotLines() {
@@ -110,7 +110,7 @@ TEST(LoadOrderDealTexts, TotalsSumAmountTimesPriceAndDiscountAndKeepTheCurrentBo
     lines.Locate("BOOK_ID", {"B2"});
     const TDealTotals totals = TLoadOrderDealRules::Totals(lines, "AMOUNT");
     EXPECT_EQ(TLoadOrderDealRules::CountText(totals.TotalCount), "总册数：6");
-    EXPECT_EQ(TLoadOrderDealRules::MYText(totals.TotalMY, true), "总码洋：￥125.00");
+    EXPECT_EQ(TLoadOrderDealRules::MYText(totals.TotalMY), "总码洋：￥125.00");
     EXPECT_EQ(TLoadOrderDealRules::SYText(totals.TotalSY), "总实洋：￥78.75");
     EXPECT_EQ(lines.FieldByName("BOOK_ID").AsString(), "B2");
 }
@@ -480,7 +480,7 @@ TEST_F(LoadOrderDealFormTest, ClosingWhileEditingDropsTheUnconfirmedAmount) {
     EXPECT_EQ(lines->FieldByName("ORDER_AMOUNT").AsInteger(), 4);
     form->OnOrderCountSetText("7");
     EXPECT_EQ(lines->FieldByName("ORDER_AMOUNT").AsInteger(), 7);
-    EXPECT_EQ(form->lblTotalMY->text(), "总码洋：￥130");
+    EXPECT_EQ(form->lblTotalMY->text(), "总码洋：￥130.00");
     form->done(7);
     ASSERT_TRUE(lines->Locate("ITEM_ID", {"1"}));
     EXPECT_EQ(lines->FieldByName("ORDER_AMOUNT").AsInteger(), 4);

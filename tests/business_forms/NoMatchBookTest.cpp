@@ -92,6 +92,9 @@ TEST_F(NoMatchBookTest, PagesHoldFiveHundredBooksAndBadlyPricedOrUnnumberedBooks
         EXPECT_EQ(form->lblPageCount->text(), QString::number(c.Pages));
         EXPECT_EQ(form->lblCurrPage->text(), "1");
         EXPECT_EQ(form->lblRecordCount->text(), "500");
+        // The footer's caption stands under the name column, left of the count it labels.
+        EXPECT_EQ(form->cxgrdBook->FooterText("H_Name"), "图书合计：");
+        EXPECT_EQ(form->cxgrdBook->FooterText("H_ISBN"), "500 (本)");
         EXPECT_EQ(form->btnNextPage->isEnabled(), c.Next) << c.Books;
         EXPECT_EQ(form->btnJump->isEnabled(), c.Next) << c.Books;
         EXPECT_EQ(form->edtJump->isEnabled(), c.Next) << c.Books;

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QTableView>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -58,6 +59,20 @@ protected:
         for (const TMsgBoxRecord& box : boxes->Records())
             texts << box.Text;
         return texts;
+    }
+
+    /// The allot of the grid's current row; empty when there is none.
+    QString CurrentAllot() const {
+        const QModelIndex current = form->cxgrdTotalData->View()->currentIndex();
+        return current.isValid() ? form->MasterValue(current.row(), form->MasterKey).toString() : QString();
+    }
+    /// The allot of each line the detail level shows.
+    QStringList DetailAllots() const {
+        QStringList ids;
+        Dataset* lines = form->cxgrdTotalData->DetailDataset();
+        for (int r = 0; lines && r < lines->RecordCount(); ++r)
+            ids << lines->ValueAt(r, lines->FieldIndex(form->DetailKey)).toString();
+        return ids;
     }
 
     std::unique_ptr<TMsgBoxAnswers> boxes;
@@ -166,6 +181,66 @@ TEST_F(OutgoingAllotFormTest, CancelKeepsTheMarkOfAnAllotSentMeanwhile) {
               (unsent.first() < unsent.last() ? unsent.first() + ":2," + unsent.last() + ":4"
                                               : unsent.last() + ":4," + unsent.first() + ":2")
                   .toStdString());
+}
+
+TEST_F(OutgoingAllotFormTest, TheListShowsTheLinesOfItsCurrentAllotOnOpeningRefreshAndPageChange) {
+    const QStringList unsent = Listed();
+    ASSERT_EQ(unsent.size(), 2);
+    QTableView* view = form->cxgrdTotalData->View();
+    EXPECT_EQ(view->currentIndex().row(), 0);
+    EXPECT_EQ(DetailAllots(), QStringList{unsent.first()});
+
+    view->setCurrentIndex(view->model()->index(1, 1));
+    EXPECT_EQ(DetailAllots(), QStringList{unsent.last()});
+    // A refresh keeps the row that is still listed.
+    form->SearchData();
+    EXPECT_EQ(CurrentAllot(), unsent.last());
+    EXPECT_EQ(DetailAllots(), QStringList{unsent.last()});
+
+    // A page of one allot: each page opens on its own allot and lines.
+    form->SetPageSize(QStringLiteral("1"));
+    QStringList paged;
+    for (const int page : {1, 2}) {
+        form->OnPageChange(page);
+        ASSERT_EQ(Listed().size(), 1);
+        EXPECT_EQ(CurrentAllot(), Listed().first());
+        EXPECT_EQ(DetailAllots(), QStringList{Listed().first()});
+        paged << Listed().first();
+    }
+    paged.sort();
+    QStringList all = unsent;
+    all.sort();
+    EXPECT_EQ(paged, all);
+}
+
+TEST_F(OutgoingAllotFormTest, TheSendLinkOfARowSendsThatAllotOnly) {
+    const QStringList unsent = Listed();
+    ASSERT_EQ(unsent.size(), 2);
+    form->resize(1000, 600);
+    form->show();
+    QApplication::processEvents();
+    QTableView* view = form->cxgrdTotalData->View();
+    const int link = form->cxgrdTotalData->Model().ColumnOfField("Memo");
+    ASSERT_GE(link, 0);
+    ASSERT_FALSE(view->isColumnHidden(link));
+    sim().clearRequests();
+    sim().setRouterReply("allot.upload", "<response successful=\"true\"/>");
+    CloseSpecialBox();
+    // The second row's link, while the list's cursor stays on the first allot.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(1, link)).center());
+    EXPECT_EQ(Texts(), QStringList{"您确定发送当前批销单？"});
+    EXPECT_TRUE(special.startsWith("成功发送 1 笔批销单")) << special.toStdString();
+    const auto requests = RequestsTo("allot.upload");
+    ASSERT_EQ(requests.size(), 1u);
+    QString fields;
+    for (const auto& [name, value] : requests.front().Query + requests.front().Form)
+        fields += value + u'\n';
+    EXPECT_TRUE(fields.contains(unsent.last())) << fields.toStdString();
+    EXPECT_FALSE(fields.contains(unsent.first())) << fields.toStdString();
+    EXPECT_EQ(Scalar("select string_agg(px_id, ',') from zcd34.kx_px where markflag = 2"),
+              unsent.last().toStdString());
+    EXPECT_EQ(Listed(), QStringList{unsent.first()});
 }
 
 } // namespace

@@ -189,7 +189,7 @@ TEST_F(SendOrderTest, TheDetailShowsTheOrderAndItsLines) {
             EXPECT_EQ(detail->lblFormTitle->text(), "查看报订单");
             EXPECT_EQ(detail->lblOrderNo->text(), QString("N%1").arg(c.row + 1));
             EXPECT_EQ(detail->lblSupplier->text(), "甲社");
-            EXPECT_EQ(detail->lblTotalMY->text(), "￥125.5");
+            EXPECT_EQ(detail->lblTotalMY->text(), "￥125.50");
             EXPECT_EQ(detail->lblTotalAmount->text(), "12");
             EXPECT_EQ(detail->mmoPostscript->toPlainText(), "急");
             EXPECT_TRUE(detail->mmoPostscript->isReadOnly());

@@ -119,7 +119,7 @@ void shootTableForm(Gallery& AGallery) {
                       TGridColumn::Select(QStringLiteral("IsSelect"), QStringLiteral("选择"))});
     grid->SetFooterVisible(true);
     grid->SetFooterText("BookCount", "合计");
-    grid->SetFooterText("Amount", "10,023.00");
+    grid->SetFooterSummary("Amount", TFooterSummary::Sum);
     form->SetPageInfo(1, 12, 20);
     AGallery.Shoot(window, "tab-table-form");
     form->WaitShow(5);

@@ -1,3 +1,4 @@
+#include "DetailAudit.h"
 #include "GridAudit.h"
 #include "grid/CellColorDelegate.h"
 #include "grid/GridFeatures.h"
@@ -8,6 +9,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
@@ -162,6 +164,15 @@ TEST(GridModelTest, WithoutBoundColumnsEveryFieldShows) {
     model.SetDataset(data.get());
     EXPECT_EQ(model.columnCount(), 4);
     EXPECT_EQ(model.headerData(3, Qt::Horizontal).toString(), "IsSelect");
+}
+
+TEST(GridModelTest, WithoutBoundColumnsDateFieldsShowInTheOneDateForm) {
+    Dataset data({{"CREATE_TIME", FieldType::DateTime}, {"BIRTH", FieldType::Date}});
+    data.AppendRecord({QDateTime(QDate(2026, 12, 28), QTime(9, 15)), QDate(1996, 12, 1)});
+    TDatasetTableModel model;
+    model.SetDataset(&data);
+    EXPECT_EQ(model.index(0, 0).data().toString(), "2026-12-28 09:15:00");
+    EXPECT_EQ(model.index(0, 1).data().toString(), "1996-12-01");
 }
 
 TEST(GridSizeTest, WidthsSpreadInProportionAndAResizedColumnKeepsItsWidth) {
@@ -501,6 +512,143 @@ TEST(GridDetailTest, TheDetailShowsTheRowsOfTheCurrentMasterRow) {
     EXPECT_EQ(grid.DetailView()->model()->rowCount(), 0);
     grid.View()->setCurrentIndex(grid.Model().index(0, 0));
     EXPECT_EQ(grid.DetailView()->model()->index(0, 0).data().toString(), "a");
+}
+
+/// Lines keyed by BOOK_ID: book 1 has "a", book 2 "b" and "c", book 3 none.
+std::unique_ptr<Dataset> bookLines() {
+    auto lines = std::make_unique<Dataset>(
+        std::vector<FieldDef>{{"BOOK_ID", FieldType::Integer}, {"LINE", FieldType::String}});
+    lines->AppendRecord({1, "a"});
+    lines->AppendRecord({2, "b"});
+    lines->AppendRecord({2, "c"});
+    return lines;
+}
+
+QStringList shownLines(const TQVGrid& AGrid) {
+    QStringList shown;
+    const QAbstractItemModel* model = AGrid.DetailView()->model();
+    for (int r = 0; r < model->rowCount(); ++r)
+        shown << model->index(r, 0).data().toString();
+    return shown;
+}
+
+TEST(GridDetailTest, TheMasterStandsOnARowWhoseLinesTheDetailShowsAfterEveryNewBinding) {
+    auto master = books(3);
+    auto lines = bookLines();
+    TQVGrid grid;
+    grid.SetDataset(master.get(), bookColumns());
+    const std::vector<TGridColumn> lineColumns = {
+        TGridColumn::Text(QStringLiteral("LINE"), QStringLiteral("行"))};
+    grid.SetDetail(lines.get(), lineColumns, "BOOK_ID", "BOOK_ID");
+    // Opening: the first row and its line.
+    EXPECT_EQ(grid.View()->currentIndex().row(), 0);
+    EXPECT_EQ(shownLines(grid), QStringList{"a"});
+
+    // A sort (the rows come anew) keeps the row of book 2.
+    grid.View()->setCurrentIndex(grid.Model().index(1, 0));
+    master->Sort(QStringLiteral("BOOK_ID DESC"));
+    EXPECT_EQ(grid.View()->currentIndex().row(), 1);
+    EXPECT_EQ(shownLines(grid), (QStringList{"b", "c"}));
+
+    // A refresh as the lists do it: both let go of, then bound to new rows that still hold book 2.
+    grid.SetDetail(nullptr, {}, QString(), QString());
+    EXPECT_EQ(lines->RecordCount(), 3) << "a detail let go of keeps no filter of the grid";
+    grid.SetDataset(nullptr);
+    auto reloaded = books(2);
+    grid.SetDataset(reloaded.get(), bookColumns());
+    grid.SetDetail(lines.get(), lineColumns, "BOOK_ID", "BOOK_ID");
+    EXPECT_EQ(grid.View()->currentIndex().row(), 1);
+    EXPECT_EQ(shownLines(grid), (QStringList{"b", "c"}));
+
+    // Another page without book 2: its first row.
+    auto page = books(1);
+    grid.SetDataset(page.get(), bookColumns());
+    EXPECT_EQ(grid.View()->currentIndex().row(), 0);
+    EXPECT_EQ(shownLines(grid), QStringList{"a"});
+
+    // No rows: no lines.
+    Dataset none(master->Layout());
+    grid.SetDataset(&none, bookColumns());
+    EXPECT_FALSE(grid.View()->currentIndex().isValid());
+    EXPECT_TRUE(shownLines(grid).isEmpty());
+    grid.SetDetail(nullptr, {}, QString(), QString());
+    grid.SetDataset(nullptr);
+}
+
+TEST(DetailAuditTest, AListWithoutACurrentRowOrWithoutTheLinesOfItIsAFault) {
+    auto master = books(3);
+    auto lines = bookLines();
+    // 0: as the grid keeps it; 1: no current row; 2: the lines of the current row hidden; 3: a row
+    // without lines.
+    for (const int kind : {0, 1, 2, 3}) {
+        SCOPED_TRACE(kind);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* grid = new TQVGrid(&window);
+        layout->addWidget(grid);
+        grid->SetDataset(master.get(), bookColumns());
+        grid->SetDetail(lines.get(), {TGridColumn::Text(QStringLiteral("LINE"), QStringLiteral("行"))},
+                        "BOOK_ID", "BOOK_ID");
+        window.show();
+        QApplication::processEvents();
+        if (kind == 1)
+            grid->View()->selectionModel()->clearCurrentIndex();
+        if (kind == 2)
+            lines->SetFilter([](const Dataset&) { return false; });
+        if (kind == 3)
+            grid->View()->setCurrentIndex(grid->Model().index(2, 0));
+        const QStringList faults = AuditDetails(window);
+        EXPECT_EQ(faults.size(), kind == 1 || kind == 2 ? 1 : 0) << faults.join(u'\n').toStdString();
+        if (kind == 2) {
+            EXPECT_EQ(lines->RecordCount(), 0) << "the audit puts the filter back";
+        }
+        grid->SetDetail(nullptr, {}, QString(), QString());
+        grid->SetDataset(nullptr);
+    }
+}
+
+TEST(DetailAuditTest, APictureShownAtAnotherSizeIsAFault) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    QPixmap wide(98, 25);
+    wide.fill(Qt::gray);
+    QPixmap square(22, 22);
+    square.fill(Qt::gray);
+    const struct {
+        const QPixmap* picture;
+        QSize place;
+        bool button;
+        bool fault;
+    } cases[] = {
+        {&wide, {22, 22}, false, true}, {&square, {22, 22}, false, false}, {&square, {24, 24}, false, false},
+        {&wide, {22, 22}, true, true},  {&square, {22, 22}, true, false},  {&square, {40, 40}, true, false},
+    };
+    QStringList expected;
+    for (const auto& c : cases) {
+        const QString name = QStringLiteral("picture%1").arg(layout->count());
+        if (c.button) {
+            auto* button = new QPushButton(&window);
+            button->setObjectName(name);
+            button->setIcon(QIcon(*c.picture));
+            button->setIconSize(c.place);
+            layout->addWidget(button);
+        } else {
+            auto* label = new QLabel(&window);
+            label->setObjectName(name);
+            label->setScaledContents(true);
+            label->setPixmap(*c.picture);
+            label->setFixedSize(c.place);
+            layout->addWidget(label);
+        }
+        if (c.fault)
+            expected << name;
+    }
+    window.show();
+    QApplication::processEvents();
+    QStringList named;
+    for (const QString& fault : AuditScaledPictures(window))
+        named << fault.section(u' ', 0, 0);
+    EXPECT_EQ(named, expected);
 }
 
 TEST(GridDetailTest, WithoutADetailTheMasterTakesTheWholeHeight) {

@@ -1,4 +1,6 @@
 #include "BookBusinessFixture.h"
+#include "ComUtils.h"
+#include "GbkCodec.h"
 #include "TestBookBussiness.h"
 #include "database/OtherSetTable.h"
 
@@ -128,6 +130,30 @@ TEST_F(BookDownloadTest, NoBooksOrARefusedReplySendNoAcknowledgement) {
         EXPECT_EQ(sim.requestCount(), 1);
         EXPECT_EQ(Mark(), "2013-01-01 00:00:00");
     }
+}
+
+TEST_F(BookDownloadTest, AReplyPastTheDecodeLimitIsNotAcknowledgedAndComesAgain) {
+    UpdateParamValue("Receive_Book_Info", "2013-01-01 00:00:00");
+    console->SetDecodeLimit(256 * 1024);
+    // A few KB that inflate to 4 MB: an ordinary reply with a padding that never ends.
+    const QByteArray huge =
+        Gbk::encode(Ok(kBooks, "20131202103000"))
+            .replace("<books ackToken", QByteArray(4 * 1024 * 1024, ' ') + "<books ackToken");
+    sim.setUrlReplyBytes("/book/download.html", TCompress().EncodeOutString(huge));
+    std::unique_ptr<Dataset> books;
+    EXPECT_FALSE(book.DownLoadBook(books));
+    EXPECT_EQ(RequestsTo("/book/download.html").size(), 3u);
+    EXPECT_TRUE(RequestsTo("/book/download/ack.html").empty());
+    EXPECT_EQ(Mark(), "2013-01-01 00:00:00");
+    EXPECT_EQ(Count(DataTable->GetKX_RECEIVE_ORDER_ITEM()), 0);
+
+    // The next download asks for the same batch again and takes it once it fits.
+    sim.clearRequests();
+    sim.setUrlReply("/book/download.html", Ok(kBooks, "20131202103000"));
+    ASSERT_TRUE(book.DownLoadBook(books));
+    EXPECT_TRUE(sim.requests()[0].Target.contains("&fromCreateTime=20130101000000&dbid="));
+    EXPECT_EQ(RequestsTo("/book/download/ack.html").size(), 1u);
+    EXPECT_EQ(Mark(), "2013-12-02 10:30:00");
 }
 
 TEST_F(BookDownloadTest, ARefusedAcknowledgementIsAnsweredWithAnErrorAndKeepsTheMark) {

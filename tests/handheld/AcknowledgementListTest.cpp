@@ -148,6 +148,7 @@ TEST_F(AcknowledgementListTest, DetailsShowTheLinesAndTheFourTotals) {
     EXPECT_EQ(detail->DetailData()->RecordCount(), 2);
     EXPECT_EQ(detail->lblState->text(), "差错状态：有差错");
     EXPECT_EQ(detail->lblAckNo->text(), "回告单号：HG-1");
+    EXPECT_EQ(detail->lblCreateTime->text(), "回告日期：2024-05-02");
     EXPECT_EQ(detail->lblTotalSy->text(), "总实洋：￥123.45");
     EXPECT_EQ(detail->lblOtherFee->text(), "其它：￥10.05");
 
@@ -159,7 +160,7 @@ TEST_F(AcknowledgementListTest, DetailsShowTheLinesAndTheFourTotals) {
     EXPECT_EQ(sim().lastRequest().RouterMethod, "receivereject.ack.get");
     EXPECT_EQ(supplier->DetailData()->RecordCount(), 1);
     EXPECT_EQ(supplier->lblTotalSy->text(), "总实洋：￥60.00");
-    EXPECT_EQ(supplier->lblErrorSy->text(), "差错实洋：￥-12.00");
+    EXPECT_EQ(supplier->lblErrorSy->text(), "差错实洋：-￥12.00");
     EXPECT_EQ(supplier->lblLogisticsFee->text(), "物流费用：￥5.00");
     EXPECT_EQ(supplier->lblPartnerName->text(), "供应商名称：人民文学出版社");
 }

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QtTest/QTest>
 
 namespace tessaro::test {
 namespace {
@@ -101,6 +102,55 @@ TEST_F(AcknowledgementTest, EntriesStoreNegativeQuantitiesAndTheirDefaults) {
         EXPECT_EQ(cell("Code"), c.code) << c.typed;
         EXPECT_EQ(form->edtErrorSy->text(), QString(c.code).remove(".00")) << c.typed;
     }
+}
+
+TEST_F(AcknowledgementTest, ADiscountOutsideZeroToOneOrNoNumberIsRefusedWithAMessage) {
+    handheld().AddOwnReturn("P1", "C001", "新华书店", {{"1", "9787020000001", "B0001", "一", 10, -10, 0.6}});
+    auto form = ack("P1");
+    form->EnterCell(0, TAckColumn::ConfirmDiscount, "0.6");
+    ASSERT_EQ(cell("confirm_discount"), "0.6");
+    const struct {
+        TAckColumn column;
+        const char* field;
+        const char* message;
+    } columns[] = {
+        {TAckColumn::ConfirmDiscount, "confirm_discount", "确认折扣必须是 0 到 1 之间的数字。"},
+        {TAckColumn::RejectDiscount, "DISCOUNT", "退货折扣必须是 0 到 1 之间的数字。"},
+    };
+    for (const auto& column : columns) {
+        for (const char* typed : {"75", "-0.5", "2.0", "1e9", "1.0001", "abc", "NaN", "Infinity"}) {
+            SCOPED_TRACE(std::string(column.field) + "/" + typed);
+            TMsgBoxAnswers answers;
+            form->EnterCell(0, column.column, typed);
+            EXPECT_EQ(cell(column.field), "0.6");
+            EXPECT_EQ(cell("Code"), "0.00");
+            EXPECT_EQ(form->edtTotalSy->text(), "60.00");
+            ASSERT_EQ(answers.Records().size(), 1u);
+            EXPECT_EQ(answers.Records().front().Text, column.message);
+        }
+    }
+    // The bounds themselves are discounts.
+    TMsgBoxAnswers answers;
+    form->EnterCell(0, TAckColumn::ConfirmDiscount, "1");
+    EXPECT_EQ(cell("confirm_discount"), "1");
+    form->EnterCell(0, TAckColumn::RejectDiscount, "0");
+    EXPECT_EQ(cell("DISCOUNT"), "0");
+    EXPECT_TRUE(answers.Records().empty());
+
+    // Typed into the grid's own editor, the refusal is the same.
+    QTableView* view = form->cxgrdLines->View();
+    const QModelIndex index =
+        view->model()->index(0, form->cxgrdLines->Model().ColumnOfField("confirm_discount"));
+    view->setCurrentIndex(index);
+    view->edit(index);
+    auto* editor = view->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    editor->setText("7500");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the delegate commits an editor's text queued
+    EXPECT_EQ(cell("confirm_discount"), "1");
+    ASSERT_EQ(answers.Records().size(), 1u);
+    EXPECT_EQ(answers.Records().front().Text, "确认折扣必须是 0 到 1 之间的数字。");
 }
 
 TEST_F(AcknowledgementTest, TheReturnColumnsTakeEntriesOnlyForAReturnRecordedOnAHandheld) {

@@ -193,6 +193,37 @@ TEST_F(PurchaseReturnTest, AReturnTheCreatorRefusesIsNotCountedAndKeepsItsState)
     EXPECT_EQ(Returns("total_status"), "A:0,B:0,C:0");
 }
 
+TEST_F(PurchaseReturnTest, AReturnWithANegativeOrUnreadablePackagePriceIsNotCreated) {
+    Direct("update zcd34.kx_send_reject_pkg_item set price = -59.70 where item_id = 'K5'");
+    Direct("update zcd34.kx_send_reject_pkg_item set price = 'NaN' where item_id = 'K4'");
+    // A package price left blank is a gift and passes.
+    Direct("update zcd34.kx_send_reject_pkg_item set price = null where item_id = 'K3'");
+    Open();
+    for (const char* id : {"A", "B", "C"})
+        Tick(id);
+    QString success;
+    WhenModal([&success](QWidget* ABox) {
+        if (auto* label = ABox->findChild<QLabel*>(QStringLiteral("lblMessage")))
+            success = label->text();
+        static_cast<QDialog*>(ABox)->done(6);
+    });
+    EXPECT_TRUE(form->CreateTable(TfrmCustomerLoadForm::TickedFilter(), false));
+    EXPECT_EQ(Texts().value(1), "以下进货退货单有定价为负数或不是数字的图书，未生成：\r\nTH-B、TH-C");
+    EXPECT_EQ(success, "成功生成 1 笔进货退货单");
+    EXPECT_EQ(Scalar("select count(*) from yw_jh where receipts_class = 'JT'"), "1");
+    EXPECT_EQ(Scalar("select count(*) from yw_jh_item where h_price < 0"), "0");
+    EXPECT_EQ(Returns("total_status, (erp_reject_no <> '')::int"), "A:2:1,B:0:0,C:0:0");
+
+    // Alone, the refused return leaves nothing to create.
+    boxes->Clear();
+    ASSERT_TRUE(form->ListData->Locate("reject_id", {"C"}));
+    EXPECT_FALSE(form->CreateTable({}, true));
+    EXPECT_EQ(Texts().mid(1), QStringList({"以下进货退货单有定价为负数或不是数字的图书，未生成：\r\nTH-C",
+                                           "没有正确单据可生成本地进货退货单！"}));
+    EXPECT_EQ(Scalar("select count(*) from yw_jh where receipts_class = 'JT'"), "1");
+    EXPECT_EQ(Returns("total_status"), "A:2,B:0,C:0");
+}
+
 TEST_F(PurchaseReturnTest, RemovingAPackageFreesOnlyThatReturnsPackageAndRecomputesTheTotals) {
     Open();
     auto detail = Detail("A");

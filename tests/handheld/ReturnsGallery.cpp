@@ -40,6 +40,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -48,6 +49,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -110,6 +112,19 @@ TOpened Open(const QString& AReject) {
     return opened;
 }
 
+/// Shoots the next message box once it shows, then closes it.
+void ShootNextBox(Gallery& AShots, const QString& AName) {
+    QTimer::singleShot(0, [&AShots, AName] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box) {
+            ShootNextBox(AShots, AName);
+            return;
+        }
+        AShots.Shoot(*box, AName);
+        static_cast<QDialog*>(box)->done(6);
+    });
+}
+
 void ShootReviews(Gallery& AShots) {
     AddReturn("G1", "0", 21);
     AddLine("G1", "1", "9787020002207", "红楼梦", 59.7, -10, -8, 1, 0);
@@ -127,6 +142,13 @@ void ShootReviews(Gallery& AShots) {
     review->show();
     review->LoadData();
     AShots.Shoot(*review, "review-counted");
+    // The message of a discount the review refuses.
+    {
+        TfreRecordMode* frame = review->Frames().at(0);
+        frame->edtConfirmDiscount->setText("7500");
+        ShootNextBox(AShots, "review-discount-refused");
+        frame->edtConfirmDiscountExit();
+    }
 
     auto memo = NewForm<TfrmPDARejectDetailMemo>();
     opened.Lines->Locate("ITEM_ID", {"1"});
@@ -188,6 +210,8 @@ void ShootAcknowledgement(Gallery& AShots) {
     ack->edtLogisticsFee->setText("5");
     ack->ShowResult();
     AShots.Shoot(*ack, "acknowledgement");
+    ShootNextBox(AShots, "acknowledgement-discount-refused");
+    ack->EnterCell(0, TAckColumn::ConfirmDiscount, "75");
     ack->btnCancelClick();
 }
 

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QtTest/QTest>
 
 namespace tessaro::test {
 namespace {
@@ -133,18 +134,15 @@ TEST_F(ReviewTest, ABlankConfirmedDiscountTakesTheWholesaleDiscountAndABlankEntr
     EXPECT_EQ(frame->lblActionAmount->text(), "20");
     EXPECT_EQ(line("1", "confirm_discount"), "0.65");
 
-    // Blank or unreadable, the entry confirms the line's return discount, which the creation of the
-    // sales return takes for a blank confirmed discount too.
+    // A blank entry confirms the line's return discount, which the creation of the sales return takes
+    // for a blank confirmed discount too.
     const struct {
         const char* item;
         const char* typed;
         const char* shown;
         const char* kept;
-    } cases[] = {{"1", "", "60", "0.6"},
-                 {"1", "  ", "60", "0.6"},
-                 {"1", "abc", "60", "0.6"},
-                 {"2", "", "75", "0.75"},
-                 {"2", "50", "50", "0.5"}};
+    } cases[] = {
+        {"1", "", "60", "0.6"}, {"1", "  ", "60", "0.6"}, {"2", "", "75", "0.75"}, {"2", "50", "50", "0.5"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.item) + "/" + c.typed);
         TfreRecordMode* edited = frameOf(*form, c.item);
@@ -159,6 +157,76 @@ TEST_F(ReviewTest, ABlankConfirmedDiscountTakesTheWholesaleDiscountAndABlankEntr
     EXPECT_EQ(line("1", "confirm_discount"), "0.6");
     EXPECT_EQ(line("2", "confirm_discount"), "0.5");
     EXPECT_EQ(memoOf("1"), "") << "the confirmed discount equals the return discount";
+}
+
+TEST_F(ReviewTest, ADiscountOutsideTheRangeOrNoNumberIsRefusedWithAMessageAndNothingStored) {
+    addReturn("R1");
+    addLine("R1", {.Item = "1", .Discount = 0.6, .Confirmed = "0.6"});
+    auto form = review("R1");
+    TfreRecordMode* frame = frameOf(*form, "1");
+    ASSERT_TRUE(frame);
+    const struct {
+        const char* typed;
+        const char* kept; // empty: refused
+    } cases[] = {
+        {"7500", ""}, {"-50", ""},  {"100000000000", ""}, {"100.01", ""},    {"-", ""},
+        {".", ""},    {"100", "1"}, {"0", "0"},           {"65.5", "0.655"},
+    };
+    QString stored = "0.6";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TMsgBoxAnswers answers;
+        frame->edtConfirmDiscount->setFocus();
+        frame->edtConfirmDiscount->clear();
+        QTest::keyClicks(frame->edtConfirmDiscount, QString::fromLatin1(c.typed));
+        EXPECT_EQ(frame->edtConfirmDiscount->text(), c.typed) << "the edit takes what a number is made of";
+        QTest::keyClick(frame->edtConfirmDiscount, Qt::Key_Return);
+        const bool refused = std::string(c.kept).empty();
+        if (!refused)
+            stored = c.kept;
+        lines->Locate("ITEM_ID", {"1"});
+        EXPECT_EQ(lines->FieldByName("confirm_discount").AsString(), stored);
+        EXPECT_EQ(frame->edtConfirmDiscount->text(), PercentText(stored.toDouble()));
+        const auto records = answers.Records();
+        ASSERT_EQ(records.size(), refused ? 1u : 0u);
+        if (refused) {
+            EXPECT_EQ(records.front().Text, "确认折扣必须是 0 到 100 之间的数字。");
+        }
+    }
+    // Letters never get into the edit.
+    frame->edtConfirmDiscount->clear();
+    QTest::keyClicks(frame->edtConfirmDiscount, "abc");
+    EXPECT_EQ(frame->edtConfirmDiscount->text(), "");
+
+    // Refused after a valid entry: the valid one is what the save writes.
+    TMsgBoxAnswers answers;
+    frame->edtConfirmDiscount->setText("7500");
+    frame->edtConfirmDiscountExit();
+    form->btnSaveClick();
+    EXPECT_EQ(line("1", "confirm_discount"), "0.655");
+    EXPECT_EQ(header("R1", "TOTAL_SY"), "-65.5");
+}
+
+TEST_F(ReviewTest, TheInsertFormsReturnDiscountTakesZeroToAHundredOnly) {
+    handheld().AddOwnReturn("P1", "", "", {{"1", "9787020000001", "B0001", "一", 10, -1, 0.6}});
+    auto form = insertReview("P1");
+    ASSERT_EQ(form->Frames().size(), 1);
+    auto* frame = static_cast<TfreNoTableRecordMode*>(form->Frames().at(0));
+    for (const char* typed : {"7500", "-50", "100000000000"}) {
+        SCOPED_TRACE(typed);
+        TMsgBoxAnswers answers;
+        frame->edtRejectDiscount->setText(typed);
+        frame->edtRejectDiscountExit();
+        ASSERT_EQ(answers.Records().size(), 1u);
+        EXPECT_EQ(answers.Records().front().Text, "退货折扣必须是 0 到 100 之间的数字。");
+        EXPECT_EQ(frame->edtRejectDiscount->text(), "60");
+        lines->Locate("ITEM_ID", {"1"});
+        EXPECT_EQ(lines->FieldByName("DISCOUNT").AsString(), "0.6");
+    }
+    frame->edtRejectDiscount->setText("55");
+    frame->edtRejectDiscountExit();
+    form->btnSaveClick();
+    EXPECT_EQ(line("1", "DISCOUNT"), "0.55");
 }
 
 TEST_F(ReviewTest, CountRecordsAtTheLinesPriceAreOfferedAndOneCanBeTakenOver) {

@@ -1,15 +1,19 @@
 #include "ApplicationComposition.h"
+#include "ApplicationConsole.h"
 #include "AutoUpLocalBook.h"
 #include "BaseInfo.h"
 #include "BookBussiness.h"
 #include "ClientBussiness.h"
+#include "ComUtils.h"
 #include "CommonFunction.h"
 #include "CreateTableWork.h"
+#include "DecodeLimit.h"
 #include "ERPVersionInfo.h"
 #include "FactoryBussiness.h"
 #include "MaxID.h"
 #include "OrderBusiness.h"
 #include "PXBusiness.h"
+#include "PlatformSimulator.h"
 #include "StockBussiness.h"
 #include "THBusiness.h"
 #include "TableMessage.h"
@@ -162,6 +166,36 @@ TEST_F(CompositionTest, TheCreationPausesComeFromTheParameterFile) {
         const auto* work = dynamic_cast<erp::TCreateTableWork*>(CreateTableWork.get());
         ASSERT_NE(work, nullptr);
         EXPECT_EQ(work->CodePause(), c.codePause);
+    }
+}
+
+TEST_F(CompositionTest, TheDecodeLimitComesFromTheParameterFile) {
+    constexpr qsizetype megabyte = 1024 * 1024;
+    const struct {
+        const char* value;
+        qsizetype limit;
+    } cases[] = {
+        {"", DefaultDecodeLimit},  {" 8 ", 8 * megabyte},      {"1", megabyte},
+        {"0", DefaultDecodeLimit}, {"-3", DefaultDecodeLimit}, {"x", DefaultDecodeLimit},
+        {"4096", 4096 * megabyte},
+    };
+    for (const auto& c : cases) {
+        WriteParamValues(u"Service", {{"ReplyLimitMB", c.value}});
+        EXPECT_EQ(ReadDecodeLimit(), c.limit) << c.value;
+    }
+
+    // The composed console holds URL-style replies to it.
+    test::PlatformSimulator sim;
+    sim.setUrlReplyBytes("/big.html", test::PlatformSimulator::gzip(QByteArray(3 * megabyte, ' ')));
+    FInternetState = true;
+    for (const auto& [value, fits] : {std::pair{"2", false}, std::pair{"4", true}}) {
+        WriteParamValues(u"Service", {{"ReplyLimitMB", value}});
+        const auto composition = ComposeApplication();
+        composition->Console().SetTimeouts({2000, 1});
+        QString reply;
+        bool ok = !fits;
+        composition->Console().GetStrRemote(sim.baseUrl() + "/big.html", reply, ok);
+        EXPECT_EQ(ok, fits) << value;
     }
 }
 

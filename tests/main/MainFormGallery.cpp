@@ -12,6 +12,7 @@
 #include "fmMainForm.h"
 #include "fmUpOrLoadFunction.h"
 #include "platform/BusinessParamUtils.h"
+#include "settings/uFunctionUitls_Param.h"
 #include "threads/BaseThread.h"
 #include "uMsgUtils.h"
 
@@ -71,6 +72,10 @@ int main(int argc, char** argv) {
     ServerName = QStringLiteral("erp-server");
     UserEnvir.PluginVersion = QStringLiteral("3.1.4");
     IsCheckUpdate = true;
+    // The contacts menu shows the numbers an installation's parameter file gives.
+    WriteParamValues(u"OtherSet", {{QStringLiteral("ServiceQQ1"), QStringLiteral("10001")},
+                                   {QStringLiteral("ServiceQQ2"), QStringLiteral("10002")},
+                                   {QStringLiteral("ServiceHotline"), QStringLiteral("010-6000-0000")}});
     RegisterAllForms(TfrmMainForm::FormRegistry());
     RegisterAllModals(TfrmMainForm::ModalRegistry());
     {

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QToolButton>
 
 namespace tessaro::test {
@@ -57,6 +58,12 @@ TEST_F(MainFormMaintenanceTest, TheChordsRevealTheWindowsHiddenControls) {
 TEST_F(MainFormMaintenanceTest, ChordSixShowsNoTasksAndF5StartsOneCountPass) {
     TModalAction<TfrmCheckThread> tasks([](TfrmCheckThread& ADialog) {
         EXPECT_EQ(ADialog.cxlblCount->text(), "0");
+        // The pool figures show as numbers, with or without a pool.
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral("^当前连接总数:\\d+;  可用连接数：\\d+;  被用连接数：\\d+$"))
+                .match(ADialog.cxlblConnNum->text())
+                .hasMatch())
+            << ADialog.cxlblConnNum->text().toStdString();
         ADialog.done(7);
     });
     Chord(6);

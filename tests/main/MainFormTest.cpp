@@ -4,6 +4,7 @@
 #include "caption/CaptionImg.h"
 #include "forms/fmTableForm.h"
 #include "settings/uAppPaths.h"
+#include "settings/uFunctionUitls_Param.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -220,6 +221,33 @@ TEST_F(MainFormTest, TheWindowShowsItsColoursTitleButtonsAndMenuLook) {
     menu.hide();
 }
 
+TEST_F(MainFormTest, TheContactsMenuShowsOnlyTheNumbersTheParameterFileGives) {
+    const struct {
+        const char* qq1;
+        const char* qq2;
+        const char* hotline;
+        QStringList entries;
+    } cases[] = {
+        {"", "", "", {}},
+        {" 12345 ", "", "", {"在线客服一"}},
+        {"", "23456", "010-1234", {"在线客服二", "客服热线：010-1234"}},
+        {"12345", "23456", "010-1234", {"在线客服一", "在线客服二", "客服热线：010-1234"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entries.join(',').toStdString());
+        WriteParamValues(u"OtherSet", {{QStringLiteral("ServiceQQ1"), QString::fromUtf8(c.qq1)},
+                                       {QStringLiteral("ServiceQQ2"), QString::fromUtf8(c.qq2)},
+                                       {QStringLiteral("ServiceHotline"), QString::fromUtf8(c.hotline)}});
+        main.reset();
+        Main(false);
+        QStringList shown;
+        for (const QAction* entry : main->pmClient->actions())
+            shown << entry->text();
+        EXPECT_EQ(shown, c.entries);
+        EXPECT_EQ(main->btnClient->isEnabled(), !c.entries.isEmpty());
+    }
+}
+
 TEST_F(MainFormTest, APublisherHasNoOrderButtonsAndNoGap) {
     SetAccount("1", "1");
     const int cartX = [&] {
@@ -252,15 +280,15 @@ TEST(MainFormTexts, PlatformPagesDropEveryPort8080) {
     wwwLogInUserOrPass = QString();
 }
 
-TEST(MainFormTexts, TheVersionLabelLeavesOutWhatIsNotKnown) {
+TEST(MainFormTexts, TheVersionLabelKeepsItsCaptionAndLeavesOutAnUnknownServer) {
     const struct {
         const char* version;
         const char* server;
         const char* shown;
     } cases[] = {{"3.1.4", "erp-host", "当前版本：3.1.4  |  本地服务器：erp-host"},
-                 {"", "erp-host", "本地服务器：erp-host"},
+                 {"", "erp-host", "当前版本：  |  本地服务器：erp-host"},
                  {"3.1.4", "", "当前版本：3.1.4"},
-                 {"  ", "", ""}};
+                 {"  ", "", "当前版本："}};
     for (const auto& c : cases)
         EXPECT_EQ(TfrmMainForm::VersionAndHostText(c.version, c.server), QString::fromUtf8(c.shown))
             << c.version << "/" << c.server;

@@ -1,11 +1,15 @@
 #pragma once
 
 // The gallery of a library's forms: each form is rendered offscreen into a PNG file; a missing or
-// blank picture, a missing Chinese font or a fault of a shown grid (GridAudit.h) fails the gallery.
+// blank picture, a missing Chinese font, a fault of a shown grid (GridAudit.h), an empty detail or a
+// scaled picture (DetailAudit.h) or a money or date text out of its one form (TextFormAudit.h) fails the
+// gallery.
 
 #include "Definition.h"
+#include "DetailAudit.h"
 #include "GridAudit.h"
 #include "TestDatabase.h"
+#include "TextFormAudit.h"
 #include "database/uDBUtils.h"
 #include "platform/uClientComUtils.h"
 
@@ -47,6 +51,10 @@ public:
         for (const QString& fault : AuditGrids(AWidget))
             Fail(AName + ": " + fault);
         for (const QString& fault : AuditButtonsAndHeights(AWidget))
+            Fail(AName + ": " + fault);
+        for (const QString& fault : AuditDetailsAndPictures(AWidget))
+            Fail(AName + ": " + fault);
+        for (const QString& fault : AuditTextForms(AWidget))
             Fail(AName + ": " + fault);
     }
     void Fail(const QString& AWhy) {

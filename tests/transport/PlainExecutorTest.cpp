@@ -99,6 +99,28 @@ TEST_F(PlainExecutorTest, NonGzipReplyFailsThreeTimesWithOneLogEntry) {
     EXPECT_FALSE(entries[0].LogMessage.contains("S7"));
 }
 
+TEST_F(PlainExecutorTest, AReplyThatInflatesPastTheLimitFailsThreeTimesWithOneLogEntry) {
+    manager.SetDecodeLimit(1024 * 1024);
+    sim.setUrlReplyBytes("/getOrder.html", TCompress().EncodeOutString(QByteArray(8 * 1024 * 1024, ' ')));
+    QString reply;
+    bool ok = true;
+    manager.GetStrRemote(url("/getOrder.html"), reply, ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(sim.requestCount(), 3);
+    EXPECT_TRUE(reply.startsWith("GetStringToRemote,下载报文数据,<")) << reply.toStdString();
+    EXPECT_TRUE(reply.endsWith("gzip: inflated reply larger than the decode limit of 1048576 bytes"))
+        << reply.toStdString();
+    ASSERT_EQ(log.entries().size(), 1u);
+    EXPECT_TRUE(log.entries()[0].LogMessage.endsWith(reply));
+
+    // A reply just under the limit still comes through.
+    const QString underLimit = "<message>" + QString(1024 * 1024 - 30, QLatin1Char('x')) + "</message>";
+    sim.setUrlReply("/getOrder.html", underLimit);
+    manager.GetStrRemote(url("/getOrder.html"), reply, ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(reply, underLimit);
+}
+
 TEST_F(PlainExecutorTest, SuccessAfterFailedAttemptsWritesNoLog) {
     for (TFault fault : {TFault::Http500, TFault::ConnectionReset, TFault::TruncatedGzip}) {
         sim.clearRequests();

@@ -2,6 +2,7 @@
 #include "PlatformSimulator.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <stdexcept>
 
 using namespace tessaro;
@@ -53,6 +54,61 @@ TEST(Base64Transform, BreaksLinesAfterEvery76Characters) {
     EXPECT_FALSE(base64.EncodeOutString(QByteArray(57, 'a')).contains('\r')); // exactly one line
     EXPECT_EQ(base64.DecodeOutString(encoded), QByteArray(100, 'a'));
     EXPECT_THROW(base64.DecodeOutString("not*base64"), std::runtime_error);
+}
+
+TEST(DecodeLimit, InflateAndBase64StopAtTheLimit) {
+    // A few KB of gzip that would inflate to 8 MB.
+    const QByteArray bomb = TCompress().EncodeOutString(QByteArray(8 * 1024 * 1024, '\0'));
+    ASSERT_LT(bomb.size(), 10 * 1024);
+    const QByteArray reply = QByteArray(300000, 'r') + "end";
+    const QByteArray packed = test::PlatformSimulator::gzip(reply);
+    TEncorDecCtrl encoder;
+    const QByteArray encoded = encoder.EncodeOutString(reply); // with line breaks
+    const QByteArray unpadded = QByteArray("abcd").toBase64(QByteArray::OmitTrailingEquals);
+
+    struct DecodeCase {
+        const char* name;
+        bool gzip;
+        QByteArray input;
+        qsizetype limit;
+        QByteArray expected; // empty: refused at the limit
+    };
+    const DecodeCase cases[] = {
+        {"gzip bomb", true, bomb, 1024 * 1024, {}},
+        {"gzip bomb under the default limit", true, bomb, DefaultDecodeLimit,
+         QByteArray(8 * 1024 * 1024, '\0')},
+        {"gzip one byte past", true, packed, reply.size() - 1, {}},
+        {"gzip at the limit", true, packed, reply.size(), reply},
+        {"Base64 one byte past", false, encoded, reply.size() - 1, {}},
+        {"Base64 at the limit", false, encoded, reply.size(), reply},
+        {"Base64 unpadded one byte past", false, unpadded, 3, {}},
+        {"Base64 unpadded at the limit", false, unpadded, 4, "abcd"},
+    };
+    for (const DecodeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TInterceptor> decoder;
+        if (c.gzip)
+            decoder = std::make_unique<TCompress>();
+        else
+            decoder = std::make_unique<TEncorDecCtrl>();
+        decoder->SetDecodeLimit(c.limit);
+        if (!c.expected.isEmpty()) {
+            EXPECT_EQ(decoder->DecodeOutString(c.input), c.expected);
+            EXPECT_EQ(decoder->DecodeOutStream(c.input), c.expected);
+            continue;
+        }
+        for (const bool stream : {false, true}) {
+            try {
+                stream ? decoder->DecodeOutStream(c.input) : decoder->DecodeOutString(c.input);
+                ADD_FAILURE() << "decoded past the limit";
+            } catch (const std::runtime_error& e) {
+                EXPECT_EQ(QString::fromUtf8(e.what()),
+                          QStringLiteral("%1 larger than the decode limit of %2 bytes")
+                              .arg(c.gzip ? "gzip: inflated reply" : "Base64: decoded data")
+                              .arg(c.limit));
+            }
+        }
+    }
 }
 
 TEST(SigningText, SortsSkipsImageAndTrims) {
