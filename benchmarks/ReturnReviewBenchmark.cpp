@@ -7,6 +7,7 @@
 #include "PXBusiness.h"
 #include "THBusiness.h"
 #include "base/AccessManagerGlobals.h"
+#include "platform/uFunctionUitls_Purview.h"
 #include "returns/fmPDAReceiveRejectDetail.h"
 
 #include <QApplication>
@@ -50,7 +51,7 @@ void BM_ReviewShowAndSave(benchmark::State& state) {
                    "from generate_series(1, " +
                        std::to_string(lines) + ", 5) i";
     }
-    GrantAll = "1";
+    PublishPurview(TPurview{true, {}});
     THAccess = std::make_unique<TTHAccess>();
     THBusiness = std::make_unique<erp::TTHBusiness>();
     PXBusiness = std::make_unique<erp::TPXBusiness>();

@@ -141,7 +141,7 @@ std::unique_ptr<Dataset> TAutoUpLocalBook::GetStockByBookID(const QStringList& A
 void TAutoUpLocalBook::DoGetBookInfoByBookID(const QString& ABookIDs, std::unique_ptr<Dataset>& ADataSet,
                                              std::unique_ptr<Dataset>& ASecond) {
     Logged(QStringLiteral("GetBookInfoByBookID"), QStringLiteral("根据图书ID取图书信息"), [&] {
-        const QStringList ids = DistinctIds(ParseQuotedIds(ABookIDs));
+        const QStringList ids = DistinctIds(ParseIdList(ABookIDs, TIdListForm::Quoted));
         if (ids.isEmpty())
             return 0;
         const QString select = QStringLiteral("select ") +
@@ -161,7 +161,7 @@ void TAutoUpLocalBook::DoGetBookInfoByBookID(const QString& ABookIDs, std::uniqu
 
 void TAutoUpLocalBook::GetBookData(const QString& ABookIDs, std::unique_ptr<Dataset>& ADataSet,
                                    std::unique_ptr<Dataset>& ASecond) {
-    const QStringList ids = DistinctIds(ParseQuotedIds(ABookIDs));
+    const QStringList ids = DistinctIds(ParseIdList(ABookIDs, TIdListForm::Quoted));
     if (ids.isEmpty())
         return;
     const std::unique_ptr<Dataset> stock = GetStockByBookID(ids);

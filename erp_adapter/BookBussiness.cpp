@@ -89,14 +89,9 @@ QString WithCondition(const QString& AFilter, const QString& ACondition) {
 void SelectInto(Dataset& ADataSet, std::unique_ptr<Dataset>& AResult, const QString& AFields) {
     if (!AResult)
         AResult = ADataSet.CloneLayout();
-    const auto filter = ADataSet.Filter();
-    const bool filtered = ADataSet.Filtered();
-    ADataSet.SetFilter(
-        [](const Dataset& d) { return d.FieldByName(QStringLiteral("IsSelect")).AsBoolean(); });
-    ADataSet.SetFiltered(true);
+    TFilterScope selected(ADataSet);
+    selected.Show([](const Dataset& d) { return d.FieldByName(QStringLiteral("IsSelect")).AsBoolean(); });
     MergeDataSet(*AResult, &ADataSet, nullptr, {}, {}, {}, {}, AFields);
-    ADataSet.SetFilter(filter);
-    ADataSet.SetFiltered(filtered);
 }
 
 /// " and <column> contains the text" for a text that is not blank.
@@ -370,7 +365,7 @@ void TBookBussiness::GetStandISBNBook(std::unique_ptr<Dataset>& ADataSet, const 
         QStringLiteral("select S.BOOKID, S.ISBN, A.h_name, A.h_id, A.h_output_price from %1 S "
                        "inner join db_product A on A.h_id = S.BookID")
             .arg(DataTable->GetKX_StandBookISBN());
-    const QStringList isbns = DistinctIds(ParseQuotedIds(AISBNs));
+    const QStringList isbns = DistinctIds(ParseIdList(AISBNs, TIdListForm::Quoted));
     if (isbns.isEmpty())
         ADataSet = DBAccess->OpenDataSetEx(sql, TSqlParams{});
     else
@@ -680,7 +675,7 @@ void TBookBussiness::GetHasMatchBookData(std::unique_ptr<Dataset>& ADataSet, con
     const QString sql =
         QStringLiteral("select M.*, A.h_name from %1 M inner join db_product A on A.h_id = M.LBOOK_ID")
             .arg(DataTable->GetKX_BOOK_MAPPING());
-    const QStringList ids = DistinctIds(ParseQuotedIds(AIDs));
+    const QStringList ids = DistinctIds(ParseIdList(AIDs, TIdListForm::Quoted));
     ADataSet = ids.isEmpty() ? DBAccess->OpenDataSetEx(sql, TSqlParams{})
                              : OpenByIdChunks(sql + QStringLiteral(" where M.RBOOK_ID in (%IDS%)"), ids);
 }

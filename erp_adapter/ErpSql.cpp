@@ -11,48 +11,6 @@
 
 namespace tessaro::erp {
 
-QStringList ParseQuotedIds(const QString& AQuotedIds) {
-    QStringList ids;
-    const QString text = AQuotedIds;
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    auto skipBlanks = [&] {
-        while (i < n && text[i].isSpace())
-            ++i;
-    };
-    skipBlanks();
-    if (i == n)
-        return ids;
-    for (;;) {
-        skipBlanks();
-        if (i == n || text[i] != u'\'')
-            throw std::invalid_argument("malformed id list: " + AQuotedIds.toStdString());
-        ++i;
-        QString id;
-        for (;;) {
-            if (i == n)
-                throw std::invalid_argument("unterminated id in list: " + AQuotedIds.toStdString());
-            if (text[i] == u'\'') {
-                if (i + 1 < n && text[i + 1] == u'\'') {
-                    id += u'\'';
-                    i += 2;
-                    continue;
-                }
-                ++i;
-                break;
-            }
-            id += text[i++];
-        }
-        ids << id;
-        skipBlanks();
-        if (i == n)
-            return ids;
-        if (text[i] != u',')
-            throw std::invalid_argument("malformed id list: " + AQuotedIds.toStdString());
-        ++i;
-    }
-}
-
 QStringList DistinctIds(const QStringList& AIds) {
     QStringList result;
     QSet<QString> seen;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dataset.h"
+#include "TickedRows.h"
 #include "database/uDBUtils.h"
 
 #include <QString>
@@ -13,9 +14,6 @@ namespace tessaro::erp {
 // Pieces shared by the ERP data hooks: id lists handed over as comma texts of quoted ids, bound in
 // chunks that stay below the engine's parameter limit, and the log key of a failure.
 
-/// The ids of a comma text of single-quoted ids ("'a','b''c'"); blanks around an element are ignored
-/// and an empty text gives no id. Raises std::invalid_argument for any other element.
-QStringList ParseQuotedIds(const QString& AQuotedIds);
 /// The ids once each, compared without regard to case as the ERP compares them, in first order.
 QStringList DistinctIds(const QStringList& AIds);
 /// ":p0, :p1, ..." for `ACount` values.

@@ -37,7 +37,7 @@ QString TOrderBusiness::DoSearchOrderData(const TQryUPFields& AFields) {
 }
 
 int TOrderBusiness::CheckUpOrderData(Dataset& AMainData) {
-    return OutgoingFinalCheck(Family(), AMainData, (*UpMainFields)[7]);
+    return OutgoingFinalCheck(Family(), AMainData, (*UpMainFields)[TUpOrderMain::Key]);
 }
 
 bool TOrderBusiness::DoUpOrderData(Dataset& AMainData, Dataset& ADetailData, const QString& ACallType,

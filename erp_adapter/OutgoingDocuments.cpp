@@ -39,9 +39,14 @@ QString DueConditions(const TOutgoingFamily& AFamily, TSqlParams& AParams) {
                                   "A.last_mod_date >= %4")
                        .arg(AFamily.Class, AFamily.Approval(),
                             dialect.textAsDateTime(QStringLiteral(":setup")), dialect.textAsDateTime(start));
-    const QString purview = GetPruviewCondition(QStringLiteral("D.RCOM_ID"));
-    if (!purview.trimmed().isEmpty())
-        text += QStringLiteral(" and ") + purview;
+    const TSqlBatchItem purview = PurviewCondition(QStringLiteral("D.RCOM_ID"), dialect);
+    if (!purview.Sql.isEmpty()) {
+        int marker = 0;
+        text += QStringLiteral(" and ");
+        for (const QChar c : purview.Sql)
+            text += c == u'?' ? QStringLiteral(":purview%1").arg(++marker) : QString(c);
+        AParams += purview.Params;
+    }
     return text;
 }
 

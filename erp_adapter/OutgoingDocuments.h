@@ -62,23 +62,23 @@ void NameDocumentLines(Detail& ADetail, const QString& APageCount, const QString
                            "inside_id", "h_input_date"};
     for (int i = 0; i < 14; ++i)
         ADetail[i] = books[i] ? QString::fromLatin1(books[i]) : APageCount;
-    ADetail[16] = QStringLiteral("h_price");
-    ADetail[17] = QStringLiteral("h_amount");
-    ADetail[18] = QStringLiteral("h_discount");
-    ADetail[19] = QStringLiteral("h_id");
-    ADetail[21] = AKey;
+    ADetail[TUpLineSlots::Price] = QStringLiteral("h_price");
+    ADetail[TUpLineSlots::Amount] = QStringLiteral("h_amount");
+    ADetail[TUpLineSlots::Discount] = QStringLiteral("h_discount");
+    ADetail[TUpLineSlots::ErpBookId] = QStringLiteral("h_id");
+    ADetail[TUpLineSlots::Key] = AKey;
 }
 
 /// Names the head columns of an order or return record and its lines.
 template <class Main, class Detail>
 void NameSupplierDocumentFields(Main& AMain, Detail& ADetail, const QString& AKey) {
-    AMain[0] = AKey;
-    AMain[2] = QStringLiteral("input_date");
-    AMain[3] = QStringLiteral("f_department");
-    AMain[4] = QStringLiteral("total_amount");
-    AMain[5] = QStringLiteral("real_money");
-    AMain[6] = QStringLiteral("total_money");
-    AMain[7] = AKey;
+    AMain[TUpMainSlots::DocumentId] = AKey;
+    AMain[TUpMainSlots::InputDate] = QStringLiteral("input_date");
+    AMain[TUpMainSlots::PartnerName] = QStringLiteral("f_department");
+    AMain[TUpMainSlots::TotalAmount] = QStringLiteral("total_amount");
+    AMain[TUpMainSlots::RealMoney] = QStringLiteral("real_money");
+    AMain[TUpMainSlots::TotalMoney] = QStringLiteral("total_money");
+    AMain[TUpMainSlots::Key] = AKey;
     NameDocumentLines(ADetail, QStringLiteral("pagecount"), AKey);
 }
 

@@ -75,22 +75,22 @@ std::unique_ptr<Dataset> CodeTable(const QString& ASql) {
 
 TPXBusiness::TPXBusiness() {
     TUpPXMain& m = *UpMainFields;
-    m[0] = QStringLiteral("px_id");
-    m[2] = QStringLiteral("input_date");
-    m[3] = QStringLiteral("C_DepartMent");
-    m[4] = QStringLiteral("total_amount");
-    m[5] = QStringLiteral("real_money");
-    m[6] = QStringLiteral("total_money");
-    m[7] = QStringLiteral("px_id");
-    m[15] = QStringLiteral("Consignment_style_name");
-    m[16] = QStringLiteral("transport_number");
-    m[17] = QStringLiteral("stock_date");
-    m[18] = QStringLiteral("train_pack");
-    m[19] = QStringLiteral("PostScript");
+    m[TUpPXMain::DocumentId] = QStringLiteral("px_id");
+    m[TUpPXMain::InputDate] = QStringLiteral("input_date");
+    m[TUpPXMain::PartnerName] = QStringLiteral("C_DepartMent");
+    m[TUpPXMain::TotalAmount] = QStringLiteral("total_amount");
+    m[TUpPXMain::RealMoney] = QStringLiteral("real_money");
+    m[TUpPXMain::TotalMoney] = QStringLiteral("total_money");
+    m[TUpPXMain::Key] = QStringLiteral("px_id");
+    m[TUpPXMain::FreightWay] = QStringLiteral("Consignment_style_name");
+    m[TUpPXMain::FreightNo] = QStringLiteral("transport_number");
+    m[TUpPXMain::FreightDate] = QStringLiteral("stock_date");
+    m[TUpPXMain::RailwayAmount] = QStringLiteral("train_pack");
+    m[TUpPXMain::Postscript] = QStringLiteral("PostScript");
     TUpPXDetail& d = *UpDetailFields;
     NameDocumentLines(d, QStringLiteral("PageCount"), QStringLiteral("px_id"));
-    d[22] = QStringLiteral("h_discount");
-    d[23] = QStringLiteral("Sort_Number");
+    d[TUpPXDetail::SaleDiscount] = QStringLiteral("h_discount");
+    d[TUpPXDetail::SortNumber] = QStringLiteral("Sort_Number");
 }
 
 QString TPXBusiness::DoSearchPXData(const TQryUPFields& AFields) {
@@ -98,7 +98,7 @@ QString TPXBusiness::DoSearchPXData(const TQryUPFields& AFields) {
 }
 
 int TPXBusiness::CheckUpPXData(Dataset& AMainData) {
-    return OutgoingFinalCheck(Family(), AMainData, (*UpMainFields)[7]);
+    return OutgoingFinalCheck(Family(), AMainData, (*UpMainFields)[TUpPXMain::Key]);
 }
 
 bool TPXBusiness::DoUpPxData(Dataset& AMainData, Dataset& ADetailData, const QString& ACallType,
@@ -133,8 +133,8 @@ int TPXBusiness::GetPxCount() {
 }
 
 void TPXBusiness::GetPXDiscount(Dataset& ADataSet, QString& ABookIds, QString& AClientIds) {
-    const QStringList books = DistinctIds(ParseQuotedIds(ABookIds));
-    const QStringList clients = DistinctIds(ParseQuotedIds(AClientIds));
+    const QStringList books = DistinctIds(ParseIdList(ABookIds, TIdListForm::Quoted));
+    const QStringList clients = DistinctIds(ParseIdList(AClientIds, TIdListForm::Quoted));
     const QString sql =
         QStringLiteral("select B.c_id, A.h_id, A.h_discount, B.input_date from yw_px_item A inner "
                        "join yw_px B on B.px_id = A.px_id where B.receipts_class = 'XS' and B.c_id "

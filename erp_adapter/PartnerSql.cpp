@@ -12,7 +12,7 @@ QString Contains(const QString& AColumn, const QString& APart) {
 
 std::unique_ptr<Dataset> ForIdsOrAll(const QString& ASql, const QString& AIdCondition, const QString& AIds,
                                      bool AEditable) {
-    const QStringList ids = DistinctIds(ParseQuotedIds(AIds));
+    const QStringList ids = DistinctIds(ParseIdList(AIds, TIdListForm::Quoted));
     if (ids.isEmpty())
         return AEditable ? DBAccess->OpenDataSetEx(ASql, TSqlParams{})
                          : DBAccess->OpenDataSet(ASql, TSqlParams{});

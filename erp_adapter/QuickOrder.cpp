@@ -203,13 +203,9 @@ void TQuickOrder::UpOrderData(Dataset& ADataSet, QString& AResult) {
         return;
     const std::unique_ptr<Dataset> ticked = DBAccess->OpenDataSetEx(FEmptySql, FEmptyParams);
     {
-        const auto filter = ADataSet.Filter();
-        const bool filtered = ADataSet.Filtered();
-        ADataSet.SetFilter(Ticked);
-        ADataSet.SetFiltered(true);
+        TFilterScope tickedOnly(ADataSet);
+        tickedOnly.Show(Ticked);
         MergeDataSet(*ticked, &ADataSet, nullptr, {}, {}, {}, {}, kTickedFields);
-        ADataSet.SetFilter(filter);
-        ADataSet.SetFiltered(filtered);
     }
     if (ticked->IsEmpty()) {
         AResult = QStringLiteral("2");

@@ -94,7 +94,7 @@ QString TStockBussiness::DoGetStockBookID(const QString& ACurrTime, const QStrin
 
 void TStockBussiness::DoGetStockData(std::unique_ptr<Dataset>& ATotal, std::unique_ptr<Dataset>& ABatch,
                                      std::unique_ptr<Dataset>& ARows, const QString& ABookIDs, bool AIsB2C) {
-    const QStringList ids = DistinctIds(ParseQuotedIds(ABookIDs));
+    const QStringList ids = DistinctIds(ParseIdList(ABookIDs, TIdListForm::Quoted));
     if (ids.isEmpty())
         return;
     try {
@@ -132,7 +132,7 @@ void TStockBussiness::DoGetStockData(std::unique_ptr<Dataset>& ATotal, std::uniq
 
 void TStockBussiness::GetStcokDataInOrder(std::unique_ptr<Dataset>& ADataSet, const QString& ABookIDs) {
     TStockCorvell::GetStcokDataInOrder(ADataSet, ABookIDs);
-    const QStringList ids = DistinctIds(ParseQuotedIds(ABookIDs));
+    const QStringList ids = DistinctIds(ParseIdList(ABookIDs, TIdListForm::Quoted));
     if (ids.isEmpty())
         throw std::invalid_argument("stock sums need at least one book id");
     ADataSet = OpenByIdChunks(QStringLiteral("select h_id, sum(h_amount) as StockSum from db_stocks_amount "

@@ -39,7 +39,7 @@ TOutgoingFamily Family() {
 
 TTHBusiness::TTHBusiness() {
     NameSupplierDocumentFields(*UpMainFields, *UpDetailFields, QStringLiteral("jh_id"));
-    (*UpDetailFields)[22] = QStringLiteral("ActionTHAmount");
+    (*UpDetailFields)[TUpTHDetail::ActionAmount] = QStringLiteral("ActionTHAmount");
 }
 
 QString TTHBusiness::DoSearchTHData(const TQryUPFields& AFields) {
@@ -47,7 +47,7 @@ QString TTHBusiness::DoSearchTHData(const TQryUPFields& AFields) {
 }
 
 int TTHBusiness::CheckUpTHData(Dataset& AMainData) {
-    return OutgoingFinalCheck(Family(), AMainData, (*UpMainFields)[7]);
+    return OutgoingFinalCheck(Family(), AMainData, (*UpMainFields)[TUpTHMain::Key]);
 }
 
 bool TTHBusiness::DoUpTHData(Dataset& AMainData, Dataset& ADetailData, const QString& ACallType,
@@ -78,8 +78,8 @@ int TTHBusiness::GetTHCount() {
 }
 
 void TTHBusiness::GetTHAmount(Dataset& ADataSet, QString& ABookIds, QString& AClientIds) {
-    const QStringList books = DistinctIds(ParseQuotedIds(ABookIds.trimmed()));
-    const QStringList clients = DistinctIds(ParseQuotedIds(AClientIds.trimmed()));
+    const QStringList books = DistinctIds(ParseIdList(ABookIds.trimmed(), TIdListForm::Quoted));
+    const QStringList clients = DistinctIds(ParseIdList(AClientIds.trimmed(), TIdListForm::Quoted));
     // The three sums add up over client chunks, so they are gathered per book and combined here.
     struct TSums {
         QString Id;

@@ -5,6 +5,7 @@
 #include "fmRegistration.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "platform/BusinessParamUtils.h"
+#include "ui/uFormUIUtils.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -30,12 +31,6 @@ std::optional<QString> FindPassword(const TRouterParams& AParams, const QString&
     CreateLogInfoNoSql(kLogTitle, kLogTitle, ACaption, reply);
     return reply;
 }
-
-/// Re-enables the button on every way out.
-struct TEnable {
-    QPushButton* Button;
-    ~TEnable() { Button->setEnabled(true); }
-};
 
 } // namespace
 
@@ -124,8 +119,7 @@ void TfrmFindPassword::ShowSent() {
 }
 
 void TfrmFindPassword::btnFindPasswordClick() {
-    btnFindPassword->setEnabled(false);
-    const TEnable enable{btnFindPassword};
+    const TDisabledWhile enable(btnFindPassword);
     const QString name = cxtxtdtUserName->text().trimmed();
     if (name.isEmpty()) {
         ShowMsgEx(QStringLiteral("\r\n请输入用户名！"), itIcoExcl, nullptr, kTitle);
@@ -162,8 +156,7 @@ void TfrmFindPassword::btnFindPasswordClick() {
 }
 
 void TfrmFindPassword::btnFindUserNameClick() {
-    btnFindUserName->setEnabled(false);
-    const TEnable enable{btnFindUserName};
+    const TDisabledWhile enable(btnFindUserName);
     const QString email = cxtxtdtEmail->text().trimmed();
     if (email.isEmpty()) {
         ShowMsgEx(QStringLiteral("\r\n请输入您的注册邮箱！"), itIcoExcl, nullptr, kTitle);

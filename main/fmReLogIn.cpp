@@ -8,6 +8,7 @@
 #include "platform/uURLUtils.h"
 #include "settings/uFunctionUitls_Param.h"
 #include "text/PassDigest.h"
+#include "ui/uFormUIUtils.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -84,11 +85,7 @@ void TfrmReLogIn::FormShow() {
 }
 
 void TfrmReLogIn::imgPassClick() {
-    imgPass->setEnabled(false);
-    struct TEnable {
-        QPushButton* Button;
-        ~TEnable() { Button->setEnabled(true); }
-    } enable{imgPass};
+    const TDisabledWhile enable(imgPass);
 
     LogInPassWord = getPass(cxPassWord->text().trimmed());
     LogInUserName = cxUserName->text().trimmed();

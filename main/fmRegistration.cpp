@@ -15,6 +15,7 @@
 #include "threads/BaseThread.h"
 #include "uMsgUtils.h"
 #include "uThreadUtils_Requests.h"
+#include "ui/uFormUIUtils.h"
 
 #include <QBuffer>
 #include <QButtonGroup>
@@ -642,12 +643,8 @@ bool TfrmRegistration::CheckAll() {
 }
 
 void TfrmRegistration::btnSubmitClick() {
-    btnSubmit->setEnabled(false);
     // Every way out of a submission gives the button back while the agreement is ticked.
-    struct TEnable {
-        TfrmRegistration* Form;
-        ~TEnable() { Form->btnSubmit->setEnabled(Form->chkAgree->isChecked()); }
-    } enable{this};
+    const TDisabledWhile enable(btnSubmit, [this] { return chkAgree->isChecked(); });
     if (!CheckAll())
         return;
     Submit();

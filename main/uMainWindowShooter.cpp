@@ -1,5 +1,6 @@
 #include "uMainWindowShooter.h"
 
+#include "Clock.h"
 #include "threads/WindowRegistry.h"
 #include "uMsgUtils.h"
 
@@ -65,7 +66,7 @@ QString TMainWindowShooter::Shoot() {
 bool TMainWindowShooter::eventFilter(QObject* AWatched, QEvent* AEvent) {
     if (AWatched == &FWindow && AEvent->type() == QEvent::Show && !FShown) {
         FShown = true;
-        FQuietUntil = std::chrono::steady_clock::now() + FQuietStart;
+        FQuietUntil = Clock::Steady() + FQuietStart;
     } else if (AEvent->type() == TWindowMessageEvent::EventType()) {
         const TWindowMessage& message = static_cast<const TWindowMessageEvent*>(AEvent)->Message;
         if (std::find(kCounterMessages.begin(), kCounterMessages.end(), message.Msg) !=
@@ -78,7 +79,7 @@ bool TMainWindowShooter::eventFilter(QObject* AWatched, QEvent* AEvent) {
 void TMainWindowShooter::CounterArrived(unsigned AMsg, qintptr AValue) {
     const bool changed = FCounters.value(AMsg, 0) != AValue;
     FCounters[AMsg] = AValue;
-    if (!FShown || std::chrono::steady_clock::now() < FQuietUntil)
+    if (!FShown || Clock::Steady() < FQuietUntil)
         return;
     if (changed)
         FChanged = true;

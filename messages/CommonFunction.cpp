@@ -4,20 +4,18 @@
 #include "GbkCodec.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <openssl/evp.h>
 
 namespace tessaro {
 
 std::atomic<bool> IsISBNTo10{false};
 
-namespace {
-
-bool allDigits(QStringView text) {
-    for (QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
-    return !text.isEmpty();
+bool AllDigits(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
+
+namespace {
 
 QString removeMeridiem(QString text) {
     static const QRegularExpression marks(QStringLiteral("AM|PM|上午|下午"),
@@ -116,7 +114,7 @@ TDateTime GetDateTimeByTime(const QString& text) {
 QString Set13To10(const QString& text) {
     const QString isbn = text.trimmed();
     // Only a numeric 978 ISBN has an ISBN-10; 979 numbers and malformed texts stay as they are.
-    if (isbn.size() != 13 || !allDigits(isbn) || !isbn.startsWith(QStringLiteral("978")))
+    if (isbn.size() != 13 || !AllDigits(isbn) || !isbn.startsWith(QStringLiteral("978")))
         return text;
     const QString body = isbn.mid(3, 9);
     int sum = 0;
@@ -133,7 +131,7 @@ QString Set10To13(const QString& text) {
     if (text.size() != 10)
         return text;
     const QString twelve = QStringLiteral("978") + text.left(9);
-    if (!allDigits(twelve))
+    if (!AllDigits(twelve))
         return text;
     int sum = 0;
     for (int i = 0; i < 12; ++i)

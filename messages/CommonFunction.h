@@ -12,6 +12,9 @@
 
 namespace tessaro {
 
+/// Whether every character is an ASCII digit; true for an empty text.
+bool AllDigits(QStringView text);
+
 using TStringArray = QStringList;
 using TStringListArray = std::vector<QStringList>;
 

@@ -1301,6 +1301,28 @@ void Dataset::SetFilter(FilterPredicate predicate) {
     }
 }
 
+TFilterScope::~TFilterScope() {
+    if (FPredicateChanged) {
+        FData.SetFiltered(false);
+        FData.SetFilter(FPredicate);
+        FData.SetFiltered(FFiltered);
+    } else if (FData.Filtered() != FFiltered) {
+        FData.SetFiltered(FFiltered);
+    }
+}
+
+void TFilterScope::Show(const Dataset::FilterPredicate& APredicate) {
+    if (!APredicate) {
+        if (FData.Filtered())
+            FData.SetFiltered(false);
+        return;
+    }
+    FPredicateChanged = true;
+    FData.SetFiltered(false);
+    FData.SetFilter(APredicate);
+    FData.SetFiltered(true);
+}
+
 void Dataset::SetFiltered(bool filtered) {
     if (m_state != DatasetState::Browse)
         Post();

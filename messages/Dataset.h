@@ -337,6 +337,27 @@ private:
     quint64 m_revision = 0;
 };
 
+/// Remembers a dataset's filter and whether it is on, and puts both back however the scope is left.
+class TFilterScope {
+public:
+    explicit TFilterScope(Dataset& AData)
+        : FData(AData), FPredicate(AData.Filter()), FFiltered(AData.Filtered()) {}
+    ~TFilterScope();
+    TFilterScope(const TFilterScope&) = delete;
+    TFilterScope& operator=(const TFilterScope&) = delete;
+
+    /// The filter in force when the scope began, or nothing when it was off.
+    Dataset::FilterPredicate Previous() const { return FFiltered ? FPredicate : Dataset::FilterPredicate(); }
+    /// Shows the rows APredicate keeps until the scope ends; nothing shows every row.
+    void Show(const Dataset::FilterPredicate& APredicate);
+
+private:
+    Dataset& FData;
+    Dataset::FilterPredicate FPredicate;
+    bool FFiltered;
+    bool FPredicateChanged = false;
+};
+
 /// Converts a value to the stored form of a column kind; raises EConvertError when it cannot.
 QVariant ConvertToFieldType(const QVariant& value, FieldType type);
 

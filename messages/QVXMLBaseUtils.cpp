@@ -37,18 +37,11 @@ int digitsAt(QStringView text, int from, int count) {
     return value;
 }
 
-bool allAsciiDigits(QStringView text) {
-    for (const QChar c : text)
-        if (c.unicode() < u'0' || c.unicode() > u'9')
-            return false;
-    return !text.isEmpty();
-}
-
 // "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss" of the platform's eight or fourteen digits, without the date
 // classes; nothing when the text is not plain digits of a valid date from year 1000 on, which the
 // general path handles.
 std::optional<QString> compactToText(QStringView text, bool withTime) {
-    if (text.size() != (withTime ? 14 : 8) || !allAsciiDigits(text))
+    if (text.size() != (withTime ? 14 : 8) || !AllDigits(text))
         return std::nullopt;
     const int y = digitsAt(text, 0, 4), mo = digitsAt(text, 4, 2), d = digitsAt(text, 6, 2);
     if (y < 1000 || !QDate::isValid(y, mo, d))
@@ -82,7 +75,7 @@ std::optional<QString> compactToText(QStringView text, bool withTime) {
 std::optional<QString> hundredthsToText(QStringView text) {
     const bool negative = !text.isEmpty() && text[0] == u'-';
     QStringView digits = negative ? text.mid(1) : text;
-    if (!allAsciiDigits(digits))
+    if (digits.isEmpty() || !AllDigits(digits))
         return std::nullopt;
     while (digits.size() > 1 && digits[0] == u'0')
         digits = digits.mid(1);

@@ -21,4 +21,17 @@ QStringList TickedIds(const Dataset& AData, const QString& AIdField,
 /// operations read.
 QString QuotedIdList(const QStringList& AIds);
 
+/// How ParseIdList takes its text.
+enum class TIdListForm {
+    /// Items bare (trimmed; blank ones dropped) or quoted; text after a closing quote up to the next
+    /// comma is ignored.
+    Lenient,
+    /// Every item quoted, as QuotedIdList writes them, with only blanks around; anything else raises
+    /// std::invalid_argument.
+    Quoted,
+};
+/// The ids of a comma-separated list, each bare or in single or double quotes with inner quotes
+/// doubled: the one reader of the id lists the screens, the platform and QuotedIdList write.
+QStringList ParseIdList(const QString& AText, TIdListForm AForm = TIdListForm::Lenient);
+
 } // namespace tessaro

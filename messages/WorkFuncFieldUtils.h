@@ -22,12 +22,74 @@ struct TUpStock : TFieldNames<13> {};
 struct TQryUpStockFields : TFieldNames<1> {};
 struct TUpBook : TFieldNames<40> {};
 struct TQryUpBookFields : TFieldNames<13> {};
-struct TUpPXMain : TFieldNames<20> {};
-struct TUpPXDetail : TFieldNames<24> {};
-struct TUpTHMain : TFieldNames<13> {};
-struct TUpTHDetail : TFieldNames<23> {};
-struct TUpOrderMain : TFieldNames<13> {};
-struct TUpOrderDetail : TFieldNames<22> {};
+/// The head slots of an outgoing document's record (allot, purchase order, purchase return): each slot
+/// holds the name of the column that carries it.
+struct TUpMainSlots {
+    static constexpr std::size_t DocumentId = 0; ///< the id the list shows and a return's mark keeps
+    static constexpr std::size_t Select = 1;
+    static constexpr std::size_t InputDate = 2;
+    static constexpr std::size_t PartnerName = 3;
+    static constexpr std::size_t TotalAmount = 4;
+    static constexpr std::size_t RealMoney = 5;
+    static constexpr std::size_t TotalMoney = 6;
+    static constexpr std::size_t Key = 7; ///< the document's key, to which its lines point
+    static constexpr std::size_t IsClient = 8;
+    static constexpr std::size_t Memo = 9;
+};
+/// The line slots of an outgoing document's record.
+struct TUpLineSlots {
+    static constexpr std::size_t BookName = 0;
+    static constexpr std::size_t PublishDate = 1;
+    static constexpr std::size_t Author = 2;
+    static constexpr std::size_t Catalog = 3;
+    static constexpr std::size_t PublisherId = 4;
+    static constexpr std::size_t PublishCompany = 5;
+    static constexpr std::size_t Isbn = 6;
+    static constexpr std::size_t Format = 7;
+    static constexpr std::size_t Binding = 8;
+    static constexpr std::size_t Edition = 9;
+    static constexpr std::size_t PageCount = 10;
+    static constexpr std::size_t PackageSize = 11;
+    static constexpr std::size_t ErpBookCode = 12;
+    static constexpr std::size_t ErpCreateTime = 13;
+    static constexpr std::size_t PlatformBookId = 14;
+    static constexpr std::size_t ExtIsbn = 15;
+    static constexpr std::size_t Price = 16;
+    static constexpr std::size_t Amount = 17;
+    static constexpr std::size_t Discount = 18;
+    static constexpr std::size_t ErpBookId = 19;
+    static constexpr std::size_t SupplierId = 20;
+    static constexpr std::size_t Key = 21; ///< the document key of the line
+};
+
+struct TUpPXMain : TFieldNames<20>, TUpMainSlots {
+    static constexpr std::size_t Code = 10;
+    static constexpr std::size_t MarkFlag = 11;
+    static constexpr std::size_t OrderId = 12;
+    static constexpr std::size_t PartnerId = 13;
+    static constexpr std::size_t PartnerCompanyName = 14;
+    static constexpr std::size_t FreightWay = 15;
+    static constexpr std::size_t FreightNo = 16;
+    static constexpr std::size_t FreightDate = 17;
+    static constexpr std::size_t RailwayAmount = 18;
+    static constexpr std::size_t Postscript = 19;
+};
+struct TUpPXDetail : TFieldNames<24>, TUpLineSlots {
+    static constexpr std::size_t SaleDiscount = 22;
+    static constexpr std::size_t SortNumber = 23;
+};
+/// The head slots that a purchase return and a purchase order add.
+struct TUpSupplierMainSlots : TUpMainSlots {
+    static constexpr std::size_t MarkFlag = 10;
+    static constexpr std::size_t PartnerId = 11;
+    static constexpr std::size_t PartnerCompanyName = 12;
+};
+struct TUpTHMain : TFieldNames<13>, TUpSupplierMainSlots {};
+struct TUpTHDetail : TFieldNames<23>, TUpLineSlots {
+    static constexpr std::size_t ActionAmount = 22;
+};
+struct TUpOrderMain : TFieldNames<13>, TUpSupplierMainSlots {};
+struct TUpOrderDetail : TFieldNames<22>, TUpLineSlots {};
 struct TLoadOrder : TFieldNames<13> {};
 struct TQryLoadOrederFields : TFieldNames<5> {};
 struct TLoadRation : TFieldNames<13> {};

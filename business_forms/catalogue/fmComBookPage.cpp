@@ -7,6 +7,7 @@
 #include "forms/FormGuard.h"
 #include "grid/QVGrid.h"
 #include "settings/uAppPaths.h"
+#include "ui/uFormUIUtils.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -257,11 +258,7 @@ bool TfrmComBookPage::CheckDates() {
 bool TfrmComBookPage::Search() {
     if (!CheckDates())
         return false;
-    btnSearch->setEnabled(false);
-    struct TEnableAgain {
-        QPushButton* Button;
-        ~TEnableAgain() { Button->setEnabled(true); }
-    } again{btnSearch};
+    const TDisabledWhile again(btnSearch);
 
     std::unique_ptr<Dataset> books;
     BookEditAccess->InitDSBookQuery(books);

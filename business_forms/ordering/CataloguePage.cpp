@@ -4,6 +4,7 @@
 #include "OrderingRules.h"
 #include "base/AccessManagerGlobals.h"
 #include "ordering/OrderAccessUtils.h"
+#include "ui/uFormUIUtils.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -29,11 +30,7 @@ TBlindPaging TCataloguePage::Paging(std::function<bool(const QString& APageNo)> 
 }
 
 bool TCataloguePage::Search(const QString& ASortKey, const std::function<bool()>& AQuery) {
-    Widgets.Search->setEnabled(false);
-    struct TEnableAgain {
-        QPushButton* Button;
-        ~TEnableAgain() { Button->setEnabled(true); }
-    } enableAgain{Widgets.Search};
+    const TDisabledWhile enableAgain(Widgets.Search);
     if (ASortKey.isEmpty())
         SetEnable(true);
     const bool ok = AQuery();

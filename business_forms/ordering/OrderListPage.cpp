@@ -10,6 +10,7 @@
 #include "forms/fmTableForm.h"
 #include "grid/QVGrid.h"
 #include "ordering/OrderAccessUtils.h"
+#include "ui/uFormUIUtils.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -140,11 +141,7 @@ bool TOrderListPage::Load(const std::function<bool(Dataset& ARows)>& AQuery,
     Grid->SetDataset(nullptr);
     FForm.DestroyAllGridImg();
     FRows.reset();
-    SearchButton->setEnabled(false);
-    struct TEnableAgain {
-        QPushButton* Button;
-        ~TEnableAgain() { Button->setEnabled(true); }
-    } enableAgain{SearchButton};
+    const TDisabledWhile enableAgain(SearchButton);
 
     TDataSetPtr rows;
     OrderAccess->GetZDTotalDataSet(rows);

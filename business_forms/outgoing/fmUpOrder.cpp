@@ -41,8 +41,10 @@ void TfrmUpOrder::InitGridField() {
     const auto& m = *OrderBunessiness->UpMainFields;
     // The lines carry the document number under the same name: it links both levels.
     // This ERP keeps no totals on its purchase orders.
-    BindColumns({m[2], m[3], m[4], m[5], m[6]}, m[0], m[0], UserEnvir.ERPTypeCode != QLatin1String("3"),
-                false);
+    BindColumns({m[TUpOrderMain::InputDate], m[TUpOrderMain::PartnerName], m[TUpOrderMain::TotalAmount],
+                 m[TUpOrderMain::RealMoney], m[TUpOrderMain::TotalMoney]},
+                m[TUpOrderMain::DocumentId], m[TUpOrderMain::DocumentId],
+                UserEnvir.ERPTypeCode != QLatin1String("3"), false);
 }
 
 void TfrmUpOrder::GetUpData(Dataset& AMain, Dataset& ADetail, Dataset& AThird, Dataset& AFourth,

@@ -53,9 +53,10 @@ void TfrmUpPX::InitGridField() {
     TfrmUpForm::InitGridField();
     const auto& m = *PXBusiness->UpMainFields;
     const auto& d = *PXBusiness->UpDetailFields;
-    FTransportField = m[16];
-    BindColumns({m[2], m[3], m[4], m[5], m[6]}, m[7], d[21], true,
-                UserEnvir.ERPTypeCode == QLatin1String("1"));
+    FTransportField = m[TUpPXMain::FreightNo];
+    BindColumns({m[TUpPXMain::InputDate], m[TUpPXMain::PartnerName], m[TUpPXMain::TotalAmount],
+                 m[TUpPXMain::RealMoney], m[TUpPXMain::TotalMoney]},
+                m[TUpPXMain::Key], d[TUpPXDetail::Key], true, UserEnvir.ERPTypeCode == QLatin1String("1"));
 }
 
 void TfrmUpPX::DoSearchData() {
@@ -74,10 +75,10 @@ void TfrmUpPX::cxgrdTotalDataColumnShippInfoPropertiesStartClick() {
         return;
     const TUpPXMain& m = *PXBusiness->UpMainFields;
     auto info = NewForm<TfrmShowShippingInfo>(this);
-    info->FreightWay = text(m[15]);
-    info->FreightNo = text(m[16]);
-    info->FreightDate = text(m[17]);
-    info->RailwayAmount = text(m[18]);
+    info->FreightWay = text(m[TUpPXMain::FreightWay]);
+    info->FreightNo = text(m[TUpPXMain::FreightNo]);
+    info->FreightDate = text(m[TUpPXMain::FreightDate]);
+    info->RailwayAmount = text(m[TUpPXMain::RailwayAmount]);
     info->ShowMode = 1;
     info->exec();
 }

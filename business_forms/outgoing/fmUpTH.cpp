@@ -40,7 +40,9 @@ void TfrmUpTH::InitGridField() {
     TfrmUpForm::InitGridField();
     const auto& m = *THBusiness->UpMainFields;
     // The lines carry the document number under the same name: it links both levels.
-    BindColumns({m[2], m[3], m[4], m[5], m[6]}, m[0], m[0], true, false);
+    BindColumns({m[TUpTHMain::InputDate], m[TUpTHMain::PartnerName], m[TUpTHMain::TotalAmount],
+                 m[TUpTHMain::RealMoney], m[TUpTHMain::TotalMoney]},
+                m[TUpTHMain::DocumentId], m[TUpTHMain::DocumentId], true, false);
 }
 
 void TfrmUpTH::GetUpData(Dataset& AMain, Dataset& ADetail, Dataset& AThird, Dataset& AFourth,

@@ -21,18 +21,10 @@
 namespace tessaro {
 
 TDocumentLinesScope::TDocumentLinesScope(Dataset& ALines, const QString& AIdField, const QString& AId)
-    : FLines(ALines), FFilter(ALines.Filter()), FFiltered(ALines.Filtered()) {
-    FLines.SetFiltered(false);
-    FLines.SetFilter([AIdField, AId](const Dataset& ARows) {
+    : FScope(ALines) {
+    FScope.Show([AIdField, AId](const Dataset& ARows) {
         return ARows.FieldByName(AIdField).AsString().trimmed().compare(AId, Qt::CaseInsensitive) == 0;
     });
-    FLines.SetFiltered(true);
-}
-
-TDocumentLinesScope::~TDocumentLinesScope() {
-    FLines.SetFiltered(false);
-    FLines.SetFilter(FFilter);
-    FLines.SetFiltered(FFiltered);
 }
 
 namespace {

@@ -11,14 +11,9 @@ namespace tessaro {
 class TDocumentLinesScope {
 public:
     TDocumentLinesScope(Dataset& ALines, const QString& AIdField, const QString& AId);
-    ~TDocumentLinesScope();
-    TDocumentLinesScope(const TDocumentLinesScope&) = delete;
-    TDocumentLinesScope& operator=(const TDocumentLinesScope&) = delete;
 
 private:
-    Dataset& FLines;
-    Dataset::FilterPredicate FFilter;
-    bool FFiltered;
+    TFilterScope FScope;
 };
 
 /// What the three lists of downloaded documents do alike: load and re-check a page, open a document in

@@ -241,14 +241,8 @@ void AppendCopy(const Dataset& ASource, Dataset& ATarget) {
     });
 }
 
-TAllRows::TAllRows(Dataset& ADataSet) : FDataSet(ADataSet), FFiltered(ADataSet.Filtered()) {
-    if (FFiltered)
-        FDataSet.SetFiltered(false);
-}
-
-TAllRows::~TAllRows() {
-    if (FFiltered)
-        FDataSet.SetFiltered(true);
+TAllRows::TAllRows(Dataset& ADataSet) : FScope(ADataSet) {
+    FScope.Show({});
 }
 
 } // namespace tessaro

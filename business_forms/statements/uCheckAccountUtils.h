@@ -98,13 +98,9 @@ void AppendCopy(const Dataset& ASource, Dataset& ATarget);
 class TAllRows {
 public:
     explicit TAllRows(Dataset& ADataSet);
-    ~TAllRows();
-    TAllRows(const TAllRows&) = delete;
-    TAllRows& operator=(const TAllRows&) = delete;
 
 private:
-    Dataset& FDataSet;
-    bool FFiltered;
+    TFilterScope FScope;
 };
 
 } // namespace tessaro

@@ -14,6 +14,7 @@
 #include "subscription/SheetWidgets.h"
 #include "subscription/ZDAccessUtils.h"
 #include "subscription/fmZDToOrder.h"
+#include "ui/uFormUIUtils.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -184,11 +185,7 @@ void TfrmReceiveZD::btnSearchZDClick() {
 void TfrmReceiveZD::SearchData() {
     if (!FList)
         return;
-    btnSearchZD->setEnabled(false);
-    struct TEnableAgain {
-        QPushButton* Button;
-        ~TEnableAgain() { Button->setEnabled(true); }
-    } enableAgain{btnSearchZD};
+    const TDisabledWhile enableAgain(btnSearchZD);
     FList->EmptyDataSet();
     DestroyAllGridImg();
     if (FCondition.CompanyName.isEmpty())

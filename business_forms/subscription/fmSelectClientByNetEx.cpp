@@ -8,6 +8,7 @@
 #include "forms/ActionBar.h"
 #include "forms/FormGuard.h"
 #include "pickers/Qvselectshowcontrol.h"
+#include "ui/uFormUIUtils.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -150,11 +151,7 @@ void TfrmSelectClientByNetEx::cxcbbProvincePropertiesChange() {
 }
 
 void TfrmSelectClientByNetEx::btnSearchClick() {
-    btnSearch->setEnabled(false);
-    struct TEnableAgain {
-        QPushButton* Button;
-        ~TEnableAgain() { Button->setEnabled(true); }
-    } again{btnSearch};
+    const TDisabledWhile again(btnSearch);
     FCondition.PageNo() = QStringLiteral("1");
     FCondition.PageSize() = QStringLiteral("17");
     FCondition.ClientName() = cxedtClientName->text().trimmed();

@@ -11,6 +11,7 @@
 #include "subscription/fmAddZD.h"
 #include "subscription/fmSendZDDetail.h"
 #include "uMsgUtils.h"
+#include "ui/uFormUIUtils.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -167,11 +168,7 @@ void TfrmSendZD::tmrGetDateTimer() {
 }
 
 void TfrmSendZD::btnSearchClick() {
-    btnSearch->setEnabled(false);
-    struct TEnableAgain {
-        QPushButton* Button;
-        ~TEnableAgain() { Button->setEnabled(true); }
-    } enableAgain{btnSearch};
+    const TDisabledWhile enableAgain(btnSearch);
     FCondition.PageNo = QStringLiteral("1");
     FCondition.PageSize = QString::number(TSheetPageBar::PageSize);
     FCondition.TableNo = cxedtTableNo->text().trimmed();

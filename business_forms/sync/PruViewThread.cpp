@@ -3,10 +3,8 @@
 #include "CommonXMLInfo.h"
 #include "UserInfoXML.h"
 #include "base/AccessCallUtils.h"
-#include "database/uDBUtils.h"
 #include "logs/uFunctionUitls_ServerTime.h"
 #include "platform/uClientComUtils.h"
-#include "platform/uFunctionUitls_Purview.h"
 
 namespace tessaro {
 
@@ -40,7 +38,7 @@ void TPruViewThread::Run() {
         clients = *downloaded;
     }
     // Published in the same step as the commit: a read of the old rows never outlives it.
-    StorePruview([&] { SaveRights(userId, *grantAll, clients); });
+    StorePruview([&] { TPurviewAccess::SaveRights(userId, TPurview{*grantAll, clients}); });
 }
 
 std::optional<bool> TPruViewThread::DownloadGrantAll(const QString& AUserId) {
@@ -85,25 +83,6 @@ std::optional<QStringList> TPruViewThread::DownloadClients() const {
             return clients;
     }
     return std::nullopt;
-}
-
-void TPruViewThread::SaveRights(const QString& AUserId, bool AGrantAll, const QStringList& AClients) {
-    const QString table = DataTable->GetKX_PurViewInfo();
-    const TPooledConn conn;
-    soci::session& session = conn.Session();
-    soci::transaction transaction(session);
-    DBAccess->DoExcSql(session, "DELETE FROM " + table + " WHERE UserID = :user", false, {AUserId});
-    const QString insert =
-        "INSERT INTO " + table + " (UserID, COMPANY_ID, GrantAll) VALUES (:user, :company, :grant)";
-    if (AGrantAll)
-        DBAccess->DoExcSql(session, insert, false, {AUserId, QString(), QStringLiteral("1")});
-    else
-        for (const QString& client : AClients)
-            DBAccess->DoExcSql(session, insert, false, {AUserId, client, QStringLiteral("0")});
-    // The mark moves with the rows it stands for.
-    const TSqlBatchItem mark = UpdateParamValueStatement(kPurViewMark, GetTodayDateTime());
-    DBAccess->DoExcSql(session, mark.Sql, false, mark.Params);
-    transaction.commit();
 }
 
 } // namespace tessaro

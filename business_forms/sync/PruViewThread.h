@@ -1,5 +1,6 @@
 #pragma once
 
+#include "company/PurviewAccess.h"
 #include "threads/BaseThread.h"
 
 #include <QString>
@@ -26,8 +27,6 @@ private:
     static std::optional<bool> DownloadGrantAll(const QString& AUserId);
     /// The ids of the user's clients, page by page; nothing when a page failed.
     std::optional<QStringList> DownloadClients() const;
-    /// Replaces the user's rows and moves the download mark, in one transaction.
-    static void SaveRights(const QString& AUserId, bool AGrantAll, const QStringList& AClients);
 
     int FMode;
 };

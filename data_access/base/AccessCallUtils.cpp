@@ -53,44 +53,6 @@ bool UrlPostMulti(const QString& AUrl, const TMultiPartFormDataStream& AForm, QS
     return ok;
 }
 
-QStringList SplitIdList(const QString& AIds) {
-    QStringList ids;
-    const QString text = AIds.trimmed();
-    qsizetype i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && text[i].isSpace())
-            ++i;
-        QString id;
-        if (i < text.size() && text[i] == u'\'') {
-            ++i;
-            while (i < text.size()) {
-                if (text[i] == u'\'') {
-                    if (i + 1 < text.size() && text[i + 1] == u'\'') {
-                        id += u'\'';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                id += text[i++];
-            }
-            while (i < text.size() && text[i] != u',')
-                ++i;
-            ids << id;
-        } else {
-            const qsizetype comma = text.indexOf(u',', i);
-            const qsizetype end = comma < 0 ? text.size() : comma;
-            id = text.mid(i, end - i).trimmed();
-            i = end;
-            if (!id.isEmpty())
-                ids << id;
-        }
-        ++i; // the comma
-    }
-    return ids;
-}
-
 QList<TSqlBatchItem> DeleteStatements(const QString& ATableName, const TSqlFilter& AFilter) {
     QList<TSqlBatchItem> statements;
     for (const TSqlFragment& part : AFilter.RenderChunks(CurrentSqlDialect().maxBoundParameters()))

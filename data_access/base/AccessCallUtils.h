@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TickedRows.h"
 #include "base/SqlFilter.h"
 #include "database/uDBUtils.h"
 #include "logs/uFunctionUitls_Log.h"
@@ -28,9 +29,6 @@ using tessaro::FailureText;
 using tessaro::LogFailure;
 using tessaro::LogKey;
 
-/// The ids of a list as the screens build them: comma-separated, each bare or single-quoted with inner
-/// quotes doubled. Blank items are dropped; bare ones are trimmed, quoted ones kept as they stand.
-QStringList SplitIdList(const QString& AIds);
 /// The DELETE of the rows the filter selects, one statement per chunk of its IN list, for a batch that
 /// runs them with others in one transaction.
 QList<TSqlBatchItem> DeleteStatements(const QString& ATableName, const TSqlFilter& AFilter);

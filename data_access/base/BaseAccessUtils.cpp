@@ -2,10 +2,10 @@
 
 #include "CommonXMLInfo.h"
 #include "MessageRows.h"
+#include "base/PurviewFilter.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "platform/BusinessParamUtils.h"
 #include "platform/fmXMLFrame_Reply.h"
-#include "platform/uFunctionUitls_Purview.h"
 #include "text/uFunctionUitls_Files.h"
 #include "text/uFunctionUitls_Text.h"
 
@@ -106,7 +106,7 @@ void TBaseAccess::GetDataByFlag(TDataSetPtr& ADataSet, TReceiveKind AKind, TADOC
 
 void TBaseAccess::GetTotalDataByFlag(TReceiveKind AKind, TDataSetPtr& ARecordSet, TADOConnection*) const {
     const TKindTables tables = TablesOf(AKind);
-    const TSqlFilter purview = TSqlFilter::Text(GetPruviewCondition(tables.PartnerColumn));
+    const TSqlFilter purview = PurviewFilter(tables.PartnerColumn);
     ARecordSet = OpenChunked(SelectStatements(CurrentSqlDialect(), tables.Header,
                                               QStringLiteral("State, IsBook, IsClient"), purview),
                              false, 0);

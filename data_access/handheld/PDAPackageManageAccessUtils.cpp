@@ -187,7 +187,7 @@ bool TPDAPackageManageAccess::UpdateShipTime(Dataset& ADataSet) const {
 
 bool TPDAPackageManageAccess::DeletePackageManage(const QString& APkgIds) const {
     try {
-        const TSqlFilter packages = TSqlFilter::In("pkg_id", access::SplitIdList(APkgIds.trimmed()));
+        const TSqlFilter packages = TSqlFilter::In("pkg_id", ParseIdList(APkgIds.trimmed()));
         // One transaction: lines without their package, or a package without its lines, stay nowhere.
         DBAccess->ExcSqlBatch(access::DeleteStatements(DataTable->GetKX_Send_Reject_PKG_Item(), packages) +
                                   access::DeleteStatements(DataTable->GetKX_Send_Reject_PKG(), packages),

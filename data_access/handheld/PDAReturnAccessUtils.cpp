@@ -161,7 +161,7 @@ void TPDAReturnAccess::DoInitReturnDetailInfo(std::unique_ptr<Dataset>& ADataSet
 
 void TPDAReturnAccess::DoDeleteReturnInfo(const QString& ARejectIds) const {
     // The lines go with their returns: left behind, a later download of the same return would take them.
-    const TSqlFilter rejects = TSqlFilter::In("reject_id", access::SplitIdList(ARejectIds));
+    const TSqlFilter rejects = TSqlFilter::In("reject_id", ParseIdList(ARejectIds));
     DBAccess->ExcSqlBatch(access::DeleteStatements(DataTable->GetKX_RECEIVE_REJECT_ITEM(), rejects) +
                               access::DeleteStatements(DataTable->GetKX_RECEIVE_REJECT(), rejects),
                           true);

@@ -23,7 +23,7 @@ void WithDigestMasked(const QString& ADigest, const QString& ARoutine, const QSt
 }
 
 TSqlFilter Users(const QString& AUserIds) {
-    return TSqlFilter::In("user_id", access::SplitIdList(AUserIds));
+    return TSqlFilter::In("user_id", ParseIdList(AUserIds));
 }
 
 } // namespace

@@ -21,14 +21,14 @@ QDate Deadline(const QString& AText) {
 }
 
 TSqlFilter Books(const QString& ABookIds) {
-    return TSqlFilter::In("lbook_id", access::SplitIdList(ABookIds));
+    return TSqlFilter::In("lbook_id", ParseIdList(ABookIds));
 }
 
 // Only books the ERP knows are planned, and a book already planned keeps its row and deadline: the plan's
 // unique key would otherwise fail the whole insert.
 void InsertPlanned(const QString& APlan, const QString& ABookIds, const QString* ASupplierId) {
     const QString planned = ASupplierId ? QStringLiteral(" AND r.supplier_id = ?") : QString();
-    const TSqlFilter filter = TSqlFilter::In("p.h_id", access::SplitIdList(ABookIds)) &&
+    const TSqlFilter filter = TSqlFilter::In("p.h_id", ParseIdList(ABookIds)) &&
                               TSqlFilter::Text("NOT EXISTS (SELECT 1 FROM " + APlan +
                                                    " r WHERE r.lbook_id = p.h_id" + planned + ")",
                                                ASupplierId ? TSqlParams{*ASupplierId} : TSqlParams{});

@@ -3,6 +3,7 @@
 #include "CommonFunction.h"
 #include "MessageRows.h"
 #include "ReceiveTableXMLInfo.h"
+#include "TickedRows.h"
 #include "business/uOrderBussinessUtils.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "logs/uFunctionUitls_ServerTime.h"
@@ -166,7 +167,7 @@ bool TOrderAccess::UpdateReceiveUpdate(const QString& AOrderIds, TReceiveOrderSt
 }
 
 bool TOrderAccess::DoUpdateReceiveUpdate(const QString& AOrderIds) const {
-    const QStringList ids = SplitCommaText(AOrderIds);
+    const QStringList ids = ParseIdList(AOrderIds);
     if (ids.isEmpty())
         return false;
     const QString now = QVDateTimeToStr(GetServerDate(), false);

@@ -4,8 +4,8 @@
 #include "CommonXMLInfo.h"
 #include "ConvertError.h"
 #include "MessageRows.h"
+#include "base/PurviewFilter.h"
 #include "logs/uFunctionUitls_ServerTime.h"
-#include "platform/uFunctionUitls_Purview.h"
 #include "received/ReceiveTableCodes.h"
 
 #include <QHash>
@@ -63,8 +63,7 @@ void ClearOutputs(std::initializer_list<TDataSetPtr*> AOutputs) {
 }
 
 TSqlFilter PurviewTerm(const QString& AColumn) {
-    const QString condition = GetPruviewCondition(TSqlColumn(AColumn).Name());
-    return condition.trimmed().isEmpty() ? TSqlFilter() : TSqlFilter::Text(condition);
+    return PurviewFilterOfOneStatement(AColumn, CurrentSqlDialect());
 }
 
 int SearchInteger(const QString& AText) {
@@ -221,38 +220,6 @@ bool CommResponseAccepted(bool AIsSuccess, const QString& AReply) {
         return false;
     const TCommResponseInfo response(AReply, ErrorClass<TCommResponseInfoErr>);
     return response.IsSuccess() && response.CheckSuccessful();
-}
-
-QStringList SplitCommaText(const QString& AText) {
-    QStringList items;
-    qsizetype i = 0;
-    const qsizetype n = AText.size();
-    while (i < n) {
-        while (i < n && (AText[i] == u',' || AText[i].isSpace()))
-            ++i;
-        if (i >= n)
-            break;
-        QString item;
-        if (AText[i] == u'"') {
-            for (++i; i < n; ++i) {
-                if (AText[i] == u'"') {
-                    if (i + 1 < n && AText[i + 1] == u'"') {
-                        item += u'"';
-                        ++i;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                item += AText[i];
-            }
-        } else {
-            while (i < n && AText[i] != u',' && !AText[i].isSpace())
-                item += AText[i++];
-        }
-        items << item;
-    }
-    return items;
 }
 
 } // namespace tessaro

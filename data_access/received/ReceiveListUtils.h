@@ -1,5 +1,6 @@
 #pragma once
 
+#include "WorkFuncFieldUtils.h"
 #include "base/AccessBaseUtils.h"
 
 #include <QString>
@@ -81,8 +82,9 @@ void ApplyPlatformStatus(Dataset& ADataSet, const QString& AKeyField, const QStr
 /// record, which the ERP adapter fills; AFallback while no adapter has filled it.
 template <class TBusiness>
 QString UploadKeyField(const std::unique_ptr<TBusiness>& ABusiness, const char* AFallback) {
-    const QString name =
-        ABusiness && ABusiness->UpMainFields ? (*ABusiness->UpMainFields)[0].trimmed() : QString();
+    const QString name = ABusiness && ABusiness->UpMainFields
+                             ? (*ABusiness->UpMainFields)[TUpMainSlots::DocumentId].trimmed()
+                             : QString();
     return name.isEmpty() ? QString::fromLatin1(AFallback) : name;
 }
 
@@ -93,7 +95,5 @@ void WithdrawFromUpload(Dataset& ADocuments, Dataset& ALines, const QString& AKe
 
 /// True when the call succeeded with a reply whose "successful" is "true" and that is no error reply.
 bool CommResponseAccepted(bool AIsSuccess, const QString& AReply);
-/// The items of a comma text: separated by commas or blanks, each optionally in double quotes.
-QStringList SplitCommaText(const QString& AText);
 
 } // namespace tessaro

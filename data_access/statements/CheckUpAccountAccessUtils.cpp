@@ -618,12 +618,7 @@ void TCheckUpAccount::GetAccountDetailByAccountID(TDataSetPtr& ADataSet, const Q
 
 void TCheckUpAccount::GetAccountDetailByAccountIDStr(TDataSetPtr& ADataSet,
                                                      const QString& AAccountIDs) const {
-    const QStringList ids = access::SplitIdList(AAccountIDs);
-    QStringList bare;
-    for (const QString& id : ids)
-        bare << (id.size() >= 2 && id.startsWith(u'\'') && id.endsWith(u'\'')
-                     ? id.mid(1, id.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"))
-                     : id);
+    const QStringList bare = ParseIdList(AAccountIDs);
     ADataSet = DBAccess->OpenDataSet(
         NumberSqlMarkers(QStringLiteral("select * from ") + DataTable->GetKX_CheckUpAccount_Item() +
                          QStringLiteral(" where ") +

@@ -1,5 +1,6 @@
 #include "erplink/fmOtherSet.h"
 
+#include "ErpLinkSettings.h"
 #include "OtherSetRows.h"
 #include "QVXmlDocument.h"
 #include "QuillonParam.h"
@@ -255,66 +256,46 @@ void TfrmOtherSet::imgSelectStockClick() {
     cxedtStockName->setText(parts.at(1).trimmed());
 }
 
+TErpLinkSettings TfrmOtherSet::FormErpLinkSettings() const {
+    TErpLinkSettings settings;
+    settings.StationCode = cxedtStationCode->text();
+    settings.StationName = cxedtStationName->text();
+    settings.StockCode = cxedtStockCode->text();
+    settings.StockName = cxedtStockName->text();
+    settings.JHType = cxrgJHTypeItems->checkedId();
+    settings.OpID = cxedtOpID->text();
+    settings.OpName = cxedtOpName->text();
+    if (!IsRetailStore(LogInInfo.companyType))
+        settings.OrderType = cxrgOrderDealWayItems->checkedId();
+    if (!cxrpPX->isHidden())
+        settings.PXArrear = cxrpPXItems->checkedId();
+    if (!cxrpTH->isHidden())
+        settings.THArrear = cxrpTHItems->checkedId();
+    settings.CheckAccount = cxchkAccount->isChecked();
+    return settings;
+}
+
 bool TfrmOtherSet::SaveParamSet() {
     // The required fields come first, so that a refused save writes nothing.
-    if (trimmed(cxedtStationCode).isEmpty()) {
-        ShowMsg(QStringLiteral("站点信息不能为空!"));
-        return false;
-    }
-    if (trimmed(cxedtOpID).isEmpty()) {
-        ShowMsg(QStringLiteral("操作员不能为空!"));
+    const TErpLinkSettings settings = FormErpLinkSettings();
+    const QString refusal = CheckErpLinkSettings(settings);
+    if (!refusal.isEmpty()) {
+        ShowMsg(refusal);
         return false;
     }
     if (!TfrmOtherSetBase::SaveParamSet())
         return false;
-    SaveStation(trimmed(cxedtStationCode), trimmed(cxedtStationName));
-    Station = trimmed(cxedtStationCode);
-    StationName = trimmed(cxedtStationName);
-    SaveValue(QStringLiteral("Stock"), cxedtStockCode->text() + u';' + cxedtStockName->text(),
-              QStringLiteral("3"));
-    StockCode = trimmed(cxedtStockCode);
-    StockName = trimmed(cxedtStockName);
-    const QString jhType = QString::number(std::max(0, cxrgJHTypeItems->checkedId()));
-    SaveValue(QStringLiteral("JHType"), jhType, QStringLiteral("4"));
-    JHType = jhType;
-    OpID = trimmed(cxedtOpID);
-    OpName = trimmed(cxedtOpName);
-    SaveValue(QStringLiteral("Oprator"), OpID.get() + u';' + OpName.get(), QStringLiteral("7"));
-    if (!IsRetailStore(LogInInfo.companyType)) {
-        const QString orderType = QString::number(std::max(0, cxrgOrderDealWayItems->checkedId()));
-        SaveValue(QStringLiteral("OrderType"), orderType, QStringLiteral("7"));
-        OrderType = orderType;
+    const bool checkAccountChanged = StoreErpLinkSettings(settings);
+    // The open lists show the new rules.
+    if (settings.OrderType)
         sendRefresh(QStringLiteral("frmLoadOrder"));
-    }
-    QString pxArrear, thArrear;
-    const bool pxShown = !cxrpPX->isHidden();
-    const bool thShown = !cxrpTH->isHidden();
-    if (pxShown) {
-        pxArrear = QString::number(std::max(0, cxrpPXItems->checkedId()));
-        erp::FYHPXArrear = pxArrear.toInt();
+    if (settings.PXArrear)
         sendRefresh(QStringLiteral("frmUpPX"));
-    }
-    try {
-        const QString before = CheckAccount.get();
-        CheckAccount = cxchkAccount->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-        SaveValue(QStringLiteral("CheckAccount"), CheckAccount, QStringLiteral("10"));
-        if (before != CheckAccount.get())
-            SendWindowMessage(MainFormHandle.load(),
-                              {WM_CHECK_ACCOUNT_MENU, 0, 0, CheckAccount.get(), std::nullopt});
-    } catch (const std::exception&) {
-        // The statement switch is a convenience; its failure does not stop the save.
-    }
-    if (thShown) {
-        thArrear = cxrpTHItems->checkedId() != 0 ? QStringLiteral("1") : QStringLiteral("0");
-        erp::FYHTHArrear = thArrear.toInt();
+    if (checkAccountChanged)
+        SendWindowMessage(MainFormHandle.load(),
+                          {WM_CHECK_ACCOUNT_MENU, 0, 0, CheckAccount.get(), std::nullopt});
+    if (settings.THArrear)
         sendRefresh(QStringLiteral("frmUpTH"));
-    }
-    ModifyParam([&](QVXmlDocument& AXml) {
-        if (pxShown)
-            SetParamValue(AXml, u"LoadOrUp", u"AutoLoadPXArrear", pxArrear);
-        if (thShown)
-            SetParamValue(AXml, u"LoadOrUp", u"AutoLoadTHArrear", thArrear);
-    });
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ErpLinkSettings.h"
 #include "OtherSetRows.h"
 #include "ui/fmOtherSetBase.h"
 
@@ -53,6 +54,8 @@ protected:
     void changeEvent(QEvent* AEvent) override;
 
 private:
+    /// The page's values as the record that is checked and stored.
+    TErpLinkSettings FormErpLinkSettings() const;
     /// Opens the selection event over the rows; the chosen row's two fields, or none.
     QStringList Pick(TOtherSetPick APick, const QString& AFields, const QString& ACaptions,
                      const QString& ATitle);

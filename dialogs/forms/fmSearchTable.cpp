@@ -3,6 +3,7 @@
 #include "MessageRows.h"
 #include "forms/FormGuard.h"
 #include "grid/QVGrid.h"
+#include "ui/uFormUIUtils.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -192,11 +193,7 @@ bool TfrmSearchTable::Search(int APage) {
     CombinSearchCond();
     FSearchCond.PageNo = QString::number(FPageNo);
     FSearchCond.PageSize = QString::number(FPageSize);
-    btnSearch->setEnabled(false);
-    struct TEnable {
-        QPushButton* Button;
-        ~TEnable() { Button->setEnabled(true); }
-    } enable{btnSearch};
+    const TDisabledWhile enable(btnSearch);
     if (FDataSet) {
         cxgrdResult->SetDataset(nullptr);
         FDataSet->EmptyDataSet();

@@ -40,15 +40,11 @@ private:
 /// Remembers a dataset's filter and puts it back on every path; meanwhile narrows it to one key value.
 class FilterScope {
 public:
-    explicit FilterScope(Dataset& data)
-        : m_data(data), m_predicate(data.Filter()), m_filtered(data.Filtered()) {}
+    explicit FilterScope(Dataset& data) : m_data(data), m_scope(data) {}
     ~FilterScope() {
         // A pending edit of a failed step is dropped, so that putting the filter back cannot fail.
         if (m_data.State() != DatasetState::Browse)
             m_data.Cancel();
-        m_data.SetFiltered(false);
-        m_data.SetFilter(m_predicate);
-        m_data.SetFiltered(m_filtered);
     }
     FilterScope(const FilterScope&) = delete;
     FilterScope& operator=(const FilterScope&) = delete;
@@ -57,18 +53,15 @@ public:
     /// parsed, so no character of it can change what is selected.
     void Narrow(const QString& AKeyField, const QString& AValue) {
         const int column = m_data.FieldByName(AKeyField).Index();
-        m_data.SetFiltered(false);
-        m_data.SetFilter([caller = m_predicate, column, AValue](const Dataset& row) {
+        m_scope.Show([caller = m_scope.Previous(), column, AValue](const Dataset& row) {
             return (!caller || caller(row)) &&
                    row.Fields(column).AsString().compare(AValue, Qt::CaseInsensitive) == 0;
         });
-        m_data.SetFiltered(true);
     }
 
 private:
     Dataset& m_data;
-    Dataset::FilterPredicate m_predicate;
-    bool m_filtered;
+    TFilterScope m_scope;
 };
 
 qint64 WholeMinutesBetween(const TDateTime& a, const TDateTime& b) {

@@ -15,16 +15,16 @@ std::unique_ptr<TPXBusinessBase> PXBusiness;
 TPXBusinessBase::TPXBusinessBase()
     : UpMainFields(std::make_unique<TUpPXMain>()), UpDetailFields(std::make_unique<TUpPXDetail>()) {
     TUpPXMain& main = *UpMainFields;
-    main[1] = QStringLiteral("IsSelect");
-    main[8] = QStringLiteral("IsClient");
-    main[9] = QStringLiteral("Memo");
-    main[10] = QStringLiteral("Code");
-    main[11] = QStringLiteral("MarkFlag");
-    main[12] = QStringLiteral("Order_ID");
-    main[13] = QStringLiteral("RCOM_ID");
-    main[14] = QStringLiteral("RCompany_Name");
-    (*UpDetailFields)[14] = QStringLiteral("RBOOK_ID");
-    (*UpDetailFields)[15] = QStringLiteral("Ext_ISBN");
+    main[TUpPXMain::Select] = QStringLiteral("IsSelect");
+    main[TUpPXMain::IsClient] = QStringLiteral("IsClient");
+    main[TUpPXMain::Memo] = QStringLiteral("Memo");
+    main[TUpPXMain::Code] = QStringLiteral("Code");
+    main[TUpPXMain::MarkFlag] = QStringLiteral("MarkFlag");
+    main[TUpPXMain::OrderId] = QStringLiteral("Order_ID");
+    main[TUpPXMain::PartnerId] = QStringLiteral("RCOM_ID");
+    main[TUpPXMain::PartnerCompanyName] = QStringLiteral("RCompany_Name");
+    (*UpDetailFields)[TUpPXDetail::PlatformBookId] = QStringLiteral("RBOOK_ID");
+    (*UpDetailFields)[TUpPXDetail::ExtIsbn] = QStringLiteral("Ext_ISBN");
 }
 
 QString TPXBusinessBase::UpData(TUpArguRecord& AUpArguRecord) {
@@ -82,10 +82,10 @@ bool TPXBusinessBase::DoUpPxData(Dataset& AMainData, Dataset& ADetailData, const
         return false; // an unreadable reply accepts nothing
     }
     TAcceptedDocuments what;
-    what.KeyField = (*UpMainFields)[7];
+    what.KeyField = (*UpMainFields)[TUpPXMain::Key];
     what.MarkTable = DataTable->GetKX_PX();
     what.MarkKeyColumn = QStringLiteral("px_id");
-    what.MarkValueField = (*UpMainFields)[7];
+    what.MarkValueField = (*UpMainFields)[TUpPXMain::Key];
     what.MappingsFirst = false;
     what.LogName = QStringLiteral("UpPxData");
     KeepAcceptedDocuments(what, AMainData, ADetailData, AReply);
@@ -122,9 +122,9 @@ bool TPXBusinessBase::CurrentUpPxData(Dataset& AMainData, Dataset& ADetailData, 
                                       bool AShowError, TADOConnection* AConn) {
     std::lock_guard lock(FUploadLock);
     TUploadFamily family;
-    family.KeyField = (*UpMainFields)[7];
-    family.PartnerField = (*UpMainFields)[13];
-    family.NameField = (*UpMainFields)[3];
+    family.KeyField = (*UpMainFields)[TUpPXMain::Key];
+    family.PartnerField = (*UpMainFields)[TUpPXMain::PartnerId];
+    family.NameField = (*UpMainFields)[TUpPXMain::PartnerName];
     family.ComType = 2;
     family.RouterReplies = true;
     return RunUploadLoop(family, AMainData, ADetailData,

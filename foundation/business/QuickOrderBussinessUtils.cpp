@@ -6,26 +6,6 @@ namespace tessaro {
 
 namespace {
 
-// Puts a dataset's filter back however the caller leaves.
-class TFilterRestore {
-public:
-    explicit TFilterRestore(Dataset& ADataSet)
-        : FDataSet(ADataSet), FPredicate(ADataSet.Filter()), FFiltered(ADataSet.Filtered()) {}
-    ~TFilterRestore() {
-        FDataSet.SetFilter(FPredicate);
-        FDataSet.SetFiltered(FFiltered);
-    }
-    TFilterRestore(const TFilterRestore&) = delete;
-    TFilterRestore& operator=(const TFilterRestore&) = delete;
-    /// The caller's filter, or nothing when it was off.
-    Dataset::FilterPredicate Previous() const { return FFiltered ? FPredicate : Dataset::FilterPredicate(); }
-
-private:
-    Dataset& FDataSet;
-    Dataset::FilterPredicate FPredicate;
-    bool FFiltered;
-};
-
 void ApplyFilter(Dataset& ADataSet, Dataset::FilterPredicate APredicate) {
     ADataSet.SetFilter(std::move(APredicate));
     ADataSet.SetFiltered(true);
@@ -128,16 +108,16 @@ bool TQuickOrderBase::CurrentUpQuickOrderData(Dataset& AHeadData, Dataset& ALine
     int skipped = 0;
     bool anySent = false;
     {
-        const TFilterRestore headRestore(AHeadData);
-        const TFilterRestore lineRestore(ALineData);
+        TFilterScope headRestore(AHeadData);
+        TFilterScope lineRestore(ALineData);
         for (const TGroup& group : groups) {
             const auto inGroup = [this, group](const Dataset& d) { return GroupOf(d) == group; };
             const auto headBefore = headRestore.Previous();
             const auto lineBefore = lineRestore.Previous();
-            ApplyFilter(AHeadData, [inGroup, headBefore](const Dataset& d) {
+            headRestore.Show([inGroup, headBefore](const Dataset& d) {
                 return (!headBefore || headBefore(d)) && inGroup(d);
             });
-            ApplyFilter(ALineData, [inGroup, lineBefore](const Dataset& d) {
+            lineRestore.Show([inGroup, lineBefore](const Dataset& d) {
                 return (!lineBefore || lineBefore(d)) && inGroup(d);
             });
             if (noMatchIds.contains(group.Supplier)) {

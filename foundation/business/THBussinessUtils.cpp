@@ -14,14 +14,14 @@ std::unique_ptr<TTHBusinessBase> THBusiness;
 TTHBusinessBase::TTHBusinessBase()
     : UpMainFields(std::make_unique<TUpTHMain>()), UpDetailFields(std::make_unique<TUpTHDetail>()) {
     TUpTHMain& main = *UpMainFields;
-    main[1] = QStringLiteral("IsSelect");
-    main[8] = QStringLiteral("IsClient");
-    main[9] = QStringLiteral("Memo");
-    main[10] = QStringLiteral("MarkFlag");
-    main[11] = QStringLiteral("RCOM_ID");
-    main[12] = QStringLiteral("RCompany_Name");
-    (*UpDetailFields)[14] = QStringLiteral("RBOOK_ID");
-    (*UpDetailFields)[15] = QStringLiteral("Ext_ISBN");
+    main[TUpTHMain::Select] = QStringLiteral("IsSelect");
+    main[TUpTHMain::IsClient] = QStringLiteral("IsClient");
+    main[TUpTHMain::Memo] = QStringLiteral("Memo");
+    main[TUpTHMain::MarkFlag] = QStringLiteral("MarkFlag");
+    main[TUpTHMain::PartnerId] = QStringLiteral("RCOM_ID");
+    main[TUpTHMain::PartnerCompanyName] = QStringLiteral("RCompany_Name");
+    (*UpDetailFields)[TUpTHDetail::PlatformBookId] = QStringLiteral("RBOOK_ID");
+    (*UpDetailFields)[TUpTHDetail::ExtIsbn] = QStringLiteral("Ext_ISBN");
 }
 
 QString TTHBusinessBase::UpData(TUpArguRecord& AUpArguRecord) {
@@ -65,12 +65,12 @@ int TTHBusinessBase::CheckUpTHData(Dataset& /*AMainData*/) {
 bool TTHBusinessBase::DoUpTHData(Dataset& AMainData, Dataset& ADetailData, const QString& /*ACallType*/,
                                  bool AShowError, QString& AReply, TADOConnection* /*AConn*/) {
     TAcceptedDocuments what;
-    what.KeyField = (*UpMainFields)[7];
+    what.KeyField = (*UpMainFields)[TUpTHMain::Key];
     what.MarkTable = DataTable->GetKX_JH();
     what.MarkKeyColumn = QStringLiteral("jh_id");
-    what.MarkValueField = (*UpMainFields)[0];
-    what.PartnerField = (*UpMainFields)[11];
-    what.BookField = (*UpDetailFields)[19];
+    what.MarkValueField = (*UpMainFields)[TUpTHMain::DocumentId];
+    what.PartnerField = (*UpMainFields)[TUpTHMain::PartnerId];
+    what.BookField = (*UpDetailFields)[TUpTHDetail::ErpBookId];
     what.MappingsFirst = true;
     what.LogName = QStringLiteral("UpTHData");
     return KeepUrlReply(what, AMainData, ADetailData, AShowError, AReply);
@@ -106,9 +106,9 @@ bool TTHBusinessBase::CurrentUpTHData(Dataset& AMainData, Dataset& ADetailData, 
                                       bool AShowError, TADOConnection* AConn) {
     std::lock_guard lock(FUploadLock);
     TUploadFamily family;
-    family.KeyField = (*UpMainFields)[7];
-    family.PartnerField = (*UpMainFields)[11];
-    family.NameField = (*UpMainFields)[3];
+    family.KeyField = (*UpMainFields)[TUpTHMain::Key];
+    family.PartnerField = (*UpMainFields)[TUpTHMain::PartnerId];
+    family.NameField = (*UpMainFields)[TUpTHMain::PartnerName];
     family.ComType = 1;
     family.RouterReplies = false;
     return RunUploadLoop(family, AMainData, ADetailData,

@@ -14,14 +14,14 @@ std::unique_ptr<TOrderCorvell> OrderBunessiness;
 TOrderCorvell::TOrderCorvell()
     : UpMainFields(std::make_unique<TUpOrderMain>()), UpDetailFields(std::make_unique<TUpOrderDetail>()) {
     TUpOrderMain& main = *UpMainFields;
-    main[1] = QStringLiteral("IsSelect");
-    main[8] = QStringLiteral("IsClient");
-    main[9] = QStringLiteral("Memo");
-    main[10] = QStringLiteral("MarkFlag");
-    main[11] = QStringLiteral("RCOM_ID");
-    main[12] = QStringLiteral("RCompany_Name");
-    (*UpDetailFields)[14] = QStringLiteral("RBOOK_ID");
-    (*UpDetailFields)[15] = QStringLiteral("Ext_ISBN");
+    main[TUpOrderMain::Select] = QStringLiteral("IsSelect");
+    main[TUpOrderMain::IsClient] = QStringLiteral("IsClient");
+    main[TUpOrderMain::Memo] = QStringLiteral("Memo");
+    main[TUpOrderMain::MarkFlag] = QStringLiteral("MarkFlag");
+    main[TUpOrderMain::PartnerId] = QStringLiteral("RCOM_ID");
+    main[TUpOrderMain::PartnerCompanyName] = QStringLiteral("RCompany_Name");
+    (*UpDetailFields)[TUpOrderDetail::PlatformBookId] = QStringLiteral("RBOOK_ID");
+    (*UpDetailFields)[TUpOrderDetail::ExtIsbn] = QStringLiteral("Ext_ISBN");
 }
 
 QString TOrderCorvell::UpData(TUpArguRecord& AUpArguRecord) {
@@ -65,12 +65,12 @@ int TOrderCorvell::CheckUpOrderData(Dataset& /*AMainData*/) {
 bool TOrderCorvell::DoUpOrderData(Dataset& AMainData, Dataset& ADetailData, const QString& /*ACallType*/,
                                   bool AShowError, QString& AReply, TADOConnection* /*AConn*/) {
     TAcceptedDocuments what;
-    what.KeyField = (*UpMainFields)[7];
+    what.KeyField = (*UpMainFields)[TUpOrderMain::Key];
     what.MarkTable = DataTable->GetKX_Order();
     what.MarkKeyColumn = QStringLiteral("Order_ID");
-    what.MarkValueField = (*UpMainFields)[7];
-    what.PartnerField = (*UpMainFields)[11];
-    what.BookField = (*UpDetailFields)[19];
+    what.MarkValueField = (*UpMainFields)[TUpOrderMain::Key];
+    what.PartnerField = (*UpMainFields)[TUpOrderMain::PartnerId];
+    what.BookField = (*UpDetailFields)[TUpOrderDetail::ErpBookId];
     what.MappingsFirst = true;
     what.LogName = QStringLiteral("UpOrderData");
     return KeepUrlReply(what, AMainData, ADetailData, AShowError, AReply);
@@ -104,9 +104,9 @@ bool TOrderCorvell::CurrentUpOrderData(Dataset& AMainData, Dataset& ADetailData,
                                        bool AShowError, TADOConnection* AConn) {
     std::lock_guard lock(FUploadLock);
     TUploadFamily family;
-    family.KeyField = (*UpMainFields)[7];
-    family.PartnerField = (*UpMainFields)[11];
-    family.NameField = (*UpMainFields)[3];
+    family.KeyField = (*UpMainFields)[TUpOrderMain::Key];
+    family.PartnerField = (*UpMainFields)[TUpOrderMain::PartnerId];
+    family.NameField = (*UpMainFields)[TUpOrderMain::PartnerName];
     family.ComType = 1;
     family.RouterReplies = false;
     return RunUploadLoop(family, AMainData, ADetailData,

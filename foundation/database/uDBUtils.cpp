@@ -335,7 +335,7 @@ bool TDBConnManager::CheckEffConn(TCustomerConn& AConn) noexcept {
 bool TDBConnManager::FreshEnough(TCustomerConn& AConn) noexcept {
     try {
         soci::session* session = AConn.ADOConnection();
-        if (!session || std::chrono::steady_clock::now() - AConn.m_idleSince >= kValidateAfter)
+        if (!session || Clock::Steady() - AConn.m_idleSince >= kValidateAfter)
             return false;
         const std::string backend = session->get_backend_name();
         if (backend == "postgresql") {
@@ -435,7 +435,7 @@ bool TDBConnManager::ReturnConn(TCustomerConn* AConn) noexcept {
         conn.reset();
         return true;
     }
-    conn->m_idleSince = std::chrono::steady_clock::now();
+    conn->m_idleSince = Clock::Steady();
     std::lock_guard lock(m_idleLock);
     m_idle.push_back(std::move(conn));
     return true;

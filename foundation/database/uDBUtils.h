@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Clock.h"
 #include "Dataset.h"
 #include "database/PreparedStatements.h"
 #include "database/SqlDialect.h"
@@ -174,7 +175,7 @@ private:
     QString m_name;
     bool m_temporary = false;
     bool m_stale = false; // dropped from the pool while borrowed: retired on return
-    std::chrono::steady_clock::time_point m_idleSince = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point m_idleSince = Clock::Steady();
 };
 
 /// A connection that only tests the settings: it never raises, the caller looks at ADOConnection().
@@ -382,11 +383,6 @@ public:
     void GetFieldNameList(soci::session& ASession, const SqlDialect& ADialect, const QString& ATableName,
                           QStringList& AList) const;
 
-    /// The write-back statement of the current row over the table's real columns; empty when the row
-    /// gives nothing to write. `AByCurrent` writes IsSelect and treats auto-increment fields as numbers.
-    static QString SaveStatement(const SqlDialect& ADialect, const Dataset& ADataSet,
-                                 const QString& ATableName, const QStringList& AKeys,
-                                 const QStringList& AColumns, bool AIsInsert, bool AByCurrent);
     /// The commands that write every row of the dataset set-based: create the stage table, add one row
     /// of bound values to it (run once for all rows as bound arrays, or replaced by a bulk load where the
     /// client has one), then update the existing keys, insert the missing ones and drop the stage in one

@@ -895,15 +895,6 @@ void RunStagedWrite(soci::session& session, const SqlDialect& dialect, const QSt
 
 } // namespace
 
-QString TDBAccess::SaveStatement(const SqlDialect& ADialect, const Dataset& ADataSet,
-                                 const QString& ATableName, const QStringList& AKeys,
-                                 const QStringList& AColumns, bool AIsInsert, bool AByCurrent) {
-    // The text form quotes every value as an id list does, without a Unicode marker.
-    return RowStatement(ADialect, ADataSet, ATableName, AKeys,
-                        WriteColumns(ADataSet, AKeys, AColumns, AByCurrent), AIsInsert,
-                        [](const QString& AValue) { return QuotedIdList({AValue}); });
-}
-
 QStringList TDBAccess::SaveDataSetCommands(const SqlDialect& ADialect, const Dataset& ADataSet,
                                            const QString& ATableName, const QStringList& AKeys,
                                            const QStringList& AColumns, bool AIsInsert) {

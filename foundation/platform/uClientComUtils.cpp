@@ -21,7 +21,6 @@ TSharedText OpID, OpName, OpDepartID;
 TSharedText CheckAccount, AutoAddBook;
 TSharedText IsSound, MsgSound, AutoLoadTableRemind;
 QString LookNoMatch, DeskPicFilePath, PicIsStretch;
-QString PruViewStr, GrantAll;
 QString OldCompanyID;
 QString QVSetUpDateTime;
 QString ApplicatonTitle;

@@ -71,7 +71,6 @@ extern TSharedText OpID, OpName, OpDepartID;
 extern TSharedText CheckAccount, AutoAddBook;
 extern TSharedText IsSound, MsgSound, AutoLoadTableRemind;
 extern QString LookNoMatch, DeskPicFilePath, PicIsStretch;
-extern QString PruViewStr, GrantAll;
 extern QString OldCompanyID;
 extern QString QVSetUpDateTime;
 extern QString ApplicatonTitle;

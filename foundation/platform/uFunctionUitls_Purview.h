@@ -3,38 +3,36 @@
 #include "database/uDBUtils.h"
 
 #include <QString>
-#include <functional>
+#include <QStringList>
+#include <optional>
 
 namespace tessaro {
 
-/// Recomputes GrantAll and PruViewStr from the KX_PurViewInfo rows of the logged-in user; always true.
-/// Database failures are raised. The read and its publication are one step against
-/// StorePruview: a read never sees half of a download, and never publishes after a newer one.
-bool GetPruview();
-/// Runs AStore (the transaction that replaces the user's rights rows and moves their download mark)
-/// and then publishes what it stored, as one step against every GetPruview. AStore raising publishes
-/// nothing and passes on.
-void StorePruview(const std::function<void()>& AStore);
-
-/// Test seam: while it lives, GetPruview calls the action between its read of the rights rows and its
-/// read of the download mark.
-class TPruviewReadPause {
-public:
-    explicit TPruviewReadPause(std::function<void()> AAction);
-    ~TPruviewReadPause();
-    TPruviewReadPause(const TPruviewReadPause&) = delete;
-    TPruviewReadPause& operator=(const TPruviewReadPause&) = delete;
-    void Run() const {
-        if (FAction)
-            FAction();
-    }
-
-private:
-    std::function<void()> FAction;
+/// The partner companies the logged-in user may see: every one, or those listed (none when the list is
+/// empty). Kept as values; each query turns them into its own bound condition.
+struct TPurview {
+    bool All = false;
+    QStringList Ids;
+    bool operator==(const TPurview&) const = default;
 };
-/// The condition that restricts a partner-company column to what the user may see, to append after
-/// " and ": "column in ('A','B')", " 1=1 " or " 1=0 ".
+
+/// The one setter of the published rights; nothing stands for "not read yet" (no condition). Safe from
+/// any thread. ADownloadedNone says that a download gave the user no client; true is returned when the
+/// user is to be told so now (once per loss of every right).
+bool PublishPurview(const std::optional<TPurview>& ARights, bool ADownloadedNone = false);
+/// The rights last published; nothing before the first read.
+std::optional<TPurview> CurrentPurview();
+
+/// The published rights in words of SQL, for the log and for reading: "column in ('A','B')", " 1=1 ",
+/// " 1=0 ", or empty before the first read. Queries bind the rights instead (PurviewFilter).
 QString GetPruviewCondition(const QString& AFieldName);
+
+/// The rights as the condition of one statement on AColumn (a checked column name), values bound: "?"
+/// markers with Params in their order. Empty for no condition (not read yet, every client), "1 = 0"
+/// when no client is listed, "AColumn IN (?, ...)", and for a list longer than one statement may bind
+/// beside its other terms, membership in the logged-in user's stored rights with the user id bound.
+TSqlBatchItem PurviewCondition(const QString& AColumn, const SqlDialect& ADialect,
+                               const std::optional<TPurview>& ARights = CurrentPurview());
 
 /// Stores the current local time as the last-run time of the job (settings row of flag 2); true.
 /// The connection is not used. Database failures are raised.

@@ -128,10 +128,6 @@ bool CheckEmailIsOk(const QString& text) {
     return fromAt.mid(dot).size() > 2;
 }
 
-bool AllDigits(const QString& text) {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
 bool CheckMobileNumIsOk(const QString& text) {
     return text.size() == 11 && text[0] == u'1' && AllDigits(text);
 }

@@ -31,9 +31,6 @@ QString GetMatchValue(const QString& text, TStringListArray& table);
 /// "'TempFieldValue'" followed by "," and each row's quoted, trimmed value of the field; empty without rows.
 QString GetSqlStr(Dataset& dataset, const QString& fieldName);
 
-/// Whether every character is an ASCII digit; true for an empty text.
-bool AllDigits(const QString& text);
-
 bool CheckEmailIsOk(const QString& text);
 /// Eleven digits, the first "1".
 bool CheckMobileNumIsOk(const QString& text);

@@ -6,6 +6,7 @@
 #include "desktop/uFunctionUitls_Desktop.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "platform/uClientComUtils.h"
+#include "platform/uFunctionUitls_Purview.h"
 #include "settings/OtherSettings.h"
 #include "settings/uAppPaths.h"
 #include "settings/uFunctionUitls_Param.h"
@@ -511,7 +512,8 @@ void TfrmOtherSetBase::StackUploadBlocks(QWidget* APXChoice, QWidget* ATHChoice,
 }
 
 bool TfrmOtherSetBase::RegionShown() const {
-    return GrantAll.trimmed() == "1" && !IsRetailStore(LogInInfo.companyType);
+    const std::optional<TPurview> rights = CurrentPurview();
+    return rights && rights->All && !IsRetailStore(LogInInfo.companyType);
 }
 
 void TfrmOtherSetBase::ShowDBRegion() {

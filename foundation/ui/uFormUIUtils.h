@@ -20,6 +20,20 @@ class QDialog;
 
 namespace tessaro {
 
+/// Disables a button (any widget) while it lives and enables it again on every way out; AEnabledAfter,
+/// when given, decides instead whether it comes back enabled.
+class TDisabledWhile {
+public:
+    explicit TDisabledWhile(QWidget* AWidget, std::function<bool()> AEnabledAfter = {});
+    ~TDisabledWhile();
+    TDisabledWhile(const TDisabledWhile&) = delete;
+    TDisabledWhile& operator=(const TDisabledWhile&) = delete;
+
+private:
+    QPointer<QWidget> FWidget;
+    std::function<bool()> FEnabledAfter;
+};
+
 /// The skin pictures. Ordinals are part of the interface (message boxes take them as numbers).
 enum TImgType : int {
     itMainClient,

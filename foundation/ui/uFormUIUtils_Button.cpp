@@ -99,4 +99,15 @@ bool TFormUI::LoadSkinButtonFile(QAbstractButton* AButton, const QString& ANorma
     return showAsPicture(AButton, normal, hover);
 }
 
+TDisabledWhile::TDisabledWhile(QWidget* AWidget, std::function<bool()> AEnabledAfter)
+    : FWidget(AWidget), FEnabledAfter(std::move(AEnabledAfter)) {
+    if (FWidget)
+        FWidget->setEnabled(false);
+}
+
+TDisabledWhile::~TDisabledWhile() {
+    if (FWidget)
+        FWidget->setEnabled(FEnabledAfter ? FEnabledAfter() : true);
+}
+
 } // namespace tessaro

@@ -9,6 +9,7 @@
 #include "plans/RejectPlanRules.h"
 #include "plans/fmPDASelectJhRejectSupplier.h"
 #include "purchase/fmPDAPurchaseTHDetail.h"
+#include "uMsgUtils.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -334,7 +335,8 @@ void TfrmPDAPackageManage::OpenPurchaseReturn(int ARow) {
 }
 
 qintptr TfrmPDAPackageManage::WndProc(const TWindowMessage& AMessage) {
-    if (AMessage.Msg == WM_PACKAGE_REFRESH) {
+    // The list searches again: documents were created from its packages.
+    if (AMessage.Msg == WM_REFRESH_DATA) {
         btnSearchClick();
         return 1;
     }

@@ -18,9 +18,6 @@ class QStyledItemDelegate;
 
 namespace tessaro {
 
-/// WM_APP+249: the package list searches again (documents were created from its packages).
-inline constexpr unsigned WM_PACKAGE_REFRESH = 0x8000 + 249;
-
 /// "包管理": the packages packed on handhelds; ships, unships and deletes them, opens their detail.
 class TfrmPDAPackageManage : public TfrmTableForm {
 public:

@@ -209,8 +209,7 @@ bool TfrmPDAPurchaseTH::CreateTable(const TRowFilter& AFilter, bool ACurrentOnly
     ShowSpecialMsg(QStringLiteral("成功生成 %1 笔进货退货单").arg(CreatedCount), hint, itIcoOk, 11, 9, 0, 0,
                    this);
     if (frmPDAPackageManage)
-        SendMessageByFormName(QStringLiteral("frmPDAPackageManage"), WM_PACKAGE_REFRESH, 0,
-                              QStringLiteral("0"));
+        SendMessageByFormName(QStringLiteral("frmPDAPackageManage"), WM_REFRESH_DATA, 0, QStringLiteral("0"));
     RefreshData();
     return true;
 }

@@ -4,6 +4,7 @@
 #include "PlatformFixture.h"
 #include "base/BaseAccessUtils.h"
 #include "logs/uFunctionUitls_ServerTime.h"
+#include "platform/uFunctionUitls_Purview.h"
 #include "text/uFunctionUitls_Files.h"
 
 #include <QTemporaryDir>
@@ -26,8 +27,7 @@ protected:
     }
     void TearDown() override {
         platform.reset();
-        GrantAll.clear();
-        PruViewStr.clear();
+        PublishPurview(std::nullopt);
         LocalDBFixture::TearDown();
     }
 
@@ -525,8 +525,7 @@ TEST_F(BaseAccessTest, StateFlagsAreReadForThePartnersTheUserMaySee) {
     const QString allots = DataTable->GetKX_RECEIVE_ALLOT();
     access.InsertData(allots, {"ALLOT_ID", "NetSupplier_ID", "State"}, {"A1", "N1", 0});
     access.InsertData(allots, {"ALLOT_ID", "NetSupplier_ID", "State"}, {"A2", "N2", 2});
-    GrantAll = "0";
-    PruViewStr = "('N1')";
+    PublishPurview(TPurview{false, {"N1"}});
     std::unique_ptr<Dataset> seen;
     access.GetTotalDataByFlag(TReceiveKind::Allot, seen, nullptr);
     ASSERT_EQ(seen->RecordCount(), 1);

@@ -3,6 +3,7 @@
 #include "ReceiveAccessFixture.h"
 #include "TestData.h"
 #include "ordering/OrderAccessUtils.h"
+#include "platform/uFunctionUitls_Purview.h"
 
 #include <QSet>
 
@@ -135,8 +136,7 @@ TEST_F(OrderAccessTest, LoadsHandNewOrdersWithNullStateAndTheirNewLines) {
     EXPECT_NE(l2->FindField("ORDER_AMOUNT"), nullptr);
 
     // The purview restricts the loads and the search alike.
-    GrantAll = "0";
-    PruViewStr = "('C1')";
+    PublishPurview(TPurview{false, {"C1"}});
     access.GetLoadOrderDataEx(o1, l1, o2, l2, newOrders, newLines);
     EXPECT_EQ(ColumnValues(*newOrders, "ORDER_ID"), QStringList({"N0", "NN"}));
     EXPECT_EQ(ColumnValues(*newLines, "ITEM_ID"), QStringList({"L1", "L3"}));

@@ -2,6 +2,7 @@
 #include "ReceiveAccessFixture.h"
 #include "TestData.h"
 #include "business/PxBussinessUtils.h"
+#include "platform/uFunctionUitls_Purview.h"
 #include "received/PXAccessUtils.h"
 
 namespace tessaro::test {
@@ -123,8 +124,7 @@ TEST_F(PXAccessTest, LoadsHandNewAllotsOfVisibleSuppliers) {
     addLine("N0", "L1");
     addLine("N0", "L2", 2);
     addLine("NN", "L3", QVariant());
-    GrantAll = "0";
-    PruViewStr = "('S1')";
+    PublishPurview(TPurview{false, {"S1"}});
     TDataSetPtr o[7];
     access.GetLoadRationDataEx(o[0], o[1], o[2], o[3], o[4], o[5], o[6], nullptr);
     EXPECT_EQ(ColumnValues(*o[5], "ALLOT_ID"), QStringList({"N0", "NN"}));
@@ -142,7 +142,7 @@ TEST_F(PXAccessTest, WithdrawingTheSecondOfThreeNotesWritesOneMark) {
         Direct(("DELETE FROM " + DataTable->GetKX_PX()).toStdString());
         if (QString(key) != "px_id") {
             PXBusiness = std::make_unique<TPXBusinessBase>();
-            (*PXBusiness->UpMainFields)[0] = key;
+            (*PXBusiness->UpMainFields)[TUpPXMain::DocumentId] = key;
         }
         auto docs = std::make_unique<Dataset>();
         docs->AddField("IsSelect", FieldType::Boolean);

@@ -3,6 +3,7 @@
 #include "AccessTestSupport.h"
 #include "base/AccessBaseUtils.h"
 #include "platform/uClientComUtils.h"
+#include "platform/uFunctionUitls_Purview.h"
 
 namespace tessaro::test {
 
@@ -10,8 +11,7 @@ namespace tessaro::test {
 class ReceiveAccessFixture : public AccessTest {
 protected:
     void TearDown() override {
-        GrantAll.clear();
-        PruViewStr.clear();
+        PublishPurview(std::nullopt);
         AccessTest::TearDown();
     }
 

@@ -25,6 +25,7 @@
 #include "pickers/fmSelectPath.h"
 #include "pickers/fmSelectServer.h"
 #include "platform/uClientComUtils.h"
+#include "platform/uFunctionUitls_Purview.h"
 #include "settings/uFunctionUitls_Param.h"
 #include "threads/MainFormBase.h"
 #include "uMsgUtils.h"
@@ -356,7 +357,7 @@ int main(int argc, char** argv) {
     // The settings dialog reads the stock region from the local tables of the test cluster when it runs.
     std::unique_ptr<tessaro::test::TestDatabase> database = tessaro::test::OpenGalleryDatabase();
     if (database)
-        GrantAll = "1";
+        PublishPurview(TPurview{true, {}});
     shootBoxes(gallery);
     shootTableForm(gallery);
     shootCaption(gallery);

@@ -23,9 +23,9 @@ TEST(ErpSqlTest, QuotedIdListsParseIntoValues) {
         {"''", {""}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ParseQuotedIds(c.text), c.ids) << c.text;
+        EXPECT_EQ(ParseIdList(c.text, TIdListForm::Quoted), c.ids) << c.text;
     for (const char* bad : {"a", "'a',", "'a' 'b'", "'a", "'a');drop table x;--", ",'a'"})
-        EXPECT_THROW(ParseQuotedIds(bad), std::invalid_argument) << bad;
+        EXPECT_THROW(ParseIdList(bad, TIdListForm::Quoted), std::invalid_argument) << bad;
 }
 
 TEST(ErpSqlTest, DistinctIdsIgnoreCaseAndKeepTheFirstOrder) {

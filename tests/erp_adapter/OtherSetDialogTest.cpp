@@ -7,6 +7,7 @@
 #include "erplink/fmOtherSet.h"
 #include "grid/QVGrid.h"
 #include "pickers/fmSelectForm.h"
+#include "platform/uFunctionUitls_Purview.h"
 #include "settings/uAppPaths.h"
 #include "settings/uFunctionUitls_Param.h"
 #include "uMsgUtils.h"
@@ -46,7 +47,7 @@ protected:
         environment = std::make_unique<SettingsFormEnvironment>("OtherSetDialogTest");
         LogInInfo.companyType = "2";
         LogInUserName = "shop01";
-        GrantAll = "1";
+        PublishPurview(TPurview{true, {}});
         StationName = "总店";
         OpName = "张三";
         StockName = "总店仓库";
@@ -66,7 +67,7 @@ protected:
         environment.reset();
         LogInInfo.companyType.clear();
         LogInUserName.clear();
-        GrantAll.clear();
+        PublishPurview(std::nullopt);
         MainFormHandle = 0;
         ErpDBFixture::TearDown();
     }

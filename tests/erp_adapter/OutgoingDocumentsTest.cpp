@@ -6,6 +6,7 @@
 #include "THBusiness.h"
 #include "TestData.h"
 #include "platform/BusinessParamUtils.h"
+#include "platform/uFunctionUitls_Purview.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -98,8 +99,7 @@ protected:
         QVSetUpDateTime.clear();
         FYHPXArrear = 0;
         FYHTHArrear = 0;
-        GrantAll.clear();
-        PruViewStr.clear();
+        PublishPurview(std::nullopt);
         FInternetState = true;
         ChangeSessionID("");
         ErpHookFixture::TearDown();
@@ -260,11 +260,10 @@ TEST_F(OutgoingDocumentsTest, SearchConditionsTakeValuesAsLiterals) {
 
 TEST_F(OutgoingDocumentsTest, PurviewLimitsThePartners) {
     FYHPXArrear = 1;
-    GrantAll = "0";
-    PruViewStr = "('PC002')";
+    PublishPurview(TPurview{false, {"PC002"}});
     EXPECT_TRUE(PXPage(Query()).main->IsEmpty());
     EXPECT_EQ(TPXBusiness().GetPxCount(), 0);
-    PruViewStr = "('PC001')";
+    PublishPurview(TPurview{false, {"PC001"}});
     EXPECT_EQ(TPXBusiness().GetPxCount(), 3);
 }
 

@@ -25,7 +25,7 @@ protected:
              TSqlParams{ABook, AStore, ATime});
     }
     static QStringList Sorted(const QString& AIds) {
-        QStringList ids = ParseQuotedIds(AIds);
+        QStringList ids = ParseIdList(AIds, TIdListForm::Quoted);
         ids.sort();
         return ids;
     }

@@ -16,68 +16,10 @@ std::unique_ptr<Dataset> BookRows() {
         {"BOOK_ID", FieldType::String}, {"AMOUNT", FieldType::Integer}, {"IsSelect", FieldType::Boolean}});
 }
 
-TEST(SaveStatementTest, WritesTheUpsertOfTheExampleByteForByte) {
-    auto rows = BookRows();
-    rows->AppendRecord({"978", 5, true});
-    const MsSqlDialect dialect;
-    EXPECT_EQ(
-        TDBAccess::SaveStatement(dialect, *rows, "T_X", {"BOOK_ID"}, kColumns, true, false),
-        "if exists (Select 1  From  T_X Where BOOK_ID = '978') Update T_X Set  AMOUNT = '5' Where BOOK_ID = "
-        "'978' Else Insert Into T_X( BOOK_ID, AMOUNT) Values ( '978', '5')");
-    EXPECT_EQ(TDBAccess::SaveStatement(dialect, *rows, "T_X", {"BOOK_ID"}, kColumns, false, false),
-              "Update T_X Set  AMOUNT = '5' Where BOOK_ID = '978'");
-    EXPECT_EQ(TDBAccess::SaveStatement(dialect, *rows, "T_X", {"BOOK_ID"}, kColumns, false, true),
-              "Update T_X Set  AMOUNT = '5', IsSelect = '1' Where BOOK_ID = '978'")
-        << "the current-row form writes IsSelect";
-}
-
-TEST(SaveStatementTest, RendersValuesByTheirKind) {
-    Dataset rows({{"BOOK_ID", FieldType::String},
-                  {"AMOUNT", FieldType::Integer},
-                  {"PRICE", FieldType::Float},
-                  {"NOTE", FieldType::String},
-                  {"MADE", FieldType::DateTime},
-                  {"CHECKED", FieldType::Boolean},
-                  {"UpdateDateTime", FieldType::DateTime},
-                  {"NotAColumn", FieldType::String}});
-    rows.AppendRecord({"O'Neil", QVariant(), QVariant(), QVariant(), QVariant(), false,
-                       QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)), "x"});
-    const MsSqlDialect dialect;
-    EXPECT_EQ(
-        TDBAccess::SaveStatement(dialect, rows, "ZCD34..T_X", {"BOOK_ID"}, kColumns, false, false),
-        "Update ZCD34..T_X Set  AMOUNT = '0', PRICE = '0', NOTE = '', MADE = Null , CHECKED = '0' Where "
-        "BOOK_ID = 'O''Neil'");
-    rows.Edit();
-    rows.FieldByName("MADE").SetValue(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
-    rows.FieldByName("PRICE").SetValue(12.5);
-    rows.Post();
-    EXPECT_EQ(
-        TDBAccess::SaveStatement(dialect, rows, "T_X", {"BOOK_ID"}, kColumns, true, false),
-        "if exists (Select 1  From  T_X Where BOOK_ID = 'O''Neil') Update T_X Set  AMOUNT = '0', PRICE = "
-        "'12.5', NOTE = '', MADE = '2024-05-06 07:08:09', CHECKED = '0' Where BOOK_ID = 'O''Neil' Else "
-        "Insert "
-        "Into T_X( BOOK_ID, AMOUNT, PRICE, NOTE, MADE, CHECKED) Values ( 'O''Neil', '0', '12.5', '', "
-        "'2024-05-06 07:08:09', '0')");
-}
-
-TEST(SaveStatementTest, OnlyExactKeyNamesAreKeysAndAllKeyRowsAreInsertedWhenMissing) {
-    Dataset rows({{"AMOUNT_ID", FieldType::String}, {"AMOUNT", FieldType::Integer}});
-    rows.AppendRecord({"A1", 3});
-    const MsSqlDialect dialect;
-    EXPECT_EQ(TDBAccess::SaveStatement(dialect, rows, "T_X", {"AMOUNT_ID"}, kColumns, false, false),
-              "Update T_X Set  AMOUNT = '3' Where AMOUNT_ID = 'A1'");
-    Dataset keysOnly({{"BOOK_ID", FieldType::String}});
-    keysOnly.AppendRecord({"978"});
-    EXPECT_EQ(TDBAccess::SaveStatement(dialect, keysOnly, "T_X", {"BOOK_ID"}, kColumns, true, false),
-              "if not exists (Select 1  From  T_X Where BOOK_ID = '978') Insert Into T_X( BOOK_ID) Values ( "
-              "'978')");
-    EXPECT_EQ(TDBAccess::SaveStatement(dialect, keysOnly, "T_X", {"BOOK_ID"}, kColumns, false, false), "");
-}
-
 // The set-based write-back on SQL Server is checked as text, since no SQL Server runs here.
 // To accept a change: TESSARO_UPDATE_GOLDEN=1 build/test/bin/CorvellTests
-// --gtest_filter='SaveStatementTest.*'
-TEST(SaveStatementTest, SqlServerWriteBackMatchesTheGoldenFile) {
+// --gtest_filter='SaveDataSetCommandsTest.*'
+TEST(SaveDataSetCommandsTest, SqlServerWriteBackMatchesTheGoldenFile) {
     auto rows = BookRows();
     rows->AppendRecord({"978", 5, true});
     Dataset typed({{"BOOK_ID", FieldType::String},

@@ -464,7 +464,7 @@ TEST_F(DocumentUploadTest, EmptyOrdersAndRefusedRequests) {
 
 TEST_F(DocumentUploadTest, ReturnMarksComeFromTheFirstColumnAndMappingsCarryTheSupplier) {
     sim.setUrlReply("/sendReject.html", UrlAcceptedWithMappings({{"J2-2", "B-2"}}));
-    th.UpMainFields->operator[](0) = "mark_no";
+    (*th.UpMainFields)[TUpTHMain::DocumentId] = "mark_no";
     auto docs = SupplierDocuments("jh_id", {{"J1", "F1", "S1"}, {"J2", "F2", "S2"}}, "mark_no");
     int dropped = 0;
     EXPECT_TRUE(th.UpTHData(*docs.main, *docs.detail, dropped, "2", false, nullptr));
@@ -500,7 +500,7 @@ TEST_F(DocumentUploadTest, ABookOnLinesOfTwoSuppliersIsMappedWithTheFirst) {
 
 TEST_F(DocumentUploadTest, OrderMarksComeFromTheKeyColumn) {
     sim.setUrlReply("/sendOrder.html", kUrlAccepted);
-    order.UpMainFields->operator[](0) = "mark_no";
+    (*order.UpMainFields)[TUpOrderMain::DocumentId] = "mark_no";
     auto docs = SupplierDocuments("bd_id", {{"O1", "F1", "S1"}}, "mark_no");
     int dropped = 0;
     EXPECT_TRUE(order.UpOrderData(*docs.main, *docs.detail, dropped, "2", false, nullptr));

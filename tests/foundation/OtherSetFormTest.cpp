@@ -4,6 +4,7 @@
 #include "database/OtherSetTable.h"
 #include "desktop/uFunctionUitls_Desktop.h"
 #include "platform/uClientComUtils.h"
+#include "platform/uFunctionUitls_Purview.h"
 #include "settings/uAppPaths.h"
 #include "settings/uFunctionUitls_Param.h"
 #include "ui/fmOtherSetBase.h"
@@ -41,7 +42,7 @@ protected:
         environment = std::make_unique<SettingsFormEnvironment>("OtherSetFormTest");
         LogInInfo.companyType = "2";
         LogInUserName = "shop01";
-        GrantAll = "1";
+        PublishPurview(TPurview{true, {}});
         IsSound = "0";
         AutoAddBook = "0";
         form = std::make_unique<TfrmTestSet>();
@@ -52,7 +53,7 @@ protected:
         environment.reset();
         LogInInfo.companyType.clear();
         LogInUserName.clear();
-        GrantAll.clear();
+        PublishPurview(std::nullopt);
         LocalDBFixture::TearDown();
     }
     void writeParam(const std::function<void(QVXmlDocument&)>& change) { ModifyParam(change); }

@@ -8,6 +8,7 @@
 #include "platform/uClientComUtils.h"
 #include "threads/QtWindowMessageDispatcher.h"
 #include "threads/WindowRegistry.h"
+#include "uMsgUtils.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -228,7 +229,7 @@ TEST_F(PackageManageTest, ThePackageOfAnOpenReturnKeepsItsSupplierAndTheListAnsw
     list->show();
     AddPackage("P4", "4", "", 0, "");
     TWindowMessage refresh;
-    refresh.Msg = WM_PACKAGE_REFRESH;
+    refresh.Msg = WM_REFRESH_DATA;
     EXPECT_EQ(WindowRegistry().CallHere(WindowRegistry().HandleOf(list.get()), refresh).value_or(0), 1);
     EXPECT_EQ(Ids(list->PackageData()), QStringList({"P1", "P2", "P3", "P4"}));
 }

@@ -170,7 +170,7 @@ TEST_F(PurchaseReturnTest, CreatingOneReturnWritesOneNegativePurchaseReturnFromI
     for (const RecordingDispatcher::Entry& entry : recording->Entries()) {
         messages.push_back(entry.message.Msg);
         refreshed |= entry.kind == RecordingDispatcher::Kind::SendToForm &&
-                     entry.formName == "frmPDAPackageManage" && entry.message.Msg == WM_PACKAGE_REFRESH;
+                     entry.formName == "frmPDAPackageManage" && entry.message.Msg == WM_REFRESH_DATA;
     }
     EXPECT_TRUE(refreshed);
     EXPECT_EQ(messages.front(), WM_MAIN_PROGRESS_START);

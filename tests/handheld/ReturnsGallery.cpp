@@ -18,6 +18,7 @@
 #include "plans/fmPDASetRejectDateTime.h"
 #include "plans/fmSelectBooks.h"
 #include "platform/uClientComUtils.h"
+#include "platform/uFunctionUitls_Purview.h"
 #include "purchase/fmDeletePkg.h"
 #include "purchase/fmPDAPurchaseTH.h"
 #include "purchase/fmPDAPurchaseTHDetail.h"
@@ -470,7 +471,7 @@ int main(int argc, char** argv) {
         std::printf("gallery: no test cluster, nothing drawn\n");
         return 0;
     }
-    GrantAll = "1";
+    PublishPurview(TPurview{true, {}});
     {
         const tessaro::test::TReturnObjects objects;
         tessaro::test::PlatformFixture platform;

@@ -6,6 +6,7 @@
 #include <QTimeZone>
 #include <functional>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace tessaro;
 using tessaro::test::ColumnValues;
@@ -343,6 +344,52 @@ TEST(DatasetFilter, WalksOnlyMatchingRowsAndCanBeSwitchedOff) {
 
     ds->SetFiltered(false);
     EXPECT_EQ(ColumnValues(*ds, "ID"), (QStringList{"3", "1", "2", "4", "5", "6"}));
+}
+
+// The scope puts back the caller's filter, on or off, however it is left.
+TEST(DatasetFilter, AScopeRestoresTheCallersFilterOnEveryWayOut) {
+    const auto cheap = [](const Dataset& d) { return d.FieldByName("Price").AsFloat() <= 5; };
+    const auto first = [](const Dataset& d) { return d.FieldByName("ID").AsInteger() == 1; };
+    const struct {
+        const char* name;
+        bool filtered;
+        Dataset::FilterPredicate shown; // nothing: every row
+        bool raise;
+    } cases[] = {
+        {"narrowed, filter on", true, first, false}, {"narrowed, filter off", false, first, false},
+        {"every row, filter on", true, {}, false},   {"narrowed, then raised", true, first, true},
+        {"every row, then raised", true, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ds = books();
+        ds->SetFilter(cheap);
+        ds->SetFiltered(c.filtered);
+        const QStringList before = ColumnValues(*ds, "ID");
+        try {
+            TFilterScope scope(*ds);
+            EXPECT_EQ(static_cast<bool>(scope.Previous()), c.filtered);
+            scope.Show(c.shown);
+            const QStringList shown = c.shown ? QStringList{"1"} : QStringList{"3", "1", "2", "4"};
+            EXPECT_EQ(ColumnValues(*ds, "ID"), shown);
+            if (c.raise)
+                throw std::runtime_error("step failed");
+        } catch (const std::runtime_error&) {
+            EXPECT_TRUE(c.raise);
+        }
+        EXPECT_EQ(ds->Filtered(), c.filtered);
+        EXPECT_EQ(ColumnValues(*ds, "ID"), before);
+    }
+
+    // Showing every row of an unfiltered dataset leaves it and its cursor alone.
+    auto ds = books();
+    ds->SetRecNo(3);
+    {
+        TFilterScope scope(*ds);
+        scope.Show({});
+        EXPECT_EQ(ds->RecNo(), 3);
+    }
+    EXPECT_EQ(ds->RecNo(), 3);
 }
 
 // A filter set while a row is being edited must store the edit in that row, not in whichever row the new

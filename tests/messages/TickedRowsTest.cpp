@@ -62,3 +62,28 @@ TEST(QuotedIdList, QuotesEachIdAndDoublesInnerQuotes) {
     EXPECT_EQ(QuotedIdList({"B0001", "O'1"}), "'B0001','O''1'");
     EXPECT_EQ(QuotedIdList({}), "");
 }
+
+// The id lists the screens, the platform and QuotedIdList write, read back by the one parser.
+TEST(ParseIdList, ReadsBareAndQuotedIdsOfEveryWriter) {
+    const struct {
+        const char* text;
+        QStringList ids;
+    } cases[] = {
+        {"", {}},
+        {" , ,", {}},
+        {"R1,R2", {"R1", "R2"}},
+        {" R1 , x y ,", {"R1", "x y"}},
+        {"'a','b''c'", {"a", "b'c"}},
+        {"'a' , ' b '", {"a", " b "}},
+        {"''", {""}},
+        {"\"O\"\"1\",R2", {"O\"1", "R2"}},
+        {"'a'junk,b", {"a", "b"}},
+        {"'open", {"open"}},
+        {"'''A'''", {"'A'"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseIdList(c.text), c.ids) << c.text;
+    const QStringList written = {"B0001", "O'1", "", "a,b"};
+    EXPECT_EQ(ParseIdList(QuotedIdList(written), TIdListForm::Quoted), written);
+    EXPECT_EQ(ParseIdList(QuotedIdList(written)), written);
+}

@@ -9,26 +9,26 @@ namespace {
 
 // Lines of every document kind carry the same ERP book columns.
 template <class Detail> void NameBookColumns(Detail& d, const QString& AKey) {
-    d[0] = "h_name";
-    d[1] = "h_publish_date";
-    d[2] = "h_writer";
-    d[3] = "type_name";
-    d[4] = "h_type";
-    d[5] = "pub_name";
-    d[6] = "h_isbn";
-    d[7] = "kb_id";
-    d[8] = "zz_id";
-    d[9] = "h_banci";
-    d[10] = "h_pagenum";
-    d[11] = "h_package";
-    d[12] = "h_booknumber";
-    d[13] = "h_input_date";
-    d[16] = "h_price";
-    d[17] = "h_amount";
-    d[18] = "h_discount";
-    d[19] = "h_id";
-    d[20] = "s_id";
-    d[21] = AKey;
+    d[TUpLineSlots::BookName] = "h_name";
+    d[TUpLineSlots::PublishDate] = "h_publish_date";
+    d[TUpLineSlots::Author] = "h_writer";
+    d[TUpLineSlots::Catalog] = "type_name";
+    d[TUpLineSlots::PublisherId] = "h_type";
+    d[TUpLineSlots::PublishCompany] = "pub_name";
+    d[TUpLineSlots::Isbn] = "h_isbn";
+    d[TUpLineSlots::Format] = "kb_id";
+    d[TUpLineSlots::Binding] = "zz_id";
+    d[TUpLineSlots::Edition] = "h_banci";
+    d[TUpLineSlots::PageCount] = "h_pagenum";
+    d[TUpLineSlots::PackageSize] = "h_package";
+    d[TUpLineSlots::ErpBookCode] = "h_booknumber";
+    d[TUpLineSlots::ErpCreateTime] = "h_input_date";
+    d[TUpLineSlots::Price] = "h_price";
+    d[TUpLineSlots::Amount] = "h_amount";
+    d[TUpLineSlots::Discount] = "h_discount";
+    d[TUpLineSlots::ErpBookId] = "h_id";
+    d[TUpLineSlots::SupplierId] = "s_id";
+    d[TUpLineSlots::Key] = AKey;
 }
 
 /// Removes the documents whose key has the mark 2 or 3 in the table; returns how many.
@@ -84,30 +84,30 @@ const QStringList& BookColumns() {
 
 TestPXBusiness::TestPXBusiness() {
     TUpPXMain& m = *UpMainFields;
-    m[0] = "px_id";
-    m[2] = "input_date";
-    m[3] = "C_DepartMent";
-    m[4] = "total_amount";
-    m[5] = "real_money";
-    m[6] = "total_money";
-    m[7] = "px_id";
-    m[15] = "Consignment_style_name";
-    m[16] = "transport_number";
-    m[17] = "stock_date";
-    m[18] = "train_pack";
-    m[19] = "PostScript";
+    m[TUpPXMain::DocumentId] = "px_id";
+    m[TUpPXMain::InputDate] = "input_date";
+    m[TUpPXMain::PartnerName] = "C_DepartMent";
+    m[TUpPXMain::TotalAmount] = "total_amount";
+    m[TUpPXMain::RealMoney] = "real_money";
+    m[TUpPXMain::TotalMoney] = "total_money";
+    m[TUpPXMain::Key] = "px_id";
+    m[TUpPXMain::FreightWay] = "Consignment_style_name";
+    m[TUpPXMain::FreightNo] = "transport_number";
+    m[TUpPXMain::FreightDate] = "stock_date";
+    m[TUpPXMain::RailwayAmount] = "train_pack";
+    m[TUpPXMain::Postscript] = "PostScript";
     NameBookColumns(*UpDetailFields, "px_id");
-    (*UpDetailFields)[22] = "h_memo";
-    (*UpDetailFields)[23] = "sort_number";
+    (*UpDetailFields)[TUpPXDetail::SaleDiscount] = "h_memo";
+    (*UpDetailFields)[TUpPXDetail::SortNumber] = "sort_number";
 }
 
 int TestPXBusiness::CheckUpPXData(Dataset& AMainData) {
-    return DropMarked(AMainData, (*UpMainFields)[7], DataTable->GetKX_PX(), "px_id");
+    return DropMarked(AMainData, (*UpMainFields)[TUpPXMain::Key], DataTable->GetKX_PX(), "px_id");
 }
 
 bool TestPXBusiness::DoUpPxData(Dataset& AMainData, Dataset& ADetailData, const QString& ACallType,
                                 bool AShowError, QString& AReply, TADOConnection* AConn) {
-    TUpArguRecord record = Record(AMainData, ADetailData, (*UpMainFields)[7], ACallType);
+    TUpArguRecord record = Record(AMainData, ADetailData, (*UpMainFields)[TUpPXMain::Key], ACallType);
     AReply = UpData(record);
     return TPXBusinessBase::DoUpPxData(AMainData, ADetailData, ACallType, AShowError, AReply, AConn);
 }
@@ -116,15 +116,15 @@ bool TestPXBusiness::DoUpPxData(Dataset& AMainData, Dataset& ADetailData, const 
 
 TestTHBusiness::TestTHBusiness() {
     TUpTHMain& m = *UpMainFields;
-    m[0] = "jh_id";
-    m[2] = "input_date";
-    m[3] = "f_department";
-    m[4] = "total_amount";
-    m[5] = "real_money";
-    m[6] = "total_money";
-    m[7] = "jh_id";
+    m[TUpTHMain::DocumentId] = "jh_id";
+    m[TUpTHMain::InputDate] = "input_date";
+    m[TUpTHMain::PartnerName] = "f_department";
+    m[TUpTHMain::TotalAmount] = "total_amount";
+    m[TUpTHMain::RealMoney] = "real_money";
+    m[TUpTHMain::TotalMoney] = "total_money";
+    m[TUpTHMain::Key] = "jh_id";
     NameBookColumns(*UpDetailFields, "jh_id");
-    (*UpDetailFields)[22] = "sort_number";
+    (*UpDetailFields)[TUpTHDetail::ActionAmount] = "sort_number";
 }
 
 QString TestTHBusiness::MainFieldList() {
@@ -138,12 +138,12 @@ QString TestTHBusiness::DetailFieldList() {
 }
 
 int TestTHBusiness::CheckUpTHData(Dataset& AMainData) {
-    return DropMarked(AMainData, (*UpMainFields)[0], DataTable->GetKX_JH(), "jh_id");
+    return DropMarked(AMainData, (*UpMainFields)[TUpTHMain::DocumentId], DataTable->GetKX_JH(), "jh_id");
 }
 
 bool TestTHBusiness::DoUpTHData(Dataset& AMainData, Dataset& ADetailData, const QString& ACallType,
                                 bool AShowError, QString& AReply, TADOConnection* AConn) {
-    TUpArguRecord record = Record(AMainData, ADetailData, (*UpMainFields)[7], ACallType);
+    TUpArguRecord record = Record(AMainData, ADetailData, (*UpMainFields)[TUpTHMain::Key], ACallType);
     record.MainFields = MainFieldList();
     record.DetailFields = DetailFieldList();
     AReply = UpData(record);
@@ -154,13 +154,13 @@ bool TestTHBusiness::DoUpTHData(Dataset& AMainData, Dataset& ADetailData, const 
 
 TestOrderBusiness::TestOrderBusiness() {
     TUpOrderMain& m = *UpMainFields;
-    m[0] = "bd_id";
-    m[2] = "input_date";
-    m[3] = "f_department";
-    m[4] = "total_amount";
-    m[5] = "real_money";
-    m[6] = "total_money";
-    m[7] = "bd_id";
+    m[TUpOrderMain::DocumentId] = "bd_id";
+    m[TUpOrderMain::InputDate] = "input_date";
+    m[TUpOrderMain::PartnerName] = "f_department";
+    m[TUpOrderMain::TotalAmount] = "total_amount";
+    m[TUpOrderMain::RealMoney] = "real_money";
+    m[TUpOrderMain::TotalMoney] = "total_money";
+    m[TUpOrderMain::Key] = "bd_id";
     NameBookColumns(*UpDetailFields, "bd_id");
 }
 
@@ -175,12 +175,12 @@ QString TestOrderBusiness::DetailFieldList() {
 }
 
 int TestOrderBusiness::CheckUpOrderData(Dataset& AMainData) {
-    return DropMarked(AMainData, (*UpMainFields)[7], DataTable->GetKX_Order(), "Order_ID");
+    return DropMarked(AMainData, (*UpMainFields)[TUpOrderMain::Key], DataTable->GetKX_Order(), "Order_ID");
 }
 
 bool TestOrderBusiness::DoUpOrderData(Dataset& AMainData, Dataset& ADetailData, const QString& ACallType,
                                       bool AShowError, QString& AReply, TADOConnection* AConn) {
-    TUpArguRecord record = Record(AMainData, ADetailData, (*UpMainFields)[7], ACallType);
+    TUpArguRecord record = Record(AMainData, ADetailData, (*UpMainFields)[TUpOrderMain::Key], ACallType);
     record.MainFields = MainFieldList();
     record.DetailFields = DetailFieldList();
     record.OrderTypeValue = "1";
