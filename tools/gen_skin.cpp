@@ -337,19 +337,24 @@ QImage pictureFor(TImgType type) {
     return button(caption, focused);
 }
 
+/// The face of a small push button: a rounded box with a light gradient at rest, blue when focused.
+void drawButtonFace(QPainter& p, const QSize& size, bool focused, const QColor& restBorder) {
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient fill(0, 0, 0, size.height());
+    fill.setColorAt(0, focused ? Blue.lighter(115) : QColor(250, 250, 250));
+    fill.setColorAt(1, focused ? DarkBlue : QColor(226, 230, 233));
+    p.setBrush(fill);
+    p.setPen(focused ? DarkBlue.darker(120) : restBorder);
+    p.drawRoundedRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), 3, 3);
+}
+
 /// A button small enough for a grid cell, grey at rest and blue under the mouse pointer.
 QImage smallButton(const QString& caption, bool focused) {
     const QSize size(28, 18);
     QImage image(size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient fill(0, 0, 0, size.height());
-    fill.setColorAt(0, focused ? Blue.lighter(115) : QColor(250, 250, 250));
-    fill.setColorAt(1, focused ? DarkBlue : QColor(226, 230, 233));
-    p.setBrush(fill);
-    p.setPen(focused ? DarkBlue.darker(120) : QColor(170, 178, 185));
-    p.drawRoundedRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), 3, 3);
+    drawButtonFace(p, size, focused, QColor(170, 178, 185));
     p.setPen(focused ? Qt::white : DarkBlue.darker(130));
     p.setFont(captionFont(11));
     p.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter, caption);
@@ -405,13 +410,7 @@ QImage pickerButton(bool focused) {
     QImage image(size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient fill(0, 0, 0, size.height());
-    fill.setColorAt(0, focused ? Blue.lighter(115) : QColor(250, 250, 250));
-    fill.setColorAt(1, focused ? DarkBlue : QColor(226, 230, 233));
-    p.setBrush(fill);
-    p.setPen(focused ? DarkBlue.darker(120) : QColor(150, 158, 165));
-    p.drawRoundedRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), 3, 3);
+    drawButtonFace(p, size, focused, QColor(150, 158, 165));
     p.setPen(Qt::NoPen);
     p.setBrush(focused ? QColor(Qt::white) : DarkBlue.darker(130));
     for (const qreal x : {6.0, 11.0, 16.0})

@@ -220,6 +220,18 @@ int ColumnNamed(const std::vector<FieldDef>& ALayout, const QString& AName) {
     throw EDatasetError(QStringLiteral("Field '%1' not found").arg(AName));
 }
 
+/// The empty head and rows of a joined result: the head takes the columns up to the marker, the rows those
+/// after it but the last, which only tells whether a row has a line.
+std::pair<std::unique_ptr<Dataset>, std::unique_ptr<Dataset>>
+SplitLayout(const std::vector<FieldDef>& ALayout, int AMarker, const QString& AHeadEnd) {
+    const int place = static_cast<int>(ALayout.size()) - 1;
+    if (place <= AMarker)
+        throw EDatasetError(QStringLiteral("no row columns after '%1'").arg(AHeadEnd));
+    return {std::make_unique<Dataset>(std::vector<FieldDef>(ALayout.begin(), ALayout.begin() + AMarker + 1)),
+            std::make_unique<Dataset>(
+                std::vector<FieldDef>(ALayout.begin() + AMarker + 1, ALayout.begin() + place))};
+}
+
 bool SplitOf(const PGresult* AResult, const QString& AHeadEnd, std::unique_ptr<Dataset>& AHead,
              std::unique_ptr<Dataset>& ARows) {
     const int rows = PQntuples(AResult);
@@ -230,11 +242,7 @@ bool SplitOf(const PGresult* AResult, const QString& AHeadEnd, std::unique_ptr<D
     LayoutOf(AResult, layout, kinds);
     const int marker = ColumnNamed(layout, AHeadEnd);
     const int place = static_cast<int>(layout.size()) - 1;
-    if (place <= marker)
-        throw EDatasetError(QStringLiteral("no row columns after '%1'").arg(AHeadEnd));
-    auto head = std::make_unique<Dataset>(std::vector<FieldDef>(layout.begin(), layout.begin() + marker + 1));
-    auto lines =
-        std::make_unique<Dataset>(std::vector<FieldDef>(layout.begin() + marker + 1, layout.begin() + place));
+    auto [head, lines] = SplitLayout(layout, marker, AHeadEnd);
     QVariantList values;
     LoadRow(AResult, 0, 0, marker + 1, kinds, values, *head);
     lines->DisableControls();
@@ -365,11 +373,7 @@ bool SplitHeadAndRows(Dataset& AAll, const QString& AHeadEnd, std::unique_ptr<Da
     const std::vector<FieldDef> layout = AAll.Layout();
     const int marker = AAll.FieldByName(AHeadEnd).Index();
     const int place = AAll.FieldCount() - 1;
-    if (place <= marker)
-        throw EDatasetError(QStringLiteral("no row columns after '%1'").arg(AHeadEnd));
-    auto head = std::make_unique<Dataset>(std::vector<FieldDef>(layout.begin(), layout.begin() + marker + 1));
-    auto lines =
-        std::make_unique<Dataset>(std::vector<FieldDef>(layout.begin() + marker + 1, layout.begin() + place));
+    auto [head, lines] = SplitLayout(layout, marker, AHeadEnd);
     QVariantList values;
     AAll.First();
     for (int i = 0; i <= marker; ++i)

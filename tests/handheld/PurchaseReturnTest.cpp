@@ -80,6 +80,14 @@ protected:
         form->ListData->FieldByName("IsSelect").SetAsBoolean(true);
         form->ListData->Post();
     }
+    /// The next modal box is the creation's success box: its message lands in AText and it is closed.
+    static void CatchSuccessBox(QString& AText) {
+        WhenModal([&AText](QWidget* ABox) {
+            if (auto* label = ABox->findChild<QLabel*>(QStringLiteral("lblMessage")))
+                AText = label->text();
+            static_cast<QDialog*>(ABox)->done(6);
+        });
+    }
     QStringList Texts() const {
         QStringList texts;
         for (const TMsgBoxRecord& box : boxes->Records())
@@ -151,11 +159,7 @@ TEST_F(PurchaseReturnTest, CreatingOneReturnWritesOneNegativePurchaseReturnFromI
     auto recording = RecordingDispatcher::Install();
     Tick("A");
     QString success;
-    WhenModal([&success](QWidget* ABox) {
-        if (auto* label = ABox->findChild<QLabel*>(QStringLiteral("lblMessage")))
-            success = label->text();
-        static_cast<QDialog*>(ABox)->done(6);
-    });
+    CatchSuccessBox(success);
     EXPECT_TRUE(form->CreateTable(TfrmCustomerLoadForm::TickedFilter(), false));
     EXPECT_EQ(success, "成功生成 1 笔进货退货单");
     EXPECT_EQ(Texts().value(0), "\r\n  确认生成本地进货退货单？");
@@ -202,11 +206,7 @@ TEST_F(PurchaseReturnTest, AReturnWithANegativeOrUnreadablePackagePriceIsNotCrea
     for (const char* id : {"A", "B", "C"})
         Tick(id);
     QString success;
-    WhenModal([&success](QWidget* ABox) {
-        if (auto* label = ABox->findChild<QLabel*>(QStringLiteral("lblMessage")))
-            success = label->text();
-        static_cast<QDialog*>(ABox)->done(6);
-    });
+    CatchSuccessBox(success);
     EXPECT_TRUE(form->CreateTable(TfrmCustomerLoadForm::TickedFilter(), false));
     EXPECT_EQ(Texts().value(1), "以下进货退货单有定价为负数或不是数字的图书，未生成：\r\nTH-B、TH-C");
     EXPECT_EQ(success, "成功生成 1 笔进货退货单");
