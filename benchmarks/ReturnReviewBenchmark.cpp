@@ -8,6 +8,7 @@
 #include "THBusiness.h"
 #include "base/AccessManagerGlobals.h"
 #include "platform/uFunctionUitls_Purview.h"
+#include "received/THAccessUtils.h"
 #include "returns/fmPDAReceiveRejectDetail.h"
 
 #include <QApplication>

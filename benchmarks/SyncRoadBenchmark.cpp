@@ -15,6 +15,7 @@
 #include "base/AccessManagerGlobals.h"
 #include "business/CreateTableUtils.h"
 #include "matching/uTableFuncUtils.h"
+#include "ordering/OrderAccessUtils.h"
 #include "threads/BaseThread.h"
 #include "threads/MainFormBase.h"
 #include "uThreadUtils.h"

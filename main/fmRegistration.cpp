@@ -4,6 +4,8 @@
 #include "GbkCodec.h"
 #include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
+#include "company/ComMsgAcessUtils.h"
+#include "company/CompanyInfoAccessUtils.h"
 #include "fmTermsOfService.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "platform/BusinessParamUtils.h"

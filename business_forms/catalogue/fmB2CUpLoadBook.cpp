@@ -6,6 +6,7 @@
 #include "boxes/MsgBoxUtils.h"
 #include "business/BookCorvell.h"
 #include "catalogue/B2CUpLoadRules.h"
+#include "catalogue/BookEditAcessUtils.h"
 #include "catalogue/fmB2CSelectBookType.h"
 #include "catalogue/fmBookTypeTree.h"
 #include "fmUpOrLoadFunction.h"

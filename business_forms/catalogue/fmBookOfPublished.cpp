@@ -2,6 +2,7 @@
 
 #include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
+#include "catalogue/BookEditAcessUtils.h"
 #include "catalogue/fmBookEditShow.h"
 #include "catalogue/fmCommendTypeShow.h"
 #include "catalogue/fmEditBookDetail.h"

@@ -2,6 +2,7 @@
 
 #include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
+#include "catalogue/BookEditAcessUtils.h"
 #include "forms/FormGuard.h"
 #include "ordering/FlowLabelRow.h"
 

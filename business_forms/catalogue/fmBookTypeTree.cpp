@@ -1,6 +1,7 @@
 #include "catalogue/fmBookTypeTree.h"
 
 #include "base/AccessManagerGlobals.h"
+#include "catalogue/BookEditAcessUtils.h"
 #include "forms/FormGuard.h"
 
 #include <QFont>

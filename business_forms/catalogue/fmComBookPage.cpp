@@ -3,6 +3,7 @@
 #include "Definition.h"
 #include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
+#include "catalogue/BookEditAcessUtils.h"
 #include "catalogue/fmBookEditShow.h"
 #include "forms/FormGuard.h"
 #include "grid/QVGrid.h"

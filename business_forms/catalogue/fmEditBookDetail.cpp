@@ -7,6 +7,7 @@
 #include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "boxes/OpenFileUtils.h"
+#include "catalogue/BookEditAcessUtils.h"
 #include "catalogue/CoverPicture.h"
 #include "forms/FormGuard.h"
 #include "html/HtmlEdit.h"

@@ -4,6 +4,7 @@
 #include "TickedRows.h"
 #include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
+#include "company/ComMsgAcessUtils.h"
 #include "company/PartnerLookup.h"
 #include "company/fmDetailMsg.h"
 #include "forms/ActionBar.h"

@@ -4,6 +4,7 @@
 #include "Definition.h"
 #include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
+#include "company/ComMsgAcessUtils.h"
 #include "company/CompanyMessageRules.h"
 #include "company/PartnerLookup.h"
 #include "forms/FormGuard.h"

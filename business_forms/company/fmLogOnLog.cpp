@@ -3,6 +3,7 @@
 #include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "company/LogOnLogRules.h"
+#include "company/UserMangerAccessUtils.h"
 #include "company/fmLogOnLogDetail.h"
 #include "forms/ActionBar.h"
 #include "forms/FormGuard.h"

@@ -8,6 +8,7 @@
 #include "business/StockBussinessUtils.h"
 #include "fmUpOrLoadFunction.h"
 #include "forms/fmPDARejectDetailBase.h"
+#include "ordering/OrderAccessUtils.h"
 #include "text/DisplayText.h"
 
 #include <QHash>
@@ -270,6 +271,12 @@ void TLoadOrderDealRules::FillErpFigures(Dataset* AMaster, Dataset& ALines, int 
         }
     }
     ALines.SetRecNo(current);
+}
+
+TImgType TLoadOrderDealRules::OrderCreatePicture(const QString& AOrderType, bool AFocused) {
+    if (AOrderType == QLatin1String("1"))
+        return AFocused ? itOrderCreateSDFocuse : itOrderCreateSD;
+    return AFocused ? itOrderCreatePxFocuse : itOrderCreatePX;
 }
 
 } // namespace tessaro

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dataset.h"
+#include "ui/uFormUIUtils.h"
 
 #include <QString>
 #include <QStringList>
@@ -52,6 +53,8 @@ struct TDealTotals {
 class TLoadOrderDealRules {
 public:
     static const TLoadOrderDealKind& Kind(int ADocKind);
+    /// The create button's picture of an order: the workbench's and the order list's.
+    static TImgType OrderCreatePicture(const QString& AOrderType, bool AFocused);
 
     /// The typed text against the current value; AValue takes the amount to store.
     static TAmountTextAction AmountTextAction(const QString& AText, const QVariant& ACurrent, int& AValue);

@@ -5,6 +5,7 @@
 #include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "boxes/fmMemo.h"
+#include "company/ComMsgAcessUtils.h"
 #include "fmUpOrLoadFunction.h"
 #include "forms/FormGuard.h"
 #include "grid/CellColorDelegate.h"
@@ -19,7 +20,6 @@
 #include "pickers/fmSelectClientByLocal.h"
 #include "platform/uClientComUtils.h"
 #include "platform/uURLUtils.h"
-#include "received/ReceivedFormRules.h"
 #include "settings/uAppPaths.h"
 #include "text/uFunctionUitls_Text.h"
 #include "threads/BaseThread.h"
@@ -254,8 +254,8 @@ void TfrmLoadOrderDeal::FormShow() {
     // The create button names the ERP document it writes.
     if (order) {
         const QString orderType = OrderType.get();
-        FormUI().LoadSkinButton(btnOk, TReceivedFormRules::OrderCreatePicture(orderType, false),
-                                TReceivedFormRules::OrderCreatePicture(orderType, true));
+        FormUI().LoadSkinButton(btnOk, TLoadOrderDealRules::OrderCreatePicture(orderType, false),
+                                TLoadOrderDealRules::OrderCreatePicture(orderType, true));
     } else if (reject) {
         FormUI().LoadSkinButton(btnOk, itTHCreateLocalXT, itTHCreateLocalXTFocuse);
     } else {

@@ -7,6 +7,7 @@
 #include "fmUpOrLoadFunction.h"
 #include "matching/fmAddBook.h"
 #include "matching/fmMatchClientOrFactory.h"
+#include "ordering/OrderAccessUtils.h"
 #include "uMsgUtils.h"
 
 #include <QHash>

@@ -12,6 +12,7 @@
 #include "forms/FormGuard.h"
 #include "grid/CellColorDelegate.h"
 #include "grid/QVGrid.h"
+#include "ordering/OrderAccessUtils.h"
 #include "settings/uAppPaths.h"
 #include "uMsgUtils.h"
 #include "ui/LayoutBuilder.h"

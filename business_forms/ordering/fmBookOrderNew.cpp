@@ -20,6 +20,7 @@
 #include "grid/CellColorDelegate.h"
 #include "grid/QVGrid.h"
 #include "logs/uFunctionUitls_Log.h"
+#include "ordering/OrderAccessUtils.h"
 #include "platform/BusinessParamUtils.h"
 #include "platform/uClientComUtils.h"
 #include "uMsgUtils.h"

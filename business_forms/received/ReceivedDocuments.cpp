@@ -7,7 +7,10 @@
 #include "business/CreateTableUtils.h"
 #include "matching/fmUpOrLoadFunction_Dialogs.h"
 #include "matching/uTableFuncUtils.h"
+#include "ordering/OrderAccessUtils.h"
+#include "received/PXAccessUtils.h"
 #include "received/ReceivedFormRules.h"
+#include "received/THAccessUtils.h"
 #include "uThreadUtils_OwedReports.h"
 
 namespace tessaro {

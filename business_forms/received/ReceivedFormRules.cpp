@@ -51,12 +51,6 @@ QString TReceivedFormRules::OrderDocCode(const QString& AOrderType) {
     return {};
 }
 
-TImgType TReceivedFormRules::OrderCreatePicture(const QString& AOrderType, bool AFocused) {
-    if (AOrderType == QLatin1String("1"))
-        return AFocused ? itOrderCreateSDFocuse : itOrderCreateSD;
-    return AFocused ? itOrderCreatePxFocuse : itOrderCreatePX;
-}
-
 QString TReceivedFormRules::AllotDocCode(const QString& AJHType) {
     return AJHType == QLatin1String("1") ? QStringLiteral("YD") : QStringLiteral("GR");
 }

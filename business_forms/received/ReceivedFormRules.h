@@ -37,8 +37,6 @@ public:
     static QString KindName(const QString& AOrderType);
     /// The code an order creation reports: "XS" for "0" or empty, "SD" for "1", empty otherwise.
     static QString OrderDocCode(const QString& AOrderType);
-    /// The create button's picture of the order list.
-    static TImgType OrderCreatePicture(const QString& AOrderType, bool AFocused);
     /// "YD" for purchase type "1", "GR" otherwise.
     static QString AllotDocCode(const QString& AJHType);
 

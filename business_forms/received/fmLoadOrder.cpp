@@ -5,6 +5,7 @@
 #include "business/BaseInfoUtils.h"
 #include "database/uDBUtils_Dataset.h"
 #include "fmUpOrLoadFunction.h"
+#include "matching/LoadOrderDealRules.h"
 #include "ordering/OrderAccessUtils.h"
 #include "platform/uClientComUtils.h"
 #include "threads/MainFormBase.h"
@@ -55,8 +56,8 @@ void TfrmLoadOrder::SetBtnImgByShow() {
 }
 
 void TfrmLoadOrder::LoadCreatePicture() {
-    FormUI().LoadSkinButton(btnCreateBatch, TReceivedFormRules::OrderCreatePicture(OrderTypeText(), false),
-                            TReceivedFormRules::OrderCreatePicture(OrderTypeText(), true));
+    FormUI().LoadSkinButton(btnCreateBatch, TLoadOrderDealRules::OrderCreatePicture(OrderTypeText(), false),
+                            TLoadOrderDealRules::OrderCreatePicture(OrderTypeText(), true));
 }
 
 void TfrmLoadOrder::LoadDataByThread() {

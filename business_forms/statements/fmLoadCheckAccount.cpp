@@ -6,6 +6,7 @@
 #include "boxes/fmMemo.h"
 #include "database/uDBUtils_Dataset.h"
 #include "statements/AccountColumns.h"
+#include "statements/CheckUpAccountAccessUtils.h"
 #include "statements/fmUpCheckAccountDetail.h"
 
 #include <QHBoxLayout>

@@ -8,6 +8,7 @@
 #include "database/uDBUtils_Dataset.h"
 #include "settings/uAppPaths.h"
 #include "statements/AccountColumns.h"
+#include "statements/CheckUpAccountAccessUtils.h"
 #include "statements/fmAccountPrint.h"
 #include "statements/fmUpCheckAccountByAdd.h"
 #include "statements/fmUpCheckAccountDetail.h"

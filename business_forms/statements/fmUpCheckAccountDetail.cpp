@@ -8,6 +8,7 @@
 #include "boxes/fmMemo.h"
 #include "database/uDBUtils_Dataset.h"
 #include "statements/AccountColumns.h"
+#include "statements/CheckUpAccountAccessUtils.h"
 #include "statements/fmAccountPrint.h"
 #include "statements/uCheckAccountUtils.h"
 

@@ -3,6 +3,7 @@
 #include "CommonFunctionDataset.h"
 #include "MessageRows.h"
 #include "base/AccessManagerGlobals.h"
+#include "statements/CheckUpAccountAccessUtils.h"
 
 #include <QHash>
 #include <algorithm>

@@ -2,6 +2,7 @@
 
 #include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
+#include "catalogue/BookEditAcessUtils.h"
 #include "catalogue/UpBookListRules.h"
 #include "desktop/uFunctionUitls_Desktop.h"
 #include "forms/FormGuard.h"

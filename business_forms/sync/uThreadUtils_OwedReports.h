@@ -1,6 +1,6 @@
 #pragma once
 
-#include "received/ReceiveTableCodes.h"
+#include "base/ReceiveTableCodes.h"
 #include "threads/BaseThread.h"
 
 #include <QList>

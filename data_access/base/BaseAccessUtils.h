@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/AccessBaseUtils.h"
+#include "base/ReceiveTableCodes.h"
 #include "logs/uFunctionUitls_ServerTime.h"
-#include "received/ReceiveTableCodes.h"
 
 #include <QDateTime>
 #include <QString>

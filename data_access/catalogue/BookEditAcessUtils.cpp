@@ -378,4 +378,6 @@ void TBookEditAccessBase::SaveHasSelectBookType(Dataset& ADataSet) const {
     });
 }
 
+std::unique_ptr<TBookEditAccessBase> BookEditAccess;
+
 } // namespace tessaro

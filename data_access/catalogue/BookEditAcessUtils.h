@@ -82,4 +82,7 @@ public:
     void SaveHasSelectBookType(Dataset& ADataSet) const;
 };
 
+/// The process's one instance, assigned by the composition root (tests assign it directly).
+extern std::unique_ptr<TBookEditAccessBase> BookEditAccess;
+
 } // namespace tessaro

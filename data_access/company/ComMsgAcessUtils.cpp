@@ -152,4 +152,6 @@ bool TComMsgAcess::GetCityLstByProvince(const QString& AProvinceCode, const QStr
     return true;
 }
 
+std::unique_ptr<TComMsgAcess> ComMsgAcess;
+
 } // namespace tessaro

@@ -38,4 +38,7 @@ public:
                               QStringList& AResultCodes) const;
 };
 
+/// The process's one instance, assigned by the composition root (tests assign it directly).
+extern std::unique_ptr<TComMsgAcess> ComMsgAcess;
+
 } // namespace tessaro

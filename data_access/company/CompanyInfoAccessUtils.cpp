@@ -94,4 +94,6 @@ bool TCompanyInfoAccess::DoUpdateCompany(const TCompanyInfoStruct& AProfile) con
     return info.CheckSuccessful();
 }
 
+std::unique_ptr<TCompanyInfoAccess> CompanyInfoAccess;
+
 } // namespace tessaro

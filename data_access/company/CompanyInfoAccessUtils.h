@@ -30,4 +30,7 @@ public:
     bool DoUpdateCompany(const TCompanyInfoStruct& AProfile) const;
 };
 
+/// The process's one instance, assigned by the composition root (tests assign it directly).
+extern std::unique_ptr<TCompanyInfoAccess> CompanyInfoAccess;
+
 } // namespace tessaro

@@ -42,4 +42,6 @@ int TLogInAccess::LogIn(const QString& AUserName, const QString& APassWord) cons
     return result;
 }
 
+std::unique_ptr<TLogInAccess> LogInAccess;
+
 } // namespace tessaro

@@ -3,6 +3,7 @@
 #include "base/AccessBaseUtils.h"
 
 #include <QString>
+#include <memory>
 
 namespace tessaro {
 
@@ -21,5 +22,8 @@ public:
     /// a reply that is not XML.
     int LogIn(const QString& AUserName, const QString& APassWord) const;
 };
+
+/// The process's one instance, assigned by the composition root (tests assign it directly).
+extern std::unique_ptr<TLogInAccess> LogInAccess;
 
 } // namespace tessaro

@@ -231,4 +231,6 @@ bool TUserManager::CheckUserPassWord(const QString& APassWord) {
     return true;
 }
 
+std::unique_ptr<TUserManager> UserManagerAccess;
+
 } // namespace tessaro

@@ -55,4 +55,7 @@ public:
     static bool CheckUserPassWord(const QString& APassWord);
 };
 
+/// The process's one instance, assigned by the composition root (tests assign it directly).
+extern std::unique_ptr<TUserManager> UserManagerAccess;
+
 } // namespace tessaro

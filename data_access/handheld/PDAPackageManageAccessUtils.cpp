@@ -240,4 +240,6 @@ void TPDAPackageManageAccess::SavePackageEdit(const TPackageEdit& AEdit) const {
     DBAccess->ExcSqlBatch(statements, true);
 }
 
+std::unique_ptr<TPDAPackageManageAccess> PDAPackageManageAccess;
+
 } // namespace tessaro

@@ -70,4 +70,7 @@ public:
     void SavePackageEdit(const TPackageEdit& AEdit) const;
 };
 
+/// The process's one instance, assigned by the composition root (tests assign it directly).
+extern std::unique_ptr<TPDAPackageManageAccess> PDAPackageManageAccess;
+
 } // namespace tessaro

@@ -167,4 +167,6 @@ void TPDAReturnAccess::DoDeleteReturnInfo(const QString& ARejectIds) const {
                           true);
 }
 
+std::unique_ptr<TPDAReturnAccess> PDAReturnAccess;
+
 } // namespace tessaro

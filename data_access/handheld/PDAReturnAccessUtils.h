@@ -36,4 +36,7 @@ public:
     void DoDeleteReturnInfo(const QString& ARejectIds) const;
 };
 
+/// The process's one instance, assigned by the composition root (tests assign it directly).
+extern std::unique_ptr<TPDAReturnAccess> PDAReturnAccess;
+
 } // namespace tessaro

@@ -86,4 +86,6 @@ void TPDAUserAccess::PDAGetUserManage(std::unique_ptr<Dataset>& ADataSet, const 
                                 params);
 }
 
+std::unique_ptr<TPDAUserAccess> PDAUserAccess;
+
 } // namespace tessaro

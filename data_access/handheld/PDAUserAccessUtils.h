@@ -27,4 +27,7 @@ public:
                           const QString& AUnused) const;
 };
 
+/// The process's one instance, assigned by the composition root (tests assign it directly).
+extern std::unique_ptr<TPDAUserAccess> PDAUserAccess;
+
 } // namespace tessaro

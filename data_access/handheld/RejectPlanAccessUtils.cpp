@@ -115,4 +115,6 @@ void TRejectPlanAccess::SavePlanMemo(const QString& ASupplierId, const QString& 
     UpdateData(table, TSqlAssignments().Set("memo", AMemo.left(kPlanMemoLength)), row);
 }
 
+std::unique_ptr<TRejectPlanAccess> RejectPlanAccess;
+
 } // namespace tessaro

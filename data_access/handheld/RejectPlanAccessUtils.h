@@ -35,4 +35,7 @@ public:
     void SavePlanMemo(const QString& ASupplierId, const QString& ABookId, const QString& AMemo) const;
 };
 
+/// The process's one instance, assigned by the composition root (tests assign it directly).
+extern std::unique_ptr<TRejectPlanAccess> RejectPlanAccess;
+
 } // namespace tessaro

@@ -4,13 +4,13 @@
 #include "MessageRows.h"
 #include "ReceiveTableXMLInfo.h"
 #include "TickedRows.h"
+#include "base/ReceiveTableCodes.h"
 #include "business/uOrderBussinessUtils.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "logs/uFunctionUitls_ServerTime.h"
 #include "platform/BusinessParamUtils.h"
 #include "received/ReceiveBatchStore.h"
 #include "received/ReceiveListUtils.h"
-#include "received/ReceiveTableCodes.h"
 #include "text/uFunctionUitls_Text.h"
 
 #include <stdexcept>
@@ -253,5 +253,7 @@ void TOrderAccess::CancelUpData(Dataset& AOrders, Dataset& ALines) const {
     const QString key = UploadKeyField(OrderBunessiness, OrderUploadKeyField);
     WithdrawFromUpload(AOrders, ALines, key, DataTable->GetKX_Order(), QStringLiteral("Order_ID"));
 }
+
+std::unique_ptr<TOrderAccess> OrderAccess;
 
 } // namespace tessaro

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace tessaro {
 
@@ -167,5 +168,8 @@ public:
     bool PostDeleteZD(const QString& AAforderId) const;
     bool UpdateZDStatus(const QString& AAforderId, const QString& AStatus) const;
 };
+
+/// The process's one instance, assigned by the composition root (tests assign it directly).
+extern std::unique_ptr<TOrderAccess> OrderAccess;
 
 } // namespace tessaro

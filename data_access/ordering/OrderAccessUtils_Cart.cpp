@@ -4,12 +4,12 @@
 #include "OrderBusiness.h"
 #include "QVXmlDocument.h"
 #include "base/AccessCallUtils.h"
+#include "base/ReceiveTableCodes.h"
 #include "logs/uFunctionUitls_Log.h"
 #include "ordering/OrderAccessUtils.h"
 #include "platform/fmXMLFrame_Reply.h"
 #include "platform/uClientComUtils.h"
 #include "platform/uReplyCheckUtils.h"
-#include "received/ReceiveTableCodes.h"
 #include "text/uFunctionUitls_Text.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/AccessBaseUtils.h"
-#include "received/ReceiveTableCodes.h"
+#include "base/ReceiveTableCodes.h"
 
 #include <QList>
 #include <QString>

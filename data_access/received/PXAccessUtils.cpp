@@ -2,11 +2,11 @@
 
 #include "MessageRows.h"
 #include "ReceiveTableXMLInfo.h"
+#include "base/ReceiveTableCodes.h"
 #include "business/PxBussinessUtils.h"
 #include "platform/BusinessParamUtils.h"
 #include "received/ReceiveBatchStore.h"
 #include "received/ReceiveListUtils.h"
-#include "received/ReceiveTableCodes.h"
 
 namespace tessaro {
 namespace {
@@ -150,5 +150,7 @@ void TPXAccess::CancelUpData(Dataset& ADocuments, Dataset& ALines, TADOConnectio
     const QString key = UploadKeyField(PXBusiness, PXUploadKeyField);
     WithdrawFromUpload(ADocuments, ALines, key, DataTable->GetKX_PX(), QStringLiteral("px_id"));
 }
+
+std::unique_ptr<TPXAccess> PXAccess;
 
 } // namespace tessaro

@@ -3,6 +3,7 @@
 #include "base/AccessBaseUtils.h"
 
 #include <QString>
+#include <memory>
 
 namespace tessaro {
 
@@ -48,5 +49,8 @@ public:
     /// from the two lists and marks them in KX_PX with MarkFlag 4.
     void CancelUpData(Dataset& ADocuments, Dataset& ALines, TADOConnection* AConn = nullptr) const;
 };
+
+/// The process's one instance, assigned by the composition root (tests assign it directly).
+extern std::unique_ptr<TPXAccess> PXAccess;
 
 } // namespace tessaro

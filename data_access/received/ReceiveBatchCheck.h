@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Dataset.h"
-#include "received/ReceiveTableCodes.h"
+#include "base/ReceiveTableCodes.h"
 
 #include <QHash>
 #include <QList>

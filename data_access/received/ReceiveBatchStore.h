@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Dataset.h"
+#include "base/ReceiveTableCodes.h"
 #include "database/SqlDialect.h"
-#include "received/ReceiveTableCodes.h"
 
 #include <QStringList>
 

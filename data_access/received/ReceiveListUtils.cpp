@@ -5,8 +5,8 @@
 #include "ConvertError.h"
 #include "MessageRows.h"
 #include "base/PurviewFilter.h"
+#include "base/ReceiveTableCodes.h"
 #include "logs/uFunctionUitls_ServerTime.h"
-#include "received/ReceiveTableCodes.h"
 
 #include <QHash>
 

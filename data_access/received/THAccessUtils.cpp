@@ -2,6 +2,7 @@
 
 #include "MessageRows.h"
 #include "ReceiveTableXMLInfo.h"
+#include "base/ReceiveTableCodes.h"
 #include "business/TClientCorvell.h"
 #include "business/THBussinessUtils.h"
 #include "logs/uFunctionUitls_Log.h"
@@ -10,7 +11,6 @@
 #include "platform/BusinessParamUtils.h"
 #include "received/ReceiveBatchStore.h"
 #include "received/ReceiveListUtils.h"
-#include "received/ReceiveTableCodes.h"
 #include "text/uFunctionUitls_Text.h"
 
 #include <QHash>
@@ -452,5 +452,7 @@ void TTHAccess::CancelRejectReview(Dataset* AHeader, Dataset* ALines) const {
     if (ALines)
         DBAccess->CancleDataSet(*ALines, DataTable->GetKX_RECEIVE_REJECT_ITEM());
 }
+
+std::unique_ptr<TTHAccess> THAccess;
 
 } // namespace tessaro

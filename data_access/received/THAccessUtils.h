@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace tessaro {
 
@@ -84,5 +85,8 @@ public:
     /// Puts the edits back as read: the header's current row and every line; either may be null.
     void CancelRejectReview(Dataset* AHeader, Dataset* ALines) const;
 };
+
+/// The process's one instance, assigned by the composition root (tests assign it directly).
+extern std::unique_ptr<TTHAccess> THAccess;
 
 } // namespace tessaro

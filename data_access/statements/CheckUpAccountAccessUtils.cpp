@@ -770,4 +770,6 @@ bool TCheckUpAccount::SaveAccountMemo(const QString& AAccountID, const QString& 
     return true;
 }
 
+std::unique_ptr<TCheckUpAccount> CheckUpAccountAccess;
+
 } // namespace tessaro

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace tessaro {
 
@@ -86,5 +87,8 @@ public:
     /// Stores the remark of a stored statement; false when no statement has the id.
     bool SaveAccountMemo(const QString& AAccountID, const QString& AMemo) const;
 };
+
+/// The process's one instance, assigned by the composition root (tests assign it directly).
+extern std::unique_ptr<TCheckUpAccount> CheckUpAccountAccess;
 
 } // namespace tessaro

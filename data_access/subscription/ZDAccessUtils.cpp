@@ -180,4 +180,6 @@ void TZDAccess::IniItemData(std::unique_ptr<Dataset>& ADataSet) const {
         " a LEFT JOIN " + DataTable->GetKX_Temp() + " t ON t.TempUniqueID = a.aforder_id WHERE 1 = 0");
 }
 
+std::unique_ptr<TZDAccess> ZDAccess;
+
 } // namespace tessaro

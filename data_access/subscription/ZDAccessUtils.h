@@ -52,4 +52,7 @@ public:
     void IniItemData(std::unique_ptr<Dataset>& ADataSet) const;
 };
 
+/// The process's one instance, assigned by the composition root (tests assign it directly).
+extern std::unique_ptr<TZDAccess> ZDAccess;
+
 } // namespace tessaro

@@ -6,6 +6,7 @@
 #include "boxes/MsgBoxUtils.h"
 #include "business/TClientCorvell.h"
 #include "forms/FormGuard.h"
+#include "statements/CheckUpAccountAccessUtils.h"
 #include "threads/FormJobThread.h"
 #include "ui/LayoutBuilder.h"
 

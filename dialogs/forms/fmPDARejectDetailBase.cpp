@@ -5,6 +5,7 @@
 #include "base/AccessManagerGlobals.h"
 #include "business/PxBussinessUtils.h"
 #include "business/THBussinessUtils.h"
+#include "received/THAccessUtils.h"
 
 #include <QHash>
 #include <QSet>

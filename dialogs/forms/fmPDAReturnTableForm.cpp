@@ -6,6 +6,7 @@
 #include "business/VersionUtils.h"
 #include "forms/FormGuard.h"
 #include "grid/CellColorDelegate.h"
+#include "handheld/PDAReturnAccessUtils.h"
 #include "threads/FormJobThread.h"
 
 #include <QCheckBox>

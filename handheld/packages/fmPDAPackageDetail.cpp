@@ -3,6 +3,7 @@
 #include "base/AccessManagerGlobals.h"
 #include "boxes/BoxLayout.h"
 #include "boxes/MsgBoxUtils.h"
+#include "handheld/PDAPackageManageAccessUtils.h"
 #include "plans/fmPDASelectJhRejectSupplier.h"
 #include "text/DisplayText.h"
 #include "ui/LayoutBuilder.h"

@@ -5,6 +5,7 @@
 #include "boxes/MsgBoxUtils.h"
 #include "forms/ActionBar.h"
 #include "grid/CellColorDelegate.h"
+#include "handheld/PDAPackageManageAccessUtils.h"
 #include "packages/fmPDAPackageDetail.h"
 #include "plans/RejectPlanRules.h"
 #include "plans/fmPDASelectJhRejectSupplier.h"

@@ -6,6 +6,7 @@
 #include "boxes/fmMemo.h"
 #include "business/BookCorvell.h"
 #include "forms/ActionBar.h"
+#include "handheld/RejectPlanAccessUtils.h"
 #include "plans/RejectPlanRules.h"
 #include "plans/fmPDASetRejectDateTime.h"
 #include "plans/fmSelectBooks.h"

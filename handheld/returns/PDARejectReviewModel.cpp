@@ -4,6 +4,7 @@
 #include "NumberText.h"
 #include "base/AccessManagerGlobals.h"
 #include "business/BookCorvell.h"
+#include "received/THAccessUtils.h"
 
 namespace tessaro {
 

@@ -1,6 +1,7 @@
 #include "returns/fmPDAJhReturn.h"
 
 #include "base/AccessManagerGlobals.h"
+#include "handheld/PDAReturnAccessUtils.h"
 #include "returns/fmPDAJhReturnDetail.h"
 
 namespace tessaro {

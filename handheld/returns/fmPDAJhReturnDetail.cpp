@@ -1,6 +1,7 @@
 #include "returns/fmPDAJhReturnDetail.h"
 
 #include "base/AccessManagerGlobals.h"
+#include "handheld/PDAReturnAccessUtils.h"
 
 namespace tessaro {
 

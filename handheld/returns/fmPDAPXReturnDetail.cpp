@@ -4,6 +4,7 @@
 #include "boxes/MsgBoxUtils.h"
 #include "export/ExcelExport.h"
 #include "export/fmExcelForm.h"
+#include "handheld/PDAReturnAccessUtils.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -4,6 +4,7 @@
 #include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "forms/FormGuard.h"
+#include "handheld/PDAReturnAccessUtils.h"
 #include "returns/fmPDAPXReturnDetail.h"
 #include "threads/FormJobThread.h"
 #include "uMsgUtils.h"

@@ -10,6 +10,7 @@
 #include "forms/FormGuard.h"
 #include "grid/CellColorDelegate.h"
 #include "grid/GridFeatures.h"
+#include "received/THAccessUtils.h"
 #include "returns/PDAReturnRules.h"
 #include "returns/fmPDARejectDetailMemo.h"
 #include "text/DisplayText.h"

@@ -4,6 +4,7 @@
 #include "boxes/BoxLayout.h"
 #include "boxes/MsgBoxUtils.h"
 #include "business/VersionUtils.h"
+#include "handheld/PDAUserAccessUtils.h"
 #include "pickers/fmSelectForm.h"
 #include "settings/uAppPaths.h"
 #include "users/PDAUserRules.h"

@@ -4,6 +4,7 @@
 #include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "forms/ActionBar.h"
+#include "handheld/PDAUserAccessUtils.h"
 #include "plans/RejectPlanRules.h"
 #include "users/fmPDAAddUser.h"
 #include "users/fmReSetPassWord.h"

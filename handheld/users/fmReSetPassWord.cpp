@@ -3,6 +3,8 @@
 #include "base/AccessManagerGlobals.h"
 #include "boxes/BoxLayout.h"
 #include "boxes/MsgBoxUtils.h"
+#include "company/UserMangerAccessUtils.h"
+#include "handheld/PDAUserAccessUtils.h"
 #include "text/PassDigest.h"
 #include "users/PDAUserRules.h"
 

@@ -7,6 +7,7 @@
 #include "Dataset.h"
 #include "FactoryBussiness.h"
 #include "base/AccessManagerGlobals.h"
+#include "catalogue/BookEditAcessUtils.h"
 #include "catalogue/fmB2CSelectBookType.h"
 #include "catalogue/fmB2CUpLoadBook.h"
 #include "catalogue/fmBookTypeTree.h"

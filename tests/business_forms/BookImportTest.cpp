@@ -1,5 +1,6 @@
 #include "CatalogueFixture.h"
 #include "Dataset.h"
+#include "catalogue/BookEditAcessUtils.h"
 #include "catalogue/BookImportRules.h"
 #include "catalogue/fmBookImport.h"
 #include "catalogue/fmImportSimilarbook.h"

@@ -4,6 +4,7 @@
 #include "database/uDBUtils.h"
 #include "grid/QVGrid.h"
 #include "logs/uFunctionUitls_ServerTime.h"
+#include "ordering/OrderAccessUtils.h"
 #include "ordering/OrderingRules.h"
 #include "ordering/fmLookOrderBook.h"
 #include "ordering/fmOrderBookGrid.h"

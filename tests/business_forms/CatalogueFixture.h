@@ -8,6 +8,7 @@
 #include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "boxes/OpenFileUtils.h"
+#include "catalogue/BookEditAcessUtils.h"
 #include "threads/QtWindowMessageDispatcher.h"
 
 #include <QApplication>

@@ -8,6 +8,7 @@
 #include "FactoryBussiness.h"
 #include "Fixtures.h"
 #include "base/AccessManagerGlobals.h"
+#include "catalogue/BookEditAcessUtils.h"
 #include "catalogue/fmBookConflictHandler.h"
 #include "catalogue/fmBookEdit.h"
 #include "catalogue/fmBookEditShow.h"

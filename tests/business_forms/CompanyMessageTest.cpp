@@ -1,6 +1,7 @@
 #include "OrderingFixture.h"
 #include "PartnerFormFixture.h"
 #include "QVXmlDocument.h"
+#include "company/ComMsgAcessUtils.h"
 #include "company/CompanyForms.h"
 #include "company/CompanyMessageRules.h"
 #include "company/PartnerLookup.h"

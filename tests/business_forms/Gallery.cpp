@@ -45,6 +45,7 @@
 #include "received/fmLoadOrder.h"
 #include "received/fmLoadRation.h"
 #include "received/fmLoadTH.h"
+#include "statements/CheckUpAccountAccessUtils.h"
 #include "statements/fmAccountPrint.h"
 #include "statements/fmLoadCheckAccount.h"
 #include "statements/fmUpCheckAccount.h"

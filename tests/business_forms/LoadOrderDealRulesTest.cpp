@@ -14,6 +14,7 @@
 #include "database/uDBUtils.h"
 #include "grid/QVGrid.h"
 #include "matching/fmLoadOrderDeal.h"
+#include "ordering/OrderAccessUtils.h"
 #include "pickers/fmSelectClientByLocal.h"
 #include "platform/uClientComUtils.h"
 #include "threads/BaseThread.h"

@@ -11,6 +11,7 @@
 #include "matching/fmAddBook.h"
 #include "matching/fmMatchClientOrFactory.h"
 #include "matching/fmUpOrLoadFunction_Dialogs.h"
+#include "ordering/OrderAccessUtils.h"
 #include "pickers/fmSelectClientByLocal.h"
 #include "threads/BaseThread.h"
 #include "uMsgUtils.h"

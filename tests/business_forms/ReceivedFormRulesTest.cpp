@@ -1,5 +1,7 @@
 #include "received/ReceivedFormRules.h"
 
+#include "matching/LoadOrderDealRules.h"
+
 #include <gtest/gtest.h>
 
 namespace tessaro::test {
@@ -51,8 +53,8 @@ TEST(ReceivedFormRules, OrderTypeGivesCodeKindNameAndPicture) {
         SCOPED_TRACE(c.OrderType.toStdString());
         EXPECT_EQ(TReceivedFormRules::OrderDocCode(c.OrderType), c.Code);
         EXPECT_EQ(TReceivedFormRules::KindName(c.OrderType), c.KindName);
-        EXPECT_EQ(TReceivedFormRules::OrderCreatePicture(c.OrderType, false), c.Picture);
-        EXPECT_EQ(TReceivedFormRules::OrderCreatePicture(c.OrderType, true), c.Focused);
+        EXPECT_EQ(TLoadOrderDealRules::OrderCreatePicture(c.OrderType, false), c.Picture);
+        EXPECT_EQ(TLoadOrderDealRules::OrderCreatePicture(c.OrderType, true), c.Focused);
     }
     EXPECT_EQ(TReceivedFormRules::AllotDocCode("1"), "YD");
     EXPECT_EQ(TReceivedFormRules::AllotDocCode(""), "GR");

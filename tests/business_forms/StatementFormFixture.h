@@ -8,6 +8,7 @@
 #include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "database/uDBUtils.h"
+#include "statements/CheckUpAccountAccessUtils.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

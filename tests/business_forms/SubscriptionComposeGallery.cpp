@@ -6,6 +6,7 @@
 #include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "business/TClientCorvell.h"
+#include "catalogue/BookEditAcessUtils.h"
 #include "company/ComMsgAcessUtils.h"
 #include "company/UserMangerAccessUtils.h"
 #include "pickers/Qvselectshowcontrol.h"

@@ -1,6 +1,7 @@
 #include "SubscriptionComposeFixture.h"
 #include "TestData.h"
 #include "account/SelectLbl.h"
+#include "catalogue/BookEditAcessUtils.h"
 #include "grid/QVGrid.h"
 #include "logs/uFunctionUitls_ServerTime.h"
 #include "pickers/Qvselectshowcontrol.h"

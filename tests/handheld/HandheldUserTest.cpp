@@ -5,6 +5,8 @@
 #include "PlatformFixture.h"
 #include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
+#include "company/UserMangerAccessUtils.h"
+#include "handheld/PDAUserAccessUtils.h"
 #include "pickers/fmSelectForm.h"
 #include "text/PassDigest.h"
 #include "users/PDAUserRules.h"

@@ -3,6 +3,7 @@
 #include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "grid/QVGrid.h"
+#include "handheld/PDAPackageManageAccessUtils.h"
 #include "packages/fmPDAPackageDetail.h"
 #include "packages/fmPDAPackageManage.h"
 #include "platform/uClientComUtils.h"

@@ -6,6 +6,8 @@
 #include "PXBusiness.h"
 #include "THBusiness.h"
 #include "base/AccessManagerGlobals.h"
+#include "handheld/PDAReturnAccessUtils.h"
+#include "received/THAccessUtils.h"
 #include "threads/QtWindowMessageDispatcher.h"
 
 #include <memory>

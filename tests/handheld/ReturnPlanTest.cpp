@@ -7,6 +7,7 @@
 #include "base/AccessManagerGlobals.h"
 #include "boxes/MsgBoxUtils.h"
 #include "boxes/fmMemo.h"
+#include "handheld/RejectPlanAccessUtils.h"
 #include "plans/RejectPlanPanel.h"
 #include "plans/RejectPlanRules.h"
 #include "plans/fmPDAJhRejectPlan.h"

@@ -1,6 +1,9 @@
 #include "SyncComposition.h"
 #include "base/AccessManagerGlobals.h"
 #include "fmUpOrLoadFunction.h"
+#include "ordering/OrderAccessUtils.h"
+#include "received/PXAccessUtils.h"
+#include "received/THAccessUtils.h"
 #include "uMsgUtils.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 #include "base/AccessManagerGlobals.h"
 #include "business/CreateTableUtils.h"
 #include "database/uDBUtils.h"
+#include "ordering/OrderAccessUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,10 @@
 #include "SyncComposition.h"
 #include "base/AccessManagerGlobals.h"
 #include "business/CreateTableUtils.h"
+#include "ordering/OrderAccessUtils.h"
+#include "received/PXAccessUtils.h"
 #include "received/ReceivedDocuments.h"
+#include "received/THAccessUtils.h"
 #include "uMsgUtils.h"
 
 #include <QCoreApplication>
